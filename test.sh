@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer/UBSan and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+./paketler.sh
+YAPI=${YAPI:-build/test}
+cmake -S . -B "$YAPI" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTR_SANITIZE=ON -DTR_TESTS=ON -DTR_BENCH=OFF
+cmake --build "$YAPI" -j "$(nproc)"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$YAPI" --output-on-failure -j "$(nproc)" --timeout 300

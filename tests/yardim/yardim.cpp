@@ -1,0 +1,24 @@
+#include "yardim/yardim.h"
+
+#include <QProcess>
+
+namespace yardim {
+
+GeciciKlasor::GeciciKlasor() : dir_(QDir::tempPath() + "/tr_test_XXXXXX") {}
+
+QString GeciciKlasor::yol(const QString& ad) const {
+    return ad.isEmpty() ? dir_.path() : dir_.path() + "/" + ad;
+}
+
+QString calistir(const QString& komut, const QStringList& argumanlar, int* cikis_kodu) {
+    QProcess p;
+    p.start(komut, argumanlar);
+    if (!p.waitForFinished(60000)) {
+        if (cikis_kodu) *cikis_kodu = -1;
+        return {};
+    }
+    if (cikis_kodu) *cikis_kodu = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace yardim
