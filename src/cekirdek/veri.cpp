@@ -1,0 +1,641 @@
+#include "cekirdek/veri.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QUuid>
+
+namespace veri {
+
+namespace {
+
+constexpr int MESGUL_BEKLEME_MS = 5000;
+
+const QString KAPALI_MESAJ = QStringLiteral("Veri dosyası kapatılmış; üzerinde işlem yapılamaz.");
+
+void trl_islevi(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s;
+    switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_INTEGER:
+            s = QString::number(sqlite3_value_int64(argv[0]));
+            break;
+        case SQLITE_FLOAT:
+            s = QString::number(sqlite3_value_double(argv[0]), 'g', 17);
+            break;
+        default: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            s = QString::fromUtf8(t ? t : "", sqlite3_value_bytes(argv[0]));
+        }
+    }
+    const QByteArray sonuc = tr_kucuk(s).toUtf8();
+    sqlite3_result_text(ctx, sonuc.constData(), int(sonuc.size()), SQLITE_TRANSIENT);
+}
+
+// Whether the rest of a statement text holds anything but blanks, ";" and comments.
+bool baska_ifade_var(const char* p) {
+    while (*p) {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == ';' || *p == '\f' ||
+            *p == '\v') {
+            ++p;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n') ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (*p && !(p[0] == '*' && p[1] == '/')) ++p;
+            if (*p) p += 2;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+void bagla(sqlite3_stmt* st, int i, const QVariant& d) {
+    if (!d.isValid() || d.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (d.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            sqlite3_bind_int64(st, i, d.toLongLong());
+            return;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            sqlite3_bind_int64(st, i, qint64(d.toULongLong()));
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(st, i, d.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = d.toByteArray();
+            sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray t = d.toString().toUtf8();
+            sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                SQLITE_UTF8);
+        }
+    }
+}
+
+QVariant sutun_degeri(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_TEXT: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i)));
+        }
+        case SQLITE_BLOB: {
+            const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+            return QVariant(QByteArray(b, sqlite3_column_bytes(st, i)));
+        }
+        default:
+            return QVariant();
+    }
+}
+
+struct Ifade {
+    sqlite3_stmt* st = nullptr;
+    ~Ifade() { sqlite3_finalize(st); }
+};
+
+QMutex& duzeltme_kilidi() {
+    static QMutex m;
+    return m;
+}
+std::map<QString, Duzeltme>& duzeltmeler() {
+    static std::map<QString, Duzeltme> m;
+    return m;
+}
+
+}  // namespace
+
+// ---- Baglanti ---------------------------------------------------------------
+
+Baglanti::Baglanti(const QString& yol, Kip kip) {
+    int bayrak = SQLITE_OPEN_FULLMUTEX;
+    QByteArray ad;
+    if (kip == Kip::SaltOku) {
+        bayrak |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        ad = salt_okunur_uri(yol).toUtf8();
+    } else {
+        bayrak |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        ad = QDir::toNativeSeparators(yol).toUtf8();
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(ad.constData(), &db, bayrak, nullptr);
+    if (rc != SQLITE_OK) {
+        QString m = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("bellek yetersiz");
+        sqlite3_close_v2(db);
+        throw hata::MotorHatasi(rc, QStringLiteral("Veri dosyası açılamadı: %1").arg(m));
+    }
+    db_ = db;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, MESGUL_BEKLEME_MS);
+    // Files may come from elsewhere: no schema tricks, no writable sqlite_master.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_create_function_v2(db_, "trl", 1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               trl_islevi, nullptr, nullptr, nullptr);
+}
+
+Baglanti::~Baglanti() { kapat(); }
+
+Baglanti::Baglanti(Baglanti&& o) noexcept : db_(std::exchange(o.db_, nullptr)) {}
+
+Baglanti& Baglanti::operator=(Baglanti&& o) noexcept {
+    if (this != &o) {
+        kapat();
+        db_ = std::exchange(o.db_, nullptr);
+    }
+    return *this;
+}
+
+void Baglanti::kapat() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Baglanti::motor_hatasi(int kod) const {
+    throw hata::MotorHatasi(kod, QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir_sinir) {
+    if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    const QByteArray metin = sql.toUtf8();
+    Ifade ifade;
+    const char* kalan = nullptr;
+    int rc = sqlite3_prepare_v2(db_, metin.constData(), int(metin.size()), &ifade.st, &kalan);
+    if (rc != SQLITE_OK) motor_hatasi(rc);
+    if (kalan && baska_ifade_var(kalan))
+        throw hata::MotorHatasi(SQLITE_MISUSE,
+                                QStringLiteral("Bir çağrıda yalnızca bir SQL ifadesi çalıştırılabilir."));
+    if (!ifade.st) return {};  // empty statement text
+    const int beklenen = sqlite3_bind_parameter_count(ifade.st);
+    if (beklenen != p.size())
+        throw hata::MotorHatasi(
+            SQLITE_RANGE,
+            QStringLiteral("İfade %1 değer bekliyor, %2 verildi.").arg(beklenen).arg(p.size()));
+    for (int i = 0; i < p.size(); ++i) bagla(ifade.st, i + 1, p[i]);
+
+    Kayitlar satirlar;
+    const int n = sqlite3_column_count(ifade.st);
+    QStringList adlar;
+    for (int i = 0; i < n; ++i) adlar << QString::fromUtf8(sqlite3_column_name(ifade.st, i));
+    while (true) {
+        rc = sqlite3_step(ifade.st);
+        if (rc == SQLITE_ROW) {
+            Kayit k;
+            for (int i = 0; i < n; ++i) k.sona_ekle(adlar[i], sutun_degeri(ifade.st, i));
+            satirlar.append(std::move(k));
+            if (satir_sinir > 0 && satirlar.size() >= satir_sinir) break;
+        } else if (rc == SQLITE_DONE) {
+            break;
+        } else {
+            motor_hatasi(rc);
+        }
+    }
+    return satirlar;
+}
+
+Kayitlar Baglanti::q(const QString& sql, const QVariantList& p) { return calistir(sql, p, 0); }
+
+std::optional<Kayit> Baglanti::q1(const QString& sql, const QVariantList& p) {
+    Kayitlar r = calistir(sql, p, 1);
+    if (r.isEmpty()) return std::nullopt;
+    return r.first();
+}
+
+QVariant Baglanti::deger(const QString& sql, const QVariantList& p) {
+    auto r = q1(sql, p);
+    if (!r || r->isEmpty()) return {};
+    return r->at(0);
+}
+
+qint64 Baglanti::yaz(const QString& sql, const QVariantList& p) {
+    calistir(sql, p, 0);
+    return sqlite3_last_insert_rowid(db_);
+}
+
+qint64 Baglanti::degisim_sayisi() const {
+    if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    return sqlite3_total_changes64(db_);
+}
+
+void Baglanti::kopyala(const QString& hedef) {
+    if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    sqlite3* h = nullptr;
+    const QByteArray ad = QDir::toNativeSeparators(hedef).toUtf8();
+    int rc = sqlite3_open_v2(ad.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        QString m = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+        sqlite3_close_v2(h);
+        throw hata::MotorHatasi(rc, QStringLiteral("Kopya dosyası açılamadı: %1").arg(m));
+    }
+    sqlite3_backup* bk = sqlite3_backup_init(h, "main", db_, "main");
+    if (!bk) {
+        QString m = QString::fromUtf8(sqlite3_errmsg(h));
+        rc = sqlite3_errcode(h);
+        sqlite3_close_v2(h);
+        throw hata::MotorHatasi(rc, QStringLiteral("Kopya başlatılamadı: %1").arg(m));
+    }
+    rc = sqlite3_backup_step(bk, -1);
+    sqlite3_backup_finish(bk);
+    if (rc != SQLITE_DONE) {
+        QString m = QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(h);
+        throw hata::MotorHatasi(rc, QStringLiteral("Kopya alınamadı: %1").arg(m));
+    }
+    rc = sqlite3_close(h);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(h);
+        throw hata::MotorHatasi(rc, QStringLiteral("Kopya dosyası kapatılamadı."));
+    }
+}
+
+// ---- One-time corrections ----------------------------------------------------
+
+const QStringList DUZELTME_ANAHTARLARI = {QStringLiteral("iade_goc")};
+
+void duzeltme_kaydet(const QString& meta_anahtar, Duzeltme f) {
+    QMutexLocker l(&duzeltme_kilidi());
+    duzeltmeler()[meta_anahtar] = std::move(f);
+}
+
+// ---- Veri -----------------------------------------------------------------------
+
+Veri::Veri(const QString& yol_) {
+    yol = mutlak_yol(yol_);
+    const QString klasor = QFileInfo(yol).absolutePath();
+    if (!QDir().mkpath(klasor))
+        throw hata::MotorHatasi(SQLITE_CANTOPEN,
+                                QStringLiteral("Klasör oluşturulamadı: %1").arg(klasor));
+    b_ = Baglanti(yol, Baglanti::Kip::YazOku);
+    b_.q("PRAGMA foreign_keys = ON");
+    b_.q("PRAGMA journal_mode = WAL");
+    _derinlik = 0;
+    _kur();
+    gocler();
+}
+
+Veri::~Veri() = default;
+
+bool Veri::acik() const { return !kapali_ && b_.acik(); }
+
+void Veri::_gir() {
+    kilit.lock();
+    if (_derinlik == 0) {
+        try {
+            if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+            b_.q("BEGIN IMMEDIATE");
+        } catch (...) {
+            kilit.unlock();
+            throw;
+        }
+    }
+    ++_derinlik;
+}
+
+void Veri::_cik(bool hata_ile) {
+    --_derinlik;
+    if (_derinlik == 0) {
+        try {
+            if (hata_ile) {
+                b_.q("ROLLBACK");
+            } else {
+                try {
+                    b_.q("COMMIT");
+                } catch (...) {
+                    // Never leave a transaction open behind a failed commit.
+                    if (b_.acik() && !sqlite3_get_autocommit(b_.db())) {
+                        try {
+                            b_.q("ROLLBACK");
+                        } catch (...) {
+                        }
+                    }
+                    throw;
+                }
+            }
+        } catch (...) {
+            kilit.unlock();
+            throw;
+        }
+    }
+    kilit.unlock();
+}
+
+Kayitlar Veri::q(const QString& sql, const QVariantList& p) {
+    QMutexLocker l(&kilit);
+    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    return b_.q(sql, p);
+}
+
+std::optional<Kayit> Veri::q1(const QString& sql, const QVariantList& p) {
+    QMutexLocker l(&kilit);
+    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    return b_.q1(sql, p);
+}
+
+QVariant Veri::deger(const QString& sql, const QVariantList& p) {
+    auto r = q1(sql, p);
+    if (!r || r->isEmpty()) return {};
+    return r->at(0);
+}
+
+qint64 Veri::yaz(const QString& sql, const QVariantList& p) {
+    QMutexLocker l(&kilit);
+    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    return b_.yaz(sql, p);
+}
+
+void Veri::alanlari_dogrula(const QString& tablo, const Kayit& alanlar) const {
+    if (!tablolar().contains(tablo))
+        throw hata::DegerHatasi(QStringLiteral("Bilinmeyen tablo: %1").arg(tablo));
+    const QStringList& s = sutunlar(tablo);
+    for (const auto& [ad, d] : alanlar) {
+        Q_UNUSED(d);
+        if (!s.contains(ad))
+            throw hata::DegerHatasi(QStringLiteral("Bilinmeyen alan: %1.%2").arg(tablo, ad));
+    }
+}
+
+qint64 Veri::ekle(const QString& tablo, const Kayit& alanlar) {
+    alanlari_dogrula(tablo, alanlar);
+    QStringList isaret;
+    for (int i = 0; i < alanlar.size(); ++i) isaret << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(tablo, alanlar.keys().join(','), isaret.join(','));
+    return yaz(sql, alanlar.values());
+}
+
+void Veri::guncelle(const QString& tablo, const QVariant& id_, const Kayit& alanlar) {
+    if (alanlar.isEmpty()) return;
+    alanlari_dogrula(tablo, alanlar);
+    QStringList parca;
+    for (const QString& k : alanlar.keys()) parca << k + QStringLiteral("=?");
+    QVariantList p = alanlar.values();
+    p << id_;
+    yaz(QStringLiteral("UPDATE %1 SET %2 WHERE id=?").arg(tablo, parca.join(',')), p);
+}
+
+void Veri::kapat() {
+    QMutexLocker l(&kilit);
+    if (kapali_) return;
+    try {
+        b_.q("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const hata::MotorHatasi&) {
+    }
+    kapali_ = true;
+    b_.kapat();
+}
+
+qint64 Veri::degisim_sayisi() {
+    QMutexLocker l(&kilit);
+    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    return b_.degisim_sayisi();
+}
+
+void Veri::cevrimici_kopya(const QString& hedef) {
+    QMutexLocker l(&kilit);
+    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    b_.kopyala(hedef);
+}
+
+sqlite3* Veri::db() { return kapali_ ? nullptr : b_.db(); }
+
+// ---- Opening set-up ---------------------------------------------------------------
+
+namespace {
+bool bos_deger(const QVariant& d) { return d.isNull() || d.toString().isEmpty(); }
+}  // namespace
+
+void Veri::_kur() {
+    islem([&] {
+        for (const QString& ifade : SEMA) b_.q(ifade);
+        _goc();
+        if (deger("SELECT COUNT(*) FROM firma").toLongLong() == 0)
+            yaz("INSERT INTO firma (id, unvan) VALUES (1, '')");
+        for (const auto& [k, d] : VARSAYILAN_AYAR)
+            yaz("INSERT OR IGNORE INTO ayar (anahtar, deger) VALUES (?, ?)", {k, d});
+        auto meta = [&](const char* k) {
+            return deger("SELECT deger FROM meta WHERE anahtar=?", {QString::fromUtf8(k)});
+        };
+        // An existing key with an empty value counts as missing and is replaced.
+        const QString yaz_meta = QStringLiteral("INSERT OR REPLACE INTO meta (anahtar, deger) VALUES (?, ?)");
+        if (bos_deger(meta("kdv0_goc"))) {
+            yaz("UPDATE ayar SET deger='0' WHERE anahtar='varsayilan_kdv' AND deger='20'");
+            yaz(yaz_meta, {QStringLiteral("kdv0_goc"), simdi()});
+        }
+        if (deger("SELECT COUNT(*) FROM hesap").toLongLong() == 0)
+            yaz("INSERT INTO hesap (tur, ad, para, olusturma) VALUES ('kasa', 'Ana Kasa', 'TRY', ?)",
+                {simdi()});
+        yaz(yaz_meta, {QStringLiteral("sema_surum"), QString::number(SEMA_SURUM)});
+        if (bos_deger(meta("olusturma"))) yaz(yaz_meta, {QStringLiteral("olusturma"), simdi()});
+        if (bos_deger(meta("firma_kod")))
+            yaz(yaz_meta, {QStringLiteral("firma_kod"),
+                           QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128))});
+        if (bos_deger(meta("calisma_yili"))) {
+            int yil = 0;
+            for (const char* t : {"fatura", "odeme", "hareket"}) {
+                const QString m =
+                    deger(QStringLiteral("SELECT MAX(tarih) FROM %1").arg(QString::fromUtf8(t)))
+                        .toString()
+                        .left(4);
+                bool tamam = m.size() == 4;
+                for (QChar c : m) tamam = tamam && c >= '0' && c <= '9';
+                if (tamam) yil = std::max(yil, m.toInt());
+            }
+            if (yil == 0) yil = QDate::currentDate().year();
+            yaz(yaz_meta, {QStringLiteral("calisma_yili"), QString::number(yil)});
+        }
+    });
+}
+
+void Veri::_goc() {
+    const QVariant s = deger("SELECT deger FROM meta WHERE anahtar='sema_surum'");
+    long long surum = 0;
+    if (!bos_deger(s)) {
+        bool tamam = false;
+        surum = s.toString().trimmed().toLongLong(&tamam);
+        if (!tamam)
+            throw hata::DegerHatasi(
+                QStringLiteral("Veri dosyasının şema sürümü okunamadı: %1").arg(s.toString()));
+    }
+    if (surum > SEMA_SURUM)
+        throw hata::Hata(QStringLiteral(
+            "Bu veri dosyası programın daha yeni bir sürümüyle oluşturulmuş. Programı güncelleyin."));
+    for (const EkSutun& e : EK_SUTUNLAR) {
+        const QString tablo = QString::fromUtf8(e.tablo);
+        bool var = false;
+        for (const Kayit& r : b_.q(QStringLiteral("PRAGMA table_info(%1)").arg(tablo)))
+            if (r.at(1).toString() == QString::fromUtf8(e.sutun)) var = true;
+        if (!var)
+            b_.q(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                     .arg(tablo, QString::fromUtf8(e.sutun), QString::fromUtf8(e.tanim)));
+    }
+}
+
+void Veri::gocler() {
+    for (const QString& anahtar : DUZELTME_ANAHTARLARI) {
+        if (!bos_deger(deger("SELECT deger FROM meta WHERE anahtar=?", {anahtar}))) continue;
+        Duzeltme f;
+        {
+            QMutexLocker l(&duzeltme_kilidi());
+            auto it = duzeltmeler().find(anahtar);
+            if (it != duzeltmeler().end()) f = it->second;
+        }
+        if (!f) continue;
+        f(*this);
+        yaz("INSERT OR REPLACE INTO meta (anahtar, deger) VALUES (?, ?)", {anahtar, simdi()});
+    }
+}
+
+// ---- Settings, company card, counters ------------------------------------------
+
+QVariant Veri::ayar(const QString& anahtar, const QVariant& varsayilan) {
+    const QVariant d = deger("SELECT deger FROM ayar WHERE anahtar=?", {anahtar});
+    if (!d.isNull()) return d.toString();
+    const QVariant v = varsayilan_ayar(anahtar);
+    return v.isNull() ? varsayilan : v;
+}
+
+void Veri::ayar_yaz(const QString& anahtar, const QVariant& deger_) {
+    const QString metin = deger_.isNull() ? QString("") : deger_.toString();
+    yaz("INSERT OR REPLACE INTO ayar (anahtar, deger) VALUES (?, ?)", {anahtar, metin});
+}
+
+Kayit Veri::firma() {
+    auto r = q1("SELECT * FROM firma WHERE id=1");
+    return r ? *r : Kayit();
+}
+
+void Veri::firma_yaz(const Kayit& alanlar) {
+    static const QStringList yazilir = {"unvan",  "vergi_no", "vergi_dairesi", "adres",
+                                        "il",     "ilce",     "posta_kodu",    "tel",
+                                        "eposta", "web",      "iban",          "banka",
+                                        "mersis", "ticaret_sicil", "logo",     "kase"};
+    Kayit k;
+    for (const auto& [ad, d] : alanlar)
+        if (yazilir.contains(ad)) k.ayarla(ad, d);
+    guncelle("firma", 1, k);
+}
+
+qint64 Veri::sayac_al(const QString& ad) {
+    QMutexLocker l(&kilit);
+    yaz("INSERT OR IGNORE INTO sayac (ad, deger) VALUES (?, 0)", {ad});
+    yaz("UPDATE sayac SET deger = deger + 1 WHERE ad=?", {ad});
+    return deger("SELECT deger FROM sayac WHERE ad=?", {ad}).toLongLong();
+}
+
+qint64 Veri::sayac_bak(const QString& ad) {
+    return deger("SELECT deger FROM sayac WHERE ad=?", {ad}).toLongLong();
+}
+
+void Veri::sayac_ayarla(const QString& ad, const QVariant& deger_) {
+    bool tamam = false;
+    qint64 n = 0;
+    switch (deger_.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+            n = deger_.toLongLong(&tamam);
+            break;
+        default:
+            n = deger_.toString().trimmed().toLongLong(&tamam);
+    }
+    if (!tamam)
+        throw hata::DegerHatasi(
+            QStringLiteral("Sayaç değeri tam sayı olmalı: %1").arg(deger_.toString()));
+    yaz("INSERT OR REPLACE INTO sayac (ad, deger) VALUES (?, ?)", {ad, n});
+}
+
+// ---- Free helpers ---------------------------------------------------------------------
+
+QString tr_kucuk(const QString& s) {
+    QString r = s;
+    r.replace(QChar(0x0130), QChar('i'));
+    r.replace(QChar('I'), QChar(0x0131));
+    return r.toLower();
+}
+
+QVariant tr_kucuk(const QVariant& s) {
+    if (!s.isValid() || s.isNull()) return {};
+    return tr_kucuk(s.toString());
+}
+
+QString simdi() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString bugun() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString mutlak_yol(const QString& yol) {
+    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(yol)).absoluteFilePath());
+}
+
+QString salt_okunur_uri(const QString& yol) {
+    const QString tam = mutlak_yol(yol);
+    QString surucu, kalan = tam;
+    bool ag = false;
+    if (tam.size() >= 2 && tam[1] == ':' && tam[0].isLetter() && tam[0].unicode() < 128) {
+        surucu = tam.left(2);
+        kalan = tam.mid(2);
+    } else if (tam.startsWith(QStringLiteral("//"))) {
+        ag = true;
+    }
+    QByteArray kod;
+    for (unsigned char c : kalan.toUtf8()) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '_' || c == '.' || c == '-' || c == '~' || c == '/') {
+            kod += char(c);
+        } else {
+            kod += '%';
+            kod += "0123456789ABCDEF"[c >> 4];
+            kod += "0123456789ABCDEF"[c & 15];
+        }
+    }
+    QString uri;
+    if (ag)
+        uri = QStringLiteral("file://") + QString::fromLatin1(kod);  // empty authority: file:////server/share
+    else if (!surucu.isEmpty())
+        uri = QStringLiteral("file:///") + surucu + QString::fromLatin1(kod);
+    else
+        uri = QStringLiteral("file://") + QString::fromLatin1(kod);
+    return uri + QStringLiteral("?mode=ro");
+}
+
+QString varsayilan_klasor() {
+    const QString env = qEnvironmentVariable("TARVELO_CARI_VERI");
+    if (!env.isEmpty()) return env;
+    QString taban = QDir::homePath() + QStringLiteral("/Documents");
+    if (!QFileInfo(taban).isDir()) taban = QDir::homePath();
+    return taban + QStringLiteral("/Tarvelo Rizu");
+}
+
+}  // namespace veri

@@ -1,0 +1,194 @@
+#pragma once
+// The open data file: one SQLite database holding one company for one year.
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "cekirdek/hata.h"
+#include "cekirdek/kayit.h"
+
+struct sqlite3;
+
+namespace veri {
+
+// ---- Schema -------------------------------------------------------------
+
+inline constexpr int SEMA_SURUM = 2;
+extern const QStringList SEMA;  // 19 statements, in order
+
+struct EkSutun {
+    const char* tablo;
+    const char* sutun;
+    const char* tanim;
+};
+extern const QList<EkSutun> EK_SUTUNLAR;
+
+inline const QString UZANTI = QStringLiteral(".kovd");
+
+// The twelve default settings, in order.
+extern const QList<std::pair<QString, QString>> VARSAYILAN_AYAR;
+// Default of a setting, or no value when the key has none.
+QVariant varsayilan_ayar(const QString& anahtar);
+
+// Tables of the schema and their columns, in file order.
+const QStringList& tablolar();
+const QStringList& sutunlar(const QString& tablo);
+
+// ---- Plain connection ---------------------------------------------------
+
+// One SQLite connection without set-up or locking. `Veri` is built on it; it
+// also serves files that are not open as the data file (read-only checks).
+class Baglanti {
+public:
+    enum class Kip { YazOku, SaltOku };
+
+    Baglanti() = default;
+    // Opens `yol` (created when missing in YazOku mode). SaltOku opens the
+    // read-only URI of the path, so the file is never created or changed.
+    explicit Baglanti(const QString& yol, Kip kip = Kip::YazOku);
+    ~Baglanti();
+    Baglanti(const Baglanti&) = delete;
+    Baglanti& operator=(const Baglanti&) = delete;
+    Baglanti(Baglanti&& o) noexcept;
+    Baglanti& operator=(Baglanti&& o) noexcept;
+
+    bool acik() const { return db_ != nullptr; }
+    sqlite3* db() const { return db_; }
+
+    Kayitlar q(const QString& sql, const QVariantList& p = {});
+    std::optional<Kayit> q1(const QString& sql, const QVariantList& p = {});
+    QVariant deger(const QString& sql, const QVariantList& p = {});
+    qint64 yaz(const QString& sql, const QVariantList& p = {});
+
+    // Rows changed since the connection was opened.
+    qint64 degisim_sayisi() const;
+    // Online copy of the whole database into `hedef` (a new or replaced file).
+    void kopyala(const QString& hedef);
+    // Closes without a checkpoint; closing twice is harmless.
+    void kapat();
+
+private:
+    // Runs one statement; `satir_sinir` 1 stops after the first row.
+    Kayitlar calistir(const QString& sql, const QVariantList& p, int satir_sinir);
+    [[noreturn]] void motor_hatasi(int kod) const;
+    sqlite3* db_ = nullptr;
+};
+
+// ---- One-time corrections ----------------------------------------------
+
+// Modules above the data store register their one-time data corrections
+// under a `meta` flag key. A correction that is not registered does not run
+// and its flag is not written, so it still runs once it is registered.
+using Duzeltme = std::function<void(class Veri&)>;
+void duzeltme_kaydet(const QString& meta_anahtar, Duzeltme f);
+// Keys of the one-time corrections, in the order they run.
+extern const QStringList DUZELTME_ANAHTARLARI;
+
+// ---- Data file ------------------------------------------------------------
+
+class Veri {
+public:
+    explicit Veri(const QString& yol);
+    ~Veri();
+    Veri(const Veri&) = delete;
+    Veri& operator=(const Veri&) = delete;
+
+    QString yol;          // absolute path of the file
+    QRecursiveMutex kilit;  // the only lock around the file
+    std::atomic<qint64> yedek_kendi{0};  // row changes made by the backups' own bookkeeping
+
+    // Transaction scope: runs `govde` (taking nothing or Veri&) in one
+    // transaction; only the outermost scope begins and ends it.
+    template <class F>
+    auto islem(F&& govde) {
+        auto cagir = [&]() -> decltype(auto) {
+            if constexpr (std::is_invocable_v<F, Veri&>)
+                return govde(*this);
+            else
+                return govde();
+        };
+        using R = std::decay_t<decltype(cagir())>;
+        _gir();
+        if constexpr (std::is_void_v<R>) {
+            try {
+                cagir();
+            } catch (...) {
+                _cik(true);
+                throw;
+            }
+            _cik(false);
+        } else {
+            std::optional<R> r;
+            try {
+                r.emplace(cagir());
+            } catch (...) {
+                _cik(true);
+                throw;
+            }
+            _cik(false);
+            return std::move(*r);
+        }
+    }
+
+    Kayitlar q(const QString& sql, const QVariantList& p = {});
+    std::optional<Kayit> q1(const QString& sql, const QVariantList& p = {});
+    QVariant deger(const QString& sql, const QVariantList& p = {});
+    qint64 yaz(const QString& sql, const QVariantList& p = {});
+    qint64 ekle(const QString& tablo, const Kayit& alanlar);
+    void guncelle(const QString& tablo, const QVariant& id_, const Kayit& alanlar);
+    void kapat();
+    bool acik() const;
+
+    // Settings, company card, counters.
+    QVariant ayar(const QString& anahtar, const QVariant& varsayilan = {});
+    void ayar_yaz(const QString& anahtar, const QVariant& deger);
+    Kayit firma();
+    void firma_yaz(const Kayit& alanlar);
+    qint64 sayac_al(const QString& ad);
+    qint64 sayac_bak(const QString& ad);
+    void sayac_ayarla(const QString& ad, const QVariant& deger);
+
+    // Direct engine facilities, each under `kilit`.
+    qint64 degisim_sayisi();
+    void cevrimici_kopya(const QString& hedef);
+    sqlite3* db();  // raw connection; the caller holds `kilit` while using it
+
+    int derinlik() const { return _derinlik; }
+
+    void gocler();
+
+private:
+    void _gir();
+    void _cik(bool hata_ile);
+    void _kur();
+    void _goc();
+    void alanlari_dogrula(const QString& tablo, const Kayit& alanlar) const;
+
+    Baglanti b_;
+    int _derinlik = 0;
+    bool kapali_ = false;
+};
+
+// ---- Free helpers -----------------------------------------------------------
+
+// Turkish lower case (İ→i, I→ı, then Unicode lower case); no value stays none.
+QVariant tr_kucuk(const QVariant& s);
+QString tr_kucuk(const QString& s);
+// Local time stamp "%Y-%m-%d %H:%M:%S" and today's date "YYYY-MM-DD".
+QString simdi();
+QString bugun();
+// Read-only file URI ("?mode=ro") of a data file; every special byte encoded.
+QString salt_okunur_uri(const QString& yol);
+// Default folder of data files.
+QString varsayilan_klasor();
+// Absolute, cleaned form of a path.
+QString mutlak_yol(const QString& yol);
+
+}  // namespace veri

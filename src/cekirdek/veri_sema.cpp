@@ -1,0 +1,261 @@
+// Schema of the data file, its default settings and the columns older files lack.
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include "cekirdek/veri.h"
+
+namespace veri {
+
+const QStringList SEMA = {
+    R"(CREATE TABLE IF NOT EXISTS meta (
+        anahtar TEXT PRIMARY KEY,
+        deger TEXT))",
+    R"(CREATE TABLE IF NOT EXISTS ayar (
+        anahtar TEXT PRIMARY KEY,
+        deger TEXT))",
+    R"(CREATE TABLE IF NOT EXISTS firma (
+        id INTEGER PRIMARY KEY CHECK (id = 1),
+        unvan TEXT,
+        vergi_no TEXT,
+        vergi_dairesi TEXT,
+        adres TEXT,
+        il TEXT,
+        ilce TEXT,
+        posta_kodu TEXT,
+        tel TEXT,
+        eposta TEXT,
+        web TEXT,
+        iban TEXT,
+        banka TEXT,
+        mersis TEXT,
+        ticaret_sicil TEXT,
+        logo BLOB,
+        kase BLOB))",
+    R"(CREATE TABLE IF NOT EXISTS cari (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        kod TEXT,
+        tur TEXT NOT NULL DEFAULT 'musteri',
+        unvan TEXT NOT NULL,
+        yetkili TEXT,
+        vergi_no TEXT,
+        vergi_dairesi TEXT,
+        adres TEXT,
+        il TEXT,
+        ilce TEXT,
+        ulke TEXT DEFAULT 'Türkiye',
+        posta_kodu TEXT,
+        tel TEXT,
+        tel2 TEXT,
+        eposta TEXT,
+        web TEXT,
+        iban TEXT,
+        grup TEXT,
+        vade_gun INTEGER DEFAULT 0,
+        risk_limit INTEGER DEFAULT 0,
+        notlar TEXT,
+        aktif INTEGER NOT NULL DEFAULT 1,
+        olusturma TEXT,
+        guncelleme TEXT,
+        para TEXT NOT NULL DEFAULT 'TRY'))",
+    "CREATE INDEX IF NOT EXISTS ix_cari_unvan ON cari(unvan)",
+    "CREATE INDEX IF NOT EXISTS ix_cari_vno ON cari(vergi_no)",
+    R"(CREATE TABLE IF NOT EXISTS urun (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        kod TEXT,
+        ad TEXT NOT NULL,
+        tur TEXT NOT NULL DEFAULT 'mal',
+        birim TEXT DEFAULT 'Adet',
+        satis_fiyat TEXT DEFAULT '0',
+        alis_fiyat TEXT DEFAULT '0',
+        para TEXT DEFAULT 'TRY',
+        kdv INTEGER DEFAULT 20,
+        tevkifat_kod TEXT,
+        aciklama TEXT,
+        aktif INTEGER NOT NULL DEFAULT 1,
+        olusturma TEXT))",
+    R"(CREATE TABLE IF NOT EXISTS hesap (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        tur TEXT NOT NULL DEFAULT 'kasa',
+        ad TEXT NOT NULL,
+        banka TEXT,
+        sube TEXT,
+        iban TEXT,
+        para TEXT DEFAULT 'TRY',
+        aktif INTEGER NOT NULL DEFAULT 1,
+        olusturma TEXT))",
+    R"(CREATE TABLE IF NOT EXISTS fatura (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        yon TEXT NOT NULL,
+        tip TEXT NOT NULL DEFAULT 'SATIS',
+        no TEXT,
+        tarih TEXT NOT NULL,
+        saat TEXT,
+        vade TEXT,
+        cari_id INTEGER NOT NULL REFERENCES cari(id),
+        para TEXT NOT NULL DEFAULT 'TRY',
+        kur TEXT NOT NULL DEFAULT '1',
+        ara_toplam INTEGER DEFAULT 0,
+        iskonto INTEGER DEFAULT 0,
+        matrah INTEGER DEFAULT 0,
+        kdv INTEGER DEFAULT 0,
+        tevkifat INTEGER DEFAULT 0,
+        toplam INTEGER DEFAULT 0,
+        odenecek INTEGER DEFAULT 0,
+        tl_tutar INTEGER DEFAULT 0,
+        irsaliye_no TEXT,
+        irsaliye_tarih TEXT,
+        siparis_no TEXT,
+        aciklama TEXT,
+        notlar TEXT,
+        durum TEXT NOT NULL DEFAULT 'kesildi',
+        kaynak TEXT DEFAULT 'program',
+        olusturma TEXT,
+        guncelleme TEXT))",
+    "CREATE INDEX IF NOT EXISTS ix_fatura_cari ON fatura(cari_id)",
+    "CREATE INDEX IF NOT EXISTS ix_fatura_tarih ON fatura(tarih)",
+    R"(CREATE TABLE IF NOT EXISTS fatura_satir (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        fatura_id INTEGER NOT NULL REFERENCES fatura(id) ON DELETE CASCADE,
+        sira INTEGER,
+        urun_id INTEGER,
+        kod TEXT,
+        ad TEXT NOT NULL,
+        aciklama TEXT,
+        miktar TEXT NOT NULL DEFAULT '1',
+        birim TEXT DEFAULT 'Adet',
+        fiyat TEXT NOT NULL DEFAULT '0',
+        iskonto_oran TEXT DEFAULT '0',
+        iskonto INTEGER DEFAULT 0,
+        tutar INTEGER DEFAULT 0,
+        kdv_oran INTEGER DEFAULT 20,
+        kdv INTEGER DEFAULT 0,
+        tevkifat_kod TEXT,
+        tevkifat_oran TEXT,
+        tevkifat INTEGER DEFAULT 0))",
+    R"(CREATE TABLE IF NOT EXISTS odeme (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        yon TEXT NOT NULL,
+        no TEXT,
+        tarih TEXT NOT NULL,
+        cari_id INTEGER NOT NULL REFERENCES cari(id),
+        tutar INTEGER NOT NULL,
+        para TEXT DEFAULT 'TRY',
+        kur TEXT DEFAULT '1',
+        tl_tutar INTEGER NOT NULL,
+        sekil TEXT NOT NULL DEFAULT 'nakit',
+        hesap_id INTEGER REFERENCES hesap(id),
+        evrak_no TEXT,
+        evrak_banka TEXT,
+        evrak_vade TEXT,
+        evrak_durum TEXT,
+        evrak_borclu TEXT,
+        fatura_id INTEGER REFERENCES fatura(id),
+        aciklama TEXT,
+        durum TEXT NOT NULL DEFAULT 'gecerli',
+        olusturma TEXT,
+        cari_kur TEXT))",
+    "CREATE INDEX IF NOT EXISTS ix_odeme_cari ON odeme(cari_id)",
+    R"(CREATE TABLE IF NOT EXISTS hareket (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        cari_id INTEGER NOT NULL REFERENCES cari(id),
+        tarih TEXT NOT NULL,
+        vade TEXT,
+        tur TEXT NOT NULL,
+        fatura_id INTEGER REFERENCES fatura(id) ON DELETE CASCADE,
+        odeme_id INTEGER REFERENCES odeme(id) ON DELETE CASCADE,
+        belge_no TEXT,
+        aciklama TEXT,
+        borc INTEGER NOT NULL DEFAULT 0,
+        alacak INTEGER NOT NULL DEFAULT 0,
+        para TEXT DEFAULT 'TRY',
+        doviz_tutar INTEGER,
+        kur TEXT,
+        olusturma TEXT))",
+    "CREATE INDEX IF NOT EXISTS ix_hareket_cari ON hareket(cari_id, tarih)",
+    R"(CREATE TABLE IF NOT EXISTS hesap_hareket (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        hesap_id INTEGER NOT NULL REFERENCES hesap(id),
+        tarih TEXT NOT NULL,
+        tur TEXT NOT NULL,
+        odeme_id INTEGER REFERENCES odeme(id) ON DELETE CASCADE,
+        virman_no TEXT,
+        aciklama TEXT,
+        giris INTEGER NOT NULL DEFAULT 0,
+        cikis INTEGER NOT NULL DEFAULT 0,
+        olusturma TEXT))",
+    "CREATE INDEX IF NOT EXISTS ix_hh_hesap ON hesap_hareket(hesap_id, tarih)",
+    R"(CREATE TABLE IF NOT EXISTS sayac (
+        ad TEXT PRIMARY KEY,
+        deger INTEGER NOT NULL DEFAULT 0))",
+};
+
+const QList<EkSutun> EK_SUTUNLAR = {
+    {"cari", "para", "TEXT NOT NULL DEFAULT 'TRY'"},
+    {"odeme", "cari_kur", "TEXT"},
+};
+
+const QList<std::pair<QString, QString>> VARSAYILAN_AYAR = {
+    {"fatura_seri", "BXR"},
+    {"tahsilat_seri", "TM"},
+    {"odeme_seri", "OM"},
+    {"varsayilan_kdv", "0"},
+    {"varsayilan_vade_gun", "0"},
+    {"nakit_uyari_sinir", "30000"},
+    {"fatura_notu", ""},
+    {"yedek_klasor", ""},
+    {"yedek_ek_klasor", ""},
+    {"yedek_sakla", "30"},
+    {"yedek_zaman", "islem"},
+    {"yedek_excel", "1"},
+};
+
+QVariant varsayilan_ayar(const QString& anahtar) {
+    for (const auto& [k, d] : VARSAYILAN_AYAR)
+        if (k == anahtar) return d;
+    return {};
+}
+
+namespace {
+
+struct SemaTablolari {
+    QStringList adlar;
+    QHash<QString, QStringList> sutunlar;
+};
+
+// Table and column names read from the schema text itself, so the list of
+// names that `ekle`/`guncelle` accept cannot drift from the schema.
+const SemaTablolari& sema_tablolari() {
+    static const SemaTablolari t = [] {
+        SemaTablolari s;
+        static const QRegularExpression bas(R"(^CREATE TABLE IF NOT EXISTS (\w+) \()");
+        static const QRegularExpression sutun(R"(^\s*(\w+)\s+(TEXT|INTEGER|BLOB))");
+        for (const QString& ifade : SEMA) {
+            auto m = bas.match(ifade);
+            if (!m.hasMatch()) continue;
+            const QString ad = m.captured(1);
+            s.adlar << ad;
+            QStringList sl;
+            const QStringList satirlar = ifade.split('\n');
+            for (int i = 1; i < satirlar.size(); ++i) {
+                auto ms = sutun.match(satirlar[i]);
+                if (ms.hasMatch()) sl << ms.captured(1);
+            }
+            s.sutunlar.insert(ad, sl);
+        }
+        return s;
+    }();
+    return t;
+}
+
+}  // namespace
+
+const QStringList& tablolar() { return sema_tablolari().adlar; }
+
+const QStringList& sutunlar(const QString& tablo) {
+    static const QStringList bos;
+    auto it = sema_tablolari().sutunlar.constFind(tablo);
+    return it == sema_tablolari().sutunlar.constEnd() ? bos : *it;
+}
+
+}  // namespace veri
