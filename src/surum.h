@@ -1,1 +1,14 @@
 #pragma once
+// Version constants of the program.
+#include <QLatin1String>
+
+namespace surum {
+
+// Version of the running program, compared with the one the update check reads.
+inline constexpr QLatin1String SURUM{"1.5"};
+// The program's name as the user sees it.
+inline constexpr QLatin1String AD{"Tarvelo Rizu"};
+// Product key under which the version document lists this program.
+inline constexpr QLatin1String URUN{"cari"};
+
+}  // namespace surum
