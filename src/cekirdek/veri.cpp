@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QUuid>
 
+#include "cekirdek/yollar.h"
+
 namespace veri {
 
 namespace {
@@ -630,12 +632,6 @@ QString salt_okunur_uri(const QString& yol) {
     return uri + QStringLiteral("?mode=ro");
 }
 
-QString varsayilan_klasor() {
-    const QString env = qEnvironmentVariable("TARVELO_CARI_VERI");
-    if (!env.isEmpty()) return env;
-    QString taban = QDir::homePath() + QStringLiteral("/Documents");
-    if (!QFileInfo(taban).isDir()) taban = QDir::homePath();
-    return taban + QStringLiteral("/Tarvelo Rizu");
-}
+QString varsayilan_klasor() { return yollar::varsayilan_klasor(); }
 
 }  // namespace veri
