@@ -1,0 +1,325 @@
+#include "cekirdek/para.h"
+
+#include <array>
+#include <cmath>
+
+namespace para {
+
+namespace {
+
+constexpr QChar LIRA(0x20BA);  // ₺
+
+const QString TUTAR_BUYUK = QStringLiteral("Tutar işlenemeyecek kadar büyük.");
+
+// Words of the units and the tens digits, and the scale words of the groups of three.
+const std::array<QString, 10> BIR{"",
+                                  "bir",
+                                  "iki",
+                                  QStringLiteral("üç"),
+                                  QStringLiteral("dört"),
+                                  QStringLiteral("beş"),
+                                  QStringLiteral("altı"),
+                                  "yedi",
+                                  "sekiz",
+                                  "dokuz"};
+const std::array<QString, 10> ON{"",
+                                 "on",
+                                 "yirmi",
+                                 "otuz",
+                                 QStringLiteral("kırk"),
+                                 "elli",
+                                 QStringLiteral("altmış"),
+                                 QStringLiteral("yetmiş"),
+                                 "seksen",
+                                 "doksan"};
+const std::array<QString, 5> BUYUK{"", "bin", "milyon", "milyar", "trilyon"};
+
+bool ascii_rakam(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool hepsi_rakam(QStringView s) {
+    for (QChar c : s)
+        if (!ascii_rakam(c)) return false;
+    return true;
+}
+
+// Digits grouped in threes from the right with ".".
+QString grupla(QStringView rakamlar) {
+    qsizetype n = rakamlar.size();
+    QString s;
+    s.reserve(n + n / 3);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) s += u'.';
+        s += rakamlar[i];
+    }
+    return s;
+}
+
+// Plain digits of |d| (no sign, places as held).
+QString mutlak_sabit(const Ondalik& d) { return Ondalik(false, d.katsayi(), d.us()).sabit(); }
+
+bool tamsayi_turu(int tur) {
+    switch (tur) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
+    }
+}
+
+Ondalik tamsayidan(const QVariant& x) {
+    switch (x.typeId()) {
+        case QMetaType::Bool:
+            return Ondalik(x.toBool() ? 1 : 0);
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            return Ondalik(x.toULongLong());
+        default:
+            return Ondalik(x.toLongLong());
+    }
+}
+
+bool ondalik_mi(const QVariant& x) { return x.metaType() == QMetaType::fromType<Ondalik>(); }
+
+bool bos(const QVariant& x) { return !x.isValid() || x.isNull(); }
+
+// Whole kuruş (exponent 0, no sign on zero) as an amount with two places.
+Ondalik kurustan(const Ondalik& tam) {
+    return Ondalik(tam.negatif() && !tam.sifir(), tam.katsayi(), -2);
+}
+
+}  // namespace
+
+// ---- Reading ----------------------------------------------------------------------------
+
+Ondalik dec(const QString& x, const Ondalik& varsayilan) {
+    QString s = x.trimmed();
+    s.remove(u' ');
+    s.remove(LIRA);
+    s.remove(QLatin1String("TL"));
+    s.remove(u'%');
+    if (s.isEmpty()) return varsayilan;
+    if (s.contains(u',')) {
+        s.remove(u'.');
+        s.replace(u',', u'.');
+    }
+    std::optional<Ondalik> d = Ondalik::oku(s);
+    return d ? *d : varsayilan;
+}
+
+Ondalik dec(const char* x, const Ondalik& varsayilan) {
+    return dec(QString::fromUtf8(x), varsayilan);
+}
+
+Ondalik dec(double x, const Ondalik& varsayilan) {
+    std::optional<Ondalik> d = Ondalik::kayan(x);
+    return d ? *d : varsayilan;
+}
+
+Ondalik dec(const QVariant& x, const Ondalik& varsayilan) {
+    if (bos(x)) return varsayilan;
+    if (ondalik_mi(x)) return x.value<Ondalik>();
+    int tur = x.typeId();
+    if (tamsayi_turu(tur)) return tamsayidan(x);
+    if (tur == QMetaType::Double) return dec(x.toDouble(), varsayilan);
+    if (tur == QMetaType::Float) {
+        std::optional<Ondalik> d = Ondalik::kayan(x.toFloat());
+        return d ? *d : varsayilan;
+    }
+    return dec(x.toString(), varsayilan);
+}
+
+Ondalik dec_tr(const QString& x, const Ondalik& varsayilan) {
+    QString s = x.trimmed();
+    s.remove(u' ');
+    s.remove(LIRA);
+    s.remove(QLatin1String("TL"));
+    if (!s.contains(u',') && s.contains(u'.')) {
+        QStringView t(s);
+        while (t.startsWith(u'-')) t = t.mid(1);
+        bool binlik = true;
+        qsizetype i = 0;
+        for (QStringView grup : t.tokenize(u'.')) {
+            if (i++ == 0 ? grup.isEmpty() || !hepsi_rakam(grup)
+                         : grup.size() != 3 || !hepsi_rakam(grup)) {
+                binlik = false;
+                break;
+            }
+        }
+        if (binlik) s.remove(u'.');
+    }
+    return dec(s, varsayilan);
+}
+
+Ondalik dec_tr(const char* x, const Ondalik& varsayilan) {
+    return dec_tr(QString::fromUtf8(x), varsayilan);
+}
+
+Ondalik dec_tr(const QVariant& x, const Ondalik& varsayilan) {
+    if (bos(x) || ondalik_mi(x)) return dec(x, varsayilan);
+    int tur = x.typeId();
+    if (tamsayi_turu(tur) || tur == QMetaType::Double || tur == QMetaType::Float)
+        return dec(x, varsayilan);
+    return dec_tr(x.toString(), varsayilan);
+}
+
+// ---- Rounding and kuruş -----------------------------------------------------------------
+
+Ondalik yuvarla(const Ondalik& d, int basamak) { return d.yuvarla(basamak); }
+
+qint64 kurus(const Ondalik& d) {
+    if (!d.sifir() && d.ayarli_us() > 17) throw AralikHatasi(TUTAR_BUYUK);
+    std::optional<qint64> k = (d * YUZ).yuvarla(0).tamsayi();
+    if (!k) throw AralikHatasi(TUTAR_BUYUK);
+    return *k;
+}
+
+Ondalik tutar(const Ondalik& k) { return kurustan(k.kirp()); }
+
+Ondalik tutar(double k) {
+    std::optional<Ondalik> d = Ondalik::kayan(k);
+    if (!d) throw hata::DegerHatasi(QStringLiteral("Geçersiz kuruş tutarı."));
+    return tutar(*d);
+}
+
+Ondalik tutar(const QString& k) {
+    if (k.isEmpty()) return kurustan(SIFIR);
+    QString t = k.trimmed();
+    QStringView r(t);
+    if (r.startsWith(u'+') || r.startsWith(u'-')) r = r.mid(1);
+    std::optional<Ondalik> d;
+    if (!r.isEmpty() && hepsi_rakam(r)) d = Ondalik::oku(t);
+    if (!d)
+        throw hata::DegerHatasi(
+            QStringLiteral("Kuruş tutarı tam sayı olmalı: \"%1\"").arg(k.left(40)));
+    return kurustan(*d);
+}
+
+Ondalik tutar(const char* k) { return tutar(QString::fromUtf8(k)); }
+
+Ondalik tutar(const QVariant& k) {
+    if (bos(k)) return kurustan(SIFIR);
+    if (ondalik_mi(k)) return tutar(k.value<Ondalik>());
+    int tur = k.typeId();
+    if (tamsayi_turu(tur)) return kurustan(tamsayidan(k));
+    if (tur == QMetaType::Double || tur == QMetaType::Float) return tutar(k.toDouble());
+    return tutar(k.toString());
+}
+
+// ---- Text formats -----------------------------------------------------------------------
+
+QString bicim(const Ondalik& d, int basamak, bool binlik) {
+    Ondalik r = d.yuvarla(basamak);
+    QString duz = mutlak_sabit(r);
+    qsizetype nokta = duz.indexOf(u'.');
+    QStringView tam = nokta < 0 ? QStringView(duz) : QStringView(duz).left(nokta);
+    QString s = r < SIFIR ? QStringLiteral("-") : QString();
+    s += binlik ? grupla(tam) : tam.toString();
+    if (nokta >= 0) {
+        s += u',';
+        s += QStringView(duz).mid(nokta + 1);
+    }
+    return s;
+}
+
+QString _bicim_tutar(const Ondalik& tutar, const QString& para, bool sembol) {
+    QString s = bicim(tutar, 2);
+    if (sembol) s += u' ' + SEMBOL.value(para, para);
+    return s;
+}
+
+QString miktar_bicim(const Ondalik& d) {
+    Ondalik n = d.sadelestir();
+    QString duz = mutlak_sabit(n);
+    qsizetype nokta = duz.indexOf(u'.');
+    QString s = n < SIFIR ? QStringLiteral("-") : QString();
+    s += grupla(nokta < 0 ? QStringView(duz) : QStringView(duz).left(nokta));
+    if (nokta >= 0) {
+        s += u',';
+        s += QStringView(duz).mid(nokta + 1);
+    }
+    return s;
+}
+
+Ondalik oran_coz(const QString& metin) {
+    if (metin.isEmpty()) return SIFIR;
+    QString s = metin.trimmed();
+    qsizetype bolu = s.indexOf(u'/');
+    if (bolu < 0) return dec(s);
+    Ondalik payda = dec(s.mid(bolu + 1));
+    if (payda.sifir()) return SIFIR;
+    try {
+        return dec(s.left(bolu)) / payda;
+    } catch (const AralikHatasi&) {
+        return SIFIR;  // a quotient beyond the exponent range is no ratio
+    }
+}
+
+Ondalik oran_coz(const char* metin) { return oran_coz(QString::fromUtf8(metin)); }
+
+Ondalik oran_coz(const QVariant& metin) {
+    if (bos(metin)) return SIFIR;
+    int tur = metin.typeId();
+    if (ondalik_mi(metin) || tamsayi_turu(tur) || tur == QMetaType::Double ||
+        tur == QMetaType::Float) {
+        Ondalik d = dec(metin);
+        return d.sifir() ? SIFIR : d;
+    }
+    return oran_coz(metin.toString());
+}
+
+// ---- Amount in words --------------------------------------------------------------------
+
+QString _uc_hane(int n) {
+    if (n < 0 || n > 999) throw AralikHatasi(QStringLiteral("Üç haneli sayı bekleniyor."));
+    int y = n / 100, o = n / 10 % 10, b = n % 10;
+    QString s;
+    if (y == 1)
+        s = QStringLiteral("yüz");
+    else if (y > 1)
+        s = BIR[y] + QStringLiteral("yüz");
+    return s + ON[o] + BIR[b];
+}
+
+QString sayi_yazi(qint64 n) {
+    if (n == 0) return QStringLiteral("sıfır");
+    QString s;
+    for (std::size_t i = 0; n > 0; ++i, n /= 1000) {
+        int uc = int(n % 1000);
+        if (uc == 0) continue;
+        if (i >= BUYUK.size())
+            throw AralikHatasi(QStringLiteral("Sayı yazıyla yazılamayacak kadar büyük."));
+        s.prepend(i == 1 && uc == 1 ? BUYUK[1] : _uc_hane(uc) + BUYUK[i]);
+    }
+    return s;
+}
+
+QString yaziyla(qint64 k, const QString& para) {
+    auto [ust, alt] = ALT_BIRIM.value(para, {para, QString()});
+    quint64 m = k < 0 ? quint64(-(k + 1)) + 1 : quint64(k);
+    QString s = QStringLiteral("Yalnız ") + sayi_yazi(qint64(m / 100)) + u' ' + ust;
+    if (int kesir = int(m % 100)) s += u' ' + sayi_yazi(kesir) + u' ' + alt;
+    return s;
+}
+
+QString yaziyla(const QVariant& k, const QString& para) {
+    Ondalik t = tutar(k);  // whole kuruş, cut toward zero
+    std::optional<qint64> n = Ondalik(t.negatif(), t.katsayi(), 0).tamsayi();
+    if (!n) throw AralikHatasi(QStringLiteral("Sayı yazıyla yazılamayacak kadar büyük."));
+    return yaziyla(*n, para);
+}
+
+}  // namespace para
