@@ -25,16 +25,21 @@ Tam on_us(std::int64_t n) {
     return boost::multiprecision::pow(Tam(10), unsigned(n));
 }
 
+constexpr std::array<std::uint64_t, 20> ON_US64 = [] {
+    std::array<std::uint64_t, 20> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+    return t;
+}();
+
+bool kucuk(const Tam& k) { return k.is_zero() || boost::multiprecision::msb(k) < 64; }
+
 int hane_say(const Tam& k) {
     if (k.is_zero()) return 1;
     if (boost::multiprecision::msb(k) < 64) {
         std::uint64_t v = k.convert_to<std::uint64_t>();
-        int n = 1;
-        while (v >= 10) {
-            v /= 10;
-            ++n;
-        }
-        return n;
+        int t = ((64 - __builtin_clzll(v)) * 1233) >> 12;
+        return t - (v < ON_US64[std::size_t(t)]) + 1;
     }
     // Estimate from the bit length, then settle on 10^(n-1) <= k < 10^n.
     std::int64_t bit = std::int64_t(boost::multiprecision::msb(k)) + 1;
@@ -57,6 +62,13 @@ Tam bol_yuvarla(const Tam& k, std::int64_t d, Kip kip) {
     return q;
 }
 
+std::string rakam_metni(const Tam& k) {
+    if (!kucuk(k)) return k.str();
+    char tampon[24];
+    char* son = std::to_chars(tampon, tampon + sizeof tampon, k.convert_to<std::uint64_t>()).ptr;
+    return std::string(tampon, son);
+}
+
 bool rakam(char c) { return c >= '0' && c <= '9'; }
 
 Tam rakamlardan(std::string_view r) {
@@ -71,7 +83,8 @@ Tam rakamlardan(std::string_view r) {
         std::size_t parca = std::min<std::size_t>(18, r.size() - i);
         std::uint64_t v = 0;
         for (std::size_t j = 0; j < parca; ++j) v = v * 10 + std::uint64_t(r[i + j] - '0');
-        k = k * on_us(std::int64_t(parca)) + v;
+        k *= on_us(std::int64_t(parca));
+        k += v;
         i += parca;
     }
     return k;
@@ -323,6 +336,11 @@ Ondalik Ondalik::kirp() const {
 
 std::optional<qint64> Ondalik::tamsayi() const {
     if (sifir()) return 0;
+    if (boost::multiprecision::msb(k_) < 63 && us_ <= 0) {
+        std::uint64_t v = k_.convert_to<std::uint64_t>();
+        v = -us_ < std::int64_t(ON_US64.size()) ? v / ON_US64[std::size_t(-us_)] : 0;
+        return neg_ ? -qint64(v) : qint64(v);
+    }
     Tam q;
     if (us_ >= 0) {
         if (ayarli_us() > 19) return std::nullopt;
@@ -352,7 +370,7 @@ Ondalik Ondalik::sadelestir() const {
 }
 
 std::string Ondalik::metin_std() const {
-    std::string ds = k_.str();
+    std::string ds = rakam_metni(k_);
     std::int64_t n = std::int64_t(ds.size());
     std::int64_t ayarli = us_ + n - 1;
     std::string s = neg_ ? "-" : "";
@@ -383,8 +401,10 @@ std::string Ondalik::metin_std() const {
 
 QString Ondalik::metin() const { return QString::fromLatin1(metin_std()); }
 
-QString Ondalik::sabit() const {
-    std::string ds = k_.str();
+QString Ondalik::sabit() const { return QString::fromLatin1(sabit_std()); }
+
+std::string Ondalik::sabit_std() const {
+    std::string ds = rakam_metni(k_);
     std::int64_t n = std::int64_t(ds.size());
     std::int64_t uzunluk = us_ >= 0 ? n + us_ : std::max(n, -us_ + 1);
     if (uzunluk > MAKS_HANE) throw AralikHatasi(UZUN);
@@ -401,5 +421,5 @@ QString Ondalik::sabit() const {
         s.append(std::size_t(-us_ - n), '0');
         s += ds;
     }
-    return QString::fromLatin1(s);
+    return s;
 }

@@ -109,6 +109,7 @@ class Ondalik {
     std::string metin_std() const;
     // Plain fixed-point with exactly the places held ("1000", "0.0000001", "-0.00").
     QString sabit() const;
+    std::string sabit_std() const;
 
     static int karsilastir(const Ondalik& a, const Ondalik& b);
 

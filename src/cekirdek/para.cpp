@@ -1,5 +1,6 @@
 #include "cekirdek/para.h"
 
+#include <QVarLengthArray>
 #include <array>
 #include <cmath>
 
@@ -42,20 +43,69 @@ bool hepsi_rakam(QStringView s) {
     return true;
 }
 
-// Digits grouped in threes from the right with ".".
-QString grupla(QStringView rakamlar) {
-    qsizetype n = rakamlar.size();
+using Tampon = QVarLengthArray<char16_t, 64>;
+
+QStringView gorunum(const Tampon& t) { return QStringView(t.data(), t.size()); }
+
+// Trimmed, then every " " and "₺" removed, then every "TL" (one pass from the left), and
+// with `yuzde` every "%".
+void temizle(QStringView x, bool yuzde, Tampon& cikti) {
+    QStringView t = x.trimmed();
+    Tampon ara;
+    ara.reserve(t.size());
+    for (QChar c : t)
+        if (c != u' ' && c != LIRA) ara.append(c.unicode());
+    cikti.clear();
+    for (qsizetype i = 0; i < ara.size(); ++i) {
+        if (ara[i] == u'T' && i + 1 < ara.size() && ara[i + 1] == u'L') {
+            ++i;
+            continue;
+        }
+        if (yuzde && ara[i] == u'%') continue;
+        cikti.append(ara[i]);
+    }
+}
+
+Ondalik dec_metin(QStringView x, const Ondalik& varsayilan) {
+    Tampon s;
+    temizle(x, true, s);
+    if (s.isEmpty()) return varsayilan;
+    bool virgul = gorunum(s).contains(u',');
+    std::string a;
+    a.reserve(std::size_t(s.size()));
+    for (char16_t c : s) {
+        if (c >= 0x80) return varsayilan;  // only ASCII can be a number
+        if (virgul && c == u'.') continue;
+        a += virgul && c == u',' ? '.' : char(c);
+    }
+    std::optional<Ondalik> d = Ondalik::oku(std::string_view(a));
+    return d ? *d : varsayilan;
+}
+
+// Sign, the whole digits (grouped in threes with `binlik`) and ",fraction" when present.
+QString turkce(bool eksi, std::string_view duz, bool binlik) {
+    std::size_t nokta = duz.find('.');
+    std::string_view tam = duz.substr(0, nokta);
     QString s;
-    s.reserve(n + n / 3);
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) s += u'.';
-        s += rakamlar[i];
+    s.reserve(qsizetype(duz.size() + duz.size() / 3 + 2));
+    if (eksi) s += u'-';
+    for (std::size_t i = 0; i < tam.size(); ++i) {
+        if (binlik && i > 0 && (tam.size() - i) % 3 == 0) s += u'.';
+        s += QLatin1Char(tam[i]);
+    }
+    if (nokta != std::string_view::npos) {
+        s += u',';
+        s += QLatin1String(duz.substr(nokta + 1));
     }
     return s;
 }
 
 // Plain digits of |d| (no sign, places as held).
-QString mutlak_sabit(const Ondalik& d) { return Ondalik(false, d.katsayi(), d.us()).sabit(); }
+std::string mutlak_sabit(const Ondalik& d) {
+    std::string s = d.sabit_std();
+    if (!s.empty() && s.front() == '-') s.erase(0, 1);
+    return s;
+}
 
 bool tamsayi_turu(int tur) {
     switch (tur) {
@@ -105,20 +155,7 @@ Ondalik kurustan(const Ondalik& tam) {
 
 // ---- Reading ----------------------------------------------------------------------------
 
-Ondalik dec(const QString& x, const Ondalik& varsayilan) {
-    QString s = x.trimmed();
-    s.remove(u' ');
-    s.remove(LIRA);
-    s.remove(QLatin1String("TL"));
-    s.remove(u'%');
-    if (s.isEmpty()) return varsayilan;
-    if (s.contains(u',')) {
-        s.remove(u'.');
-        s.replace(u',', u'.');
-    }
-    std::optional<Ondalik> d = Ondalik::oku(s);
-    return d ? *d : varsayilan;
-}
+Ondalik dec(const QString& x, const Ondalik& varsayilan) { return dec_metin(x, varsayilan); }
 
 Ondalik dec(const char* x, const Ondalik& varsayilan) {
     return dec(QString::fromUtf8(x), varsayilan);
@@ -143,12 +180,11 @@ Ondalik dec(const QVariant& x, const Ondalik& varsayilan) {
 }
 
 Ondalik dec_tr(const QString& x, const Ondalik& varsayilan) {
-    QString s = x.trimmed();
-    s.remove(u' ');
-    s.remove(LIRA);
-    s.remove(QLatin1String("TL"));
-    if (!s.contains(u',') && s.contains(u'.')) {
-        QStringView t(s);
+    Tampon s;
+    temizle(x, false, s);
+    QStringView v = gorunum(s);
+    if (!v.contains(u',') && v.contains(u'.')) {
+        QStringView t = v;
         while (t.startsWith(u'-')) t = t.mid(1);
         bool binlik = true;
         qsizetype i = 0;
@@ -159,9 +195,14 @@ Ondalik dec_tr(const QString& x, const Ondalik& varsayilan) {
                 break;
             }
         }
-        if (binlik) s.remove(u'.');
+        if (binlik) {
+            Tampon n;
+            for (char16_t c : s)
+                if (c != u'.') n.append(c);
+            return dec_metin(gorunum(n), varsayilan);
+        }
     }
-    return dec(s, varsayilan);
+    return dec_metin(v, varsayilan);
 }
 
 Ondalik dec_tr(const char* x, const Ondalik& varsayilan) {
@@ -223,16 +264,7 @@ Ondalik tutar(const QVariant& k) {
 
 QString bicim(const Ondalik& d, int basamak, bool binlik) {
     Ondalik r = d.yuvarla(basamak);
-    QString duz = mutlak_sabit(r);
-    qsizetype nokta = duz.indexOf(u'.');
-    QStringView tam = nokta < 0 ? QStringView(duz) : QStringView(duz).left(nokta);
-    QString s = r < SIFIR ? QStringLiteral("-") : QString();
-    s += binlik ? grupla(tam) : tam.toString();
-    if (nokta >= 0) {
-        s += u',';
-        s += QStringView(duz).mid(nokta + 1);
-    }
-    return s;
+    return turkce(r < SIFIR, mutlak_sabit(r), binlik);
 }
 
 QString _bicim_tutar(const Ondalik& tutar, const QString& para, bool sembol) {
@@ -243,15 +275,7 @@ QString _bicim_tutar(const Ondalik& tutar, const QString& para, bool sembol) {
 
 QString miktar_bicim(const Ondalik& d) {
     Ondalik n = d.sadelestir();
-    QString duz = mutlak_sabit(n);
-    qsizetype nokta = duz.indexOf(u'.');
-    QString s = n < SIFIR ? QStringLiteral("-") : QString();
-    s += grupla(nokta < 0 ? QStringView(duz) : QStringView(duz).left(nokta));
-    if (nokta >= 0) {
-        s += u',';
-        s += QStringView(duz).mid(nokta + 1);
-    }
-    return s;
+    return turkce(n < SIFIR, mutlak_sabit(n), true);
 }
 
 Ondalik oran_coz(const QString& metin) {

@@ -94,7 +94,7 @@ Ondalik tutar(const char* k);
 Ondalik tutar(const Ondalik& k);
 Ondalik tutar(double k);
 template <std::integral T>
-requires(!std::same_as<T, bool>) Ondalik tutar(T k) { return Ondalik(k) * Ondalik(false, 1, -2); }
+requires(!std::same_as<T, bool>) Ondalik tutar(T k) { return tutar(Ondalik(k)); }
 
 // ---- Text formats -----------------------------------------------------------------------
 
