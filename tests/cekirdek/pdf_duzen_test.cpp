@@ -22,12 +22,13 @@ public:
         static char ad[] = "test";
         static char* argv[] = {ad, nullptr};
         app = new QGuiApplication(argc, argv);
-        ASSERT_TRUE(pdf::yazi_kaydet("DejaVu", yollar::kaynak("fontlar", "DejaVuSans.ttf"), false));
-        ASSERT_TRUE(pdf::yazi_kaydet("DejaVu-Bold", yollar::kaynak("fontlar", "DejaVuSans-Bold.ttf"), true));
+        fontlar_tamam = pdf::yazi_kaydet("DejaVu", yollar::kaynak("fontlar", "DejaVuSans.ttf"), false) &&
+                        pdf::yazi_kaydet("DejaVu-Bold", yollar::kaynak("fontlar", "DejaVuSans-Bold.ttf"), true);
         pdf::kalin_yuz("DejaVu", "DejaVu-Bold");
     }
     void TearDown() override { delete app; }
     QGuiApplication* app = nullptr;
+    static inline bool fontlar_tamam = false;
 };
 const auto* ortam = ::testing::AddGlobalTestEnvironment(new Ortam);
 
@@ -55,6 +56,8 @@ QString pdf_metin(const QString& yol, int sayfa = 0) {
 }
 
 }  // namespace
+
+TEST(PdfDuzen, FontsOfTheResourceFolderAreRegistered) { EXPECT_TRUE(Ortam::fontlar_tamam); }
 
 TEST(PdfDuzen, MarkupEscapingKeepsDataAsText) {
     EXPECT_EQ(pdf::kacis("A & B <x>\nC"), "A &amp; B &lt;x&gt;<br/>C");
@@ -100,7 +103,7 @@ TEST(PdfDuzen, LongTableRepeatsItsHeaderAndEveryPageHasTheFooter) {
     const QString bilgi = yardim::calistir("pdfinfo", {yol});
     EXPECT_TRUE(bilgi.contains(QRegularExpression("Author:\\s+Tarvelo Rizu"))) << bilgi.toStdString();
     EXPECT_TRUE(bilgi.contains(QRegularExpression("Title:\\s+Ekstre Deneme"))) << bilgi.toStdString();
-    EXPECT_TRUE(bilgi.contains("595.") && bilgi.contains("841.")) << "A4";
+    EXPECT_TRUE(bilgi.contains(QRegularExpression(R"(Page size:\s+59\d(\.\d+)? x 84\d(\.\d+)? pts \(A4\))"))) << bilgi.toStdString();
     const QString fontlar = yardim::calistir("pdffonts", {yol});
     EXPECT_TRUE(fontlar.contains("DejaVuSans")) << fontlar.toStdString();
     EXPECT_TRUE(fontlar.contains("DejaVuSans-Bold")) << fontlar.toStdString();
@@ -139,7 +142,7 @@ TEST(PdfDuzen, LandscapeSpansFixedHeightsAndImages) {
     bl.yatay = true;
     pdf::yaz(bl, {pdf::resim(png, 40, 20), t}, yol);
     const QString bilgi = yardim::calistir("pdfinfo", {yol});
-    EXPECT_TRUE(bilgi.contains("841.") && bilgi.contains("595.")) << bilgi.toStdString();
+    EXPECT_TRUE(bilgi.contains(QRegularExpression(R"(Page size:\s+84\d(\.\d+)? x 59\d(\.\d+)? pts \(A4\))"))) << bilgi.toStdString();
     EXPECT_TRUE(pdf_metin(yol).contains("birleşik hücre"));
 }
 
