@@ -1,0 +1,163 @@
+#pragma once
+// Widget kit, table part: column descriptors, the model over record maps, the
+// sortable read-only view with its row menu, and the Excel export of a list.
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QVariant>
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "cekirdek/kayit.h"
+
+namespace veri {
+class Veri;
+}
+
+namespace ortak {
+
+// One column of a table. Callers fill it by name:
+// `Kolon{.baslik = "Bakiye", .alan = "bakiye", .tip = "bakiye", .para_alani = "para"}`.
+struct Kolon {
+    using Fn = std::function<QVariant(const Kayit&)>;
+
+    // Where the raw value comes from: a key of the record map, or a function of it.
+    struct Alan {
+        QString anahtar;
+        Fn fn;
+        Alan() = default;
+        Alan(const char* a) : anahtar(QString::fromUtf8(a)) {}  // NOLINT: implicit
+        Alan(const QString& a) : anahtar(a) {}                  // NOLINT: implicit
+        template <class F>
+            requires(std::invocable<const F&, const Kayit&> &&
+                     !std::convertible_to<F, QString> && !std::same_as<std::decay_t<F>, Fn>)
+        Alan(F f)  // NOLINT: implicit
+            : fn([f = std::move(f)](const Kayit& r) { return QVariant(f(r)); }) {}
+        Alan(Fn f) : fn(std::move(f)) {}  // NOLINT: implicit
+    };
+
+    QString baslik;
+    Alan alan;
+    // "para" (kuruş), "bakiye" (signed kuruş, B/A), "tarih" (ISO), "sayi" (quantity),
+    // "metin"; anything else shows as "metin".
+    QString tip = QStringLiteral("metin");
+    int genislik = 0;  // initial width in pixels; 0: none
+    bool esnek = false;  // takes the free width (then `genislik` is not used)
+    QString para_alani;  // key of the row's currency code, for "para" and "bakiye"
+    Fn renk;             // text colour of the cell, or an empty value
+    QString ipucu;       // tooltip of the header
+    Fn tam;              // full value for the tooltip of a shortened cell
+    std::function<QIcon(const Kayit&)> ikon;  // icon at the left of the cell
+    bool kalin = false;                       // semi-bold
+
+    // Raw value of the column for row `r` (no value for a missing key).
+    QVariant ham(const Kayit& r) const;
+};
+
+// Read-only item model over record maps; `Qt::UserRole` is the sort value. The row key
+// `_soluk` draws a row grey. Rows change only through `yukle` (one model reset).
+class TabloModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TabloModel(QList<Kolon> kolonlar, QObject* ust = nullptr);
+
+    void yukle(const Kayitlar& satirlar);
+    const QList<Kolon>& kolonlar() const { return kolonlar_; }
+    const Kayitlar& satirlar() const { return satirlar_; }
+
+    int rowCount(const QModelIndex& ust = {}) const override;
+    int columnCount(const QModelIndex& ust = {}) const override;
+    QVariant headerData(int b, Qt::Orientation yon, int rol = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex& i, int rol = Qt::DisplayRole) const override;
+
+    // Display text of raw value `v` of column `k` in row `r`.
+    static QString gosterim(const Kolon& k, const QVariant& v, const Kayit& r);
+
+private:
+    QList<Kolon> kolonlar_;
+    Kayitlar satirlar_;
+};
+
+// Sorter of the view: numbers numerically (an empty side counts as 0), everything else
+// by its Turkish-folded text in code-point order. Filters nothing.
+class _Siralayici : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override;
+};
+
+// Entry of a row menu: label, action with the row, optional theme icon. A default-made
+// entry (`{}` or `AYRAC_SATIR`) is a separator.
+struct MenuOgesi {
+    MenuOgesi() = default;
+    MenuOgesi(QString etiket_, std::function<void(const Kayit&)> fn_, QString ikon_ = {})
+        : etiket(std::move(etiket_)), fn(std::move(fn_)), ikon(std::move(ikon_)) {}
+    bool ayrac() const { return etiket.isEmpty() && !fn; }
+    QString etiket;
+    std::function<void(const Kayit&)> fn;
+    QString ikon;
+};
+inline const MenuOgesi AYRAC_SATIR{};
+using MenuOgeleri = QList<MenuOgesi>;
+// Builds a row's menu afresh for every request.
+using MenuFn = std::function<MenuOgeleri(const Kayit&)>;
+
+// Headers, rows of cell values and positions of the money columns of an export.
+struct ExcelSatirlari {
+    QStringList basliklar;
+    QList<QVariantList> satirlar;
+    QList<int> para_sutunlari;
+};
+
+// Sortable, read-only table of record maps with row selection, double-click and an
+// optional row menu. The row key "id" keeps the selected record across reloads.
+class Tablo : public QTableView {
+    Q_OBJECT
+public:
+    explicit Tablo(QList<Kolon> kolonlar, QWidget* ust = nullptr, MenuFn menu = {});
+
+    // Shows `satirlar` in place of the previous rows; with `koru` the record with the
+    // same "id" as the selected one is selected again.
+    void yukle(const Kayitlar& satirlar, bool koru = true);
+    // First selected row, else the current row, else none.
+    std::optional<Kayit> secili() const;
+    // Every selected row, in the selection model's order.
+    Kayitlar secililer() const;
+    // Every row in the displayed order.
+    Kayitlar satirlar() const;
+    // Export triple of every column (hidden ones too) and every row as displayed.
+    ExcelSatirlari excel_satirlari() const;
+
+    // The record behind an index of `proxy`.
+    std::optional<Kayit> _satir(const QModelIndex& proxy_index) const;
+    // Opens the row menu at `nokta` (viewport coordinates).
+    void _menu_ac(const QPoint& nokta);
+    // The menu `_menu_ac` would show for `r` (for tests and the real menu alike).
+    QMenu* _menu_kur(const Kayit& r);
+
+    TabloModel* model_;
+    _Siralayici* proxy;
+
+Q_SIGNALS:
+    void cift_tik(const std::optional<Kayit>& satir);
+    void secim_degisti();
+
+private:
+    MenuFn _menu;
+};
+
+// Asks for a file name in "Çıktılar" beside the data file, writes the table's rows as a
+// workbook (sheet `ad`), confirms with a toast and opens the file. Cancelling does
+// nothing; a file that cannot be written (open in Excel) is reported in an error box.
+void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v);
+
+}  // namespace ortak

@@ -1,0 +1,239 @@
+#pragma once
+// Widget kit, basic part: the replaceable hooks (message boxes, file dialogs,
+// opening and printing, rate lookup, unexpected errors), the slot guard,
+// message boxes, display texts, output folder, buttons, small builders and
+// toasts. GUI thread only unless a function says otherwise.
+#include <QFrame>
+#include <QLabel>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <concepts>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "cekirdek/hata.h"
+#include "surum.h"
+
+class QMessageBox;
+class QPushButton;
+class QShortcut;
+class QWidget;
+
+namespace veri {
+class Veri;
+}
+
+namespace ortak {
+
+// Title of every message box unless the caller gives another.
+inline const QString URUN_ADI = QString(surum::AD);
+
+// ---- Hooks ------------------------------------------------------------------------------
+
+// Answer of a rate lookup: the rate (exact decimal as text) and the list date, or no
+// rate and a message for the user.
+struct KurCevabi {
+    std::optional<QString> kur;
+    QString metin;
+};
+
+// Everything that leaves the program or waits for the user outside the window: tests
+// replace these so every screen runs offscreen without a modal dialog blocking. The
+// defaults do the real thing. Set them on the GUI thread before the widgets use them.
+struct Kancalar {
+    // Runs a prepared message box modally and returns when it is closed (default exec()).
+    std::function<void(QMessageBox& kutu)> kutu;
+    // Save dialog: chosen path or the empty text (default QFileDialog::getSaveFileName).
+    std::function<QString(QWidget* ust, const QString& baslik, const QString& varsayilan,
+                          const QString& filtre)>
+        kaydet_yolu;
+    // Open dialog: chosen path or the empty text (default QFileDialog::getOpenFileName).
+    std::function<QString(QWidget* ust, const QString& baslik, const QString& klasor,
+                          const QString& filtre)>
+        acilacak_yol;
+    // Folder dialog: chosen folder or the empty text (default getExistingDirectory).
+    std::function<QString(QWidget* ust, const QString& baslik, const QString& klasor)>
+        klasor_yolu;
+    // Hands a file, folder, web page or mailto: draft to the desktop (default
+    // QDesktopServices::openUrl); the result is not looked at.
+    std::function<void(const QUrl& adres)> url_ac;
+    // Asks the platform to print a file; false when there is no such path or it was
+    // refused (default: the shell's "print" verb on Windows, false elsewhere).
+    std::function<bool(const QString& yol)> kabuk_yazdir;
+    // Official rate of `para` for the ISO day `tarih`, kind "alis" or "satis". Runs on
+    // a worker thread and may block (default doviz::kur).
+    std::function<KurCevabi(const QString& para, const QString& tarih, const QString& tur)> kur;
+    // An error that is not the core's own reached a guarded slot (`dene`); the start-up
+    // module installs the logging crash window here.
+    std::function<void(std::exception_ptr hata)> beklenmeyen;
+};
+
+Kancalar& kancalar();
+// Puts every hook back to its default.
+void kancalari_sifirla();
+
+// ---- Slot guard -------------------------------------------------------------------------
+
+// The handling of `dene` after the body has thrown.
+void _yakala(QWidget* ust, std::exception_ptr e);
+
+// Runs a slot's body so no exception crosses Qt's event dispatch: the core's errors
+// (hata::Hata) are shown unchanged in an error box over `ust`, anything else goes to the
+// unexpected-error hook. True when the body ran to its end. A dialog calls
+// `if (dene(this, [&] { ... })) accept();` so a refused save leaves it open.
+template <class F>
+bool dene(QWidget* ust, F&& govde) {
+    try {
+        std::forward<F>(govde)();
+        return true;
+    } catch (...) {
+        _yakala(ust, std::current_exception());
+        return false;
+    }
+}
+
+// A callable that runs `govde` under `dene` and drops any signal arguments; for
+// `connect(b, &QPushButton::clicked, this, korumali(this, [this] { ... }))`.
+template <class F>
+auto korumali(QWidget* ust, F govde) {
+    return [ust, govde = std::move(govde)](auto&&...) mutable { dene(ust, govde); };
+}
+
+// ---- Message boxes ----------------------------------------------------------------------
+// Modal to `ust` (none: no parent), text shown as plain text, title `baslik`.
+
+void bilgi(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
+void uyar(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
+void hata(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
+// An error's message (hata::Hata: `mesaj`, others: `what` as UTF-8).
+void hata(QWidget* ust, const std::exception& e, const QString& baslik = URUN_ADI);
+// A number's decimal text.
+template <class T>
+    requires std::is_arithmetic_v<T> && (!std::same_as<T, bool>)
+void hata(QWidget* ust, T sayi, const QString& baslik = URUN_ADI) {
+    if constexpr (std::is_floating_point_v<T>)
+        hata(ust, QString::number(double(sayi), 'g', QLocale::FloatingPointShortest), baslik);
+    else
+        hata(ust, QString::number(sayi), baslik);
+}
+
+// Wording of a question; `tehlikeli` marks a yes that replaces or destroys something
+// (warning icon, the no button is the default).
+struct Soru {
+    QString baslik = URUN_ADI;
+    QString evet = QStringLiteral("Evet");
+    QString hayir = QStringLiteral("Vazgeç");
+    bool tehlikeli = false;
+};
+// True only when the yes button closed the box; `ortak::sor(this, m, {.evet = "Sil",
+// .tehlikeli = true})`.
+bool sor(QWidget* ust, const QString& metin, const Soru& soru = {});
+
+// ---- Display texts and file names ---------------------------------------------------------
+// Pure, locale-free; may be called from any thread.
+
+// Kuruş as "1.234,56 ₺" (the code itself for a currency without a symbol); no value and
+// the empty text give the empty text. Text that is no whole number raises DegerHatasi.
+QString para_tr(const QVariant& k, const QString& para = QStringLiteral("TRY"),
+                bool sembol = true);
+QString para_tr(qint64 k, const QString& para = QStringLiteral("TRY"), bool sembol = true);
+// ISO date (time part ignored; compact form accepted) as "dd.MM.yyyy"; text that is no
+// date comes back unchanged; no value gives the empty text.
+QString tarih_tr(const QVariant& t);
+// The first `kelime` words joined by single blanks, " …" appended when there were more.
+QString kisalt(const QString& metin, int kelime = 30);
+// A name that stays inside its folder: path separators, the characters Windows forbids
+// and control characters become "_", blanks are trimmed, leading dots become "_", a
+// device name of Windows gets a "_" in front; at most 80 characters; never empty
+// ("belge").
+QString dosya_adi(const QString& s);
+
+// ---- Output folder, opening and printing ------------------------------------------------------
+
+// "Çıktılar" beside the open data file (and its sub-folder `alt`), created when missing;
+// hata::Hata when it cannot be made.
+QString cikti_klasoru(const veri::Veri& v, const QString& alt = {});
+// Hands an address to the desktop (through the hook).
+void url_ac(const QUrl& adres);
+// Opens a local file or folder with the desktop's application; nothing is reported.
+void ac(const QString& yol);
+// Opens the folder holding an existing file, else `yol` itself.
+void klasor_ac(const QString& yol);
+// Save dialog; the empty text when cancelled. No extension is added.
+QString kaydet_sor(QWidget* ust, const QString& baslik, const QString& varsayilan,
+                   const QString& filtre);
+// Open dialog in `klasor`; the empty text when cancelled.
+QString dosya_sor(QWidget* ust, const QString& baslik, const QString& klasor,
+                  const QString& filtre);
+// Folder dialog starting at `klasor`; the empty text when cancelled.
+QString klasor_sor(QWidget* ust, const QString& baslik, const QString& klasor);
+// Prints a PDF through the platform's print path and returns at once; where there is
+// none, or it refuses, the file is opened instead.
+void yazdir_pdf(QWidget* ust, const QString& yol);
+
+// ---- Buttons ------------------------------------------------------------------------------
+
+// Push button with the style `tur` ("birincil", "yesil", "tehlike", "duz" or none), a
+// theme icon (16 px, colour after the style), tooltip `ipucu` and the shortcut text
+// `kisayol` shown in it (no key is bound).
+QPushButton* dugme(const QString& metin, const QString& ikon_ad = {}, const QString& tur = {},
+                   const QString& ipucu = {}, const QString& kisayol = {});
+
+// Entry of a menu button: label, action, optional theme icon. A default-made entry
+// (`{}` or `AYRAC`) is a separator: `{{"Aç", ac}, ortak::AYRAC, {"Sil", sil, "sil"}}`.
+struct Secenek {
+    Secenek() = default;
+    Secenek(QString etiket_, std::function<void()> fn_, QString ikon_ = {})
+        : etiket(std::move(etiket_)), fn(std::move(fn_)), ikon(std::move(ikon_)) {}
+    bool ayrac() const { return etiket.isEmpty() && !fn; }
+    QString etiket;
+    std::function<void()> fn;
+    QString ikon;
+};
+inline const Secenek AYRAC{};
+using Secenekler = QList<Secenek>;
+// Button that drops down a menu of `secenekler`; each action runs under `dene`.
+QPushButton* menu_dugmesi(const QString& metin, const Secenekler& secenekler,
+                          const QString& ikon_ad = QStringLiteral("menu"));
+
+// ---- Small builders ----------------------------------------------------------------------------
+
+// `widget` under a small caption ("etiket"); a non-empty `ipucu` is the tooltip of both.
+QWidget* alan(const QString& baslik, QWidget* widget, const QString& ipucu = {});
+
+// Framed note ("bilgi" blue, anything else the orange "uyari" look) with its icon. The
+// text is rich text: callers escape what comes from data (QString::toHtmlEscaped).
+class BilgiKutusu : public QFrame {
+public:
+    explicit BilgiKutusu(const QString& metin, const QString& tur = QStringLiteral("bilgi"));
+    QLabel* etiket;  // the text; screens rewrite it later
+};
+BilgiKutusu* bilgi_kutusu(const QString& metin, const QString& tur = QStringLiteral("bilgi"));
+
+// Small coloured badge; the text is shown as plain text.
+QLabel* rozet(const QString& metin, const QString& renk, const QString& zemin);
+
+// Key `tus` bound to `fn` (run under `dene`) anywhere in the window of `w`, or with
+// `pencere` false only while the focus is inside `w`.
+QShortcut* kisayol(QWidget* w, const QString& tus, std::function<void()> fn,
+                   bool pencere = true);
+
+// ---- Toast ----------------------------------------------------------------------------------
+
+// A note at the bottom centre of `ust` that deletes itself after `sure` ms. Kinds:
+// "bilgi" (dark), "basari" (green), "hata" (red); others dark. Shown as plain text.
+class Bildirim : public QLabel {
+public:
+    Bildirim(QWidget* ust, const QString& metin, int sure = 2600,
+             const QString& tur = QStringLiteral("bilgi"));
+};
+// Green toast on the window that holds `ust`; nothing without a widget.
+void bildir(QWidget* ust, const QString& metin, const QString& tur = QStringLiteral("basari"));
+
+}  // namespace ortak

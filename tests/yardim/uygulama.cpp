@@ -1,0 +1,41 @@
+#include "yardim/uygulama.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "arayuz/tema.h"
+
+namespace yardim {
+
+namespace {
+
+QApplication* _uygulama = nullptr;
+
+struct UygulamaOrtami : ::testing::Environment {
+    void TearDown() override {
+        delete _uygulama;
+        _uygulama = nullptr;
+    }
+};
+
+}  // namespace
+
+QApplication& uygulama() {
+    static int argc = 1;
+    static char ad[] = "test";
+    static char* argv[] = {ad, nullptr};
+    if (!_uygulama) {
+        _uygulama = new QApplication(argc, argv);
+        tema::uygula(*_uygulama);
+        // Environments are torn down after the last test, also when added late.
+        static const bool kayitli = [] {
+            ::testing::AddGlobalTestEnvironment(new UygulamaOrtami);
+            return true;
+        }();
+        (void)kayitli;
+    }
+    return *_uygulama;
+}
+
+}  // namespace yardim
