@@ -42,18 +42,18 @@ struct Kolon {
         Alan(Fn f) : fn(std::move(f)) {}  // NOLINT: implicit
     };
 
-    QString baslik;
-    Alan alan;
+    QString baslik{};
+    Alan alan{};
     // "para" (kuruş), "bakiye" (signed kuruş, B/A), "tarih" (ISO), "sayi" (quantity),
     // "metin"; anything else shows as "metin".
     QString tip = QStringLiteral("metin");
     int genislik = 0;  // initial width in pixels; 0: none
     bool esnek = false;  // takes the free width (then `genislik` is not used)
-    QString para_alani;  // key of the row's currency code, for "para" and "bakiye"
-    Fn renk;             // text colour of the cell, or an empty value
-    QString ipucu;       // tooltip of the header
-    Fn tam;              // full value for the tooltip of a shortened cell
-    std::function<QIcon(const Kayit&)> ikon;  // icon at the left of the cell
+    QString para_alani{};  // key of the row's currency code, for "para" and "bakiye"
+    Fn renk{};           // text colour of the cell, or an empty value
+    QString ipucu{};     // tooltip of the header
+    Fn tam{};            // full value for the tooltip of a shortened cell
+    std::function<QIcon(const Kayit&)> ikon{};  // icon at the left of the cell
     bool kalin = false;                       // semi-bold
 
     // Raw value of the column for row `r` (no value for a missing key).
