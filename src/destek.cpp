@@ -566,11 +566,11 @@ HataPenceresi::HataPenceresi(QWidget* parent, const QString& metin) : QMessageBo
             QStringLiteral("Hata raporu ve ekran görüntüsü hazırlandı. \"Destek'e gönder\" e-posta "
                            "taslağı açar; rapor dosyalarını e-postaya ekleyip gönderin.\n\nRapor: ") +
             _gizle(rapor_->klasor));
-        // Texts from errors are never read as rich text or links.
-        if (auto* etiket = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-            etiket->setTextFormat(Qt::PlainText);
-            etiket->setOpenExternalLinks(false);
-        }
+    }
+    // Texts from errors are never read as rich text or links.
+    for (QLabel* etiket : findChildren<QLabel*>()) {
+        etiket->setTextFormat(Qt::PlainText);
+        etiket->setOpenExternalLinks(false);
     }
     const QString ayrinti = son_kod_noktalari(metin, 1500);
     if (!ayrinti.isEmpty()) setDetailedText(ayrinti);

@@ -45,7 +45,7 @@ QString bicimle(const QString& kalip, const QList<std::pair<QString, QString>>& 
 // Texts from the network are shown as plain text only, links never followed.
 void duz_metin(QMessageBox* kutu) {
     kutu->setTextFormat(Qt::PlainText);
-    if (auto* etiket = kutu->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+    for (QLabel* etiket : kutu->findChildren<QLabel*>()) {
         etiket->setTextFormat(Qt::PlainText);
         etiket->setOpenExternalLinks(false);
     }
