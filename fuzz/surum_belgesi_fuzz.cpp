@@ -24,8 +24,10 @@ void sina(const guncelleme::Sonuc& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
     const QByteArray govde(reinterpret_cast<const char*>(veri), qsizetype(boyut));
     if (const auto belge = guncelleme::belge_coz(govde)) {
-        sina(guncelleme::bilgi_ile(*belge, QStringLiteral("tr"), QStringLiteral("cari"), QStringLiteral("1.5")));
-        sina(guncelleme::bilgi_ile(*belge, QStringLiteral("en"), QStringLiteral("cari"), QStringLiteral("1.5")));
+        sina(guncelleme::bilgi_ile(*belge, QStringLiteral("tr"), QStringLiteral("cari"),
+                                   QStringLiteral("1.5")));
+        sina(guncelleme::bilgi_ile(*belge, QStringLiteral("en"), QStringLiteral("cari"),
+                                   QStringLiteral("1.5")));
     }
     const QString metin = QString::fromUtf8(govde.left(4096));
     const QList<QString> anahtar = guncelleme::surum_anahtari(metin);

@@ -1,5 +1,7 @@
 #include "destek.h"
 
+#include <cxxabi.h>
+
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,7 +17,6 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QWidget>
-#include <cxxabi.h>
 #include <typeinfo>
 
 #include "cekirdek/hata.h"
@@ -56,7 +57,8 @@ QString satir_sonlari(QString s) {
 QString ilk_kod_noktalari(const QString& s, int n) {
     int i = 0, sayac = 0;
     while (i < s.size() && sayac < n) {
-        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        i +=
+            (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
         ++sayac;
     }
     return s.left(i);
@@ -187,8 +189,12 @@ QString tur_adi(const std::type_info& t) {
 
 // ---- Error log ---------------------------------------------------------------
 
-QString HATA_KAYDI() { return yol_birlestir(_ev_klasoru(), QStringLiteral(".tarvelo_cari_hata.log")); }
-QString KLASOR() { return yol_birlestir(_ev_klasoru(), QStringLiteral("Tarvelo_Cari_hata_raporlari")); }
+QString HATA_KAYDI() {
+    return yol_birlestir(_ev_klasoru(), QStringLiteral(".tarvelo_cari_hata.log"));
+}
+QString KLASOR() {
+    return yol_birlestir(_ev_klasoru(), QStringLiteral("Tarvelo_Cari_hata_raporlari"));
+}
 
 void kayit_ac(const QString& yol) {
     QMutexLocker l(&kayit_kilidi());
@@ -218,7 +224,9 @@ QString kayit_yolu() {
 }
 
 QString kayit_satiri(const QDateTime& zaman, Seviye seviye, const QString& mesaj) {
-    const char* ad = seviye == Seviye::Uyari ? "WARNING" : seviye == Seviye::Hata ? "ERROR" : "CRITICAL";
+    const char* ad = seviye == Seviye::Uyari  ? "WARNING"
+                     : seviye == Seviye::Hata ? "ERROR"
+                                              : "CRITICAL";
     return zaman.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz")) + u' ' + QLatin1String(ad) +
            u' ' + satir_sonlari(mesaj) + u'\n';
 }
@@ -254,7 +262,8 @@ QString yigin_izi(int atla) {
             const QByteArray ad = s.mid(ac + 1, arti - ac - 1).toLatin1();
             int durum = 0;
             char* cozulen = abi::__cxa_demangle(ad.constData(), nullptr, nullptr, &durum);
-            if (durum == 0 && cozulen) s = s.left(ac + 1) + QString::fromUtf8(cozulen) + s.mid(arti);
+            if (durum == 0 && cozulen)
+                s = s.left(ac + 1) + QString::fromUtf8(cozulen) + s.mid(arti);
             std::free(cozulen);
         }
         satirlar << QStringLiteral("  #%1 %2").arg(i - 1 - atla).arg(s);
@@ -451,19 +460,21 @@ namespace {
 // recipient's "@" stays as it is.
 QString baglanti(const QString& alici, const QString& konu, const QString& govde) {
     const int at = alici.lastIndexOf(u'@');
-    const QString kodlu = at < 0 ? yuzde_kodla(alici)
-                                 : yuzde_kodla(alici.left(at)) + u'@' + yuzde_kodla(alici.mid(at + 1));
+    const QString kodlu = at < 0
+                              ? yuzde_kodla(alici)
+                              : yuzde_kodla(alici.left(at)) + u'@' + yuzde_kodla(alici.mid(at + 1));
     return QStringLiteral("mailto:") + kodlu + QStringLiteral("?subject=") + yuzde_kodla(konu) +
            QStringLiteral("&body=") + yuzde_kodla(govde);
 }
 
-const QString EK_NOTU = QStringLiteral("(hata_raporu.txt ve ekran.png dosyalarını bu e-postaya ekleyin)");
+const QString EK_NOTU =
+    QStringLiteral("(hata_raporu.txt ve ekran.png dosyalarını bu e-postaya ekleyin)");
 
 }  // namespace
 
 QString eposta_baglantisi(const Rapor& rapor) {
-    const QString konu = QStringLiteral("Tarvelo Rizu ") + _surum() + QStringLiteral(" hata raporu: ") +
-                         ilk_kod_noktalari(rapor.ozet, 80);
+    const QString konu = QStringLiteral("Tarvelo Rizu ") + _surum() +
+                         QStringLiteral(" hata raporu: ") + ilk_kod_noktalari(rapor.ozet, 80);
     const QStringList satirlar = {
         QStringLiteral("Merhaba,"),
         QString(),
@@ -482,7 +493,8 @@ QString eposta_baglantisi(const Rapor& rapor) {
 
 QString talep_baglantisi(const QString& konu, const QString& aciklama, const QString& eposta,
                          const Rapor* rapor, const QString& adres) {
-    const QString baslik = QStringLiteral("Tarvelo Rizu ") + _surum() + QStringLiteral(" \u2014 ") + konu;
+    const QString baslik =
+        QStringLiteral("Tarvelo Rizu ") + _surum() + QStringLiteral(" \u2014 ") + konu;
     QStringList satirlar = {
         QStringLiteral("Konu: ") + konu,
         QStringLiteral("Dönüş e-postası: ") + (eposta.isEmpty() ? QStringLiteral("-") : eposta),
@@ -525,6 +537,11 @@ QString kitapcik_yolu(const QString& dl, const QStringList& tabanlar) {
 
 QString kitapcik_yolu(const QString& dl) { return kitapcik_yolu(dl, kitapcik_tabanlari()); }
 
+QString kitapcik_web_adresi(const QString& dl) {
+    return guncelleme::ana_sayfa() + QStringLiteral("/assets/dosyalar/") +
+           KITAP.value(dl, KITAP.value(QStringLiteral("tr")));
+}
+
 // ---- Opening links and folders ---------------------------------------------------
 
 bool url_ac(const QUrl& url) {
@@ -563,8 +580,9 @@ HataPenceresi::HataPenceresi(QWidget* parent, const QString& metin) : QMessageBo
     setText(QStringLiteral("Beklenmeyen bir hata oldu. Çalışmanızı kaydetmeniz önerilir."));
     if (rapor_) {
         setInformativeText(
-            QStringLiteral("Hata raporu ve ekran görüntüsü hazırlandı. \"Destek'e gönder\" e-posta "
-                           "taslağı açar; rapor dosyalarını e-postaya ekleyip gönderin.\n\nRapor: ") +
+            QStringLiteral(
+                "Hata raporu ve ekran görüntüsü hazırlandı. \"Destek'e gönder\" e-posta "
+                "taslağı açar; rapor dosyalarını e-postaya ekleyip gönderin.\n\nRapor: ") +
             _gizle(rapor_->klasor));
     }
     // Texts from errors are never read as rich text or links.

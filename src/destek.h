@@ -67,7 +67,7 @@ void koru(F&& is) noexcept {
 
 // Application whose event dispatch hands every escaping error to beklenmeyen().
 class Uygulama : public QApplication {
-public:
+  public:
     Uygulama(int& argc, char** argv) : QApplication(argc, argv) {}
     bool notify(QObject* alici, QEvent* olay) override;
 };
@@ -129,6 +129,8 @@ QString kitapcik_yolu(const QString& dl);
 QString kitapcik_yolu(const QString& dl, const QStringList& tabanlar);
 // Base folders searched for "Kitapcik"/"kitapcik", in order.
 QStringList kitapcik_tabanlari();
+// Web copy of the manual on the maker's site, for when no local one is found.
+QString kitapcik_web_adresi(const QString& dl);
 
 // ---- Opening links and folders ---------------------------------------------------
 
@@ -146,7 +148,7 @@ UrlAcici url_acici_ayarla(UrlAcici acici);
 // buttons act when clicked.
 class HataPenceresi : public QMessageBox {
     Q_OBJECT
-public:
+  public:
     HataPenceresi(QWidget* parent, const QString& metin);
     ~HataPenceresi() override;
 
@@ -157,7 +159,7 @@ public:
     // Whether an error window exists right now.
     static bool acik();
 
-private:
+  private:
     void dugme_tiklandi(QAbstractButton* dugme);
 
     std::optional<Rapor> rapor_;

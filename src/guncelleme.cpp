@@ -54,7 +54,8 @@ QString alan(const QJsonObject& o, const char* anahtar) {
 QString ilk_kod_noktalari(const QString& s, int n) {
     int i = 0, sayac = 0;
     while (i < s.size() && sayac < n) {
-        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        i +=
+            (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
         ++sayac;
     }
     return s.left(i);
@@ -196,7 +197,8 @@ QString metin_degeri(const QJsonValue& d) {
             auto [son, hata] = std::to_chars(tampon, tampon + sizeof tampon, x);
             if (hata != std::errc()) return QString::number(x, 'g', 17);
             QString s = QString::fromLatin1(tampon, int(son - tampon));
-            if (std::isfinite(x) && !s.contains(u'.') && !s.contains(u'e')) s += QStringLiteral(".0");
+            if (std::isfinite(x) && !s.contains(u'.') && !s.contains(u'e'))
+                s += QStringLiteral(".0");
             return s;
         }
         case QJsonValue::Array:

@@ -99,7 +99,7 @@ void son_ayarla(Sonuc b);
 
 // Handle of one background check.
 class Denetim {
-public:
+  public:
     // Waits at most `ms` milliseconds until the callback has returned.
     bool bekle(int ms) const;
     bool bitti() const;
@@ -108,7 +108,7 @@ public:
     const std::atomic_bool* iptal_bayragi() const { return &iptal_; }
     void bitir();
 
-private:
+  private:
     std::atomic_bool iptal_{false};
     mutable std::mutex kilit_;
     mutable std::condition_variable kosul_;

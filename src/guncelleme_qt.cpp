@@ -122,8 +122,9 @@ QMessageBox* bildirim(QWidget* ust, const Yaz& yaz, const guncelleme::Sonuc& b) 
     kutu->setIcon(QMessageBox::Information);
     kutu->setWindowTitle(yaz(QStringLiteral("Yeni sürüm var"), QStringLiteral("Update available")));
     kutu->setTextFormat(Qt::PlainText);
-    const QList<std::pair<QString, QString>> alanlar = {
-        {QStringLiteral("ad"), _ad()}, {QStringLiteral("son"), b->son}, {QStringLiteral("mevcut"), b->mevcut}};
+    const QList<std::pair<QString, QString>> alanlar = {{QStringLiteral("ad"), _ad()},
+                                                        {QStringLiteral("son"), b->son},
+                                                        {QStringLiteral("mevcut"), b->mevcut}};
     kutu->setText(bicimle(yaz(QStringLiteral("{ad} {son} yayımlandı (kurulu: {mevcut})."),
                               QStringLiteral("{ad} {son} is available (installed: {mevcut}).")),
                           alanlar));
@@ -131,8 +132,9 @@ QMessageBox* bildirim(QWidget* ust, const Yaz& yaz, const guncelleme::Sonuc& b) 
     duz_metin(kutu);
     QPushButton* indir = kutu->addButton(yaz(QStringLiteral("İndir"), QStringLiteral("Download")),
                                          QMessageBox::AcceptRole);
-    QPushButton* sonra = kutu->addButton(
-        yaz(QStringLiteral("Sonra hatırlat"), QStringLiteral("Remind me later")), QMessageBox::RejectRole);
+    QPushButton* sonra =
+        kutu->addButton(yaz(QStringLiteral("Sonra hatırlat"), QStringLiteral("Remind me later")),
+                        QMessageBox::RejectRole);
     kutu->setDefaultButton(indir);
     kutu->setEscapeButton(sonra);
     // The link is checked again here: only the maker's site is ever opened.
@@ -164,7 +166,8 @@ Denetleyici::Denetleyici(QWidget* ust_, Yaz yaz_, int gecikme_ms, double aralik_
 }
 
 void Denetleyici::denetle() {
-    _kopru = _calistir(yaz, [this](guncelleme::Sonuc b) { _sonuc(std::move(b)); }, this);
+    _kopru = _calistir(
+        yaz, [this](guncelleme::Sonuc b) { _sonuc(std::move(b)); }, this);
 }
 
 void Denetleyici::_sonuc(guncelleme::Sonuc b) {
@@ -175,7 +178,8 @@ void Denetleyici::_sonuc(guncelleme::Sonuc b) {
 }
 
 Denetleyici* denetleyici(QWidget* ust) {
-    return ust ? ust->findChild<Denetleyici*>(QLatin1String(DENETLEYICI_ADI), Qt::FindDirectChildrenOnly)
+    return ust ? ust->findChild<Denetleyici*>(QLatin1String(DENETLEYICI_ADI),
+                                              Qt::FindDirectChildrenOnly)
                : nullptr;
 }
 
@@ -192,7 +196,8 @@ _Kopru* elle_kopru(QWidget* ust) {
 }
 
 QMessageBox* elle_kutu(QWidget* ust) {
-    return ust ? ust->findChild<QMessageBox*>(QLatin1String(ELLE_KUTU_ADI), Qt::FindDirectChildrenOnly)
+    return ust ? ust->findChild<QMessageBox*>(QLatin1String(ELLE_KUTU_ADI),
+                                              Qt::FindDirectChildrenOnly)
                : nullptr;
 }
 
@@ -203,8 +208,11 @@ void elle_denetle(QWidget* ust, Yaz yaz) {
         QWidget* u = ust_p.data();
         if (!u) return;
         if (!b) {
-            bilgi_kutusu(u, yaz(QStringLiteral("Sürüm bilgisi alınamadı (internet bağlantısını denetleyin)."),
-                                QStringLiteral("Could not check for updates (check the internet connection).")));
+            bilgi_kutusu(
+                u,
+                yaz(QStringLiteral("Sürüm bilgisi alınamadı (internet bağlantısını denetleyin)."),
+                    QStringLiteral(
+                        "Could not check for updates (check the internet connection).")));
         } else if (b->yeni) {
             if (QMessageBox* eski = elle_kutu(u)) {
                 eski->setObjectName(QString());

@@ -15,8 +15,8 @@ class QWidget;
 
 namespace guncelleme_qt {
 
-inline constexpr int GECIKME_MS = 15000;   // first automatic check after this
-inline constexpr double ARALIK_SAAT = 6;   // hours between automatic checks
+inline constexpr int GECIKME_MS = 15000;  // first automatic check after this
+inline constexpr double ARALIK_SAAT = 6;  // hours between automatic checks
 
 // Language function: takes the Turkish and the English text, returns the one to show.
 using Yaz = std::function<QString(const QString& tr, const QString& en)>;
@@ -26,7 +26,7 @@ using Yaz = std::function<QString(const QString& tr, const QString& en)>;
 // nothing once the bridge is gone. The bridge deletes itself after delivering.
 class _Kopru : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit _Kopru(std::function<void(guncelleme::Sonuc)> geri, QObject* parent = nullptr);
     ~_Kopru() override;
 
@@ -34,13 +34,13 @@ public:
     std::function<void(guncelleme::Sonuc)> gonderici() const;
     std::shared_ptr<guncelleme::Denetim> denetim;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void geldi(guncelleme::Sonuc b);
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void _al(guncelleme::Sonuc b);
 
-private:
+  private:
     struct Nobet;
     std::shared_ptr<Nobet> nobet_;
     std::function<void(guncelleme::Sonuc)> _geri;
@@ -50,7 +50,7 @@ private:
 // `gecikme_ms`, then every `aralik_saat` hours counted from construction.
 class Denetleyici : public QObject {
     Q_OBJECT
-public:
+  public:
     Denetleyici(QWidget* ust, Yaz yaz, int gecikme_ms = GECIKME_MS,
                 double aralik_saat = ARALIK_SAAT);
 

@@ -1,5 +1,7 @@
 #include "destek.h"
 
+#include <gtest/gtest.h>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,8 +12,6 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <thread>
 
 #include "cekirdek/hata.h"
@@ -20,7 +20,7 @@
 namespace {
 
 class Ortam : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         static int argc = 1;
         static char ad[] = "destek_test";
@@ -41,7 +41,9 @@ void yaz(const QString& yol, const QByteArray& veri) {
     f.write(veri);
 }
 
-QString coz(const QString& s) { return QString::fromUtf8(QByteArray::fromPercentEncoding(s.toLatin1())); }
+QString coz(const QString& s) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(s.toLatin1()));
+}
 
 // Splits a "mailto:" link into recipient, subject and body (decoded).
 struct Baglanti {
@@ -60,7 +62,7 @@ Baglanti ayir(const QString& link) {
 
 // A home folder and user name of the test's own; links are captured, never opened.
 class Destek : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(ev_.gecerli());
         eski_ev_ = qgetenv("HOME");
@@ -108,8 +110,10 @@ TEST_F(Destek, LogRecordFormat) {
     const QDateTime z(QDate(2024, 5, 1), QTime(13, 45, 6, 7));
     EXPECT_EQ(destek::kayit_satiri(z, destek::Seviye::Uyari, "kur alınamadı"),
               "2024-05-01 13:45:06,007 WARNING kur alınamadı\n");
-    EXPECT_EQ(destek::kayit_satiri(z, destek::Seviye::Hata, "a\r\nb\rc"), "2024-05-01 13:45:06,007 ERROR a\nb\nc\n");
-    EXPECT_EQ(destek::kayit_satiri(z, destek::Seviye::Kritik, "x"), "2024-05-01 13:45:06,007 CRITICAL x\n");
+    EXPECT_EQ(destek::kayit_satiri(z, destek::Seviye::Hata, "a\r\nb\rc"),
+              "2024-05-01 13:45:06,007 ERROR a\nb\nc\n");
+    EXPECT_EQ(destek::kayit_satiri(z, destek::Seviye::Kritik, "x"),
+              "2024-05-01 13:45:06,007 CRITICAL x\n");
 }
 
 TEST_F(Destek, QtWarningsAndAboveAreAppendedWithoutCap) {
@@ -124,10 +128,13 @@ TEST_F(Destek, QtWarningsAndAboveAreAppendedWithoutCap) {
     destek::kaydet(destek::Seviye::Hata, "çok\nsatırlı");
     const QByteArray veri = oku(destek::HATA_KAYDI());
     ASSERT_TRUE(veri.startsWith(eski));
-    const QStringList yeni = QString::fromUtf8(veri.mid(eski.size())).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList yeni =
+        QString::fromUtf8(veri.mid(eski.size())).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(yeni.size(), 4) << yeni.join("|").toStdString();
     const QString zaman = QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} ");
-    EXPECT_TRUE(QRegularExpression(zaman + "WARNING uyarı: kur alınamadı$").match(yeni[0]).hasMatch()) << yeni[0].toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(zaman + "WARNING uyarı: kur alınamadı$").match(yeni[0]).hasMatch())
+        << yeni[0].toStdString();
     EXPECT_TRUE(QRegularExpression(zaman + "ERROR ciddi$").match(yeni[1]).hasMatch());
     EXPECT_TRUE(QRegularExpression(zaman + "ERROR çok$").match(yeni[2]).hasMatch());
     EXPECT_EQ(yeni[3], "satırlı");
@@ -143,7 +150,9 @@ TEST_F(Destek, RecordsFromManyThreadsStayWhole) {
     for (auto& i : isler) i.join();
     const QStringList l = satirlar(ev_.yol("kayit.log"));
     ASSERT_EQ(l.size(), 200);
-    for (const QString& s : l) EXPECT_TRUE(QRegularExpression("^\\S+ \\S+ WARNING is \\d kayit \\d+$").match(s).hasMatch()) << s.toStdString();
+    for (const QString& s : l)
+        EXPECT_TRUE(QRegularExpression("^\\S+ \\S+ WARNING is \\d kayit \\d+$").match(s).hasMatch())
+            << s.toStdString();
 }
 
 TEST_F(Destek, ErrorTextCarriesTypeMessageAndTrace) {
@@ -166,10 +175,12 @@ TEST_F(Destek, ErrorTextCarriesTypeMessageAndTrace) {
 
 TEST_F(Destek, ReportFolderAndTextLayout) {
     QStringList kayit;
-    for (int i = 1; i <= 130; ++i) kayit << QStringLiteral("2024-05-01 10:00:00,000 WARNING satır %1 %2").arg(i).arg(ev());
+    for (int i = 1; i <= 130; ++i)
+        kayit << QStringLiteral("2024-05-01 10:00:00,000 WARNING satır %1 %2").arg(i).arg(ev());
     yaz(destek::HATA_KAYDI(), (kayit.join("\n") + "\n").toUtf8());
     const QDateTime z(QDate(2024, 5, 1), QTime(9, 8, 7));
-    const QString metin = QStringLiteral("  Traceback:\n  File \"%1/a.cpp\"\nDegerHatasi: kötü\n\n  ").arg(ev());
+    const QString metin =
+        QStringLiteral("  Traceback:\n  File \"%1/a.cpp\"\nDegerHatasi: kötü\n\n  ").arg(ev());
     const destek::Rapor r = destek::rapor_olustur(metin, nullptr, z);
 
     EXPECT_EQ(r.klasor, destek::KLASOR() + "/rapor_20240501_090807");
@@ -185,7 +196,8 @@ TEST_F(Destek, ReportFolderAndTextLayout) {
     ASSERT_EQ(l.size(), 8 + 3 + 120);
     EXPECT_EQ(l[0], "Tarvelo Rizu 1.5 — hata raporu");
     EXPECT_EQ(l[1], "Zaman: 2024-05-01 09:08:07");
-    EXPECT_TRUE(QRegularExpression("^Sistem: \\S+ \\S+ \\(.*\\) \\S+$").match(l[2]).hasMatch()) << l[2].toStdString();
+    EXPECT_TRUE(QRegularExpression("^Sistem: \\S+ \\S+ \\(.*\\) \\S+$").match(l[2]).hasMatch())
+        << l[2].toStdString();
     EXPECT_TRUE(l[3].endsWith("  ·  paketli: True  ·  dil: tr")) << l[3].toStdString();
     EXPECT_EQ(l[4], "");
     EXPECT_EQ(l[5], "== Hata ==");
@@ -278,7 +290,8 @@ TEST(Gizle, HomeFolderAndUserName) {
         {"a b", "", "a", CS, "a b"},  // one-letter user names are not masked
     };
     for (const auto& d : durumlar)
-        EXPECT_EQ(destek::_gizle_ile(d.metin, d.ev, d.kullanici, d.harf), d.beklenen) << d.metin.toStdString();
+        EXPECT_EQ(destek::_gizle_ile(d.metin, d.ev, d.kullanici, d.harf), d.beklenen)
+            << d.metin.toStdString();
 }
 
 // ---- e-mail drafts -----------------------------------------------------------------
@@ -287,11 +300,18 @@ TEST(Kodlama, PercentEncoding) {
     struct Durum {
         QString girdi, cikti;
     } durumlar[] = {
-        {"a b", "a%20b"},          {"a\nb", "a%0Ab"},        {"1+1", "1%2B1"},
-        {"C:\\x", "C%3A%5Cx"},    {"ö", "%C3%B6"},          {"~/a_b.c-d", "~/a_b.c-d"},
-        {"?&=#%", "%3F%26%3D%23%25"}, {"İş", "%C4%B0%C5%9F"}, {"\"<>'", "%22%3C%3E%27"},
+        {"a b", "a%20b"},
+        {"a\nb", "a%0Ab"},
+        {"1+1", "1%2B1"},
+        {"C:\\x", "C%3A%5Cx"},
+        {"ö", "%C3%B6"},
+        {"~/a_b.c-d", "~/a_b.c-d"},
+        {"?&=#%", "%3F%26%3D%23%25"},
+        {"İş", "%C4%B0%C5%9F"},
+        {"\"<>'", "%22%3C%3E%27"},
     };
-    for (const auto& d : durumlar) EXPECT_EQ(destek::yuzde_kodla(d.girdi), d.cikti) << d.girdi.toStdString();
+    for (const auto& d : durumlar)
+        EXPECT_EQ(destek::yuzde_kodla(d.girdi), d.cikti) << d.girdi.toStdString();
 }
 
 TEST_F(Destek, ErrorReportDraft) {
@@ -299,16 +319,18 @@ TEST_F(Destek, ErrorReportDraft) {
     r.klasor = ev() + "/Tarvelo_Cari_hata_raporlari/rapor_1 x";
     r.ozet = QString(160, u'ç');
     const QString link = destek::eposta_baglantisi(r);
-    EXPECT_TRUE(link.startsWith("mailto:destek@tarvelo.com.tr?subject=Tarvelo%20Rizu%201.5%20hata%20raporu%3A%20"));
+    EXPECT_TRUE(link.startsWith(
+        "mailto:destek@tarvelo.com.tr?subject=Tarvelo%20Rizu%201.5%20hata%20raporu%3A%20"));
     EXPECT_FALSE(link.contains(u'+'));
     EXPECT_TRUE(link.contains("~/Tarvelo_Cari_hata_raporlari/rapor_1%20x"));
     const Baglanti b = ayir(link);
     EXPECT_EQ(b.alici, "destek@tarvelo.com.tr");
     EXPECT_EQ(b.konu, "Tarvelo Rizu 1.5 hata raporu: " + QString(80, u'ç'));
-    EXPECT_EQ(b.govde,
-              "Merhaba,\n\nTarvelo Rizu'de bir hata oldu. Hata raporu ve ekran görüntüsü ektedir.\n\n"
-              "Ne yapıyordum (kısaca):\n\n\nRapor klasörü: ~/Tarvelo_Cari_hata_raporlari/rapor_1 x\n"
-              "(hata_raporu.txt ve ekran.png dosyalarını bu e-postaya ekleyin)\n");
+    EXPECT_EQ(
+        b.govde,
+        "Merhaba,\n\nTarvelo Rizu'de bir hata oldu. Hata raporu ve ekran görüntüsü ektedir.\n\n"
+        "Ne yapıyordum (kısaca):\n\n\nRapor klasörü: ~/Tarvelo_Cari_hata_raporlari/rapor_1 x\n"
+        "(hata_raporu.txt ve ekran.png dosyalarını bu e-postaya ekleyin)\n");
     // The link survives as a URL unchanged.
     EXPECT_EQ(QUrl(link, QUrl::StrictMode).toString(QUrl::FullyEncoded), link);
 }
@@ -316,15 +338,17 @@ TEST_F(Destek, ErrorReportDraft) {
 TEST_F(Destek, SupportRequestDraft) {
     destek::Rapor r;
     r.klasor = "C:\\Users\\x\\rapor";
-    const QString ile = destek::talep_baglantisi("Soru", "  satır 1\nsatır 2 & ?x=1  ", "ben@ornek.com", &r,
-                                                 "yardim@tarvelo.com.tr");
+    const QString ile = destek::talep_baglantisi("Soru", "  satır 1\nsatır 2 & ?x=1  ",
+                                                 "ben@ornek.com", &r, "yardim@tarvelo.com.tr");
     EXPECT_TRUE(ile.contains("C%3A%5CUsers%5Cx%5Crapor"));
     Baglanti b = ayir(ile);
     EXPECT_EQ(b.alici, "yardim@tarvelo.com.tr");
     EXPECT_EQ(b.konu, "Tarvelo Rizu 1.5 — Soru");
     EXPECT_EQ(b.govde,
-              "Konu: Soru\nDönüş e-postası: ben@ornek.com\nProgram: Tarvelo Rizu 1.5\n\nsatır 1\nsatır 2 & ?x=1\n\n"
-              "Rapor klasörü: C:\\Users\\x\\rapor\n(hata_raporu.txt ve ekran.png dosyalarını bu e-postaya ekleyin)");
+              "Konu: Soru\nDönüş e-postası: ben@ornek.com\nProgram: Tarvelo Rizu 1.5\n\nsatır "
+              "1\nsatır 2 & ?x=1\n\n"
+              "Rapor klasörü: C:\\Users\\x\\rapor\n(hata_raporu.txt ve ekran.png dosyalarını bu "
+              "e-postaya ekleyin)");
 
     b = ayir(destek::talep_baglantisi("Öneri", "", "", nullptr, "kotu@x.com?bcc=y@z.com"));
     EXPECT_EQ(b.alici, "destek@tarvelo.com.tr");
@@ -339,7 +363,8 @@ TEST_F(Destek, Recipient) {
     EXPECT_EQ(destek::eposta_adresi(), "destek@tarvelo.com.tr");
     EXPECT_EQ(destek::eposta_adresi(""), "destek@tarvelo.com.tr");
     EXPECT_EQ(destek::eposta_adresi("yardim@tarvelo.com.tr"), "yardim@tarvelo.com.tr");
-    for (const char* kotu : {"a@b.com?subject=x", "a@b.com,c@d.com", "a b@c.com", "a@b.com&body=x", "yok"})
+    for (const char* kotu :
+         {"a@b.com?subject=x", "a@b.com,c@d.com", "a b@c.com", "a@b.com&body=x", "yok"})
         EXPECT_EQ(destek::eposta_adresi(kotu), "destek@tarvelo.com.tr") << kotu;
     destek::destek_eposta_ayarla("baska@tarvelo.com.tr");
     EXPECT_EQ(destek::eposta_adresi(), "baska@tarvelo.com.tr");
@@ -351,7 +376,8 @@ TEST_F(Destek, Recipient) {
 TEST_F(Destek, UserManual) {
     const QString a = ev_.yol("a"), b = ev_.yol("b"), c = ev_.yol("c");
     const QString ad = "Tarvelo_Cari_Kullanim_Kitapcigi.pdf";
-    for (const QString& y : {b + "/kitapcik", b + "/Kitapcik", c + "/Kitapcik", a + "/Kitapcik/" + ad})
+    for (const QString& y :
+         {b + "/kitapcik", b + "/Kitapcik", c + "/Kitapcik", a + "/Kitapcik/" + ad})
         QDir().mkpath(y);  // a folder with the manual's name is not the manual
     yaz(b + "/kitapcik/" + ad, "%PDF");
     EXPECT_EQ(destek::kitapcik_yolu("tr", {a, b, c}), b + "/kitapcik/" + ad);
@@ -360,19 +386,22 @@ TEST_F(Destek, UserManual) {
     EXPECT_EQ(destek::kitapcik_yolu("tr", {a, b, c}), b + "/Kitapcik/" + ad);
     EXPECT_EQ(destek::kitapcik_yolu("en", {a, c, b}), c + "/Kitapcik/" + ad);
     EXPECT_EQ(destek::kitapcik_yolu("tr", {a}), "");
+    EXPECT_EQ(destek::kitapcik_web_adresi("en"),
+              "https://tarvelo.com.tr/assets/dosyalar/Tarvelo_Cari_Kullanim_Kitapcigi.pdf");
     const QStringList tabanlar = destek::kitapcik_tabanlari();
     ASSERT_EQ(tabanlar.size(), 2);
     EXPECT_EQ(tabanlar[0], QCoreApplication::applicationDirPath());
-    EXPECT_EQ(tabanlar[1], QFileInfo(QCoreApplication::applicationDirPath() + "/..").absoluteFilePath());
+    EXPECT_EQ(tabanlar[1],
+              QFileInfo(QCoreApplication::applicationDirPath() + "/..").absoluteFilePath());
 }
 
 // ---- opening through the desktop ------------------------------------------------------
 
 class Yakalayici : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> gelen;
-public Q_SLOTS:
+  public Q_SLOTS:
     void ac(const QUrl& u) { gelen << u; }
 };
 
@@ -393,7 +422,8 @@ TEST_F(Destek, ErrorWindowWithReport) {
     ana.resize(300, 200);
     QLabel ic("<b>iç</b>", &ana);
     ana.show();
-    const QString metin = QString(600, u'x') + "<a href='https://kotu.com'>tıkla</a>" + QString(1000, u'y') + "\nson satır";
+    const QString metin = QString(600, u'x') + "<a href='https://kotu.com'>tıkla</a>" +
+                          QString(1000, u'y') + "\nson satır";
     destek::HataPenceresi p(&ic, metin);
     EXPECT_TRUE(destek::HataPenceresi::acik());
     ASSERT_TRUE(p.rapor());
@@ -403,21 +433,24 @@ TEST_F(Destek, ErrorWindowWithReport) {
     EXPECT_EQ(p.windowTitle(), "Tarvelo Rizu — hata");
     EXPECT_EQ(p.text(), "Beklenmeyen bir hata oldu. Çalışmanızı kaydetmeniz önerilir.");
     EXPECT_EQ(p.informativeText(),
-              "Hata raporu ve ekran görüntüsü hazırlandı. \"Destek'e gönder\" e-posta taslağı açar; rapor "
+              "Hata raporu ve ekran görüntüsü hazırlandı. \"Destek'e gönder\" e-posta taslağı "
+              "açar; rapor "
               "dosyalarını e-postaya ekleyip gönderin.\n\nRapor: ~/Tarvelo_Cari_hata_raporlari/" +
                   QFileInfo(p.rapor()->klasor).fileName());
     EXPECT_EQ(p.detailedText(), metin.right(1500));
     EXPECT_TRUE(QString::fromUtf8(oku(p.rapor()->metin_yolu)).contains(metin.left(600)));
     for (QLabel* l : p.findChildren<QLabel*>())
-        if (l->objectName() == "qt_msgbox_label" || l->objectName() == "qt_msgbox_informativelabel") {
+        if (l->objectName() == "qt_msgbox_label" ||
+            l->objectName() == "qt_msgbox_informativelabel") {
             EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
             EXPECT_FALSE(l->openExternalLinks());
         }
     // Our three buttons; besides them only the details toggle.
     const QList<QAbstractButton*> d = p.buttons();
     EXPECT_LE(d.size(), 4);
-    for (QAbstractButton* b : {(QAbstractButton*)p.gonder_dugmesi(), (QAbstractButton*)p.klasor_dugmesi(),
-                               (QAbstractButton*)p.kapat_dugmesi()})
+    for (QAbstractButton* b :
+         {(QAbstractButton*)p.gonder_dugmesi(), (QAbstractButton*)p.klasor_dugmesi(),
+          (QAbstractButton*)p.kapat_dugmesi()})
         EXPECT_TRUE(d.contains(b));
     EXPECT_EQ(p.buttonRole(p.gonder_dugmesi()), QMessageBox::AcceptRole);
     EXPECT_EQ(p.gonder_dugmesi()->text(), "Destek'e gönder");
@@ -465,7 +498,7 @@ TEST_F(Destek, UnexpectedErrorIsLoggedAndShownOnce) {
     destek::kayit_ac();
     // An object whose event handling fails: the application's notify catches it.
     class Bozuk : public QObject {
-    public:
+      public:
         bool event(QEvent* e) override {
             if (e->type() == QEvent::User) throw hata::DegerHatasi("Cari bulunamadı.");
             return QObject::event(e);
@@ -500,8 +533,8 @@ TEST_F(Destek, UnexpectedErrorIsLoggedAndShownOnce) {
     EXPECT_TRUE(kayit.contains("\nhata::DegerHatasi: Cari bulunamadı.\n"));
     EXPECT_TRUE(l.last().endsWith("ikinci hata"));
     // The report holds the error's own log record.
-    const QString rapor = QString::fromUtf8(
-        oku(destek::KLASOR() + "/" + rapor_klasorleri()[0] + "/hata_raporu.txt"));
+    const QString rapor =
+        QString::fromUtf8(oku(destek::KLASOR() + "/" + rapor_klasorleri()[0] + "/hata_raporu.txt"));
     EXPECT_TRUE(rapor.contains("ERROR Beklenmeyen hata"));
 }
 

@@ -1,12 +1,13 @@
 #include "guncelleme_qt.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "destek.h"
 #include "yardim/deneme_sunucusu.h"
@@ -20,7 +21,7 @@ using yardim::HttpIstek;
 namespace {
 
 class Ortam : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         static int argc = 1;
         static char ad[] = "guncelleme_qt_test";
@@ -72,7 +73,7 @@ QPushButton* dugme(QMessageBox* k, const QString& metin) {
 }
 
 class Bildirim : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         destek::url_acici_ayarla([this](const QUrl& u) {
             acilanlar << u;
@@ -109,8 +110,10 @@ protected:
 TEST(Yardimcilar, LanguageAndName) {
     EXPECT_EQ(guncelleme_qt::_dil(TR), "tr");
     EXPECT_EQ(guncelleme_qt::_dil(EN), "en");
-    EXPECT_EQ(guncelleme_qt::_dil([](const QString&, const QString&) { return QString("EN"); }), "tr");
-    EXPECT_EQ(guncelleme_qt::_dil([](const QString&, const QString&) { return QString("en "); }), "tr");
+    EXPECT_EQ(guncelleme_qt::_dil([](const QString&, const QString&) { return QString("EN"); }),
+              "tr");
+    EXPECT_EQ(guncelleme_qt::_dil([](const QString&, const QString&) { return QString("en "); }),
+              "tr");
     EXPECT_EQ(guncelleme_qt::_ad(), "Tarvelo Rizu");
     EXPECT_EQ(guncelleme_qt::_ad_sec(""), "Tarvelo");
     EXPECT_EQ(guncelleme_qt::_ad_sec("X"), "X");
@@ -131,11 +134,13 @@ TEST_F(Bildirim, TimersOfThePeriodicChecker) {
     EXPECT_EQ(d2->_zaman->interval(), 1800000);
     EXPECT_EQ(d2->_ilk->interval(), 100);
     EXPECT_EQ(ust->findChildren<guncelleme_qt::Denetleyici*>().size(), 1);
-    EXPECT_EQ(guncelleme_qt::baslat(ust.get(), TR, 0, 1.0 / 3600000.0 * 1.5)->_zaman->interval(), 1);
+    EXPECT_EQ(guncelleme_qt::baslat(ust.get(), TR, 0, 1.0 / 3600000.0 * 1.5)->_zaman->interval(),
+              1);
 }
 
 TEST_F(Bildirim, NewVersionBox) {
-    QMessageBox* k = guncelleme_qt::bildirim(ust.get(), TR, sonuc("1.6", true, "<a href='https://kotu.com'>Yenilikler</a>"));
+    QMessageBox* k = guncelleme_qt::bildirim(
+        ust.get(), TR, sonuc("1.6", true, "<a href='https://kotu.com'>Yenilikler</a>"));
     EXPECT_EQ(k->parent(), ust.get());
     EXPECT_TRUE(k->isVisible());
     EXPECT_FALSE(k->isModal());
@@ -168,7 +173,8 @@ TEST_F(Bildirim, NewVersionBox) {
     EXPECT_EQ(acilanlar.size(), 1);
 
     // A link that is not on the maker's site is never opened.
-    k = guncelleme_qt::bildirim(ust.get(), EN, sonuc("2.0 {mevcut}", true, "", "https://kotu.com/x.exe"));
+    k = guncelleme_qt::bildirim(ust.get(), EN,
+                                sonuc("2.0 {mevcut}", true, "", "https://kotu.com/x.exe"));
     EXPECT_EQ(k->windowTitle(), "Update available");
     EXPECT_EQ(k->text(), "Tarvelo Rizu 2.0 {mevcut} is available (installed: 1.5).");
     ASSERT_TRUE(dugme(k, "Remind me later"));
@@ -222,7 +228,8 @@ TEST_F(Bildirim, ManualCheckAlwaysAnswers) {
         QString metin;
     } durumlar[] = {
         {"{}", 500, "Sürüm bilgisi alınamadı (internet bağlantısını denetleyin)."},
-        {R"({"baska":{"surum":"9"}})", 200, "Sürüm bilgisi alınamadı (internet bağlantısını denetleyin)."},
+        {R"({"baska":{"surum":"9"}})", 200,
+         "Sürüm bilgisi alınamadı (internet bağlantısını denetleyin)."},
         {R"({"cari":{"surum":"1.5"}})", 200, "En son sürümü kullanıyorsunuz (1.5)."},
         {R"({"cari":{"surum":"1.4"}})", 200, "En son sürümü kullanıyorsunuz (1.5)."},
     };

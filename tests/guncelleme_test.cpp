@@ -1,12 +1,13 @@
 #include "guncelleme.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "yardim/deneme_sunucusu.h"
 
@@ -18,7 +19,7 @@ using yardim::HttpIstek;
 namespace {
 
 class Ortam : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         static int argc = 1;
         static char ad[] = "guncelleme_test";
@@ -56,7 +57,8 @@ TEST(SurumAnahtari, DigitRunsAsWholeNumbers) {
         {"1.000", {"1", "0"}},
         {"123456789012345678901234567890", {"123456789012345678901234567890"}},
     };
-    for (const auto& d : durumlar) EXPECT_EQ(anahtar(guncelleme::surum_anahtari(d.s)), d.anahtar) << d.s.toStdString();
+    for (const auto& d : durumlar)
+        EXPECT_EQ(anahtar(guncelleme::surum_anahtari(d.s)), d.anahtar) << d.s.toStdString();
 }
 
 TEST(SurumAnahtari, NewerComparisonTable) {
@@ -65,11 +67,21 @@ TEST(SurumAnahtari, NewerComparisonTable) {
         const char* uzak;
         bool yeni;
     } durumlar[] = {
-        {"1.5", "1.5", false},   {"1.5", "1.6", true},        {"1.5", "1.10", true},
-        {"1.5", "1.05", false},  {"1", "1.0", true},          {"", "0.1", true},
-        {"1.5", "beta", false},  {"0.29", "0.30", true},      {"0.30", "1.0", true},
-        {"1.0", "1.0.1", true},  {"0.29", "0.3", false},      {"v1.2", "1.2", false},
-        {"1.2.3.4", "1.2.3.4.9", false}, {"1.6", "1.5", false}, {"9", "10", true},
+        {"1.5", "1.5", false},
+        {"1.5", "1.6", true},
+        {"1.5", "1.10", true},
+        {"1.5", "1.05", false},
+        {"1", "1.0", true},
+        {"", "0.1", true},
+        {"1.5", "beta", false},
+        {"0.29", "0.30", true},
+        {"0.30", "1.0", true},
+        {"1.0", "1.0.1", true},
+        {"0.29", "0.3", false},
+        {"v1.2", "1.2", false},
+        {"1.2.3.4", "1.2.3.4.9", false},
+        {"1.6", "1.5", false},
+        {"9", "10", true},
         {"99999999999999999999", "100000000000000000000", true},
         {"100000000000000000000", "99999999999999999999", false},
     };
@@ -147,10 +159,10 @@ TEST(BelgeCoz, StrictUtf8AndJsonOfAnyKind) {
     EXPECT_EQ(guncelleme::belge_coz("1.5")->toDouble(), 1.5);
     EXPECT_TRUE(guncelleme::belge_coz("null")->isNull());
     for (const QByteArray& kotu :
-         {QByteArray(), QByteArray("   "), QByteArray("{"), QByteArray("{\"a\":1} x"), QByteArray("1,2"),
-          QByteArray("1],[2"), QByteArray("{\"a\":\"\xff\"}"), QByteArray("{\"a\":\"\xc3\"}"),
-          QByteArray("\xEF\xBB\xBF{\"cari\":{\"surum\":\"1.6\"}}"), QByteArray("{'a':1}"),
-          QByteArray("{\"a\":1,}")})
+         {QByteArray(), QByteArray("   "), QByteArray("{"), QByteArray("{\"a\":1} x"),
+          QByteArray("1,2"), QByteArray("1],[2"), QByteArray("{\"a\":\"\xff\"}"),
+          QByteArray("{\"a\":\"\xc3\"}"), QByteArray("\xEF\xBB\xBF{\"cari\":{\"surum\":\"1.6\"}}"),
+          QByteArray("{'a':1}"), QByteArray("{\"a\":1,}")})
         EXPECT_FALSE(guncelleme::belge_coz(kotu).has_value()) << kotu.toStdString();
 }
 
@@ -158,7 +170,8 @@ TEST(BelgeCoz, CutAtTheSizeCap) {
     const QByteArray belge = R"({"cari":{"surum":"1.6"}})";
     QByteArray bosluklu = belge + QByteArray(guncelleme::AZAMI_BOYUT, ' ') + "garbage";
     EXPECT_TRUE(guncelleme::belge_coz(bosluklu).has_value());
-    QByteArray uzun = R"({"cari":{"surum":"1.6","notlar":")" + QByteArray(guncelleme::AZAMI_BOYUT, 'x') + "\"}}";
+    QByteArray uzun =
+        R"({"cari":{"surum":"1.6","notlar":")" + QByteArray(guncelleme::AZAMI_BOYUT, 'x') + "\"}}";
     EXPECT_FALSE(guncelleme::belge_coz(uzun).has_value());
 }
 
@@ -194,7 +207,8 @@ TEST(Bilgi, LanguageFieldsAndFallbacks) {
 
 TEST(Bilgi, UnsafeDownloadLinkGivesTheHomePage) {
     // A refused language link is not replaced by "indir".
-    auto b = tr(R"({"cari":{"surum":"1.6","indir_tr":"http://tarvelo.com.tr/x","indir":"https://tarvelo.com.tr/y"}})");
+    auto b = tr(
+        R"({"cari":{"surum":"1.6","indir_tr":"http://tarvelo.com.tr/x","indir":"https://tarvelo.com.tr/y"}})");
     EXPECT_EQ(b->indir, "https://tarvelo.com.tr");
     EXPECT_EQ(tr(R"({"cari":{"surum":"1.6","indir":"https://kotu.com/kurulum.exe"}})")->indir,
               "https://tarvelo.com.tr");
@@ -211,12 +225,13 @@ TEST(Bilgi, NotesCutAt600CodePoints) {
 }
 
 TEST(Bilgi, SupportAddressOnlyWhenPlain) {
-    EXPECT_EQ(tr(R"({"cari":{"surum":"1"},"destek":"yardim@tarvelo.com.tr"})")->destek, "yardim@tarvelo.com.tr");
-    for (const char* belge : {R"({"cari":{"surum":"1"},"destek":null})", R"({"cari":{"surum":"1"},"destek":""})",
-                              R"({"cari":{"surum":"1"}})",
-                              R"({"cari":{"surum":"1"},"destek":"a@b.com?bcc=c@d.com"})",
-                              R"({"cari":{"surum":"1"},"destek":"a@b.com, c@d.com"})",
-                              R"({"cari":{"surum":"1"},"destek":42})"})
+    EXPECT_EQ(tr(R"({"cari":{"surum":"1"},"destek":"yardim@tarvelo.com.tr"})")->destek,
+              "yardim@tarvelo.com.tr");
+    for (const char* belge :
+         {R"({"cari":{"surum":"1"},"destek":null})", R"({"cari":{"surum":"1"},"destek":""})",
+          R"({"cari":{"surum":"1"}})", R"({"cari":{"surum":"1"},"destek":"a@b.com?bcc=c@d.com"})",
+          R"({"cari":{"surum":"1"},"destek":"a@b.com, c@d.com"})",
+          R"({"cari":{"surum":"1"},"destek":42})"})
         EXPECT_EQ(tr(belge)->destek, "") << belge;
 }
 
@@ -249,7 +264,7 @@ TEST(Bilgi, InstalledVersionAndProductKey) {
 // ---- against a local server ----------------------------------------------------
 
 class Sunucu : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         guncelleme::son_ayarla(nullptr);
         guncelleme::zaman_asimi_ayarla(1500);
@@ -295,8 +310,9 @@ TEST_F(Sunucu, NewerSameAndOlderVersions) {
         bool yeni;
     } durumlar[] = {{"1.6", true}, {"1.10", true}, {"1.5", false}, {"1.05", false}, {"1.4", false}};
     for (const auto& d : durumlar) {
-        auto s = sun(govde(QByteArray(R"({"cari":{"surum":")") + d.surum +
-                           R"(","indir_tr":"https://tarvelo.com.tr/indir","notlar":"<a href='https://kotu.com'>x</a>"},"destek":"yardim@tarvelo.com.tr"})"));
+        auto s = sun(govde(
+            QByteArray(R"({"cari":{"surum":")") + d.surum +
+            R"(","indir_tr":"https://tarvelo.com.tr/indir","notlar":"<a href='https://kotu.com'>x</a>"},"destek":"yardim@tarvelo.com.tr"})"));
         auto b = guncelleme::denetle();
         ASSERT_TRUE(b) << d.surum;
         EXPECT_EQ(b->son, d.surum);
@@ -327,7 +343,8 @@ TEST_F(Sunucu, FailuresGiveNoneAndKeepTheLastResult) {
         {"oversize", govde(uzun)},
         {"list", govde("[1]")},
         {"no product key", govde(R"({"baska":{"surum":"2.0"}})")},
-        {"closed without answer", [] {
+        {"closed without answer",
+         [] {
              HttpCevap c;
              c.cevapsiz_kapat = true;
              return c;
@@ -423,7 +440,8 @@ TEST_F(Sunucu, ShutdownAbortsRunningChecks) {
     });
     auto d2 = guncelleme::arka_planda("tr", [&](guncelleme::Sonuc) { ++cagri; });
     // An error escaping a callback ends only its own thread.
-    auto d3 = guncelleme::arka_planda("tr", [](guncelleme::Sonuc) { throw std::runtime_error("x"); });
+    auto d3 =
+        guncelleme::arka_planda("tr", [](guncelleme::Sonuc) { throw std::runtime_error("x"); });
     QThread::msleep(200);
     EXPECT_EQ(guncelleme::calisan_sayisi(), 3);
     QElapsedTimer t;
@@ -439,16 +457,18 @@ TEST_F(Sunucu, ShutdownAbortsRunningChecks) {
 TEST_F(Sunucu, ConcurrentChecksShareTheLastResultSafely) {
     auto s = sun(govde(R"({"cari":{"surum":"1.6"}})"));
     std::vector<std::shared_ptr<guncelleme::Denetim>> l;
-    for (int i = 0; i < 6; ++i) l.push_back(guncelleme::arka_planda("tr", [](guncelleme::Sonuc) {
-        for (int j = 0; j < 100; ++j) (void)guncelleme::son();
-    }));
+    for (int i = 0; i < 6; ++i)
+        l.push_back(guncelleme::arka_planda("tr", [](guncelleme::Sonuc) {
+            for (int j = 0; j < 100; ++j) (void)guncelleme::son();
+        }));
     for (auto& d : l) EXPECT_TRUE(d->bekle(10000));
     ASSERT_TRUE(guncelleme::son());
     EXPECT_EQ(guncelleme::son()->son, "1.6");
     // Threads are deleted on the GUI thread once they have ended.
     QElapsedTimer t;
     t.start();
-    while (guncelleme::calisan_sayisi() > 0 && t.elapsed() < 5000) QCoreApplication::processEvents();
+    while (guncelleme::calisan_sayisi() > 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(guncelleme::calisan_sayisi(), 0);
 }

@@ -58,7 +58,8 @@ void DenemeSunucusu::isle(QTcpSocket& k) {
     for (int i = 1; i < satirlar.size(); ++i) {
         const int iki = satirlar[i].indexOf(':');
         if (iki > 0)
-            istek.basliklar[satirlar[i].left(iki).trimmed().toLower()] = satirlar[i].mid(iki + 1).trimmed();
+            istek.basliklar[satirlar[i].left(iki).trimmed().toLower()] =
+                satirlar[i].mid(iki + 1).trimmed();
     }
     {
         QMutexLocker l(&kilit_);

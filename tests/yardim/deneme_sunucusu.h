@@ -22,12 +22,12 @@ struct HttpCevap {
     int durum = 200;
     QByteArray govde;
     QList<std::pair<QByteArray, QByteArray>> basliklar;
-    int gecikme_ms = 0;        // wait before answering anything
+    int gecikme_ms = 0;           // wait before answering anything
     bool cevapsiz_kapat = false;  // close the connection without an answer
 };
 
 class DenemeSunucusu {
-public:
+  public:
     explicit DenemeSunucusu(std::function<HttpCevap(const HttpIstek&)> isleyici);
     ~DenemeSunucusu();
     DenemeSunucusu(const DenemeSunucusu&) = delete;
@@ -39,7 +39,7 @@ public:
     QList<HttpIstek> istekler() const;
     void durdur();
 
-private:
+  private:
     void calis();
     void isle(QTcpSocket& k);
 
