@@ -158,8 +158,10 @@ Denetleyici::Denetleyici(QWidget* ust_, Yaz yaz_, int gecikme_ms, double aralik_
     _ilk->setInterval(gecikme_ms);
     connect(_ilk, &QTimer::timeout, this, &Denetleyici::denetle);
     _zaman = new QTimer(this);
-    const double ms = std::trunc(aralik_saat * 3600.0 * 1000.0);
-    _zaman->setInterval(ms >= double(INT_MAX) ? INT_MAX : ms < 1 ? 1 : int(ms));
+    // Cut to whole milliseconds; a period that is not positive falls back to the default.
+    double ms = std::trunc(aralik_saat * 3600.0 * 1000.0);
+    if (!(ms >= 1)) ms = ARALIK_SAAT * 3600.0 * 1000.0;
+    _zaman->setInterval(ms >= double(INT_MAX) ? INT_MAX : int(ms));
     connect(_zaman, &QTimer::timeout, this, &Denetleyici::denetle);
     _ilk->start();
     _zaman->start();

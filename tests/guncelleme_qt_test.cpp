@@ -134,6 +134,8 @@ TEST_F(Bildirim, TimersOfThePeriodicChecker) {
     EXPECT_EQ(d2->_zaman->interval(), 1800000);
     EXPECT_EQ(d2->_ilk->interval(), 100);
     EXPECT_EQ(ust->findChildren<guncelleme_qt::Denetleyici*>().size(), 1);
+    EXPECT_EQ(guncelleme_qt::baslat(ust.get(), TR, 0, 0)->_zaman->interval(), 21600000);
+    EXPECT_EQ(guncelleme_qt::baslat(ust.get(), TR, 0, 1e9)->_zaman->interval(), INT_MAX);
     EXPECT_EQ(guncelleme_qt::baslat(ust.get(), TR, 0, 1.0 / 3600000.0 * 1.5)->_zaman->interval(),
               1);
 }
