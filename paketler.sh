@@ -7,7 +7,6 @@ PAKETLER=(
   libsqlite3-dev libssl-dev libboost-dev
   libxlsxwriter-dev libminizip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
   fonts-dejavu-core
   poppler-utils python3-openpyxl
   xvfb xauth
