@@ -76,7 +76,9 @@ void onbellek_koy(const QString& anahtar, const KurListesi& l) {
     g_onbellek.insert(anahtar, l);
 }
 
-bool pozitif(const QString& d) { return !d.startsWith(QLatin1Char('-')) && d != QLatin1String("0"); }
+bool pozitif(const QString& d) {
+    return !d.startsWith(QLatin1Char('-')) && d != QLatin1String("0");
+}
 
 // A rate text: a positive decimal, else missing (zero, negative and unreadable alike).
 std::optional<QString> oran(QStringView metin) {
@@ -165,24 +167,33 @@ void tamamla(const IstekP& i, int durum, const QString& hata) {
 
 QString ag_hatasi(QNetworkReply* r) {
     switch (r->error()) {
-    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("Bağlantı reddedildi.");
-    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("Sunucu bağlantıyı kapattı.");
-    case QNetworkReply::HostNotFoundError: return QStringLiteral("Sunucu bulunamadı.");
-    case QNetworkReply::TimeoutError: return QStringLiteral("Zaman aşımı.");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("Güvenli bağlantı kurulamadı (sertifika doğrulanamadı).");
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("Ağ bağlantısı yok.");
-    case QNetworkReply::TooManyRedirectsError: return QStringLiteral("Çok fazla yönlendirme.");
-    case QNetworkReply::InsecureRedirectError: return QStringLiteral("Güvensiz yönlendirme reddedildi.");
-    case QNetworkReply::ProtocolUnknownError: return QStringLiteral("Desteklenmeyen adres.");
-    default: return QStringLiteral("Ağ hatası: ") + duz_metin(r->errorString(), EN_UZUN_HATA);
+        case QNetworkReply::ConnectionRefusedError:
+            return QStringLiteral("Bağlantı reddedildi.");
+        case QNetworkReply::RemoteHostClosedError:
+            return QStringLiteral("Sunucu bağlantıyı kapattı.");
+        case QNetworkReply::HostNotFoundError:
+            return QStringLiteral("Sunucu bulunamadı.");
+        case QNetworkReply::TimeoutError:
+            return QStringLiteral("Zaman aşımı.");
+        case QNetworkReply::SslHandshakeFailedError:
+            return QStringLiteral("Güvenli bağlantı kurulamadı (sertifika doğrulanamadı).");
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+            return QStringLiteral("Ağ bağlantısı yok.");
+        case QNetworkReply::TooManyRedirectsError:
+            return QStringLiteral("Çok fazla yönlendirme.");
+        case QNetworkReply::InsecureRedirectError:
+            return QStringLiteral("Güvensiz yönlendirme reddedildi.");
+        case QNetworkReply::ProtocolUnknownError:
+            return QStringLiteral("Desteklenmeyen adres.");
+        default:
+            return QStringLiteral("Ağ hatası: ") + duz_metin(r->errorString(), EN_UZUN_HATA);
     }
 }
 
 // Lives on the network thread; everything in it is touched only there.
 class AgBaglam : public QObject {
-public:
+  public:
     QNetworkAccessManager* nam = nullptr;
     QHash<QNetworkReply*, IstekP> acik;
 
@@ -191,7 +202,8 @@ public:
         QNetworkRequest rq(ist->adres);
         rq.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tarvelo-Rizu"));
         // Qt's default: redirects followed, never from https to http.
-        rq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        rq.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                        QNetworkRequest::NoLessSafeRedirectPolicy);
         rq.setMaximumRedirectsAllowed(ist->yonlendirme);
         rq.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         rq.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -240,11 +252,12 @@ public:
         }
     }
 
-private:
+  private:
     void sinir_asildi(QNetworkReply* r) {
         auto it = acik.constFind(r);
         if (it == acik.constEnd()) return;
-        sonlandir(r, 0, QStringLiteral("Yanıt okunamadı: belge %1 bayttan uzun.").arg((*it)->sinir));
+        sonlandir(r, 0,
+                  QStringLiteral("Yanıt okunamadı: belge %1 bayttan uzun.").arg((*it)->sinir));
     }
 
     void oku(QNetworkReply* r) {
@@ -275,7 +288,8 @@ private:
         if (!acik.contains(r)) return;
         const QVariant st = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const auto hata = r->error();
-        if (hata == QNetworkReply::TooManyRedirectsError || hata == QNetworkReply::InsecureRedirectError) {
+        if (hata == QNetworkReply::TooManyRedirectsError ||
+            hata == QNetworkReply::InsecureRedirectError) {
             sonlandir(r, 0, ag_hatasi(r));
         } else if (st.isValid() && (st.toInt() < 200 || st.toInt() > 299)) {
             sonlandir(r, st.toInt(), QStringLiteral("Sunucu yanıtı: HTTP %1").arg(st.toInt()));
@@ -315,7 +329,8 @@ QByteArray getir(const QString& adres, qint64 sinir) {
     const QString sema = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         !(sema == QLatin1String("https") || (sema == QLatin1String("http") && a.duz_http_izni)))
-        throw IndirmeHatasi(QStringLiteral("Güvensiz ya da geçersiz adres reddedildi (yalnız https)."));
+        throw IndirmeHatasi(
+            QStringLiteral("Güvensiz ya da geçersiz adres reddedildi (yalnız https)."));
     auto ist = std::make_shared<Istek>();
     ist->adres = url;
     ist->sinir = sinir;
@@ -329,7 +344,8 @@ QByteArray getir(const QString& adres, qint64 sinir) {
             throw IndirmeHatasi(QStringLiteral("Ağ kullanılamıyor (uygulama nesnesi yok)."));
         ag_hazirla();
         AgBaglam* b = g_ag;
-        QMetaObject::invokeMethod(b, [b, ist] { b->baslat(ist); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            b, [b, ist] { b->baslat(ist); }, Qt::QueuedConnection);
     }
     QMutexLocker k(&ist->kilit);
     QDeadlineTimer son(qint64(ist->toplam) + ist->zaman_asimi + 5000);
@@ -436,15 +452,17 @@ QString _adres(const std::optional<QDate>& tarih) {
     const QString k = kok(ayarlar().tcmb_kok);
     if (!tarih || *tarih >= bugun()) return k + QStringLiteral("/kurlar/today.xml");
     const QDate& g = *tarih;
-    return k + QStringLiteral("/kurlar/%1/%2.xml").arg(g.toString(QStringLiteral("yyyyMM")),
-                                                        g.toString(QStringLiteral("ddMMyyyy")));
+    return k +
+           QStringLiteral("/kurlar/%1/%2.xml")
+               .arg(g.toString(QStringLiteral("yyyyMM")), g.toString(QStringLiteral("ddMMyyyy")));
 }
 
 KurListesi _tcmb_coz(const QByteArray& govde) {
     QXmlStreamReader r(govde);
     KurListesi l;
     auto okunamadi = [](const QString& neden) {
-        return IndirmeHatasi(QStringLiteral("TCMB listesi okunamadı: ") + duz_metin(neden, EN_UZUN_HATA));
+        return IndirmeHatasi(QStringLiteral("TCMB listesi okunamadı: ") +
+                             duz_metin(neden, EN_UZUN_HATA));
     };
     // Text of a child element; its own child elements are skipped.
     auto metin = [&r] { return r.readElementText(QXmlStreamReader::SkipChildElements).trimmed(); };
@@ -467,17 +485,22 @@ KurListesi _tcmb_coz(const QByteArray& govde) {
             std::optional<QString> birim, alis, satis;
             while (r.readNextStartElement()) {
                 const auto ad = r.name();
-                if (ad == QLatin1String("Unit") && !birim) birim = metin();
-                else if (ad == QLatin1String("ForexBuying") && !alis) alis = metin();
-                else if (ad == QLatin1String("ForexSelling") && !satis) satis = metin();
-                else r.skipCurrentElement();
+                if (ad == QLatin1String("Unit") && !birim)
+                    birim = metin();
+                else if (ad == QLatin1String("ForexBuying") && !alis)
+                    alis = metin();
+                else if (ad == QLatin1String("ForexSelling") && !satis)
+                    satis = metin();
+                else
+                    r.skipCurrentElement();
             }
             if (r.hasError()) break;
             if (kod.isEmpty()) continue;
             QString b = QStringLiteral("1");
             if (birim && !birim->isEmpty()) {
                 auto d = _ondalik(*birim);
-                if (!d || !pozitif(*d)) throw okunamadi(QStringLiteral("geçersiz birim (%1).").arg(kod));
+                if (!d || !pozitif(*d))
+                    throw okunamadi(QStringLiteral("geçersiz birim (%1).").arg(kod));
                 b = *d;
             }
             if (!alis || alis->isEmpty()) continue;
@@ -503,11 +526,14 @@ KurListesi _tcmb_coz(const QByteArray& govde) {
     return l;
 }
 
-KurListesi _indir(const std::optional<QDate>& tarih) { return _tcmb_coz(getir(_adres(tarih), TCMB_SINIR)); }
+KurListesi _indir(const std::optional<QDate>& tarih) {
+    return _tcmb_coz(getir(_adres(tarih), TCMB_SINIR));
+}
 
 KurListesi tcmb_bugun() {
     KurListesi l = _indir(std::nullopt);
-    if (l.kurlar.isEmpty()) throw IndirmeHatasi(QStringLiteral("TCMB listesinde kullanılabilir kur yok."));
+    if (l.kurlar.isEmpty())
+        throw IndirmeHatasi(QStringLiteral("TCMB listesinde kullanılabilir kur yok."));
     onbellek_koy(bugun().toString(Qt::ISODate), l);
     return l;
 }
@@ -521,8 +547,8 @@ KurSonucu kur(const QString& para, const std::optional<QDate>& tarih, const QStr
         std::optional<QDate> gun;
         if (tarih) gun = tarih->addDays(-n);
         // A later day has no list yet: the current list is today's.
-        QString anahtar = !gun ? QStringLiteral("bugun")
-                               : (*gun > bu_gun ? bu_gun : *gun).toString(Qt::ISODate);
+        QString anahtar =
+            !gun ? QStringLiteral("bugun") : (*gun > bu_gun ? bu_gun : *gun).toString(Qt::ISODate);
         std::optional<KurListesi> l = onbellek_al(anahtar);
         if (!l) {
             try {
@@ -532,12 +558,14 @@ KurSonucu kur(const QString& para, const std::optional<QDate>& tarih, const QStr
                 if (!gun) break;
                 continue;
             } catch (const hata::Hata& e) {
-                return {std::nullopt, QStringLiteral("Kur alınamadı (internet bağlantısı?): ") + e.mesaj()};
+                return {std::nullopt,
+                        QStringLiteral("Kur alınamadı (internet bağlantısı?): ") + e.mesaj()};
             }
             onbellek_koy(anahtar, *l);
         }
         if (auto d = l->deger(para, tur)) return {*d, l->tarih};
-        son = QStringLiteral("TCMB listesinde ") + duz_metin(para, EN_UZUN_TARIH) + QStringLiteral(" yok.");
+        son = QStringLiteral("TCMB listesinde ") + duz_metin(para, EN_UZUN_TARIH) +
+              QStringLiteral(" yok.");
     }
     return {std::nullopt, son};
 }
@@ -545,34 +573,37 @@ KurSonucu kur(const QString& para, const std::optional<QDate>& tarih, const QStr
 KurSonucu kur(const QString& para, const QString& tarih, const QString& tur) {
     if (para == QLatin1String("TRY")) return {QStringLiteral("1"), QString()};
     QDate g = QDate::fromString(tarih.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    if (!g.isValid()) throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih: \"%1\"").arg(duz_metin(tarih, 40)));
+    if (!g.isValid())
+        throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih: \"%1\"").arg(duz_metin(tarih, 40)));
     return kur(para, std::optional<QDate>(g), tur);
 }
 
-void kur_arkaplanda(QObject* alici, const QString& para, const std::optional<QDate>& tarih, const QString& tur,
-                    std::function<void(const KurSonucu&)> geri) {
+void kur_arkaplanda(QObject* alici, const QString& para, const std::optional<QDate>& tarih,
+                    const QString& tur, std::function<void(const KurSonucu&)> geri) {
     if (!alici) return;
     // The messenger lives on the receiver's thread; the task keeps it alive until
     // its answer is posted, and the answer is dropped once the receiver is gone.
     std::shared_ptr<QObject> ulak(new QObject, [](QObject* o) { o->deleteLater(); });
     ulak->moveToThread(alici->thread());
     QPointer<QObject> hedef(alici);
-    QThreadPool::globalInstance()->start([ulak, hedef, geri = std::move(geri), para, tarih, tur]() mutable {
-        KurSonucu s;
-        try {
-            s = kur(para, tarih, tur);
-        } catch (const hata::Hata& e) {
-            s = {std::nullopt, e.mesaj()};
-        } catch (const std::exception&) {
-            s = {std::nullopt, QStringLiteral("Kur alınamadı.")};
-        }
-        QObject* u = ulak.get();
-        QMetaObject::invokeMethod(
-            u, [ulak = std::move(ulak), hedef, geri = std::move(geri), s] {
-                if (hedef) geri(s);
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [ulak, hedef, geri = std::move(geri), para, tarih, tur]() mutable {
+            KurSonucu s;
+            try {
+                s = kur(para, tarih, tur);
+            } catch (const hata::Hata& e) {
+                s = {std::nullopt, e.mesaj()};
+            } catch (const std::exception&) {
+                s = {std::nullopt, QStringLiteral("Kur alınamadı.")};
+            }
+            QObject* u = ulak.get();
+            QMetaObject::invokeMethod(
+                u,
+                [ulak = std::move(ulak), hedef, geri = std::move(geri), s] {
+                    if (hedef) geri(s);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 // ---- market feed ---------------------------------------------------------------
@@ -582,13 +613,19 @@ namespace {
 // Empty as the feed means it: missing, null, false, zero, "", [] or {}.
 bool bos(const QJsonValue& v) {
     switch (v.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return true;
-    case QJsonValue::Bool: return !v.toBool();
-    case QJsonValue::Double: return v.toDouble() == 0.0;
-    case QJsonValue::String: return v.toString().isEmpty();
-    case QJsonValue::Array: return v.toArray().isEmpty();
-    case QJsonValue::Object: return v.toObject().isEmpty();
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            return true;
+        case QJsonValue::Bool:
+            return !v.toBool();
+        case QJsonValue::Double:
+            return v.toDouble() == 0.0;
+        case QJsonValue::String:
+            return v.toString().isEmpty();
+        case QJsonValue::Array:
+            return v.toArray().isEmpty();
+        case QJsonValue::Object:
+            return v.toObject().isEmpty();
     }
     return true;
 }
@@ -608,14 +645,17 @@ QString json_metin(const QJsonValue& v) {
 }  // namespace
 
 KurListesi _piyasa_coz(const QByteArray& govde) {
-    auto okunamadi = [](const QString& neden) { return IndirmeHatasi(QStringLiteral("Piyasa verisi okunamadı: ") + neden); };
+    auto okunamadi = [](const QString& neden) {
+        return IndirmeHatasi(QStringLiteral("Piyasa verisi okunamadı: ") + neden);
+    };
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString metin = utf8.decode(govde);
     if (utf8.hasError()) throw okunamadi(QStringLiteral("geçersiz UTF-8."));
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(govde, &pe);
     if (pe.error != QJsonParseError::NoError)
-        throw okunamadi(QStringLiteral("geçersiz JSON (%1, konum %2).").arg(pe.errorString()).arg(pe.offset));
+        throw okunamadi(
+            QStringLiteral("geçersiz JSON (%1, konum %2).").arg(pe.errorString()).arg(pe.offset));
     if (!doc.isObject()) throw okunamadi(QStringLiteral("en üst düzey bir nesne değil."));
     const QJsonObject o = doc.object();
     KurListesi l;
@@ -626,13 +666,15 @@ KurListesi _piyasa_coz(const QByteArray& govde) {
         if (bos(v)) continue;
         if (!v.isObject()) throw okunamadi(kod + QStringLiteral(" bir nesne değil."));
         const QJsonObject p = v.toObject();
-        const QJsonValue b = p.value(QLatin1String("Buying")), s = p.value(QLatin1String("Selling"));
+        const QJsonValue b = p.value(QLatin1String("Buying")),
+                         s = p.value(QLatin1String("Selling"));
         if (bos(b) || bos(s)) continue;
         auto a = oran(json_metin(b)), st = oran(json_metin(s));
         if (!a || !st) continue;  // zero, negative or unreadable: the currency is missing
         l.kurlar.insert(kod, Kur{*a, *st});
     }
-    if (l.kurlar.isEmpty()) throw IndirmeHatasi(QStringLiteral("Piyasa verisinde kullanılabilir kur yok."));
+    if (l.kurlar.isEmpty())
+        throw IndirmeHatasi(QStringLiteral("Piyasa verisinde kullanılabilir kur yok."));
     return l;
 }
 

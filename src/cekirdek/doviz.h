@@ -5,8 +5,6 @@
 //
 // Rates are exact decimals kept as canonical decimal text ("34.9507",
 // "0.21534"): lira for one unit of the currency.
-#include "cekirdek/hata.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QMap>
@@ -15,6 +13,8 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+#include "cekirdek/hata.h"
 
 namespace doviz {
 
@@ -35,8 +35,8 @@ struct Kur {
 // What one fetch of a list yields. Built once, then only read (the cache and
 // every caller share copies; Qt's implicit sharing makes copies cheap).
 struct KurListesi {
-    QString tarih;             // `_tarih`: the list date as the source writes it
-    QMap<QString, Kur> kurlar; // currency code -> rates
+    QString tarih;              // `_tarih`: the list date as the source writes it
+    QMap<QString, Kur> kurlar;  // currency code -> rates
     const Kur* bul(const QString& kod) const {
         auto it = kurlar.constFind(kod);
         return it == kurlar.constEnd() ? nullptr : &*it;
@@ -56,17 +56,17 @@ struct KurSonucu {
 
 // A download or a document failed; the text describes the cause.
 class IndirmeHatasi : public hata::Hata {
-public:
+  public:
     using Hata::Hata;
 };
 
 // The server answered with a status outside 200-299.
 class DurumHatasi : public IndirmeHatasi {
-public:
+  public:
     DurumHatasi(int durum, QString mesaj) : IndirmeHatasi(std::move(mesaj)), durum_(durum) {}
     int durum() const noexcept { return durum_; }
 
-private:
+  private:
     int durum_;
 };
 
@@ -90,7 +90,8 @@ void ayarla(const Ayarlar& a);
 KurSonucu kur(const QString& para, const std::optional<QDate>& tarih = std::nullopt,
               const QString& tur = QStringLiteral("alis"));
 // As above with an ISO date text; a text that is no valid date raises DegerHatasi.
-KurSonucu kur(const QString& para, const QString& tarih, const QString& tur = QStringLiteral("alis"));
+KurSonucu kur(const QString& para, const QString& tarih,
+              const QString& tur = QStringLiteral("alis"));
 
 // Runs `kur` on the thread pool and calls `geri` with the answer on the thread
 // of `alici`; nothing is called when `alici` is gone by then.

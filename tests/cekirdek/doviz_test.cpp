@@ -1,13 +1,15 @@
 #include "cekirdek/doviz.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
-#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -21,25 +23,33 @@ using yardim::HttpYanit;
 
 namespace {
 
+// Sample documents of tests/veri/doviz.
+QString ornek(const QString& ad) {
+    QString kok = qEnvironmentVariable("TR_TEST_VERI");
+    if (kok.isEmpty()) kok = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../veri";
+    return kok + "/doviz/" + ad;
+}
+
+
 int g_argc = 1;
 char g_ad[] = "doviz_test";
 char* g_argv[] = {g_ad, nullptr};
 
 class Uygulama : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { app_ = new QCoreApplication(g_argc, g_argv); }
     void TearDown() override {
         doviz::kapat();
         delete app_;
     }
 
-private:
+  private:
     QCoreApplication* app_ = nullptr;
 };
 [[maybe_unused]] auto* const g_ortam = ::testing::AddGlobalTestEnvironment(new Uygulama);
 
 QByteArray ornek_liste() {
-    QFile f(qEnvironmentVariable("TR_TEST_VERI") + "/doviz/tcmb_13122024.xml");
+    QFile f(ornek("tcmb_13122024.xml"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     return f.readAll();
 }
@@ -92,7 +102,7 @@ const QString BUGUN_YOLU = "/kurlar/today.xml";
 const QDate BUGUN(2024, 12, 18);
 
 class Doviz : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         doviz::_ag_sifirla();
         doviz::_onbellek_temizle();
@@ -118,13 +128,26 @@ protected:
 
 TEST(DovizOndalik, ReadsOnlyPlainDecimalText) {
     const std::vector<std::pair<QString, std::optional<QString>>> durumlar = {
-        {" 34.9507 ", "34.9507"}, {"+1.50", "1.5"},        {"-0", "0"},
-        {".5", "0.5"},            {"5.", "5"},             {"00012.3400", "12.34"},
-        {"-2.50", "-2.5"},        {"1,5", std::nullopt},   {"1.234,56", std::nullopt},
-        {"1e5", std::nullopt},    {"", std::nullopt},      {"  ", std::nullopt},
-        {"-", std::nullopt},      {".", std::nullopt},     {"1.2.3", std::nullopt},
-        {"₺12", std::nullopt},    {"1 2", std::nullopt},   {QString::fromUtf8("١٢"), std::nullopt},
-        {"nan", std::nullopt},    {QString(61, '1'), std::nullopt},
+        {" 34.9507 ", "34.9507"},
+        {"+1.50", "1.5"},
+        {"-0", "0"},
+        {".5", "0.5"},
+        {"5.", "5"},
+        {"00012.3400", "12.34"},
+        {"-2.50", "-2.5"},
+        {"1,5", std::nullopt},
+        {"1.234,56", std::nullopt},
+        {"1e5", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"₺12", std::nullopt},
+        {"1 2", std::nullopt},
+        {QString::fromUtf8("١٢"), std::nullopt},
+        {"nan", std::nullopt},
+        {QString(61, '1'), std::nullopt},
     };
     for (const auto& [girdi, beklenen] : durumlar)
         EXPECT_EQ(doviz::_ondalik(girdi), beklenen) << girdi.toStdString();
@@ -166,19 +189,20 @@ TEST(DovizTcmbBelge, ReadsTheSampleListInTheBanksLayout) {
 }
 
 TEST(DovizTcmbBelge, EntryRules) {
-    const doviz::KurListesi l = doviz::_tcmb_coz(kucuk_liste(
-        para_xml("AAA", "", "2.5", "2.6") +          // empty unit counts as 1
-        para_xml("BBB", "1", "", "3") +              // no buying rate: left out
-        para_xml("CCC", "1", "0", "3") +             // zero: missing
-        para_xml("DDD", "1", "-4", "3") +            // negative: missing
-        para_xml("EEE", "1", "abc", "3") +           // unreadable: missing
-        para_xml("FFF", " 10 ", " 5.5 ", "0") +      // zero selling: no selling rate
-        para_xml("GGG", "1", "1.1", "1,2") +         // unreadable selling: no selling rate
-        para_xml("AAA", "1", "9", "9.5") +           // a repeated code replaces the earlier one
-        para_xml("HHH", "1", "", "1") +              // (an empty repeat would not)
-        "<Currency><Unit>1</Unit><ForexBuying>1</ForexBuying></Currency>" +  // no code
-        "<Currency CurrencyCode=\"III\"><ForexBuying>7</ForexBuying></Currency>" +
-        "<Wrapper><Currency CurrencyCode=\"JJJ\"><ForexBuying>1</ForexBuying></Currency></Wrapper>"));
+    const doviz::KurListesi l = doviz::_tcmb_coz(
+        kucuk_liste(para_xml("AAA", "", "2.5", "2.6") +      // empty unit counts as 1
+                    para_xml("BBB", "1", "", "3") +          // no buying rate: left out
+                    para_xml("CCC", "1", "0", "3") +         // zero: missing
+                    para_xml("DDD", "1", "-4", "3") +        // negative: missing
+                    para_xml("EEE", "1", "abc", "3") +       // unreadable: missing
+                    para_xml("FFF", " 10 ", " 5.5 ", "0") +  // zero selling: no selling rate
+                    para_xml("GGG", "1", "1.1", "1,2") +     // unreadable selling: no selling rate
+                    para_xml("AAA", "1", "9", "9.5") +  // a repeated code replaces the earlier one
+                    para_xml("HHH", "1", "", "1") +     // (an empty repeat would not)
+                    "<Currency><Unit>1</Unit><ForexBuying>1</ForexBuying></Currency>" +  // no code
+                    "<Currency CurrencyCode=\"III\"><ForexBuying>7</ForexBuying></Currency>" +
+                    "<Wrapper><Currency "
+                    "CurrencyCode=\"JJJ\"><ForexBuying>1</ForexBuying></Currency></Wrapper>"));
     EXPECT_EQ(l.kurlar.keys(), (QStringList{"AAA", "FFF", "GGG", "III"}));
     EXPECT_EQ(l.bul("AAA")->alis, "9");
     EXPECT_EQ(l.bul("AAA")->satis, "9.5");
@@ -188,10 +212,11 @@ TEST(DovizTcmbBelge, EntryRules) {
     EXPECT_EQ(l.bul("III")->alis, "7");
     EXPECT_FALSE(l.bul("III")->satis.has_value());
 
-    EXPECT_EQ(doviz::_tcmb_coz("<Tarih_Date><Currency CurrencyCode=\"X\"><ForexBuying>1</ForexBuying>"
-                               "</Currency></Tarih_Date>")
-                  .tarih,
-              "");
+    EXPECT_EQ(
+        doviz::_tcmb_coz("<Tarih_Date><Currency CurrencyCode=\"X\"><ForexBuying>1</ForexBuying>"
+                         "</Currency></Tarih_Date>")
+            .tarih,
+        "");
     // Network text in the date is flattened and cut.
     const auto uzun = doviz::_tcmb_coz(kucuk_liste("", "13.12.2024\n" + QByteArray(200, 'x')));
     EXPECT_FALSE(uzun.tarih.contains('\n'));
@@ -199,9 +224,10 @@ TEST(DovizTcmbBelge, EntryRules) {
 }
 
 TEST(DovizTcmbBelge, EncodingComesFromTheDeclaration) {
-    QByteArray b = "<?xml version=\"1.0\" encoding=\"windows-1254\"?><Tarih_Date Tarih=\"13.12.2024\">"
-                   "<Currency CurrencyCode=\"USD\"><Isim>ABD DOLARI \xDE\xFE</Isim><Unit>1</Unit>"
-                   "<ForexBuying>34.95</ForexBuying></Currency></Tarih_Date>";
+    QByteArray b =
+        "<?xml version=\"1.0\" encoding=\"windows-1254\"?><Tarih_Date Tarih=\"13.12.2024\">"
+        "<Currency CurrencyCode=\"USD\"><Isim>ABD DOLARI \xDE\xFE</Isim><Unit>1</Unit>"
+        "<ForexBuying>34.95</ForexBuying></Currency></Tarih_Date>";
     EXPECT_EQ(doviz::_tcmb_coz(b).bul("USD")->alis, "34.95");
 }
 
@@ -224,7 +250,8 @@ TEST(DovizTcmbBelge, BadDocumentsFailWhole) {
         {"varlik bombasi",
          "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
          "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
-         "<Tarih_Date Tarih=\"&c;\">" + iyi + "</Tarih_Date>"},
+         "<Tarih_Date Tarih=\"&c;\">" +
+             iyi + "</Tarih_Date>"},
         {"dis varlik",
          "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
          "<Tarih_Date Tarih=\"1\"><Currency CurrencyCode=\"USD\"><ForexBuying>&x;</ForexBuying>"
@@ -314,7 +341,8 @@ TEST_F(Doviz, MissingCurrencyStepsBackAndNamesTheCode) {
     EXPECT_FALSE(s.var());
     EXPECT_EQ(s.metin, "TCMB listesinde ZZZ yok.");
     EXPECT_EQ(sunucu.istekler().size(), 6);
-    for (int n = 0; n <= 5; ++n) EXPECT_TRUE(doviz::_onbellekte(g.addDays(-n).toString(Qt::ISODate)));
+    for (int n = 0; n <= 5; ++n)
+        EXPECT_TRUE(doviz::_onbellekte(g.addDays(-n).toString(Qt::ISODate)));
     // Every list is in memory now.
     EXPECT_EQ(doviz::kur("ZZZ", g).metin, "TCMB listesinde ZZZ yok.");
     EXPECT_EQ(sunucu.istekler().size(), 6);
@@ -330,7 +358,9 @@ TEST_F(Doviz, SellingRateIsNeverTakenFromBuying) {
     // Only the list two days earlier sells XDR.
     for (int n = 0; n <= 5; ++n) {
         QByteArray b = liste(g.addDays(-n).toString("dd.MM.yyyy"));
-        if (n == 2) b.replace("<ForexSelling/>\r\n\t\t\t<BanknoteBuying/>", "<ForexSelling>46.2</ForexSelling><BanknoteBuying/>");
+        if (n == 2)
+            b.replace("<ForexSelling/>\r\n\t\t\t<BanknoteBuying/>",
+                      "<ForexSelling>46.2</ForexSelling><BanknoteBuying/>");
         sunucu.yanit(arsiv(g.addDays(-n)), xml(b));
     }
     auto s = doviz::kur("XDR", g, "satis");
@@ -349,7 +379,8 @@ TEST_F(Doviz, ConnectionTroubleAnswersAtOnceAndIsTriedAgain) {
     auto s = doviz::kur("USD", QDate(2024, 12, 10));
     EXPECT_LT(t.elapsed(), 2500);
     EXPECT_FALSE(s.var());
-    EXPECT_TRUE(s.metin.startsWith("Kur alınamadı (internet bağlantısı?): Zaman aşımı")) << s.metin.toStdString();
+    EXPECT_TRUE(s.metin.startsWith("Kur alınamadı (internet bağlantısı?): Zaman aşımı"))
+        << s.metin.toStdString();
     EXPECT_EQ(sunucu.istekler().size(), 1);
     doviz::kur("USD", QDate(2024, 12, 10));
     EXPECT_EQ(sunucu.istekler().size(), 2);
@@ -369,7 +400,8 @@ TEST_F(Doviz, UnreadableListIsAFailureAndNothingIsCached) {
     sunucu.yanit(arsiv(QDate(2024, 12, 13)), xml(ornek_liste().left(3000)));
     auto s = doviz::kur("USD", QDate(2024, 12, 13));
     EXPECT_FALSE(s.var());
-    EXPECT_TRUE(s.metin.startsWith("Kur alınamadı (internet bağlantısı?): TCMB listesi okunamadı: "))
+    EXPECT_TRUE(
+        s.metin.startsWith("Kur alınamadı (internet bağlantısı?): TCMB listesi okunamadı: "))
         << s.metin.toStdString();
     EXPECT_FALSE(doviz::_onbellekte("2024-12-13"));
     EXPECT_EQ(sunucu.istekler().size(), 1);  // no earlier day tried
@@ -383,7 +415,8 @@ TEST_F(Doviz, LaterDaysReadTheCurrentListButAreNotCachedAsKnown) {
     auto s = doviz::kur("USD", ileri);
     EXPECT_EQ(s.kur, "34.9507");
     EXPECT_EQ(s.metin, "18.12.2024");
-    for (int n = 0; n <= 3; ++n) EXPECT_FALSE(doviz::_onbellekte(BUGUN.addDays(n + 1).toString(Qt::ISODate)));
+    for (int n = 0; n <= 3; ++n)
+        EXPECT_FALSE(doviz::_onbellekte(BUGUN.addDays(n + 1).toString(Qt::ISODate)));
     EXPECT_TRUE(doviz::_onbellekte(BUGUN.toString(Qt::ISODate)));
 
     // The current list lacks CHF: one download of it, then yesterday and the day before.
@@ -392,7 +425,8 @@ TEST_F(Doviz, LaterDaysReadTheCurrentListButAreNotCachedAsKnown) {
     s = doviz::kur("CHF", ileri);
     EXPECT_EQ(s.kur, "39.1187");
     EXPECT_EQ(s.metin, "16.12.2024");
-    EXPECT_EQ(sunucu.yollar(), (QStringList{BUGUN_YOLU, arsiv(BUGUN.addDays(-1)), arsiv(BUGUN.addDays(-2))}));
+    EXPECT_EQ(sunucu.yollar(),
+              (QStringList{BUGUN_YOLU, arsiv(BUGUN.addDays(-1)), arsiv(BUGUN.addDays(-2))}));
 }
 
 TEST_F(Doviz, WithoutADateOneDownloadAtMost) {
@@ -543,7 +577,7 @@ HttpYanit json(const QByteArray& govde) {
 }  // namespace
 
 TEST_F(Doviz, MarketFeedIsRead) {
-    QFile f(qEnvironmentVariable("TR_TEST_VERI") + "/doviz/piyasa_today.json");
+    QFile f(ornek("piyasa_today.json"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     sunucu.yanit("/v4/today.json", json(f.readAll()));
     const doviz::KurListesi l = doviz::piyasa();
@@ -565,17 +599,34 @@ TEST(DovizPiyasaBelge, Members) {
         QStringList kodlar;
     };
     const std::vector<Durum> durumlar = {
-        {"metin ve sayi ayni", R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":34.95,"Selling":"34.95"},"EUR":{"Buying":36,"Selling":36.5}})",
-         "2024-12-13 17:45:03", {"EUR", "USD"}},
+        {"metin ve sayi ayni",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":34.95,"Selling":"34.95"},"EUR":{"Buying":36,"Selling":36.5}})",
+         "2024-12-13 17:45:03",
+         {"EUR", "USD"}},
         {"tarih yok", R"({"USD":{"Buying":"1.5","Selling":"1.6"}})", "", {"USD"}},
         {"bos tarih", R"({"Update_Date":"","USD":{"Buying":"1.5","Selling":"1.6"}})", "", {"USD"}},
-        {"satis yok", R"({"USD":{"Buying":"1.5"},"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
+        {"satis yok",
+         R"({"USD":{"Buying":"1.5"},"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "",
+         {"EUR"}},
         {"bos uye", R"({"USD":{},"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
         {"null uye", R"({"USD":null,"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
-        {"virgul", R"({"USD":{"Buying":"34,95","Selling":"35,01"},"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
-        {"sifir", R"({"USD":{"Buying":0,"Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
-        {"eksi", R"({"USD":{"Buying":"-1","Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
-        {"diger uyeler", R"({"GBP":{"Buying":"4","Selling":"5"},"x":[1,2],"EUR":{"Buying":"2","Selling":"2.1","Name":"Euro"}})", "", {"EUR"}},
+        {"virgul",
+         R"({"USD":{"Buying":"34,95","Selling":"35,01"},"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "",
+         {"EUR"}},
+        {"sifir",
+         R"({"USD":{"Buying":0,"Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "",
+         {"EUR"}},
+        {"eksi",
+         R"({"USD":{"Buying":"-1","Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "",
+         {"EUR"}},
+        {"diger uyeler",
+         R"({"GBP":{"Buying":"4","Selling":"5"},"x":[1,2],"EUR":{"Buying":"2","Selling":"2.1","Name":"Euro"}})",
+         "",
+         {"EUR"}},
     };
     for (const auto& d : durumlar) {
         try {
@@ -600,7 +651,8 @@ TEST(DovizPiyasaBelge, BadFeedsFailWhole) {
         {"dizi", R"([{"USD":{"Buying":"1.5","Selling":"1.6"}}])"},
         {"metin", R"("USD")"},
         {"nesne olmayan uye", R"({"USD":"34.95","EUR":{"Buying":"2","Selling":"2.1"}})"},
-        {"gecersiz utf8", "{\"Update_Date\":\"\xff\xfe\",\"USD\":{\"Buying\":\"1.5\",\"Selling\":\"1.6\"}}"},
+        {"gecersiz utf8",
+         "{\"Update_Date\":\"\xff\xfe\",\"USD\":{\"Buying\":\"1.5\",\"Selling\":\"1.6\"}}"},
         {"hic kur yok", R"({"Update_Date":"2024-12-13 17:45:03"})"},
         {"tamamlanmamis", R"({"USD":{"Buying":"1.5"},"EUR":{"Selling":"2"}})"},
         {"hepsi virgullu", R"({"USD":{"Buying":"34,95","Selling":"35,01"}})"},
@@ -688,10 +740,11 @@ TEST_F(Doviz, BackgroundLookupReportsToALivingReceiverOnly) {
     QObject alici;
     std::optional<doviz::KurSonucu> gelen;
     QThread* gelen_is = nullptr;
-    doviz::kur_arkaplanda(&alici, "EUR", QDate(2024, 12, 13), "satis", [&](const doviz::KurSonucu& s) {
-        gelen = s;
-        gelen_is = QThread::currentThread();
-    });
+    doviz::kur_arkaplanda(&alici, "EUR", QDate(2024, 12, 13), "satis",
+                          [&](const doviz::KurSonucu& s) {
+                              gelen = s;
+                              gelen_is = QThread::currentThread();
+                          });
     QElapsedTimer t;
     t.start();
     while (!gelen && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

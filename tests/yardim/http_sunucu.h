@@ -29,7 +29,7 @@ struct HttpIstek {
 };
 
 class HttpSunucu {
-public:
+  public:
     HttpSunucu();
     ~HttpSunucu();
     HttpSunucu(const HttpSunucu&) = delete;
@@ -50,7 +50,7 @@ public:
     HttpYanit _bul(const QString& yol) const;
     void _kaydet(const HttpIstek& i);
 
-private:
+  private:
     mutable QMutex kilit_;
     QHash<QString, HttpYanit> yanitlar_;
     HttpYanit varsayilan_;
