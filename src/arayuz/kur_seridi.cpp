@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "arayuz/tema.h"
+#include "cekirdek/para.h"
 
 namespace T = tema;
 
@@ -21,40 +22,9 @@ QString kalin_soluk() { return QStringLiteral("color:%1;font-weight:600;").arg(T
 QString kalin_yazi() { return QStringLiteral("color:%1;font-weight:600;").arg(T::YAZI); }
 QString soluk() { return QStringLiteral("color:%1;").arg(T::SOLUK); }
 
-// Turkish text of a decimal rate rounded half up to four places: 1.234,5000.
-QString bicim4(const QString& d) {
-    QString s = d;
-    bool eksi = s.startsWith(QLatin1Char('-'));
-    if (eksi) s.remove(0, 1);
-    int nokta = s.indexOf(QLatin1Char('.'));
-    QString tam = nokta < 0 ? s : s.left(nokta);
-    QString kesir = nokta < 0 ? QString() : s.mid(nokta + 1);
-    bool yukari = kesir.size() > 4 && kesir[4] >= QLatin1Char('5');
-    kesir = kesir.left(4).leftJustified(4, QLatin1Char('0'));
-    QString rakam = tam + kesir;
-    if (yukari) {
-        int i = int(rakam.size()) - 1;
-        while (i >= 0 && rakam[i] == QLatin1Char('9')) rakam[i--] = QLatin1Char('0');
-        if (i < 0)
-            rakam.prepend(QLatin1Char('1'));
-        else
-            rakam[i] = QChar(rakam[i].unicode() + 1);
-    }
-    tam = rakam.left(rakam.size() - 4);
-    kesir = rakam.right(4);
-    if (tam.isEmpty()) tam = QStringLiteral("0");
-    QString grup;
-    for (int i = 0; i < tam.size(); ++i) {
-        if (i > 0 && (tam.size() - i) % 3 == 0) grup += QLatin1Char('.');
-        grup += tam[i];
-    }
-    bool sifir = rakam.count(QLatin1Char('0')) == rakam.size();
-    return (eksi && !sifir ? QStringLiteral("-") : QString()) + grup + QLatin1Char(',') + kesir;
-}
-
 QString hucre_metni(const doviz::Kur& d) {
-    return bicim4(d.alis) + QStringLiteral(" / ") +
-           (d.satis ? bicim4(*d.satis) : QStringLiteral("-"));
+    return para::bicim(d.alis, 4) + QStringLiteral(" / ") +
+           (d.satis ? para::bicim(*d.satis, 4) : QStringLiteral("-"));
 }
 
 // Network text as one plain line of sane length.
@@ -123,7 +93,7 @@ KurSeridi::KurSeridi(Ayar ayar, QWidget* ust) : QFrame(ust), ayar_(std::move(aya
     QTimer::singleShot(ayar_.ilk_gecikme, this, [this] { yenile(); });
 }
 
-std::optional<QString> KurSeridi::kur(const QString& para, const QString& kaynak,
+std::optional<Ondalik> KurSeridi::kur(const QString& para, const QString& kaynak,
                                       const QString& tur) const {
     auto it = son.constFind(kaynak);
     if (it == son.constEnd() || !*it) return std::nullopt;

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "cekirdek/doviz.h"
+#include "cekirdek/para.h"
 
 class QLabel;
 class QTimer;
@@ -49,7 +50,7 @@ class KurSeridi : public QFrame {
 
     // Value of kind `tur` ("alis"/"satis") of `para` in the last good list of
     // `kaynak` ("tcmb"/"piyasa"), unrounded; no value when there is none. From memory only.
-    std::optional<QString> kur(const QString& para, const QString& kaynak = QStringLiteral("tcmb"),
+    std::optional<Ondalik> kur(const QString& para, const QString& kaynak = QStringLiteral("tcmb"),
                                const QString& tur = QStringLiteral("satis")) const;
     // Refreshes one source, or both when `kaynak` is empty; a running source is skipped.
     void yenile(const QString& kaynak = {});

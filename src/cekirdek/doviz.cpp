@@ -19,19 +19,15 @@
 #include <QUrl>
 #include <QWaitCondition>
 #include <QXmlStreamReader>
-#include <boost/multiprecision/cpp_int.hpp>
 #include <memory>
 
 namespace doviz {
 
 namespace {
 
-using boost::multiprecision::cpp_int;
-
-constexpr int EN_UZUN_SAYI = 60;     // longer number texts are not rates
-constexpr int EN_UZUN_TARIH = 40;    // list date texts are cut to this
-constexpr int EN_UZUN_HATA = 240;    // error texts from the network are cut to this
-constexpr int ANLAMLI_BASAMAK = 28;  // significant digits of a quotient
+constexpr int EN_UZUN_SAYI = 60;   // longer number texts are not rates
+constexpr int EN_UZUN_TARIH = 40;  // list date texts are cut to this
+constexpr int EN_UZUN_HATA = 240;  // error texts from the network are cut to this
 
 QMutex g_ayar_kilit;
 Ayarlar g_ayar;
@@ -76,67 +72,11 @@ void onbellek_koy(const QString& anahtar, const KurListesi& l) {
     g_onbellek.insert(anahtar, l);
 }
 
-bool pozitif(const QString& d) {
-    return !d.startsWith(QLatin1Char('-')) && d != QLatin1String("0");
-}
-
 // A rate text: a positive decimal, else missing (zero, negative and unreadable alike).
-std::optional<QString> oran(QStringView metin) {
+std::optional<Ondalik> oran(QStringView metin) {
     auto d = _ondalik(metin);
-    if (!d || !pozitif(*d)) return std::nullopt;
+    if (!d || d->isaret() <= 0) return std::nullopt;
     return d;
-}
-
-// ---- decimal text <-> integer with scale -------------------------------------
-
-struct Olcekli {
-    cpp_int sayi;  // value = sayi * 10^-olcek
-    int olcek = 0;
-};
-
-Olcekli olcekli(const QString& kanonik) {
-    Olcekli o;
-    QString s = kanonik;
-    bool eksi = s.startsWith(QLatin1Char('-'));
-    if (eksi) s.remove(0, 1);
-    int nokta = s.indexOf(QLatin1Char('.'));
-    if (nokta >= 0) {
-        o.olcek = int(s.size()) - nokta - 1;
-        s.remove(nokta, 1);
-    }
-    int bas = 0;  // a leading zero would make the text octal to cpp_int
-    while (bas < s.size() - 1 && s[bas] == QLatin1Char('0')) ++bas;
-    o.sayi = cpp_int(s.mid(bas).toStdString());
-    if (eksi) o.sayi = -o.sayi;
-    return o;
-}
-
-// Text of m * 10^us, trailing zeros dropped.
-QString metne(cpp_int m, int us) {
-    if (m == 0) return QStringLiteral("0");
-    bool eksi = m < 0;
-    if (eksi) m = -m;
-    while (m % 10 == 0) {
-        m /= 10;
-        ++us;
-    }
-    QString d = QString::fromStdString(m.str());
-    if (us >= 0) {
-        d += QString(us, QLatin1Char('0'));
-    } else {
-        int kesir = -us;
-        if (d.size() <= kesir) d = QString(kesir - d.size() + 1, QLatin1Char('0')) + d;
-        d.insert(d.size() - kesir, QLatin1Char('.'));
-    }
-    return eksi ? QLatin1Char('-') + d : d;
-}
-
-int basamak_sayisi(const cpp_int& m) { return int(m.str().size()); }
-
-cpp_int on_uzeri(int n) {
-    cpp_int r = 1;
-    for (int i = 0; i < n; ++i) r *= 10;
-    return r;
 }
 
 // ---- network ---------------------------------------------------------------
@@ -366,65 +306,25 @@ QString kok(QString k) {
 
 // ---- decimals --------------------------------------------------------------
 
-std::optional<QString> _ondalik(QStringView metin) {
+std::optional<Ondalik> _ondalik(QStringView metin) {
     QStringView s = metin.trimmed();
     if (s.isEmpty() || s.size() > EN_UZUN_SAYI) return std::nullopt;
-    bool eksi = false;
-    if (s.front() == QLatin1Char('+') || s.front() == QLatin1Char('-')) {
-        eksi = s.front() == QLatin1Char('-');
-        s = s.mid(1);
-    }
-    QString tam, kesir;
-    bool nokta = false;
-    for (QChar c : s) {
-        if (c == QLatin1Char('.')) {
-            if (nokta) return std::nullopt;
+    int i = (s.front() == QLatin1Char('+') || s.front() == QLatin1Char('-')) ? 1 : 0;
+    bool nokta = false, rakam = false;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('.') && !nokta)
             nokta = true;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            (nokta ? kesir : tam) += c;
-        } else {
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            rakam = true;
+        else
             return std::nullopt;
-        }
     }
-    if (tam.isEmpty() && kesir.isEmpty()) return std::nullopt;
-    int bas = 0;
-    while (bas < tam.size() - 1 && tam[bas] == QLatin1Char('0')) ++bas;
-    tam = tam.mid(bas);
-    if (tam.isEmpty()) tam = QStringLiteral("0");
-    while (kesir.endsWith(QLatin1Char('0'))) kesir.chop(1);
-    QString d = kesir.isEmpty() ? tam : tam + QLatin1Char('.') + kesir;
-    if (eksi && d != QLatin1String("0")) d.prepend(QLatin1Char('-'));
-    return d;
+    if (!rakam) return std::nullopt;
+    return Ondalik::oku(s);
 }
 
-QString _bol(const QString& a, const QString& b) {
-    Olcekli x = olcekli(*_ondalik(a));
-    Olcekli y = olcekli(*_ondalik(b));
-    if (y.sayi == 0) throw hata::DegerHatasi(QStringLiteral("Sıfıra bölme."));
-    if (x.sayi == 0) return QStringLiteral("0");
-    bool eksi = (x.sayi < 0) != (y.sayi < 0);
-    cpp_int n = boost::multiprecision::abs(x.sayi) * on_uzeri(y.olcek);
-    cpp_int d = boost::multiprecision::abs(y.sayi) * on_uzeri(x.olcek);
-    // Enough extra digits that the integer quotient has more than 28 of them.
-    int k = qMax(0, ANLAMLI_BASAMAK + 2 + basamak_sayisi(d) - basamak_sayisi(n));
-    cpp_int q, kalan;
-    boost::multiprecision::divide_qr(n * on_uzeri(k), d, q, kalan);
-    int us = -k;
-    int fazla = basamak_sayisi(q) - ANLAMLI_BASAMAK;
-    if (fazla > 0) {
-        cpp_int bolen = on_uzeri(fazla);
-        cpp_int atilan;
-        boost::multiprecision::divide_qr(q, bolen, q, atilan);
-        // Half to even on the exact remainder (atilan + kalan/d) / bolen.
-        cpp_int iki_kat = 2 * (atilan * d + kalan);
-        cpp_int yarim = bolen * d;
-        if (iki_kat > yarim || (iki_kat == yarim && q % 2 == 1)) q += 1;
-        us += fazla;
-    }
-    return metne(eksi ? cpp_int(-q) : q, us);
-}
-
-std::optional<QString> KurListesi::deger(const QString& kod, const QString& tur) const {
+std::optional<Ondalik> KurListesi::deger(const QString& kod, const QString& tur) const {
     const Kur* k = bul(kod);
     if (!k) return std::nullopt;
     if (tur == QLatin1String("alis")) return k->alis;
@@ -496,10 +396,10 @@ KurListesi _tcmb_coz(const QByteArray& govde) {
             }
             if (r.hasError()) break;
             if (kod.isEmpty()) continue;
-            QString b = QStringLiteral("1");
+            Ondalik b(1);
             if (birim && !birim->isEmpty()) {
                 auto d = _ondalik(*birim);
-                if (!d || !pozitif(*d))
+                if (!d || d->isaret() <= 0)
                     throw okunamadi(QStringLiteral("geçersiz birim (%1).").arg(kod));
                 b = *d;
             }
@@ -507,9 +407,9 @@ KurListesi _tcmb_coz(const QByteArray& govde) {
             auto a = oran(*alis);
             if (!a) continue;  // zero, negative or unreadable: the currency is missing
             Kur k;
-            k.alis = _bol(*a, b);
+            k.alis = *a / b;
             if (satis) {
-                if (auto s = oran(*satis)) k.satis = _bol(*s, b);
+                if (auto s = oran(*satis)) k.satis = *s / b;
             }
             l.kurlar.insert(kod, k);
         }
@@ -539,7 +439,7 @@ KurListesi tcmb_bugun() {
 }
 
 KurSonucu kur(const QString& para, const std::optional<QDate>& tarih, const QString& tur) {
-    if (para == QLatin1String("TRY")) return {QStringLiteral("1"), QString()};
+    if (para == QLatin1String("TRY")) return {Ondalik(1), QString()};
     if (tarih && !tarih->isValid()) throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih."));
     const QDate bu_gun = bugun();
     QString son;
@@ -571,7 +471,7 @@ KurSonucu kur(const QString& para, const std::optional<QDate>& tarih, const QStr
 }
 
 KurSonucu kur(const QString& para, const QString& tarih, const QString& tur) {
-    if (para == QLatin1String("TRY")) return {QStringLiteral("1"), QString()};
+    if (para == QLatin1String("TRY")) return {Ondalik(1), QString()};
     QDate g = QDate::fromString(tarih.trimmed(), QStringLiteral("yyyy-MM-dd"));
     if (!g.isValid())
         throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih: \"%1\"").arg(duz_metin(tarih, 40)));

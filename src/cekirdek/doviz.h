@@ -3,8 +3,7 @@
 // without a list and a per-process cache) and the informative market feed.
 // Every request is a plain HTTPS GET that sends nothing but its headers.
 //
-// Rates are exact decimals kept as canonical decimal text ("34.9507",
-// "0.21534"): lira for one unit of the currency.
+// Rates are exact decimals (Ondalik): lira for one unit of the currency.
 #include <QByteArray>
 #include <QDate>
 #include <QMap>
@@ -15,6 +14,7 @@
 #include <optional>
 
 #include "cekirdek/hata.h"
+#include "cekirdek/ondalik.h"
 
 namespace doviz {
 
@@ -27,8 +27,8 @@ inline constexpr char PIYASA_YOLU[] = "/v4/today.json";
 
 // One currency of a rate list.
 struct Kur {
-    QString alis;                  // buying rate, always present
-    std::optional<QString> satis;  // selling rate, may be missing
+    Ondalik alis;                  // buying rate, always present
+    std::optional<Ondalik> satis;  // selling rate, may be missing
     bool operator==(const Kur&) const = default;
 };
 
@@ -42,14 +42,14 @@ struct KurListesi {
         return it == kurlar.constEnd() ? nullptr : &*it;
     }
     // Rate of kind `tur` ("alis" or "satis"); any other kind finds nothing.
-    std::optional<QString> deger(const QString& kod, const QString& tur) const;
+    std::optional<Ondalik> deger(const QString& kod, const QString& tur) const;
     bool operator==(const KurListesi&) const = default;
 };
 
 // Answer of a lookup: a rate and the date text of the list that gave it, or no
 // rate and a message for the user. Both texts are shown unchanged.
 struct KurSonucu {
-    std::optional<QString> kur;
+    std::optional<Ondalik> kur;
     QString metin;
     bool var() const { return kur.has_value(); }
 };
@@ -116,8 +116,8 @@ QString _adres(const std::optional<QDate>& tarih);
 KurListesi _indir(const std::optional<QDate>& tarih);
 KurListesi _tcmb_coz(const QByteArray& govde);
 KurListesi _piyasa_coz(const QByteArray& govde);
-std::optional<QString> _ondalik(QStringView metin);  // canonical decimal text, or none
-QString _bol(const QString& a, const QString& b);    // a / b, 28 significant digits
+// Plain decimal text ([+|-] digits [. digits], blanks around, at most 60 characters).
+std::optional<Ondalik> _ondalik(QStringView metin);
 std::optional<KurListesi> _onbellekte(const QString& anahtar);
 void _onbellek_temizle();
 void _bugun_sabitle(std::optional<QDate> gun);  // fixes "today" for tests

@@ -23,6 +23,8 @@
 #include "yardim/http_sunucu.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const Ondalik& d, std::ostream* os) { *os << d.metin_std(); }
+inline Ondalik D(const char* t) { return *Ondalik::oku(std::string_view(t)); }
 
 namespace {
 
@@ -32,7 +34,6 @@ QString ornek(const QString& ad) {
     if (kok.isEmpty()) kok = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../veri";
     return kok + "/doviz/" + ad;
 }
-
 
 int g_argc = 1;
 char g_ad[] = "kur_seridi_test";
@@ -93,7 +94,7 @@ doviz::KurListesi liste(const QString& tarih,
     doviz::KurListesi l;
     l.tarih = tarih;
     for (auto it = kurlar.begin(); it != kurlar.end(); ++it)
-        l.kurlar.insert(it.key(), {it->first, it->second});
+        l.kurlar.insert(it.key(), {D(qPrintable(it->first)), D(qPrintable(it->second))});
     return l;
 }
 
@@ -212,9 +213,9 @@ TEST_F(Serit, FailureThenSuccessThenFailure) {
                                           "kullanılır\\), günde bir yayımlanır\\. Liste tarihi "
                                           "13\\.12\\.2024, alındı \\d\\d:\\d\\d\\.\n")))
         << ipucu.toStdString();
-    EXPECT_EQ(s->kur("USD"), "35.0137");
-    EXPECT_EQ(s->kur("USD", "tcmb", "alis"), "34.9507");
-    EXPECT_EQ(s->kur("GBP", "tcmb", "alis"), "44.1652");  // any code of the stored list
+    EXPECT_EQ(s->kur("USD"), D("35.0137"));
+    EXPECT_EQ(s->kur("USD", "tcmb", "alis"), D("34.9507"));
+    EXPECT_EQ(s->kur("GBP", "tcmb", "alis"), D("44.1652"));  // any code of the stored list
     EXPECT_FALSE(s->kur("USD", "tcmb", "orta"));
     EXPECT_FALSE(s->kur("USD", "piyasa"));
     EXPECT_FALSE(s->kur("USD", "baska"));
@@ -223,7 +224,7 @@ TEST_F(Serit, FailureThenSuccessThenFailure) {
     tazele(*s, *tcmb, "tcmb");
     EXPECT_EQ(hucre(*s, 1, 1)->text(), "34,9507 / 35,0137");
     EXPECT_EQ(hucre(*s, 1, 1)->styleSheet(), KALIN_SOLUK);
-    EXPECT_EQ(s->kur("USD"), "35.0137");
+    EXPECT_EQ(s->kur("USD"), D("35.0137"));
     EXPECT_EQ(degisti.count(), 1);
     EXPECT_TRUE(duz_ipucu(*s).contains("Liste tarihi 13.12.2024, alındı "));
     EXPECT_TRUE(duz_ipucu(*s).endsWith("\nSon deneme başarısız: Bağlantı reddedildi."));
@@ -275,7 +276,7 @@ TEST_F(Serit, MarketLineAndMissingCurrency) {
     piyasa->ekle(liste("2024-12-13 18:00:00", {}));
     tazele(*s2, *piyasa, "piyasa");
     EXPECT_EQ(degisti.count(), 0);
-    EXPECT_EQ(s2->kur("USD", "piyasa"), "35.5");
+    EXPECT_EQ(s2->kur("USD", "piyasa"), D("35.5"));
     EXPECT_TRUE(duz_ipucu(*s2).contains("Son deneme başarısız: "));
 }
 
@@ -286,7 +287,7 @@ TEST_F(Serit, DisplayRoundsHalfUpToFourPlaces) {
     tazele(*s, *tcmb, "tcmb");
     EXPECT_EQ(hucre(*s, 1, 1)->text(), "34,5679 / 1.234,5000");
     EXPECT_EQ(hucre(*s, 1, 2)->text(), "1,0000 / 10.000,0000");
-    EXPECT_EQ(s->kur("USD", "tcmb", "alis"), "34.56785");
+    EXPECT_EQ(s->kur("USD", "tcmb", "alis"), D("34.56785"));
 }
 
 TEST_F(Serit, ClickRefreshesOnlyIdleSources) {
@@ -396,7 +397,7 @@ TEST_F(Serit, DefaultSourcesReadTheNetwork) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return degisti.count() == 2; }, 5000));
     EXPECT_EQ(hucre(s, 1, 1)->text(), "34,9507 / 35,0137");
     EXPECT_EQ(hucre(s, 2, 2)->text(), "36,5003 / 36,5612");
-    EXPECT_EQ(s.kur("JPY", "tcmb", "alis"), "0.21534");
+    EXPECT_EQ(s.kur("JPY", "tcmb", "alis"), D("0.21534"));
     EXPECT_TRUE(doviz::_onbellekte("2024-12-18").has_value());
     doviz::ayarla(doviz::Ayarlar{});
     doviz::_bugun_sabitle(std::nullopt);

@@ -17,6 +17,8 @@
 
 // Readable failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const Ondalik& d, std::ostream* os) { *os << d.metin_std(); }
+inline Ondalik D(const char* t) { return *Ondalik::oku(std::string_view(t)); }
 
 using yardim::HttpSunucu;
 using yardim::HttpYanit;
@@ -29,7 +31,6 @@ QString ornek(const QString& ad) {
     if (kok.isEmpty()) kok = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../veri";
     return kok + "/doviz/" + ad;
 }
-
 
 int g_argc = 1;
 char g_ad[] = "doviz_test";
@@ -127,7 +128,7 @@ class Doviz : public ::testing::Test {
 // ---- decimals ----------------------------------------------------------------
 
 TEST(DovizOndalik, ReadsOnlyPlainDecimalText) {
-    const std::vector<std::pair<QString, std::optional<QString>>> durumlar = {
+    const std::vector<std::pair<QString, const char*>> durumlar = {
         {" 34.9507 ", "34.9507"},
         {"+1.50", "1.5"},
         {"-0", "0"},
@@ -135,35 +136,40 @@ TEST(DovizOndalik, ReadsOnlyPlainDecimalText) {
         {"5.", "5"},
         {"00012.3400", "12.34"},
         {"-2.50", "-2.5"},
-        {"1,5", std::nullopt},
-        {"1.234,56", std::nullopt},
-        {"1e5", std::nullopt},
-        {"", std::nullopt},
-        {"  ", std::nullopt},
-        {"-", std::nullopt},
-        {".", std::nullopt},
-        {"1.2.3", std::nullopt},
-        {"₺12", std::nullopt},
-        {"1 2", std::nullopt},
-        {QString::fromUtf8("١٢"), std::nullopt},
-        {"nan", std::nullopt},
-        {QString(61, '1'), std::nullopt},
+        {"1,5", nullptr},
+        {"1.234,56", nullptr},
+        {"1e5", nullptr},
+        {"", nullptr},
+        {"  ", nullptr},
+        {"-", nullptr},
+        {".", nullptr},
+        {"1.2.3", nullptr},
+        {"₺12", nullptr},
+        {"1 2", nullptr},
+        {QString::fromUtf8("١٢"), nullptr},
+        {"nan", nullptr},
+        {"+-1", nullptr},
+        {QString(61, '1'), nullptr},
     };
-    for (const auto& [girdi, beklenen] : durumlar)
-        EXPECT_EQ(doviz::_ondalik(girdi), beklenen) << girdi.toStdString();
+    for (const auto& [girdi, beklenen] : durumlar) {
+        const auto d = doviz::_ondalik(girdi);
+        if (beklenen)
+            EXPECT_EQ(d, D(beklenen)) << girdi.toStdString();
+        else
+            EXPECT_FALSE(d.has_value()) << girdi.toStdString();
+    }
 }
 
-TEST(DovizOndalik, DividesExactlyOrTo28SignificantDigitsHalfEven) {
-    EXPECT_EQ(doviz::_bol("21.5340", "100"), "0.21534");
-    EXPECT_EQ(doviz::_bol("0.08271", "100"), "0.0008271");
-    EXPECT_EQ(doviz::_bol("12345", "0.01"), "1234500");
-    EXPECT_EQ(doviz::_bol("34.9507", "1"), "34.9507");
-    EXPECT_EQ(doviz::_bol("1", "3"), "0.3333333333333333333333333333");
-    EXPECT_EQ(doviz::_bol("2", "3"), "0.6666666666666666666666666667");
-    // Exact ties at the 29th digit go to the even neighbour.
-    EXPECT_EQ(doviz::_bol("1.0000000000000000000000000005", "1"), "1");
-    EXPECT_EQ(doviz::_bol("1.0000000000000000000000000015", "1"), "1.000000000000000000000000002");
-    EXPECT_THROW(doviz::_bol("1", "0"), hata::DegerHatasi);
+TEST(DovizTcmbBelge, DividesByTheUnitExactlyOrTo28Digits) {
+    const auto l = doviz::_tcmb_coz(kucuk_liste(para_xml("AAA", "3", "1", "2") +
+                                                para_xml("BBB", "100", "21.5340", "0.08271") +
+                                                para_xml("CCC", "0.01", "12345", "1")));
+    EXPECT_EQ(l.bul("AAA")->alis.metin(), "0.3333333333333333333333333333");
+    EXPECT_EQ(l.bul("AAA")->satis->metin(), "0.6666666666666666666666666667");
+    EXPECT_EQ(l.bul("BBB")->alis, D("0.21534"));
+    EXPECT_EQ(l.bul("BBB")->satis, D("0.0008271"));
+    EXPECT_EQ(l.bul("CCC")->alis, D("1234500"));
+    EXPECT_EQ(l.bul("CCC")->satis, D("100"));
 }
 
 // ---- central-bank document ---------------------------------------------------
@@ -173,15 +179,15 @@ TEST(DovizTcmbBelge, ReadsTheSampleListInTheBanksLayout) {
     EXPECT_EQ(l.tarih, "13.12.2024");
     EXPECT_EQ(l.kurlar.size(), 23);
     ASSERT_TRUE(l.bul("USD"));
-    EXPECT_EQ(l.bul("USD")->alis, "34.9507");
-    EXPECT_EQ(l.bul("USD")->satis, "35.0137");
-    EXPECT_EQ(l.deger("EUR", "satis"), "36.5725");
+    EXPECT_EQ(l.bul("USD")->alis, D("34.9507"));
+    EXPECT_EQ(l.bul("USD")->satis, D("35.0137"));
+    EXPECT_EQ(l.deger("EUR", "satis"), D("36.5725"));
     // Quoted for 100 units: one unit is a hundredth.
-    EXPECT_EQ(l.bul("JPY")->alis, "0.21534");
-    EXPECT_EQ(l.bul("JPY")->satis, "0.216766");
-    EXPECT_EQ(l.bul("IRR")->alis, "0.0008271");
+    EXPECT_EQ(l.bul("JPY")->alis, D("0.21534"));
+    EXPECT_EQ(l.bul("JPY")->satis, D("0.216766"));
+    EXPECT_EQ(l.bul("IRR")->alis, D("0.0008271"));
     // The SDR has no selling rate.
-    EXPECT_EQ(l.bul("XDR")->alis, "46.0513");
+    EXPECT_EQ(l.bul("XDR")->alis, D("46.0513"));
     EXPECT_FALSE(l.bul("XDR")->satis.has_value());
     EXPECT_FALSE(l.deger("XDR", "satis").has_value());
     EXPECT_FALSE(l.deger("USD", "orta").has_value());
@@ -204,12 +210,12 @@ TEST(DovizTcmbBelge, EntryRules) {
                     "<Wrapper><Currency "
                     "CurrencyCode=\"JJJ\"><ForexBuying>1</ForexBuying></Currency></Wrapper>"));
     EXPECT_EQ(l.kurlar.keys(), (QStringList{"AAA", "FFF", "GGG", "III"}));
-    EXPECT_EQ(l.bul("AAA")->alis, "9");
-    EXPECT_EQ(l.bul("AAA")->satis, "9.5");
-    EXPECT_EQ(l.bul("FFF")->alis, "0.55");
+    EXPECT_EQ(l.bul("AAA")->alis, D("9"));
+    EXPECT_EQ(l.bul("AAA")->satis, D("9.5"));
+    EXPECT_EQ(l.bul("FFF")->alis, D("0.55"));
     EXPECT_FALSE(l.bul("FFF")->satis.has_value());
     EXPECT_FALSE(l.bul("GGG")->satis.has_value());
-    EXPECT_EQ(l.bul("III")->alis, "7");
+    EXPECT_EQ(l.bul("III")->alis, D("7"));
     EXPECT_FALSE(l.bul("III")->satis.has_value());
 
     EXPECT_EQ(
@@ -228,7 +234,7 @@ TEST(DovizTcmbBelge, EncodingComesFromTheDeclaration) {
         "<?xml version=\"1.0\" encoding=\"windows-1254\"?><Tarih_Date Tarih=\"13.12.2024\">"
         "<Currency CurrencyCode=\"USD\"><Isim>ABD DOLARI \xDE\xFE</Isim><Unit>1</Unit>"
         "<ForexBuying>34.95</ForexBuying></Currency></Tarih_Date>";
-    EXPECT_EQ(doviz::_tcmb_coz(b).bul("USD")->alis, "34.95");
+    EXPECT_EQ(doviz::_tcmb_coz(b).bul("USD")->alis, D("34.95"));
 }
 
 TEST(DovizTcmbBelge, BadDocumentsFailWhole) {
@@ -289,11 +295,11 @@ TEST_F(Doviz, AddressRule) {
 TEST_F(Doviz, LiraAnswersOneWithoutAsking) {
     for (const char* tur : {"alis", "satis", "x"}) {
         auto s = doviz::kur("TRY", QDate(2020, 1, 1), tur);
-        EXPECT_EQ(s.kur, "1");
+        EXPECT_EQ(s.kur, D("1"));
         EXPECT_EQ(s.metin, "");
     }
-    EXPECT_EQ(doviz::kur("TRY", QString("tarih değil")).kur, "1");
-    EXPECT_EQ(doviz::kur("TRY").kur, "1");
+    EXPECT_EQ(doviz::kur("TRY", QString("tarih değil")).kur, D("1"));
+    EXPECT_EQ(doviz::kur("TRY").kur, D("1"));
     EXPECT_TRUE(sunucu.istekler().isEmpty());
     EXPECT_FALSE(doviz::_onbellekte("bugun"));
 }
@@ -309,7 +315,7 @@ TEST_F(Doviz, SaturdayTakesFridaysListAndCachesOnlyFriday) {
     const QDate cuma(2024, 12, 13), cumartesi(2024, 12, 14);
     sunucu.yanit(arsiv(cuma), xml(ornek_liste()));
     auto s = doviz::kur("USD", QString("2024-12-14"));
-    EXPECT_EQ(s.kur, "34.9507");
+    EXPECT_EQ(s.kur, D("34.9507"));
     EXPECT_EQ(s.metin, "13.12.2024");
     EXPECT_EQ(sunucu.yollar(), (QStringList{arsiv(cumartesi), arsiv(cuma)}));
     EXPECT_TRUE(doviz::_onbellekte("2024-12-13"));
@@ -317,10 +323,10 @@ TEST_F(Doviz, SaturdayTakesFridaysListAndCachesOnlyFriday) {
 
     // Again: the Saturday is asked once more (failures are not kept), Friday comes from memory.
     s = doviz::kur("USD", cumartesi, "satis");
-    EXPECT_EQ(s.kur, "35.0137");
+    EXPECT_EQ(s.kur, D("35.0137"));
     EXPECT_EQ(sunucu.yollar(), (QStringList{arsiv(cumartesi), arsiv(cuma), arsiv(cumartesi)}));
     // Friday itself: no request at all.
-    EXPECT_EQ(doviz::kur("JPY", cuma).kur, "0.21534");
+    EXPECT_EQ(doviz::kur("JPY", cuma).kur, D("0.21534"));
     EXPECT_EQ(sunucu.istekler().size(), 3);
 }
 
@@ -364,9 +370,9 @@ TEST_F(Doviz, SellingRateIsNeverTakenFromBuying) {
         sunucu.yanit(arsiv(g.addDays(-n)), xml(b));
     }
     auto s = doviz::kur("XDR", g, "satis");
-    EXPECT_EQ(s.kur, "46.2");
+    EXPECT_EQ(s.kur, D("46.2"));
     EXPECT_EQ(s.metin, "08.12.2024");
-    EXPECT_EQ(doviz::kur("XDR", g, "alis").kur, "46.0513");
+    EXPECT_EQ(doviz::kur("XDR", g, "alis").kur, D("46.0513"));
     EXPECT_EQ(doviz::kur("XDR", g, "orta").metin, "TCMB listesinde XDR yok.");
 }
 
@@ -413,7 +419,7 @@ TEST_F(Doviz, LaterDaysReadTheCurrentListButAreNotCachedAsKnown) {
     sunucu.yanit(arsiv(BUGUN.addDays(-2)), xml(liste("16.12.2024")));
     const QDate ileri = BUGUN.addDays(3);
     auto s = doviz::kur("USD", ileri);
-    EXPECT_EQ(s.kur, "34.9507");
+    EXPECT_EQ(s.kur, D("34.9507"));
     EXPECT_EQ(s.metin, "18.12.2024");
     for (int n = 0; n <= 3; ++n)
         EXPECT_FALSE(doviz::_onbellekte(BUGUN.addDays(n + 1).toString(Qt::ISODate)));
@@ -423,7 +429,7 @@ TEST_F(Doviz, LaterDaysReadTheCurrentListButAreNotCachedAsKnown) {
     doviz::_onbellek_temizle();
     sunucu.istekleri_sil();
     s = doviz::kur("CHF", ileri);
-    EXPECT_EQ(s.kur, "39.1187");
+    EXPECT_EQ(s.kur, D("39.1187"));
     EXPECT_EQ(s.metin, "16.12.2024");
     EXPECT_EQ(sunucu.yollar(),
               (QStringList{BUGUN_YOLU, arsiv(BUGUN.addDays(-1)), arsiv(BUGUN.addDays(-2))}));
@@ -441,7 +447,7 @@ TEST_F(Doviz, WithoutADateOneDownloadAtMost) {
     EXPECT_EQ(s.metin, "TCMB listesinde ZZZ yok.");
     EXPECT_EQ(sunucu.istekler().size(), 2);
     s = doviz::kur("EUR", std::nullopt, "satis");
-    EXPECT_EQ(s.kur, "36.5725");
+    EXPECT_EQ(s.kur, D("36.5725"));
     EXPECT_EQ(s.metin, "13.12.2024");
     EXPECT_EQ(sunucu.istekler().size(), 2);
     EXPECT_TRUE(doviz::_onbellekte("bugun"));
@@ -561,7 +567,7 @@ TEST_F(Doviz, FollowsRedirectsWithinTheCapAndReadsUpToTheSizeCap) {
     QByteArray b = ornek_liste();
     b += QByteArray(doviz::TCMB_SINIR - b.size(), ' ');
     sunucu.yanit("/ara2", xml(b));
-    EXPECT_EQ(doviz::tcmb_bugun().bul("USD")->alis, "34.9507");
+    EXPECT_EQ(doviz::tcmb_bugun().bul("USD")->alis, D("34.9507"));
     EXPECT_EQ(sunucu.yollar(), (QStringList{BUGUN_YOLU, "/ara1", "/ara2"}));
 }
 
@@ -583,9 +589,9 @@ TEST_F(Doviz, MarketFeedIsRead) {
     const doviz::KurListesi l = doviz::piyasa();
     EXPECT_EQ(l.tarih, "2024-12-13 17:45:03");
     EXPECT_EQ(l.kurlar.keys(), (QStringList{"EUR", "USD"}));
-    EXPECT_EQ(l.bul("USD")->alis, "34.9412");
-    EXPECT_EQ(l.bul("USD")->satis, "34.9712");
-    EXPECT_EQ(l.bul("EUR")->satis, "36.5612");
+    EXPECT_EQ(l.bul("USD")->alis, D("34.9412"));
+    EXPECT_EQ(l.bul("USD")->satis, D("34.9712"));
+    EXPECT_EQ(l.bul("EUR")->satis, D("36.5612"));
     // Nothing is cached: a second call asks again.
     doviz::piyasa();
     EXPECT_EQ(sunucu.sayi("/v4/today.json"), 2);
@@ -639,8 +645,8 @@ TEST(DovizPiyasaBelge, Members) {
     }
     const auto l = doviz::_piyasa_coz(durumlar[0].govde);
     EXPECT_EQ(l.bul("USD")->alis, l.bul("USD")->satis);
-    EXPECT_EQ(l.bul("EUR")->alis, "36");
-    EXPECT_EQ(l.bul("EUR")->satis, "36.5");
+    EXPECT_EQ(l.bul("EUR")->alis, D("36"));
+    EXPECT_EQ(l.bul("EUR")->satis, D("36.5"));
 }
 
 TEST(DovizPiyasaBelge, BadFeedsFailWhole) {
@@ -673,7 +679,7 @@ TEST_F(Doviz, MarketFeedTransportFailures) {
     QByteArray b = R"({"USD":{"Buying":"1.5","Selling":"1.6"},"x":")";
     b += QByteArray(doviz::PIYASA_SINIR - b.size() - 2, 'a') + "\"}";
     sunucu.yanit("/v4/today.json", json(b));  // exactly at the cap
-    EXPECT_EQ(doviz::piyasa().bul("USD")->alis, "1.5");
+    EXPECT_EQ(doviz::piyasa().bul("USD")->alis, D("1.5"));
     b.insert(b.size() - 2, "a");
     sunucu.yanit("/v4/today.json", json(b));
     EXPECT_THROW(doviz::piyasa(), doviz::IndirmeHatasi);
@@ -693,7 +699,7 @@ TEST_F(Doviz, ConcurrentLookupsShareTheCache) {
                     if (doviz::tcmb_bugun().tarih == "18.12.2024") ++dogru;
                 } else {
                     auto s = doviz::kur("USD", QDate(2024, 12, 15));
-                    if (s.kur == "34.9507" && s.metin == "13.12.2024") ++dogru;
+                    if (s.kur == D("34.9507") && s.metin == "13.12.2024") ++dogru;
                 }
             }
         });
@@ -732,7 +738,7 @@ TEST_F(Doviz, ShutdownAbortsOutstandingRequests) {
 
     doviz::_ag_sifirla();
     sunucu.yanit(arsiv(QDate(2024, 12, 13)), xml(ornek_liste()));
-    EXPECT_EQ(doviz::kur("USD", QDate(2024, 12, 13)).kur, "34.9507");
+    EXPECT_EQ(doviz::kur("USD", QDate(2024, 12, 13)).kur, D("34.9507"));
 }
 
 TEST_F(Doviz, BackgroundLookupReportsToALivingReceiverOnly) {
@@ -749,7 +755,7 @@ TEST_F(Doviz, BackgroundLookupReportsToALivingReceiverOnly) {
     t.start();
     while (!gelen && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(gelen);
-    EXPECT_EQ(gelen->kur, "36.5725");
+    EXPECT_EQ(gelen->kur, D("36.5725"));
     EXPECT_EQ(gelen_is, QThread::currentThread());
 
     // The receiver is gone before the answer: nothing is called.
