@@ -3,6 +3,11 @@
 # number of inputs, seeded from the test fixtures.
 set -euo pipefail
 cd "$(dirname "$0")"
+./paketler.sh
+if ! command -v clang++ >/dev/null || [ ! -d /usr/lib/llvm-14/lib/clang ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
+fi
 YAPI=${YAPI:-build/fuzz}
 TUR=${TUR:-20000}
 CC=clang CXX=clang++ cmake -S . -B "$YAPI" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
