@@ -1,7 +1,6 @@
 #include "cekirdek/fatura.h"
 
 #include <QDate>
-
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -23,27 +22,25 @@ const Kayit DURUMLAR = {{"taslak", QStringLiteral("Taslak")},
 
 const QList<int> KDV_ORANLARI = {20, 10, 1, 0};
 
-const QStringList BIRIMLER = {QStringLiteral("Adet"),  QStringLiteral("Kg"),
-                              QStringLiteral("Gr"),    QStringLiteral("Ton"),
-                              QStringLiteral("Metre"), QStringLiteral("M²"),
-                              QStringLiteral("M³"),    QStringLiteral("Litre"),
-                              QStringLiteral("Paket"), QStringLiteral("Kutu"),
-                              QStringLiteral("Saat"),  QStringLiteral("Gün"),
-                              QStringLiteral("Ay"),    QStringLiteral("Takım")};
+const QStringList BIRIMLER = {
+    QStringLiteral("Adet"), QStringLiteral("Kg"),    QStringLiteral("Gr"),
+    QStringLiteral("Ton"),  QStringLiteral("Metre"), QStringLiteral("M²"),
+    QStringLiteral("M³"),   QStringLiteral("Litre"), QStringLiteral("Paket"),
+    QStringLiteral("Kutu"), QStringLiteral("Saat"),  QStringLiteral("Gün"),
+    QStringLiteral("Ay"),   QStringLiteral("Takım")};
 
-const Kayit BIRIM_KOD = {
-    {QStringLiteral("Adet"), "C62"},  {QStringLiteral("Kg"), "KGM"},
-    {QStringLiteral("Gr"), "GRM"},    {QStringLiteral("Ton"), "TNE"},
-    {QStringLiteral("Metre"), "MTR"}, {QStringLiteral("M²"), "MTK"},
-    {QStringLiteral("M³"), "MTQ"},    {QStringLiteral("Litre"), "LTR"},
-    {QStringLiteral("Paket"), "PA"},  {QStringLiteral("Kutu"), "BX"},
-    {QStringLiteral("Saat"), "HUR"},  {QStringLiteral("Gün"), "DAY"},
-    {QStringLiteral("Ay"), "MON"},    {QStringLiteral("Takım"), "SET"}};
+const Kayit BIRIM_KOD = {{QStringLiteral("Adet"), "C62"},  {QStringLiteral("Kg"), "KGM"},
+                         {QStringLiteral("Gr"), "GRM"},    {QStringLiteral("Ton"), "TNE"},
+                         {QStringLiteral("Metre"), "MTR"}, {QStringLiteral("M²"), "MTK"},
+                         {QStringLiteral("M³"), "MTQ"},    {QStringLiteral("Litre"), "LTR"},
+                         {QStringLiteral("Paket"), "PA"},  {QStringLiteral("Kutu"), "BX"},
+                         {QStringLiteral("Saat"), "HUR"},  {QStringLiteral("Gün"), "DAY"},
+                         {QStringLiteral("Ay"), "MON"},    {QStringLiteral("Takım"), "SET"}};
 
-const QStringList FATURA_ALANLAR = {"yon",       "tip",         "no",           "tarih",
-                                    "saat",      "vade",        "cari_id",      "para",
-                                    "kur",       "irsaliye_no", "irsaliye_tarih", "siparis_no",
-                                    "aciklama",  "notlar",      "kaynak"};
+const QStringList FATURA_ALANLAR = {
+    "yon",      "tip",    "no",    "tarih",       "saat",           "vade",
+    "cari_id",  "para",   "kur",   "irsaliye_no", "irsaliye_tarih", "siparis_no",
+    "aciklama", "notlar", "kaynak"};
 
 namespace {
 
@@ -245,8 +242,7 @@ qint64 kaydet(veri::Veri& v, Kayit&& f, const Kayitlar& satirlar, const QString&
     return kaydet(v, f, satirlar, durum, fid);
 }
 
-qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& durum,
-              qint64 fid) {
+qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& durum, qint64 fid) {
     if (bos(f.deger("cari_id"))) throw FaturaHatasi(QStringLiteral("Cari seçilmedi."));
     const QString yon = f.metin("yon");
     if (yon != QLatin1String("satis") && yon != QLatin1String("alis"))
@@ -282,10 +278,12 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
                                .arg(cari_para));
 
     const Hesap h = hesapla(satirlar, kur_metin);
-    if (h.satirlar.isEmpty()) throw FaturaHatasi(QStringLiteral("Faturada en az bir kalem olmalı."));
+    if (h.satirlar.isEmpty())
+        throw FaturaHatasi(QStringLiteral("Faturada en az bir kalem olmalı."));
     if (h.odenecek <= 0 && istenen_tip != QLatin1String("IADE"))
         throw FaturaHatasi(QStringLiteral("Fatura tutarı sıfır olamaz."));
-    const QString tip = tip_belirle(h, istenen_tip.isEmpty() ? QStringLiteral("SATIS") : istenen_tip);
+    const QString tip =
+        tip_belirle(h, istenen_tip.isEmpty() ? QStringLiteral("SATIS") : istenen_tip);
 
     return v.islem([&]() -> qint64 {
         std::optional<Kayit> eski;
@@ -335,7 +333,8 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
                 "durum<>'iptal'",
                 {baslik.deger("no"), f.deger("yon"), f.deger("cari_id"), fid});
             if (cakisan)
-                throw FaturaHatasi(no + QStringLiteral(" numaralı fatura bu cari için zaten kayıtlı."));
+                throw FaturaHatasi(no +
+                                   QStringLiteral(" numaralı fatura bu cari için zaten kayıtlı."));
         }
 
         if (fid) {
@@ -386,7 +385,8 @@ QStringList uyarilar(veri::Veri& v, const Kayit& f, const Hesap&) {
                  "girilmelidir.")
                  .arg(yil);
     const QDate d = iso_tarih(tarih);
-    if (d.isValid() && d.daysTo(QDate::currentDate()) > 7 && f.metin("yon") == QLatin1String("satis"))
+    if (d.isValid() && d.daysTo(QDate::currentDate()) > 7 &&
+        f.metin("yon") == QLatin1String("satis"))
         l << QStringLiteral(
             "Fatura tarihi 7 günden eski: fatura teslimden itibaren 7 gün içinde düzenlenmelidir "
             "(VUK 231).");
@@ -434,7 +434,8 @@ Kayitlar liste(veri::Veri& v, const QVariant& yon, const QVariant& ara, const QV
         sql += QStringLiteral(
             " AND (trl(c.unvan) LIKE ? OR trl(f.no) LIKE ? OR c.vergi_no LIKE ? OR "
             "trl(f.aciklama) LIKE ?)");
-        const QString desen = QLatin1Char('%') + veri::tr_kucuk(metin(ara).trimmed()) + QLatin1Char('%');
+        const QString desen =
+            QLatin1Char('%') + veri::tr_kucuk(metin(ara).trimmed()) + QLatin1Char('%');
         p << desen << desen << desen << desen;
     }
     sql += QStringLiteral(" ORDER BY f.tarih DESC, f.id DESC");

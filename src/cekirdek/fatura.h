@@ -17,17 +17,17 @@ class Veri;
 namespace fatura {
 
 class FaturaHatasi : public hata::DegerHatasi {
-public:
+  public:
     using DegerHatasi::DegerHatasi;
 };
 
 // ---- Vocabulary -------------------------------------------------------------
 
-extern const Kayit TIPLER;             // type -> label: SATIS, IADE, TEVKIFAT (older files)
-extern const Kayit DURUMLAR;           // state -> label: taslak, kesildi, iptal
-extern const QList<int> KDV_ORANLARI;  // 20, 10, 1, 0
-extern const QStringList BIRIMLER;     // units offered on lines
-extern const Kayit BIRIM_KOD;          // unit -> UN/ECE code
+extern const Kayit TIPLER;                // type -> label: SATIS, IADE, TEVKIFAT (older files)
+extern const Kayit DURUMLAR;              // state -> label: taslak, kesildi, iptal
+extern const QList<int> KDV_ORANLARI;     // 20, 10, 1, 0
+extern const QStringList BIRIMLER;        // units offered on lines
+extern const Kayit BIRIM_KOD;             // unit -> UN/ECE code
 extern const QStringList FATURA_ALANLAR;  // header keys that saving takes from a header map
 
 // ---- Calculation ------------------------------------------------------------
@@ -98,7 +98,7 @@ QStringList uyarilar(veri::Veri& v, const Kayit& f, const Hesap& hesap = {});
 
 // ---- Queries ----------------------------------------------------------------
 
-Kayit getir(veri::Veri& v, qint64 fid);      // FaturaHatasi when missing
+Kayit getir(veri::Veri& v, qint64 fid);        // FaturaHatasi when missing
 Kayitlar satirlar(veri::Veri& v, qint64 fid);  // stored lines by sira, id
 // Invoices with the account's `unvan` and `vergi_no`, newest first; empty
 // arguments filter nothing.

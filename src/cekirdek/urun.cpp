@@ -39,7 +39,8 @@ Kayit _temizle(const Kayit& d) {
     }
     // A currency outside the known list is never stored; an empty one is lira.
     if (t.contains("para")) {
-        QString kod = bos_metin(t.deger("para")) ? QString() : t.deger("para").toString().trimmed().toUpper();
+        QString kod =
+            bos_metin(t.deger("para")) ? QString() : t.deger("para").toString().trimmed().toUpper();
         if (kod.isEmpty()) kod = QStringLiteral("TRY");
         if (!para::PARA_BIRIMLERI.contains(kod))
             throw UrunHatasi(QStringLiteral("Para birimi geçersiz: %1").arg(kod));
@@ -62,7 +63,8 @@ qint64 ekle(veri::Veri& v, const Kayit& d) {
 }
 
 void guncelle(veri::Veri& v, qint64 uid, const Kayit& d) {
-    if (d.contains("ad") && (bos_metin(d.deger("ad")) || d.deger("ad").toString().trimmed().isEmpty()))
+    if (d.contains("ad") &&
+        (bos_metin(d.deger("ad")) || d.deger("ad").toString().trimmed().isEmpty()))
         throw UrunHatasi(AD_BOS);
     v.islem([&] { v.guncelle("urun", uid, _temizle(d)); });
 }

@@ -15,7 +15,7 @@ class Veri;
 namespace urun {
 
 class UrunHatasi : public hata::DegerHatasi {
-public:
+  public:
     using DegerHatasi::DegerHatasi;
 };
 

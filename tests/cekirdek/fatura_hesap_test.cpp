@@ -82,52 +82,52 @@ TEST(FaturaHesap, LineCases) {
     };
     const Durum durumlar[] = {
         {"nothing given", satir({}), "1", "0", 0, "0.0000", 0, 0, 0, 0},
-        {"unreadable quantity", satir({{"miktar", "abc"}, {"fiyat", "2"}}), "1", "2", 200, "0.0000", 0,
-         200, 0, 0},
+        {"unreadable quantity", satir({{"miktar", "abc"}, {"fiyat", "2"}}), "1", "2", 200, "0.0000",
+         0, 200, 0, 0},
         {"zero quantity", satir({{"miktar", "0"}, {"fiyat", "5"}, {"kdv_oran", 20}}), "0", "5", 0,
          "0.0000", 0, 0, 20, 0},
-        {"dot alone is the decimal point", satir({{"miktar", "1.500"}, {"fiyat", "2"}}), "1.500", "2",
-         300, "0.0000", 0, 300, 0, 0},
-        {"decimal comma", satir({{"miktar", "2,50"}, {"fiyat", "1"}}), "2.50", "1", 250, "0.0000", 0, 250,
-         0, 0},
-        {"VAT tie rounds up", satir({{"fiyat", "1,25"}, {"kdv_oran", 10}}), "1", "1.25", 125, "0.0000", 0,
-         125, 10, 13},
+        {"dot alone is the decimal point", satir({{"miktar", "1.500"}, {"fiyat", "2"}}), "1.500",
+         "2", 300, "0.0000", 0, 300, 0, 0},
+        {"decimal comma", satir({{"miktar", "2,50"}, {"fiyat", "1"}}), "2.50", "1", 250, "0.0000",
+         0, 250, 0, 0},
+        {"VAT tie rounds up", satir({{"fiyat", "1,25"}, {"kdv_oran", 10}}), "1", "1.25", 125,
+         "0.0000", 0, 125, 10, 13},
         {"negative VAT tie rounds away from zero",
-         satir({{"miktar", "-1"}, {"fiyat", "1,25"}, {"kdv_oran", 10}}), "-1", "1.25", -125, "0.0000", 0,
-         -125, 10, -13},
-        {"percent above 100", satir({{"fiyat", "0,50"}, {"iskonto_oran", "150"}, {"kdv_oran", 20}}), "1",
-         "0.50", 50, "150.0000", 50, 0, 20, 0},
-        {"amount above the gross", satir({{"fiyat", "1"}, {"iskonto_tutar", "1,20"}}), "1", "1", 100,
-         "120.0000", 100, 0, 0, 0},
-        {"negative amount", satir({{"fiyat", "1"}, {"iskonto_tutar", "-0,05"}}), "1", "1", 100, "-5.0000",
-         0, 100, 0, 0},
+         satir({{"miktar", "-1"}, {"fiyat", "1,25"}, {"kdv_oran", 10}}), "-1", "1.25", -125,
+         "0.0000", 0, -125, 10, -13},
+        {"percent above 100", satir({{"fiyat", "0,50"}, {"iskonto_oran", "150"}, {"kdv_oran", 20}}),
+         "1", "0.50", 50, "150.0000", 50, 0, 20, 0},
+        {"amount above the gross", satir({{"fiyat", "1"}, {"iskonto_tutar", "1,20"}}), "1", "1",
+         100, "120.0000", 100, 0, 0, 0},
+        {"negative amount", satir({{"fiyat", "1"}, {"iskonto_tutar", "-0,05"}}), "1", "1", 100,
+         "-5.0000", 0, 100, 0, 0},
         {"zero amount falls back to the percent",
          satir({{"fiyat", "1"}, {"iskonto_tutar", "0"}, {"iskonto_oran", "10"}}), "1", "1", 100,
          "10.0000", 10, 90, 0, 0},
         {"unreadable amount falls back to the percent",
          satir({{"fiyat", "1"}, {"iskonto_tutar", "x"}, {"iskonto_oran", "10"}}), "1", "1", 100,
          "10.0000", 10, 90, 0, 0},
-        {"amount on a zero gross", satir({{"fiyat", "0"}, {"iskonto_tutar", "5"}}), "1", "0", 0, "0.0000",
-         0, 0, 0, 0},
+        {"amount on a zero gross", satir({{"fiyat", "0"}, {"iskonto_tutar", "5"}}), "1", "0", 0,
+         "0.0000", 0, 0, 0, 0},
         {"percent with five places", satir({{"fiyat", "9,99"}, {"iskonto_oran", "12,34567"}}), "1",
          "9.99", 999, "12.3457", 123, 876, 0, 0},
         {"negative gross takes no discount",
-         satir({{"miktar", "-2"}, {"fiyat", "1"}, {"iskonto_oran", "10"}, {"kdv_oran", 20}}), "-2", "1",
-         -200, "10.0000", 0, -200, 20, -40},
-        {"VAT cut toward zero", satir({{"fiyat", "1"}, {"kdv_oran", "18,9"}}), "1", "1", 100, "0.0000", 0,
-         100, 18, 18},
-        {"VAT with a percent sign", satir({{"fiyat", "1"}, {"kdv_oran", "%8"}}), "1", "1", 100, "0.0000",
-         0, 100, 8, 8},
-        {"negative VAT", satir({{"fiyat", "1"}, {"kdv_oran", "-5"}}), "1", "1", 100, "0.0000", 0, 100, -5,
-         -5},
-        {"non-finite texts are unreadable", satir({{"miktar", "NaN"}, {"fiyat", "inf"}}), "1", "0", 0,
-         "0.0000", 0, 0, 0, 0},
+         satir({{"miktar", "-2"}, {"fiyat", "1"}, {"iskonto_oran", "10"}, {"kdv_oran", 20}}), "-2",
+         "1", -200, "10.0000", 0, -200, 20, -40},
+        {"VAT cut toward zero", satir({{"fiyat", "1"}, {"kdv_oran", "18,9"}}), "1", "1", 100,
+         "0.0000", 0, 100, 18, 18},
+        {"VAT with a percent sign", satir({{"fiyat", "1"}, {"kdv_oran", "%8"}}), "1", "1", 100,
+         "0.0000", 0, 100, 8, 8},
+        {"negative VAT", satir({{"fiyat", "1"}, {"kdv_oran", "-5"}}), "1", "1", 100, "0.0000", 0,
+         100, -5, -5},
+        {"non-finite texts are unreadable", satir({{"miktar", "NaN"}, {"fiyat", "inf"}}), "1", "0",
+         0, "0.0000", 0, 0, 0, 0},
         {"numbers instead of texts",
-         satir({{"miktar", 3}, {"fiyat", 2.5}, {"iskonto_tutar", 0.75}, {"kdv_oran", 20.0}}), "3", "2.5",
-         750, "10.0000", 75, 675, 20, 135},
+         satir({{"miktar", 3}, {"fiyat", 2.5}, {"iskonto_tutar", 0.75}, {"kdv_oran", 20.0}}), "3",
+         "2.5", 750, "10.0000", 75, 675, 20, 135},
         {"exact decimal inputs",
-         satir({{"miktar", QVariant::fromValue(para::dec("1.10"))}, {"fiyat", "10"}}), "1.10", "10", 1100,
-         "0.0000", 0, 1100, 0, 0},
+         satir({{"miktar", QVariant::fromValue(para::dec("1.10"))}, {"fiyat", "10"}}), "1.10", "10",
+         1100, "0.0000", 0, 1100, 0, 0},
     };
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(d.ad);
@@ -179,14 +179,16 @@ TEST(FaturaHesap, WithholdingOfOlderLines) {
         qint64 tevkifat;
     };
     const Durum durumlar[] = {
-        {"601", "7/10", 70}, {"602", "5/10", 50},  {"603", " 9/10 ", 90}, {"604", "2/10", 20},
-        {"605", "0,5", 50},  {"606", "7/0", 0},    {"607", "", 0},        {"608", QVariant(), 0},
+        {"601", "7/10", 70}, {"602", "5/10", 50},     {"603", " 9/10 ", 90}, {"604", "2/10", 20},
+        {"605", "0,5", 50},  {"606", "7/0", 0},       {"607", "", 0},        {"608", QVariant(), 0},
         {"   ", "7/10", 0},  {QVariant(), "7/10", 0},
     };
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(d.kod.toString().toStdString() + " " + d.oran.toString().toStdString());
-        const Kayit s = satir_hesapla(
-            satir({{"fiyat", "5"}, {"kdv_oran", 20}, {"tevkifat_kod", d.kod}, {"tevkifat_oran", d.oran}}));
+        const Kayit s = satir_hesapla(satir({{"fiyat", "5"},
+                                             {"kdv_oran", 20},
+                                             {"tevkifat_kod", d.kod},
+                                             {"tevkifat_oran", d.oran}}));
         EXPECT_EQ(s.tam("kdv"), 100);
         EXPECT_EQ(s.tam("tevkifat"), d.tevkifat);
         if (d.kod.toString().trimmed().isEmpty()) {
@@ -201,8 +203,14 @@ TEST(FaturaHesap, WithholdingOfOlderLines) {
 
     // Old 18 % line with 9/10 withheld, beside a line without withholding.
     const fatura::Hesap h = hesapla({
-        satir({{"fiyat", "5"}, {"kdv_oran", 20}, {"tevkifat_kod", " 601 "}, {"tevkifat_oran", "7/10"}}),
-        satir({{"fiyat", "1000"}, {"kdv_oran", 18}, {"tevkifat_kod", "612"}, {"tevkifat_oran", "9/10"}}),
+        satir({{"fiyat", "5"},
+               {"kdv_oran", 20},
+               {"tevkifat_kod", " 601 "},
+               {"tevkifat_oran", "7/10"}}),
+        satir({{"fiyat", "1000"},
+               {"kdv_oran", 18},
+               {"tevkifat_kod", "612"},
+               {"tevkifat_oran", "9/10"}}),
         satir({{"fiyat", "10"}, {"kdv_oran", 20}, {"tevkifat_kod", "601"}, {"tevkifat_oran", ""}}),
         satir({{"fiyat", "1"}, {"kdv_oran", 20}}),
     });
@@ -218,8 +226,8 @@ TEST(FaturaHesap, WithholdingOfOlderLines) {
     EXPECT_EQ(h.tevkifat_dagilim[1].kod, "612");
     EXPECT_EQ(h.tevkifat_dagilim[1].tevkifat, 16200);
 
-    const fatura::Hesap tek = hesapla(
-        {satir({{"fiyat", "5"}, {"kdv_oran", 20}, {"tevkifat_kod", "601"}, {"tevkifat_oran", "7/10"}})});
+    const fatura::Hesap tek = hesapla({satir(
+        {{"fiyat", "5"}, {"kdv_oran", 20}, {"tevkifat_kod", "601"}, {"tevkifat_oran", "7/10"}})});
     EXPECT_EQ(tek.toplam, 600);
     EXPECT_EQ(tek.odenecek, 530);
 }
@@ -230,9 +238,10 @@ TEST(FaturaHesap, RateOfTheInvoiceCurrency) {
         QVariant kur;
         qint64 tl;
     };
-    const Durum durumlar[] = {{"32,5", 3900000},  {"32.50", 3900000}, {34.1234, 4094808},
-                              {"34,1234", 4094808}, {QVariant(), 120000}, {"", 120000},
-                              {"kur", 120000},    {"0", 0},           {"-1", -120000}};
+    const Durum durumlar[] = {
+        {"32,5", 3900000},    {"32.50", 3900000}, {34.1234, 4094808}, {"34,1234", 4094808},
+        {QVariant(), 120000}, {"", 120000},       {"kur", 120000},    {"0", 0},
+        {"-1", -120000}};
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(d.kur.toString().toStdString());
         const fatura::Hesap h = hesapla(bin_dolar, d.kur);
@@ -244,8 +253,9 @@ TEST(FaturaHesap, RateOfTheInvoiceCurrency) {
 }
 
 TEST(FaturaHesap, NoLinesGivesZeroesAndInputsStayUnchanged) {
-    for (const Kayitlar& l : {Kayitlar{}, Kayitlar{Kayit{{"fiyat", "5"}}, Kayit{{"ad", 0}, {"fiyat", "5"}},
-                                                    Kayit{{"ad", QVariant()}, {"fiyat", "5"}}}}) {
+    for (const Kayitlar& l :
+         {Kayitlar{}, Kayitlar{Kayit{{"fiyat", "5"}}, Kayit{{"ad", 0}, {"fiyat", "5"}},
+                               Kayit{{"ad", QVariant()}, {"fiyat", "5"}}}}) {
         const fatura::Hesap h = hesapla(l, "30");
         EXPECT_TRUE(h.satirlar.isEmpty());
         EXPECT_EQ(h.ara_toplam + h.iskonto + h.matrah + h.kdv + h.tevkifat + h.toplam + h.odenecek +
@@ -254,8 +264,8 @@ TEST(FaturaHesap, NoLinesGivesZeroesAndInputsStayUnchanged) {
         EXPECT_TRUE(h.kdv_dagilim.isEmpty());
         EXPECT_TRUE(h.tevkifat_dagilim.isEmpty());
     }
-    const Kayit girdi{{"ad", "  Vida  "},   {"urun_id", 7},       {"birim", "Kutu"},
-                      {"miktar", "2,50"},   {"fiyat", "4"},       {"iskonto_tutar", "1"},
+    const Kayit girdi{{"ad", "  Vida  "}, {"urun_id", 7}, {"birim", "Kutu"},
+                      {"miktar", "2,50"}, {"fiyat", "4"}, {"iskonto_tutar", "1"},
                       {"kdv_oran", "20"}};
     const Kayit kopya = girdi;
     const fatura::Hesap h = hesapla({girdi});

@@ -10,19 +10,27 @@ using veri::Veri;
 
 namespace {
 
-QString bayrak(Baglanti& b) { return b.deger("SELECT deger FROM meta WHERE anahtar='iade_goc'").toString(); }
+QString bayrak(Baglanti& b) {
+    return b.deger("SELECT deger FROM meta WHERE anahtar='iade_goc'").toString();
+}
 
 // Side and text of each invoice's ledger rows, by invoice id.
 QStringList defter(Baglanti& b) {
     QStringList l;
-    for (const Kayit& r : b.q("SELECT fatura_id, borc, alacak, aciklama FROM hareket ORDER BY fatura_id, id"))
-        l << QStringLiteral("%1:%2/%3 %4").arg(r.tam("fatura_id")).arg(r.tam("borc")).arg(r.tam("alacak")).arg(r.metin("aciklama"));
+    for (const Kayit& r :
+         b.q("SELECT fatura_id, borc, alacak, aciklama FROM hareket ORDER BY fatura_id, id"))
+        l << QStringLiteral("%1:%2/%3 %4")
+                 .arg(r.tam("fatura_id"))
+                 .arg(r.tam("borc"))
+                 .arg(r.tam("alacak"))
+                 .arg(r.metin("aciklama"));
     return l;
 }
 
 // Turns every return's row to the side earlier versions used.
 void ters_cevir(Baglanti& b) {
-    b.q("UPDATE hareket SET borc=alacak, alacak=borc WHERE fatura_id IN (SELECT id FROM fatura WHERE tip='IADE')");
+    b.q("UPDATE hareket SET borc=alacak, alacak=borc WHERE fatura_id IN (SELECT id FROM fatura "
+        "WHERE tip='IADE')");
 }
 
 }  // namespace
@@ -31,7 +39,8 @@ TEST(FaturaIadeGoc, OpeningANewFileSetsTheFlag) {
     yardim::GeciciKlasor tmp;
     { Veri v(tmp.yol("yeni.kovd")); }
     Baglanti b(tmp.yol("yeni.kovd"), Baglanti::Kip::SaltOku);
-    EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)").match(bayrak(b)).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)").match(bayrak(b)).hasMatch());
 }
 
 TEST(FaturaIadeGoc, WrongSidedReturnsAreCorrectedOnceWhenTheFileIsOpened) {
@@ -42,9 +51,14 @@ TEST(FaturaIadeGoc, WrongSidedReturnsAreCorrectedOnceWhenTheFileIsOpened) {
         Veri v(yol);
         const qint64 c = v.ekle("cari", Kayit{{"unvan", "Müşteri"}});
         const Kayitlar kalem = {Kayit{{"ad", "Mal"}, {"fiyat", "100"}, {"kdv_oran", 20}}};
-        satis_iade = fatura::kaydet(v, Kayit{{"yon", "satis"}, {"tip", "IADE"}, {"cari_id", c}, {"tarih", "2024-05-02"}}, kalem);
-        alis_iade = fatura::kaydet(v, Kayit{{"yon", "alis"}, {"tip", "IADE"}, {"cari_id", c}, {"tarih", "2024-05-03"}}, kalem);
-        satis = fatura::kaydet(v, Kayit{{"yon", "satis"}, {"cari_id", c}, {"tarih", "2024-05-04"}}, kalem);
+        satis_iade = fatura::kaydet(
+            v, Kayit{{"yon", "satis"}, {"tip", "IADE"}, {"cari_id", c}, {"tarih", "2024-05-02"}},
+            kalem);
+        alis_iade = fatura::kaydet(
+            v, Kayit{{"yon", "alis"}, {"tip", "IADE"}, {"cari_id", c}, {"tarih", "2024-05-03"}},
+            kalem);
+        satis = fatura::kaydet(v, Kayit{{"yon", "satis"}, {"cari_id", c}, {"tarih", "2024-05-04"}},
+                               kalem);
         v.kapat();
     }
     const QStringList dogru = {
@@ -91,8 +105,9 @@ TEST(FaturaIadeGoc, AFailedCorrectionIsRolledBackAndRunsAgainAtTheNextOpening) {
     {
         Veri v(yol);
         const qint64 c = v.ekle("cari", Kayit{{"unvan", "Müşteri"}});
-        iade = fatura::kaydet(v, Kayit{{"yon", "satis"}, {"tip", "IADE"}, {"cari_id", c}, {"tarih", "2024-05-02"}},
-                              {Kayit{{"ad", "Mal"}, {"fiyat", "50"}, {"kdv_oran", 0}}});
+        iade = fatura::kaydet(
+            v, Kayit{{"yon", "satis"}, {"tip", "IADE"}, {"cari_id", c}, {"tarih", "2024-05-02"}},
+            {Kayit{{"ad", "Mal"}, {"fiyat", "50"}, {"kdv_oran", 0}}});
         v.kapat();
     }
     {
@@ -100,18 +115,21 @@ TEST(FaturaIadeGoc, AFailedCorrectionIsRolledBackAndRunsAgainAtTheNextOpening) {
         ters_cevir(b);
         b.q("DELETE FROM meta WHERE anahtar='iade_goc'");
         // A later return whose account is gone: its ledger row cannot be written.
-        b.q("INSERT INTO fatura (yon, tip, tarih, cari_id, durum, tl_tutar) VALUES ('satis','IADE','2024-06-01',999,'kesildi',1)");
+        b.q("INSERT INTO fatura (yon, tip, tarih, cari_id, durum, tl_tutar) VALUES "
+            "('satis','IADE','2024-06-01',999,'kesildi',1)");
     }
     EXPECT_THROW(Veri v(yol), hata::MotorHatasi);
     {
         Baglanti b(yol);
-        EXPECT_EQ(defter(b), QStringList{QStringLiteral("%1:5000/0 ").arg(iade) + "İade faturası (müşteriden)"});
+        EXPECT_EQ(defter(b), QStringList{QStringLiteral("%1:5000/0 ").arg(iade) +
+                                         "İade faturası (müşteriden)"});
         EXPECT_TRUE(bayrak(b).isEmpty());
         b.q("DELETE FROM fatura WHERE cari_id=999");
     }
     Veri v(yol);
     v.kapat();
     Baglanti b(yol, Baglanti::Kip::SaltOku);
-    EXPECT_EQ(defter(b), QStringList{QStringLiteral("%1:0/5000 ").arg(iade) + "İade faturası (müşteriden)"});
+    EXPECT_EQ(defter(b),
+              QStringList{QStringLiteral("%1:0/5000 ").arg(iade) + "İade faturası (müşteriden)"});
     EXPECT_FALSE(bayrak(b).isEmpty());
 }

@@ -30,10 +30,11 @@ Kayitlar kalem(const QVariant& fiyat, const QVariant& kdv = 20, const QVariant& 
 }
 
 class FaturaDosya : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         v = std::make_unique<Veri>(tmp.yol("firma.kovd"));
-        musteri = v->ekle("cari", Kayit{{"unvan", "İstanbul Işık Ticaret"}, {"vergi_no", "1234567890"},
+        musteri = v->ekle("cari", Kayit{{"unvan", "İstanbul Işık Ticaret"},
+                                        {"vergi_no", "1234567890"},
                                         {"vade_gun", 30}});
         tedarikci = v->ekle("cari", Kayit{{"unvan", "Ankara Tedarik"}, {"vergi_no", "9876543210"}});
         dolar_cari = v->ekle("cari", Kayit{{"unvan", "Global Ltd"}, {"para", "USD"}});
@@ -45,7 +46,9 @@ protected:
     Kayit alis(qint64 cari, const QString& tarih = "2025-03-10") {
         return {{"yon", "alis"}, {"cari_id", cari}, {"tarih", tarih}};
     }
-    qint64 say(const QString& sql, const QVariantList& p = {}) { return v->deger(sql, p).toLongLong(); }
+    qint64 say(const QString& sql, const QVariantList& p = {}) {
+        return v->deger(sql, p).toLongLong();
+    }
     Kayitlar hareketler(qint64 fid) {
         return v->q("SELECT * FROM hareket WHERE fatura_id=? ORDER BY id", {fid});
     }
@@ -74,7 +77,7 @@ TEST_F(FaturaDosya, NumberPreviewAndReservation) {
         QVariant ayar, seri;
         const char* onek;
     };
-    const Durum durumlar[] = {{"ab", {}, "ABX"},  {"abcd", {}, "ABC"}, {"", {}, "BXR"},
+    const Durum durumlar[] = {{"ab", {}, "ABX"}, {"abcd", {}, "ABC"},  {"", {}, "BXR"},
                               {"iş", {}, "IŞX"}, {"abc", "zy", "ZYX"}, {"abc", "bxr9", "BXR"}};
     for (const Durum& d : durumlar) {
         v->ayar_yaz("fatura_seri", d.ayar);
@@ -91,8 +94,8 @@ TEST_F(FaturaDosya, NumberPreviewAndReservation) {
 TEST(FaturaNumara, ValidShape) {
     for (const char* no : {"BXR2026000000001", "A1B2026000000001", "ÇĞŞ2026000000001"})
         EXPECT_TRUE(fatura::numara_gecerli(QString::fromUtf8(no))) << no;
-    for (const char* no : {"BXR202600000001", "BXR20260000000012", "BXR2026 00000001", "BXR2026-00000001",
-                           "B-R2026000000001", ""})
+    for (const char* no : {"BXR202600000001", "BXR20260000000012", "BXR2026 00000001",
+                           "BXR2026-00000001", "B-R2026000000001", ""})
         EXPECT_FALSE(fatura::numara_gecerli(QString::fromUtf8(no))) << no;
     EXPECT_FALSE(fatura::numara_gecerli(QVariant()));
 }
@@ -102,13 +105,23 @@ TEST(FaturaNumara, ValidShape) {
 TEST_F(FaturaDosya, IssuingASalesInvoiceWritesHeaderLinesNumberAndLedgerRow) {
     Kayit f = satis(musteri, "2025-01-15");
     f["aciklama"] = "Ocak teslimatı";
-    f["id"] = 99;            // not a header key
+    f["id"] = 99;           // not a header key
     f["durum"] = "taslak";  // the state comes from the argument
     Kayitlar satirlar = {
-        Kayit{{"ad", "  Vida M8 "}, {"urun_id", 3}, {"kod", "U00003"}, {"miktar", "10"}, {"birim", "Kutu"},
-              {"fiyat", "12,50"}, {"iskonto_oran", "10"}, {"kdv_oran", 20}},
+        Kayit{{"ad", "  Vida M8 "},
+              {"urun_id", 3},
+              {"kod", "U00003"},
+              {"miktar", "10"},
+              {"birim", "Kutu"},
+              {"fiyat", "12,50"},
+              {"iskonto_oran", "10"},
+              {"kdv_oran", 20}},
         Kayit{{"ad", "  "}, {"fiyat", "100"}},
-        Kayit{{"ad", "Montaj"}, {"fiyat", "250"}, {"birim", ""}, {"kdv_oran", 20}, {"aciklama", "yerinde"}},
+        Kayit{{"ad", "Montaj"},
+              {"fiyat", "250"},
+              {"birim", ""},
+              {"kdv_oran", 20},
+              {"aciklama", "yerinde"}},
     };
     const qint64 fid = fatura::kaydet(*v, f, satirlar);
     EXPECT_NE(fid, 99);
@@ -164,12 +177,15 @@ TEST_F(FaturaDosya, IssuingASalesInvoiceWritesHeaderLinesNumberAndLedgerRow) {
     EXPECT_EQ(h[0].metin("vade"), "2025-02-14");
 
     // The next invoice of the year takes the next number; another year starts at 1.
-    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci, "2025-12-31"), kalem("1"))).metin("no"),
+    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci, "2025-12-31"), kalem("1")))
+                  .metin("no"),
               "BXR2025000000002");
-    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci, "2024-06-01"), kalem("1"))).metin("no"),
+    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci, "2024-06-01"), kalem("1")))
+                  .metin("no"),
               "BXR2024000000001");
     v->ayar_yaz("fatura_seri", "ab");
-    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci, "2025-06-01"), kalem("1"))).metin("no"),
+    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci, "2025-06-01"), kalem("1")))
+                  .metin("no"),
               "ABX2025000000001");
 }
 
@@ -277,8 +293,9 @@ TEST_F(FaturaDosya, RefusedIssueGivesItsNumberBack) {
     // A refusal inside the transaction after the number was drawn rolls it back too.
     const qint64 iptal_edilen = fatura::kaydet(*v, satis(musteri), kalem("1"), "taslak");
     fatura::iptal(*v, iptal_edilen);
-    EXPECT_EQ(mesaj([&] { fatura::kaydet(*v, satis(musteri), kalem("1"), "kesildi", iptal_edilen); }),
-              "İptal edilmiş fatura değiştirilemez.");
+    EXPECT_EQ(
+        mesaj([&] { fatura::kaydet(*v, satis(musteri), kalem("1"), "kesildi", iptal_edilen); }),
+        "İptal edilmiş fatura değiştirilemez.");
     EXPECT_EQ(v->sayac_bak("fatura:BXR:2025"), 2);
     EXPECT_EQ(fatura::getir(*v, iptal_edilen).metin("durum"), "iptal");
     EXPECT_TRUE(fatura::getir(*v, iptal_edilen).metin("no").isEmpty());
@@ -301,9 +318,12 @@ TEST_F(FaturaDosya, RefusalsHaveTheirMessagesAndWriteNothing) {
     const Durum durumlar[] = {
         {"no account", degis(s, "cari_id", QVariant()), kalem("1"), "kesildi", "Cari seçilmedi."},
         {"account 0", degis(s, "cari_id", 0), kalem("1"), "kesildi", "Cari seçilmedi."},
-        {"no direction", degis(s, "yon", QVariant()), kalem("1"), "kesildi", "Fatura yönü belirsiz."},
-        {"upper-case direction", degis(s, "yon", "SATIS"), kalem("1"), "kesildi", "Fatura yönü belirsiz."},
-        {"rate zero", degis(usd, "kur", "0"), kalem("1"), "kesildi", "Döviz kuru sıfırdan büyük olmalı."},
+        {"no direction", degis(s, "yon", QVariant()), kalem("1"), "kesildi",
+         "Fatura yönü belirsiz."},
+        {"upper-case direction", degis(s, "yon", "SATIS"), kalem("1"), "kesildi",
+         "Fatura yönü belirsiz."},
+        {"rate zero", degis(usd, "kur", "0"), kalem("1"), "kesildi",
+         "Döviz kuru sıfırdan büyük olmalı."},
         {"rate negative", degis(usd, "kur", "-3"), kalem("1"), "kesildi",
          "Döviz kuru sıfırdan büyük olmalı."},
         {"rate missing", degis(usd, "kur", QVariant()), kalem("1"), "kesildi",
@@ -312,21 +332,26 @@ TEST_F(FaturaDosya, RefusalsHaveTheirMessagesAndWriteNothing) {
          "Döviz kuru sıfırdan büyük olmalı."},
         {"TRY on a USD account", satis(dolar_cari), kalem("1"), "kesildi",
          "Bu cari USD hesabıyla çalışıyor; faturası da USD olmalı."},
-        {"EUR on a USD account", degis(degis(satis(dolar_cari), "para", "EUR"), "kur", "35"), kalem("1"),
-         "kesildi", "Bu cari USD hesabıyla çalışıyor; faturası da USD olmalı."},
+        {"EUR on a USD account", degis(degis(satis(dolar_cari), "para", "EUR"), "kur", "35"),
+         kalem("1"), "kesildi", "Bu cari USD hesabıyla çalışıyor; faturası da USD olmalı."},
         {"no line", s, {}, "kesildi", "Faturada en az bir kalem olmalı."},
-        {"only blank lines", s, {Kayit{{"ad", " "}, {"fiyat", "5"}}}, "kesildi",
+        {"only blank lines",
+         s,
+         {Kayit{{"ad", " "}, {"fiyat", "5"}}},
+         "kesildi",
          "Faturada en az bir kalem olmalı."},
         {"zero amount", s, kalem("0"), "kesildi", "Fatura tutarı sıfır olamaz."},
         {"negative amount", s, kalem("-5"), "taslak", "Fatura tutarı sıfır olamaz."},
-        {"unknown currency", degis(s, "para", "JPY"), kalem("1"), "kesildi", "Para birimi geçersiz: JPY"},
-        {"unknown type", degis(s, "tip", "iade"), kalem("1"), "kesildi", "Fatura tipi geçersiz: iade"},
+        {"unknown currency", degis(s, "para", "JPY"), kalem("1"), "kesildi",
+         "Para birimi geçersiz: JPY"},
+        {"unknown type", degis(s, "tip", "iade"), kalem("1"), "kesildi",
+         "Fatura tipi geçersiz: iade"},
         {"cancel through saving", s, kalem("1"), "iptal", "Fatura durumu geçersiz: iptal"},
         {"unknown state", s, kalem("1"), "bekliyor", "Fatura durumu geçersiz: bekliyor"},
         {"date that is no date", degis(s, "tarih", "15.01.2025"), kalem("1"), "kesildi",
          "<başka hata> Fatura tarihi geçerli bir tarih değil: 15.01.2025"},
-        {"impossible date", degis(degis(s, "tarih", "2025-02-30"), "vade", "2025-03-30"), kalem("1"),
-         "kesildi", "<başka hata> Fatura tarihi geçerli bir tarih değil: 2025-02-30"},
+        {"impossible date", degis(degis(s, "tarih", "2025-02-30"), "vade", "2025-03-30"),
+         kalem("1"), "kesildi", "<başka hata> Fatura tarihi geçerli bir tarih değil: 2025-02-30"},
     };
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(d.ad);
@@ -339,7 +364,8 @@ TEST_F(FaturaDosya, RefusalsHaveTheirMessagesAndWriteNothing) {
     }
     // An empty date is filled in on the caller's map even when the save is refused.
     Kayit bos_tarih{{"yon", "satis"}, {"cari_id", musteri}, {"tarih", ""}};
-    EXPECT_EQ(mesaj([&] { fatura::kaydet(*v, bos_tarih, {}); }), "Faturada en az bir kalem olmalı.");
+    EXPECT_EQ(mesaj([&] { fatura::kaydet(*v, bos_tarih, {}); }),
+              "Faturada en az bir kalem olmalı.");
     EXPECT_EQ(bos_tarih.metin("tarih"), veri::bugun());
     // An account id that names no account fails on the foreign key; nothing is written.
     EXPECT_THROW(fatura::kaydet(*v, satis(4711), kalem("1")), hata::MotorHatasi);
@@ -390,13 +416,16 @@ TEST_F(FaturaDosya, CurrencyRateAndType) {
     EXPECT_EQ(hareketler(c)[0].tam("borc") + hareketler(c)[0].tam("alacak"), 0);
 
     EXPECT_EQ(fatura::tip_belirle({}, "IADE"), "IADE");
-    for (const char* t : {"iade", "TEVKIFAT", "", "SATIS"}) EXPECT_EQ(fatura::tip_belirle({}, t), "SATIS");
+    for (const char* t : {"iade", "TEVKIFAT", "", "SATIS"})
+        EXPECT_EQ(fatura::tip_belirle({}, t), "SATIS");
 }
 
 TEST_F(FaturaDosya, DueDateNotesAndKeysLeftOut) {
-    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(musteri, "2024-01-15"), kalem("1"))).metin("vade"),
+    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(musteri, "2024-01-15"), kalem("1")))
+                  .metin("vade"),
               "2024-02-14");
-    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci, "2024-01-15"), kalem("1"))).metin("vade"),
+    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci, "2024-01-15"), kalem("1")))
+                  .metin("vade"),
               "2024-01-15");
     Kayit f = satis(musteri, "2024-01-15");
     f["vade"] = "2024-05-01";
@@ -449,10 +478,14 @@ TEST_F(FaturaDosya, LedgerRowOfEachDirectionAndType) {
     };
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(std::string(d.yon) + " " + d.tip);
-        Kayit f{{"yon", d.yon}, {"tip", d.tip}, {"cari_id", tedarikci}, {"tarih", "2025-04-01"},
+        Kayit f{{"yon", d.yon},
+                {"tip", d.tip},
+                {"cari_id", tedarikci},
+                {"tarih", "2025-04-01"},
                 {"aciklama", QString(500, QChar('x'))}};
         const qint64 fid = fatura::kaydet(*v, f, kalem("1000", 18));
-        fatura::kaydet(*v, fatura::getir(*v, fid), kalem("1000", 18), "kesildi", fid);  // saved twice
+        fatura::kaydet(*v, fatura::getir(*v, fid), kalem("1000", 18), "kesildi",
+                       fid);  // saved twice
         const Kayitlar h = hareketler(fid);
         ASSERT_EQ(h.size(), 1);
         EXPECT_EQ(h[0].tam("borc"), d.borc);
@@ -484,15 +517,20 @@ TEST_F(FaturaDosya, CorrectionRewritesOnlyIssuedReturns) {
     // Earlier versions posted returns the other way round; plant such rows.
     v->yaz("UPDATE hareket SET borc=alacak, alacak=borc, aciklama='eski' WHERE fatura_id IN (?,?)",
            {satis_iade, alis_iade});
-    v->yaz("INSERT INTO hareket (cari_id, tarih, tur, fatura_id, borc) VALUES (?, '2025-01-01', 'fatura', ?, 5)",
-           {musteri, taslak_iade});
+    v->yaz(
+        "INSERT INTO hareket (cari_id, tarih, tur, fatura_id, borc) VALUES (?, '2025-01-01', "
+        "'fatura', ?, 5)",
+        {musteri, taslak_iade});
     const qint64 normal_id = hareketler(normal)[0].tam("id");
 
     fatura::iade_hareketlerini_duzelt(*v);
     auto ozet = [&](qint64 fid) {
         QStringList l;
         for (const Kayit& r : hareketler(fid))
-            l << QStringLiteral("%1/%2/%3").arg(r.tam("borc")).arg(r.tam("alacak")).arg(r.metin("aciklama"));
+            l << QStringLiteral("%1/%2/%3")
+                     .arg(r.tam("borc"))
+                     .arg(r.tam("alacak"))
+                     .arg(r.metin("aciklama"));
         return l;
     };
     EXPECT_EQ(ozet(satis_iade), QStringList{"0/12000/İade faturası (müşteriden)"});
@@ -510,9 +548,11 @@ TEST_F(FaturaDosya, DateWarnings) {
     const QDate bugun = QDate::currentDate();
     const QString yil = QString::number(bugun.year());
     const QString YIL_DISI =
-        "Fatura tarihi çalışma yılı (%1) dışında. Başka yıla ait kayıt o yılın dosyasına girilmelidir.";
+        "Fatura tarihi çalışma yılı (%1) dışında. Başka yıla ait kayıt o yılın dosyasına "
+        "girilmelidir.";
     const QString ESKI =
-        "Fatura tarihi 7 günden eski: fatura teslimden itibaren 7 gün içinde düzenlenmelidir (VUK 231).";
+        "Fatura tarihi 7 günden eski: fatura teslimden itibaren 7 gün içinde düzenlenmelidir (VUK "
+        "231).";
     auto uyari = [&](const QString& yon, const QVariant& tarih) {
         return fatura::uyarilar(*v, Kayit{{"yon", yon}, {"tarih", tarih}});
     };
@@ -526,7 +566,8 @@ TEST_F(FaturaDosya, DateWarnings) {
     EXPECT_EQ(uyari("satis", iso(yedi)), yil_uyarisi(yedi));
     EXPECT_EQ(uyari("satis", iso(sekiz)), yil_uyarisi(sekiz) + QStringList{ESKI});
     EXPECT_EQ(uyari("alis", iso(bugun.addDays(-30))), yil_uyarisi(bugun.addDays(-30)));
-    EXPECT_EQ(uyari("satis", iso(bugun.addDays(400))), QStringList{YIL_DISI.arg(yil)});  // future: no 7-day
+    EXPECT_EQ(uyari("satis", iso(bugun.addDays(400))),
+              QStringList{YIL_DISI.arg(yil)});  // future: no 7-day
     EXPECT_TRUE(uyari("satis", QVariant()).isEmpty());
     EXPECT_TRUE(uyari("satis", "").isEmpty());
     EXPECT_EQ(uyari("satis", "1999-99-99"), QStringList{YIL_DISI.arg(yil)});
@@ -559,10 +600,16 @@ TEST_F(FaturaDosya, GetLinesAndPaidAmount) {
     s[2]["ad"] = "değişti";
     EXPECT_EQ(fatura::satirlar(*v, fid)[2].metin("ad"), "Kalem");
 
-    const std::pair<int, const char*> odemeler[] = {{50000, "gecerli"}, {25000, "gecerli"}, {10000, "iptal"}};
+    const std::pair<int, const char*> odemeler[] = {
+        {50000, "gecerli"}, {25000, "gecerli"}, {10000, "iptal"}};
     for (const auto& [tutar, durum] : odemeler)
-        v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"tarih", "2025-03-11"}, {"cari_id", musteri},
-                               {"tutar", tutar}, {"tl_tutar", tutar}, {"fatura_id", fid}, {"durum", durum}});
+        v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                               {"tarih", "2025-03-11"},
+                               {"cari_id", musteri},
+                               {"tutar", tutar},
+                               {"tl_tutar", tutar},
+                               {"fatura_id", fid},
+                               {"durum", durum}});
     EXPECT_EQ(fatura::odenen(*v, fid), 75000);
 }
 
@@ -579,8 +626,11 @@ TEST_F(FaturaDosya, ListFiltersAndSearch) {
     const qint64 d = kaydet(tedarikci, "alis", "2025-04-10", "kesildi", "X9");
     fatura::iptal(*v, d);
     const qint64 e = fatura::kaydet(*v,
-                                    Kayit{{"yon", "satis"}, {"cari_id", dolar_cari}, {"tarih", "2025-02-01"},
-                                          {"para", "USD"}, {"kur", "30"}},
+                                    Kayit{{"yon", "satis"},
+                                          {"cari_id", dolar_cari},
+                                          {"tarih", "2025-02-01"},
+                                          {"para", "USD"},
+                                          {"kur", "30"}},
                                     kalem("10"), "taslak");
 
     auto idler = [](const Kayitlar& l) {
@@ -597,7 +647,8 @@ TEST_F(FaturaDosya, ListFiltersAndSearch) {
     EXPECT_EQ(idler(fatura::liste(*v, {}, {}, {}, {}, {}, tedarikci)), (QList<qint64>{d, c}));
     EXPECT_EQ(idler(fatura::liste(*v, {}, {}, {}, {}, {}, 0)).size(), 5);
     EXPECT_EQ(idler(fatura::liste(*v, {}, {}, "2025-03-05", "2025-03-05")), (QList<qint64>{c, b}));
-    EXPECT_EQ(idler(fatura::liste(*v, {}, {}, "2025-03-01", "2025-03-31")), (QList<qint64>{c, b, a}));
+    EXPECT_EQ(idler(fatura::liste(*v, {}, {}, "2025-03-01", "2025-03-31")),
+              (QList<qint64>{c, b, a}));
     EXPECT_EQ(idler(fatura::liste(*v, {}, {}, "2025-03-02")), (QList<qint64>{d, c, b}));
     EXPECT_TRUE(fatura::liste(*v, {}, {}, "2025-04-01", "2025-03-01").isEmpty());
 
@@ -606,16 +657,16 @@ TEST_F(FaturaDosya, ListFiltersAndSearch) {
         QList<qint64> beklenen;
     };
     const Arama aramalar[] = {
-        {"istanbul", {b, a}},       // İ folds to i
-        {"ışık", {b, a}},           // I folds to ı
-        {"isik", {}},               // ...and not to i
-        {"456789", {b, a}},         // part of the tax number
-        {"TDR-i7", {c}},            // number typed in another case
-        {"kış", {b}},               // description
-        {"  kış  ", {b}},           // trimmed
-        {"   ", {d, c, b, a, e}},   // blanks match everything
-        {"x_", {d, a}},             // "_" is a wildcard: X9 and bXR2025...
-        {"x9_", {}},                // ...that needs one more character
+        {"istanbul", {b, a}},      // İ folds to i
+        {"ışık", {b, a}},          // I folds to ı
+        {"isik", {}},              // ...and not to i
+        {"456789", {b, a}},        // part of the tax number
+        {"TDR-i7", {c}},           // number typed in another case
+        {"kış", {b}},              // description
+        {"  kış  ", {b}},          // trimmed
+        {"   ", {d, c, b, a, e}},  // blanks match everything
+        {"x_", {d, a}},            // "_" is a wildcard: X9 and bXR2025...
+        {"x9_", {}},               // ...that needs one more character
         {"%", {d, c, b, a, e}},
     };
     for (const Arama& r : aramalar)
@@ -633,14 +684,24 @@ TEST_F(FaturaDosya, CancellingAnIssuedInvoice) {
     f["notlar"] = "  ilk satır";
     const qint64 fid = fatura::kaydet(*v, f, kalem("1000"));
     const Kayit once = fatura::getir(*v, fid);
-    const qint64 gecerli = v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"tarih", "2025-03-11"},
-                                                  {"cari_id", musteri}, {"tutar", 5000}, {"tl_tutar", 5000},
+    const qint64 gecerli = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                                                  {"tarih", "2025-03-11"},
+                                                  {"cari_id", musteri},
+                                                  {"tutar", 5000},
+                                                  {"tl_tutar", 5000},
                                                   {"fatura_id", fid}});
-    const qint64 iptal_odeme = v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"tarih", "2025-03-11"},
-                                                      {"cari_id", musteri}, {"tutar", 1}, {"tl_tutar", 1},
-                                                      {"fatura_id", fid}, {"durum", "iptal"}});
-    v->ekle("hareket", Kayit{{"cari_id", musteri}, {"tarih", "2025-03-11"}, {"tur", "odeme"},
-                             {"odeme_id", gecerli}, {"alacak", 5000}});
+    const qint64 iptal_odeme = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                                                      {"tarih", "2025-03-11"},
+                                                      {"cari_id", musteri},
+                                                      {"tutar", 1},
+                                                      {"tl_tutar", 1},
+                                                      {"fatura_id", fid},
+                                                      {"durum", "iptal"}});
+    v->ekle("hareket", Kayit{{"cari_id", musteri},
+                             {"tarih", "2025-03-11"},
+                             {"tur", "odeme"},
+                             {"odeme_id", gecerli},
+                             {"alacak", 5000}});
     EXPECT_EQ(fatura::odenen(*v, fid), 5000);
 
     fatura::iptal(*v, fid, "müşteri vazgeçti");
@@ -658,7 +719,8 @@ TEST_F(FaturaDosya, CancellingAnIssuedInvoice) {
     const QString notlar = r.metin("notlar");
     EXPECT_TRUE(notlar.startsWith("ilk satır\nİptal: ")) << notlar.toStdString();
     EXPECT_TRUE(notlar.endsWith(" müşteri vazgeçti"));
-    EXPECT_EQ(notlar.size(), QString("ilk satır\nİptal: ").size() + 19 + 1 + QString("müşteri vazgeçti").size());
+    EXPECT_EQ(notlar.size(),
+              QString("ilk satır\nİptal: ").size() + 19 + 1 + QString("müşteri vazgeçti").size());
 
     // A second cancellation changes nothing.
     fatura::iptal(*v, fid, "tekrar");
@@ -675,18 +737,24 @@ TEST_F(FaturaDosya, CancellingAnIssuedInvoice) {
 
 TEST_F(FaturaDosya, CancellingWithoutNotesAndWithOnlyCancelledPayments) {
     const qint64 fid = fatura::kaydet(*v, satis(musteri), kalem("10"), "taslak");
-    const qint64 odeme = v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"tarih", "2025-03-11"},
-                                                {"cari_id", musteri}, {"tutar", 1}, {"tl_tutar", 1},
-                                                {"fatura_id", fid}, {"durum", "iptal"}});
+    const qint64 odeme = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                                                {"tarih", "2025-03-11"},
+                                                {"cari_id", musteri},
+                                                {"tutar", 1},
+                                                {"tl_tutar", 1},
+                                                {"fatura_id", fid},
+                                                {"durum", "iptal"}});
     fatura::iptal(*v, fid);
     const QString notlar = fatura::getir(*v, fid).metin("notlar");
-    EXPECT_TRUE(QRegularExpression(R"(^İptal: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)").match(notlar).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(R"(^İptal: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)").match(notlar).hasMatch())
         << notlar.toStdString();
     EXPECT_EQ(v->deger("SELECT fatura_id FROM odeme WHERE id=?", {odeme}).toLongLong(), fid);
 }
 
 TEST_F(FaturaDosya, DeletingDrafts) {
-    const qint64 taslak = fatura::kaydet(*v, satis(musteri), kalem("1") + kalem("2") + kalem("3"), "taslak");
+    const qint64 taslak =
+        fatura::kaydet(*v, satis(musteri), kalem("1") + kalem("2") + kalem("3"), "taslak");
     EXPECT_EQ(say("SELECT COUNT(*) FROM fatura_satir WHERE fatura_id=?", {taslak}), 3);
     fatura::sil(*v, taslak);
     EXPECT_EQ(say("SELECT COUNT(*) FROM fatura"), 0);
@@ -701,8 +769,12 @@ TEST_F(FaturaDosya, DeletingDrafts) {
 
     // A payment that names the draft blocks the delete.
     const qint64 bagli = fatura::kaydet(*v, satis(musteri), kalem("1") + kalem("2"), "taslak");
-    v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"tarih", "2025-03-11"}, {"cari_id", musteri},
-                           {"tutar", 1}, {"tl_tutar", 1}, {"fatura_id", bagli}});
+    v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                           {"tarih", "2025-03-11"},
+                           {"cari_id", musteri},
+                           {"tutar", 1},
+                           {"tl_tutar", 1},
+                           {"fatura_id", bagli}});
     EXPECT_THROW(fatura::sil(*v, bagli), hata::MotorHatasi);
     EXPECT_EQ(fatura::getir(*v, bagli).metin("durum"), "taslak");
     EXPECT_EQ(fatura::satirlar(*v, bagli).size(), 2);
@@ -721,7 +793,8 @@ TEST_F(FaturaDosya, CopyingAnInvoice) {
     const auto [baslik, satirlar] = fatura::kopyala(*v, fid);
     EXPECT_EQ(v->degisim_sayisi(), degisim);
     EXPECT_EQ(v->sayac_bak("fatura:BXR:2025"), 1);
-    for (const char* k : {"id", "no", "olusturma", "guncelleme", "notlar"}) EXPECT_FALSE(baslik.contains(k)) << k;
+    for (const char* k : {"id", "no", "olusturma", "guncelleme", "notlar"})
+        EXPECT_FALSE(baslik.contains(k)) << k;
     EXPECT_EQ(baslik.metin("tarih"), veri::bugun());
     EXPECT_TRUE(baslik.contains("vade"));
     EXPECT_TRUE(baslik.deger("vade").isNull());
@@ -748,9 +821,12 @@ TEST_F(FaturaDosya, CopyingAnInvoice) {
 
 TEST_F(FaturaDosya, AmountDiscountGivesTheSameKurusWhenTheLinesAreComputedAgain) {
     // 123.45 off 98,765.43 is 0.12499... %: its four-place percent would give 123.46.
-    const Kayitlar girdi = {Kayit{{"ad", "Makine"}, {"fiyat", "98.765,43"}, {"iskonto_tutar", "123,45"},
-                                  {"kdv_oran", 20}},
-                            Kayit{{"ad", "Kurulum"}, {"fiyat", "1000"}, {"iskonto_oran", "10"}, {"kdv_oran", 20}}};
+    const Kayitlar girdi = {
+        Kayit{{"ad", "Makine"},
+              {"fiyat", "98.765,43"},
+              {"iskonto_tutar", "123,45"},
+              {"kdv_oran", 20}},
+        Kayit{{"ad", "Kurulum"}, {"fiyat", "1000"}, {"iskonto_oran", "10"}, {"kdv_oran", 20}}};
     const fatura::Hesap ilk = fatura::hesapla(girdi);
     EXPECT_EQ(ilk.satirlar[0].tam("iskonto"), 12345);
     EXPECT_EQ(ilk.satirlar[0].metin("iskonto_oran"), "0.1250");
@@ -758,7 +834,7 @@ TEST_F(FaturaDosya, AmountDiscountGivesTheSameKurusWhenTheLinesAreComputedAgain)
 
     const Kayitlar saklanan = fatura::satirlar(*v, fid);
     EXPECT_TRUE(saklanan[0].contains("iskonto_tutar"));
-    EXPECT_FALSE(saklanan[1].contains("iskonto_tutar"));  // a percent needs no amount
+    EXPECT_FALSE(saklanan[1].contains("iskonto_tutar"));     // a percent needs no amount
     const fatura::Hesap tekrar = fatura::hesapla(saklanan);  // what the printed invoice computes
     EXPECT_EQ(tekrar.iskonto, ilk.iskonto);
     EXPECT_EQ(tekrar.kdv, ilk.kdv);

@@ -23,9 +23,11 @@ QString mesaj(const std::function<void()>& f) {
 }
 
 class UrunDosya : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { v = std::make_unique<Veri>(tmp.yol("urun.kovd")); }
-    qint64 say(const QString& sql, const QVariantList& p = {}) { return v->deger(sql, p).toLongLong(); }
+    qint64 say(const QString& sql, const QVariantList& p = {}) {
+        return v->deger(sql, p).toLongLong();
+    }
     QStringList adlar(const Kayitlar& l) {
         QStringList r;
         for (const Kayit& k : l) r << k.metin("ad");
@@ -39,12 +41,16 @@ protected:
 }  // namespace
 
 TEST_F(UrunDosya, AddingCleansTheRecordAndGeneratesCodes) {
-    const qint64 a = urun::ekle(*v, Kayit{{"ad", "  Vida  M8 "}, {"id", 500}, {"olusturma", "dün"},
-                                          {"tevkifat_kod", "601"}, {"satis_fiyat", "12,50"}});
+    const qint64 a = urun::ekle(*v, Kayit{{"ad", "  Vida  M8 "},
+                                          {"id", 500},
+                                          {"olusturma", "dün"},
+                                          {"tevkifat_kod", "601"},
+                                          {"satis_fiyat", "12,50"}});
     const Kayit r = urun::getir(*v, a);
     EXPECT_NE(a, 500);
-    EXPECT_EQ(r.keys(), (QStringList{"id", "kod", "ad", "tur", "birim", "satis_fiyat", "alis_fiyat", "para",
-                                     "kdv", "tevkifat_kod", "aciklama", "aktif", "olusturma"}));
+    EXPECT_EQ(r.keys(),
+              (QStringList{"id", "kod", "ad", "tur", "birim", "satis_fiyat", "alis_fiyat", "para",
+                           "kdv", "tevkifat_kod", "aciklama", "aktif", "olusturma"}));
     EXPECT_EQ(r.metin("ad"), "Vida  M8");
     EXPECT_EQ(r.metin("kod"), "U00001");
     EXPECT_EQ(r.metin("tur"), "mal");
@@ -59,10 +65,13 @@ TEST_F(UrunDosya, AddingCleansTheRecordAndGeneratesCodes) {
 
     // Codes: blanks and none are generated, a typed one is trimmed and moves no counter;
     // a deleted product's code is not given back, and a typed code may repeat.
-    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "B"}, {"kod", "   "}})).metin("kod"), "U00002");
+    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "B"}, {"kod", "   "}})).metin("kod"),
+              "U00002");
     urun::sil(*v, a);
-    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "C"}, {"kod", QVariant()}})).metin("kod"), "U00003");
-    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "D"}, {"kod", " U00004 "}})).metin("kod"), "U00004");
+    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "C"}, {"kod", QVariant()}})).metin("kod"),
+              "U00003");
+    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "D"}, {"kod", " U00004 "}})).metin("kod"),
+              "U00004");
     EXPECT_EQ(v->sayac_bak("urun_kod"), 3);
     EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "E"}})).metin("kod"), "U00004");
     v->sayac_ayarla("urun_kod", 99999);
@@ -74,12 +83,15 @@ TEST_F(UrunDosya, PricesVatAndCurrency) {
         QVariant girdi;
         const char* saklanan;
     };
-    const Fiyat fiyatlar[] = {{"12,50", "12.50"}, {"1.234,56", "1234.56"}, {"1.234", "1.234"},
-                              {"100 TL", "100"},  {"₺ 7,5", "7.5"},       {"", "0"},
-                              {QVariant(), "0"},  {"abc", "0"},           {"-3", "-3"},
-                              {2.5, "2.5"},       {40, "40"}};
+    const Fiyat fiyatlar[] = {{"12,50", "12.50"}, {"1.234,56", "1234.56"},
+                              {"1.234", "1.234"}, {"100 TL", "100"},
+                              {"₺ 7,5", "7.5"},   {"", "0"},
+                              {QVariant(), "0"},  {"abc", "0"},
+                              {"-3", "-3"},       {2.5, "2.5"},
+                              {40, "40"}};
     for (const Fiyat& f : fiyatlar) {
-        const qint64 id = urun::ekle(*v, Kayit{{"ad", "P"}, {"satis_fiyat", f.girdi}, {"alis_fiyat", f.girdi}});
+        const qint64 id =
+            urun::ekle(*v, Kayit{{"ad", "P"}, {"satis_fiyat", f.girdi}, {"alis_fiyat", f.girdi}});
         const Kayit r = urun::getir(*v, id);
         EXPECT_EQ(r.metin("satis_fiyat"), f.saklanan) << f.girdi.toString().toStdString();
         EXPECT_EQ(r.metin("alis_fiyat"), f.saklanan);
@@ -97,32 +109,61 @@ TEST_F(UrunDosya, PricesVatAndCurrency) {
     // Rates outside the offered ones and unknown currencies are refused before anything is written.
     const qint64 once = say("SELECT COUNT(*) FROM urun");
     const qint64 sayac = v->sayac_bak("urun_kod");
-    EXPECT_EQ(mesaj([&] { urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", "18"}}); }), "KDV oranı geçersiz: 18");
-    EXPECT_EQ(mesaj([&] { urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", "8,5"}}); }), "KDV oranı geçersiz: 8");
-    EXPECT_EQ(mesaj([&] { urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", -20}}); }), "KDV oranı geçersiz: -20");
-    EXPECT_EQ(mesaj([&] { urun::ekle(*v, Kayit{{"ad", "X"}, {"para", "JPY"}}); }), "Para birimi geçersiz: JPY");
-    EXPECT_EQ(mesaj([&] { urun::ekle(*v, Kayit{{"ad", "X"}, {"para", "TL"}}); }), "Para birimi geçersiz: TL");
+    EXPECT_EQ(mesaj([&] {
+                  urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", "18"}});
+              }),
+              "KDV oranı geçersiz: 18");
+    EXPECT_EQ(mesaj([&] {
+                  urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", "8,5"}});
+              }),
+              "KDV oranı geçersiz: 8");
+    EXPECT_EQ(mesaj([&] {
+                  urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", -20}});
+              }),
+              "KDV oranı geçersiz: -20");
+    EXPECT_EQ(mesaj([&] {
+                  urun::ekle(*v, Kayit{{"ad", "X"}, {"para", "JPY"}});
+              }),
+              "Para birimi geçersiz: JPY");
+    EXPECT_EQ(mesaj([&] {
+                  urun::ekle(*v, Kayit{{"ad", "X"}, {"para", "TL"}});
+              }),
+              "Para birimi geçersiz: TL");
     EXPECT_EQ(say("SELECT COUNT(*) FROM urun"), once);
     EXPECT_EQ(v->sayac_bak("urun_kod"), sayac);
 
-    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "Y"}, {"para", " eur "}})).metin("para"), "EUR");
-    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "Y"}, {"para", ""}})).metin("para"), "TRY");
+    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "Y"}, {"para", " eur "}})).metin("para"),
+              "EUR");
+    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "Y"}, {"para", ""}})).metin("para"),
+              "TRY");
     // Unit present with no value is stored as none; a missing one takes the column default.
-    EXPECT_TRUE(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "Y"}, {"birim", QVariant()}})).deger("birim").isNull());
-    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "Y"}, {"birim", "Koli"}, {"tur", "hizmet"}})).metin("birim"),
-              "Koli");
+    EXPECT_TRUE(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "Y"}, {"birim", QVariant()}}))
+                    .deger("birim")
+                    .isNull());
+    EXPECT_EQ(
+        urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "Y"}, {"birim", "Koli"}, {"tur", "hizmet"}}))
+            .metin("birim"),
+        "Koli");
 }
 
 TEST_F(UrunDosya, NamesAreRequired) {
     for (const QVariant& ad : {QVariant(), QVariant(""), QVariant("   ")}) {
-        EXPECT_EQ(mesaj([&] { urun::ekle(*v, Kayit{{"ad", ad}}); }), "Ürün / hizmet adı boş olamaz.");
+        EXPECT_EQ(mesaj([&] {
+                      urun::ekle(*v, Kayit{{"ad", ad}});
+                  }),
+                  "Ürün / hizmet adı boş olamaz.");
     }
-    EXPECT_EQ(mesaj([&] { urun::ekle(*v, Kayit{{"kod", "K1"}}); }), "Ürün / hizmet adı boş olamaz.");
+    EXPECT_EQ(mesaj([&] {
+                  urun::ekle(*v, Kayit{{"kod", "K1"}});
+              }),
+              "Ürün / hizmet adı boş olamaz.");
     EXPECT_EQ(say("SELECT COUNT(*) FROM urun"), 0);
     EXPECT_EQ(v->sayac_bak("urun_kod"), 0);
 
     const qint64 id = urun::ekle(*v, Kayit{{"ad", "Ad"}});
-    EXPECT_EQ(mesaj([&] { urun::guncelle(*v, id, Kayit{{"ad", " "}, {"kdv", 10}}); }),
+    EXPECT_EQ(mesaj([&] {
+                  urun::guncelle(*v, id, Kayit{{"ad", " "}, {"kdv", 10}});
+              }),
               "Ürün / hizmet adı boş olamaz.");
     EXPECT_EQ(urun::getir(*v, id).tam("kdv"), 20);
     urun::guncelle(*v, id, Kayit{{"kdv", 10}});  // no name key: the name is not checked
@@ -135,10 +176,17 @@ TEST_F(UrunDosya, NamesAreRequired) {
 }
 
 TEST_F(UrunDosya, Changing) {
-    const qint64 id = urun::ekle(*v, Kayit{{"ad", "Kalem"}, {"kod", "K-1"}, {"satis_fiyat", "5"}, {"aciklama", "mavi"}});
+    const qint64 id = urun::ekle(
+        *v, Kayit{{"ad", "Kalem"}, {"kod", "K-1"}, {"satis_fiyat", "5"}, {"aciklama", "mavi"}});
     const QString olusturma = urun::getir(*v, id).metin("olusturma");
-    urun::guncelle(*v, id, Kayit{{"ad", " Kurşun kalem "}, {"kod", "   "}, {"satis_fiyat", "7,25"}, {"id", 77},
-                                 {"olusturma", "x"}, {"tevkifat_kod", "601"}, {"yok", 1}});
+    urun::guncelle(*v, id,
+                   Kayit{{"ad", " Kurşun kalem "},
+                         {"kod", "   "},
+                         {"satis_fiyat", "7,25"},
+                         {"id", 77},
+                         {"olusturma", "x"},
+                         {"tevkifat_kod", "601"},
+                         {"yok", 1}});
     Kayit r = urun::getir(*v, id);
     EXPECT_EQ(r.metin("ad"), "Kurşun kalem");
     EXPECT_EQ(r.metin("kod"), "");  // blanks become the empty text, no code is generated
@@ -165,9 +213,11 @@ TEST_F(UrunDosya, RemovingMakesUsedProductsPassive) {
     const qint64 kullanilan = urun::ekle(*v, Kayit{{"ad", "Kullanılan"}});
     const qint64 serbest = urun::ekle(*v, Kayit{{"ad", "Serbest"}});
     const qint64 cari = v->ekle("cari", Kayit{{"unvan", "Müşteri"}});
-    const qint64 fid = v->ekle("fatura", Kayit{{"yon", "satis"}, {"tarih", "2025-01-01"}, {"cari_id", cari},
-                                               {"durum", "iptal"}});
-    v->ekle("fatura_satir", Kayit{{"fatura_id", fid}, {"ad", "Kullanılan"}, {"urun_id", kullanilan}});
+    const qint64 fid = v->ekle(
+        "fatura",
+        Kayit{{"yon", "satis"}, {"tarih", "2025-01-01"}, {"cari_id", cari}, {"durum", "iptal"}});
+    v->ekle("fatura_satir",
+            Kayit{{"fatura_id", fid}, {"ad", "Kullanılan"}, {"urun_id", kullanilan}});
 
     EXPECT_EQ(urun::sil(*v, kullanilan), "pasif");
     EXPECT_EQ(urun::sil(*v, kullanilan), "pasif");
@@ -185,7 +235,8 @@ TEST_F(UrunDosya, RemovingMakesUsedProductsPassive) {
 }
 
 TEST_F(UrunDosya, SearchingAndOrderUnderTurkishRules) {
-    for (const char* ad : {"IŞIK", "VİDA", "Vida", "VIDA", "Zımba", "Çekiç", "armut", "Balta", "çivi", "Ütü"})
+    for (const char* ad :
+         {"IŞIK", "VİDA", "Vida", "VIDA", "Zımba", "Çekiç", "armut", "Balta", "çivi", "Ütü"})
         urun::ekle(*v, Kayit{{"ad", QString::fromUtf8(ad)}});
     urun::ekle(*v, Kayit{{"ad", "Kodlu"}, {"kod", "ÖZEL-1"}});
     urun::ekle(*v, Kayit{{"ad", "Pasif Vida"}, {"aktif", 0}});
