@@ -514,7 +514,7 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
     for (Kayit& r : satirlar) {
         const QVariant notu = r["notu"];
         r.remove(QStringLiteral("notu"));
-        const QString temiz = not_temizle(notu);
+        const QString temiz = bos(notu) ? QString() : not_temizle(notu);
         if (!temiz.isEmpty()) {
             const QString kendi = r.metin("aciklama");
             r["aciklama"] = kendi.isEmpty() ? temiz : kendi + QStringLiteral(" — ") + temiz;
@@ -526,7 +526,7 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
         e.alacak += alacak;
         r.sona_ekle(QStringLiteral("bakiye"), qlonglong(b));
 
-        const BorcAlacak x = pb_tutar(r, e.pb);
+        const BorcAlacak x = e.pb == TRY ? BorcAlacak{borc, alacak} : pb_tutar(r, e.pb);
         pbb += x.borc - x.alacak;
         e.pb_borc += x.borc;
         e.pb_alacak += x.alacak;
@@ -622,10 +622,13 @@ int dilim(qint64 gecikme) {
 QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_) {
     const QDate ref = referans(bugun_);
     const bool alacak_yonu = yon == ALACAK;
-    // One ordered pass over the ledger gives every account's rows in matching
-    // order; each account is then matched exactly as `acik_kalemler` in lira.
+    // One pass over the ledger gives every account's rows in matching order with
+    // their due dates; each account is then matched exactly as `acik_kalemler`
+    // does in lira. A plain scan and one sort read the file sequentially, which
+    // is much faster than walking the account index row by row.
     const Kayitlar h = v.q(QStringLiteral(
-        "SELECT cari_id, borc, alacak, vade, tarih FROM hareket ORDER BY cari_id, COALESCE(vade, tarih), tarih, id"));
+        "SELECT cari_id, borc, alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket NOT INDEXED "
+        "ORDER BY cari_id, COALESCE(vade, tarih), tarih, id"));
     QHash<qint64, YasSatiri> hesaplar;
     std::vector<BorcAlacak> ba;
     const int n = int(h.size());
@@ -645,7 +648,7 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
             y.toplam = b < 0 ? -b : b;
             eslestir(ba, [&](int k, qint64, qint64 kalan) {
                 const Kayit& r = h[i + k];
-                const qint64 g = gecikme(vade_of(r.at(3), r.at(4)), ref);
+                const qint64 g = gecikme(r.at(3), ref);
                 y.dilimler[dilim(g)] += kalan;
                 if (!y.en_eski || g > *y.en_eski) y.en_eski = g;
             });
