@@ -8,6 +8,8 @@
 //
 // TR_BENCH_DOSYA=<path.kovd> keeps the generated file there and reuses it on
 // later runs.
+#include "cekirdek/cari.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,7 +22,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "cekirdek/cari.h"
 #include "cekirdek/veri.h"
 
 namespace {
@@ -37,12 +38,14 @@ struct Ortam {
 };
 
 void uret(veri::Veri& v) {
-    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",  "Şahin", "Güneş", "Demir",  "Aydın",  "Kaya",
-                               "Ağaoğlu", "İnci", "Koç",    "Arslan", "Öztürk", "Kılıç", "Uğur",   "Işık"};
-    static const char* is[] = {"Gıda", "Tekstil", "İnşaat", "Otomotiv", "Elektrik", "Mobilya", "Kırtasiye",
-                               "Lojistik"};
+    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",   "Şahin", "Güneş", "Demir",
+                               "Aydın",  "Kaya",  "Ağaoğlu", "İnci",  "Koç",   "Arslan",
+                               "Öztürk", "Kılıç", "Uğur",    "Işık"};
+    static const char* is[] = {"Gıda",     "Tekstil", "İnşaat",    "Otomotiv",
+                               "Elektrik", "Mobilya", "Kırtasiye", "Lojistik"};
     static const char* tur[] = {"Ltd. Şti.", "A.Ş.", "Ticaret", "ve Ortakları"};
-    static const char* il[] = {"İstanbul", "Ankara", "İzmir", "Bursa", "Konya", "Şanlıurfa", "Muğla"};
+    static const char* il[] = {"İstanbul", "Ankara",    "İzmir", "Bursa",
+                               "Konya",    "Şanlıurfa", "Muğla"};
     QRandomGenerator rnd(2024);
     v.islem([&] {
         QList<qint64> idler;
@@ -55,15 +58,17 @@ void uret(veri::Veri& v) {
                                            QString::fromUtf8(ad[rnd.bounded(16)]),
                                            QString::fromUtf8(is[rnd.bounded(8)]),
                                            QString::fromUtf8(tur[rnd.bounded(4)]));
-            const QString tur_ = rnd.bounded(5) == 0 ? "tedarikci" : (rnd.bounded(8) == 0 ? "ikisi" : "musteri");
-            idler << cari::ekle(v, Kayit{{"unvan", unvan},
-                                         {"tur", tur_},
-                                         {"para", para},
-                                         {"il", QString::fromUtf8(il[rnd.bounded(7)])},
-                                         {"tel", QString("05%1").arg(rnd.bounded(100000000, 999999999))},
-                                         {"eposta", QString("muhasebe%1@firma.com.tr").arg(i)},
-                                         {"grup", rnd.bounded(3) == 0 ? "Bayi" : ""},
-                                         {"aktif", rnd.bounded(30) == 0 ? 0 : 1}});
+            const QString tur_ =
+                rnd.bounded(5) == 0 ? "tedarikci" : (rnd.bounded(8) == 0 ? "ikisi" : "musteri");
+            idler << cari::ekle(
+                v, Kayit{{"unvan", unvan},
+                         {"tur", tur_},
+                         {"para", para},
+                         {"il", QString::fromUtf8(il[rnd.bounded(7)])},
+                         {"tel", QString("05%1").arg(rnd.bounded(100000000, 999999999))},
+                         {"eposta", QString("muhasebe%1@firma.com.tr").arg(i)},
+                         {"grup", rnd.bounded(3) == 0 ? "Bayi" : ""},
+                         {"aktif", rnd.bounded(30) == 0 ? 0 : 1}});
             const int w = 1 + int(2000.0 / (1 + i % 997));  // heavy head, long tail
             agirlik << w;
             toplam += w;
@@ -80,8 +85,11 @@ void uret(veri::Veri& v) {
             const QDate t = QDate(2024, 1, 1).addDays(rnd.bounded(366));
             const bool borc = rnd.bounded(100) < 55;
             const qint64 tutar = 1000 + rnd.bounded(2500000);
-            const QString vade = borc && rnd.bounded(3) ? t.addDays(rnd.bounded(90)).toString("yyyy-MM-dd") : QString();
-            const QString kur = doviz ? QString("3%1.%2").arg(rnd.bounded(10)).arg(rnd.bounded(100)) : QString();
+            const QString vade = borc && rnd.bounded(3)
+                                     ? t.addDays(rnd.bounded(90)).toString("yyyy-MM-dd")
+                                     : QString();
+            const QString kur =
+                doviz ? QString("3%1.%2").arg(rnd.bounded(10)).arg(rnd.bounded(100)) : QString();
             cari::duzeltme_ekle(v, cid, tutar, borc ? "borc" : "alacak", t.toString("yyyy-MM-dd"),
                                 borc ? "Satış" : "Tahsilat", vade, kur,
                                 QString("BLG-%1").arg(n + 1, 6, 10, QChar('0')));
@@ -105,12 +113,16 @@ Ortam& ortam() {
             z.start();
             uret(*x.v);
             std::fprintf(stderr, "veri üretildi: %lld hareket, %lld ms\n",
-                         x.v->deger("SELECT COUNT(*) FROM hareket").toLongLong(), qint64(z.elapsed()));
+                         x.v->deger("SELECT COUNT(*) FROM hareket").toLongLong(),
+                         qint64(z.elapsed()));
         }
-        x.en_buyuk = x.v->deger("SELECT cari_id FROM hareket GROUP BY cari_id ORDER BY COUNT(*) DESC LIMIT 1")
-                         .toLongLong();
-        std::fprintf(stderr, "en büyük hesap: %lld (%lld hareket)\n", x.en_buyuk,
-                     x.v->deger("SELECT COUNT(*) FROM hareket WHERE cari_id=?", {x.en_buyuk}).toLongLong());
+        x.en_buyuk =
+            x.v->deger(
+                   "SELECT cari_id FROM hareket GROUP BY cari_id ORDER BY COUNT(*) DESC LIMIT 1")
+                .toLongLong();
+        std::fprintf(
+            stderr, "en büyük hesap: %lld (%lld hareket)\n", x.en_buyuk,
+            x.v->deger("SELECT COUNT(*) FROM hareket WHERE cari_id=?", {x.en_buyuk}).toLongLong());
         return p;
     }();
     return *o;
@@ -121,12 +133,14 @@ int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {}) {
     QMutexLocker l(&v.kilit);
     const QByteArray s = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK) std::abort();
+    if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
+        std::abort();
     QList<QByteArray> metinler;
     for (int i = 0; i < p.size(); ++i) {
         if (p[i].typeId() == QMetaType::QString) {
             metinler << p[i].toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, metinler.last().constData(), int(metinler.last().size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, i + 1, metinler.last().constData(), int(metinler.last().size()),
+                              SQLITE_STATIC);
         } else {
             sqlite3_bind_int64(st, i + 1, p[i].toLongLong());
         }
@@ -138,12 +152,16 @@ int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {}) {
 }
 
 QString liste_sql(bool ara) {
-    QString s = "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) AS t_alacak, "
-                "COALESCE(SUM(" + cari::DOVIZ_SQL +
-                "),0) AS d_bakiye, MAX(h.tarih) AS son_tarih FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
-                "WHERE 1=1 AND c.aktif=1";
+    QString s =
+        "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) AS t_alacak, "
+        "COALESCE(SUM(" +
+        cari::DOVIZ_SQL +
+        "),0) AS d_bakiye, MAX(h.tarih) AS son_tarih FROM cari c LEFT JOIN hareket h ON "
+        "h.cari_id=c.id "
+        "WHERE 1=1 AND c.aktif=1";
     if (ara)
-        s += " AND (trl(c.unvan) LIKE ? OR trl(c.kod) LIKE ? OR c.vergi_no LIKE ? OR trl(c.yetkili) LIKE ? "
+        s += " AND (trl(c.unvan) LIKE ? OR trl(c.kod) LIKE ? OR c.vergi_no LIKE ? OR "
+             "trl(c.yetkili) LIKE ? "
              "OR c.tel LIKE ? OR trl(c.eposta) LIKE ? OR trl(c.il) LIKE ?)";
     return s + " GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE";
 }
@@ -179,7 +197,8 @@ void BM_ozet(benchmark::State& st) {
 void BM_ozet_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(adimla(*o.v, "SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"));
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"));
 }
 void BM_ekstre(benchmark::State& st) {
     auto& o = ortam();
@@ -188,11 +207,12 @@ void BM_ekstre(benchmark::State& st) {
 void BM_ekstre_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(adimla(*o.v,
-                                        "SELECT h.*, COALESCE(f.aciklama, o.aciklama) AS notu FROM hareket h "
-                                        "LEFT JOIN fatura f ON f.id=h.fatura_id LEFT JOIN odeme o ON o.id=h.odeme_id "
-                                        "WHERE h.cari_id=? ORDER BY h.tarih, h.id",
-                                        {o.en_buyuk}));
+        benchmark::DoNotOptimize(
+            adimla(*o.v,
+                   "SELECT h.*, COALESCE(f.aciklama, o.aciklama) AS notu FROM hareket h "
+                   "LEFT JOIN fatura f ON f.id=h.fatura_id LEFT JOIN odeme o ON o.id=h.odeme_id "
+                   "WHERE h.cari_id=? ORDER BY h.tarih, h.id",
+                   {o.en_buyuk}));
 }
 void BM_acik_kalemler(benchmark::State& st) {
     auto& o = ortam();
@@ -202,7 +222,8 @@ void BM_acik_kalemler_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
         benchmark::DoNotOptimize(adimla(
-            *o.v, "SELECT * FROM hareket WHERE cari_id=? ORDER BY COALESCE(vade, tarih), tarih, id", {o.en_buyuk}));
+            *o.v, "SELECT * FROM hareket WHERE cari_id=? ORDER BY COALESCE(vade, tarih), tarih, id",
+            {o.en_buyuk}));
 }
 void BM_yaslandirma(benchmark::State& st) {
     auto& o = ortam();
@@ -212,16 +233,17 @@ void BM_yaslandirma(benchmark::State& st) {
 void BM_yaslandirma_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(
-            adimla(*o.v, "SELECT cari_id, borc, alacak, vade, tarih FROM hareket ORDER BY cari_id, tarih"));
+        benchmark::DoNotOptimize(adimla(
+            *o.v,
+            "SELECT cari_id, borc, alacak, vade, tarih FROM hareket ORDER BY cari_id, tarih"));
 }
 // The same scan in matching order, which the aging itself needs.
 void BM_yaslandirma_yalin_eslesme(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(adimla(
-            *o.v,
-            "SELECT cari_id, borc, alacak, vade, tarih FROM hareket ORDER BY cari_id, COALESCE(vade, tarih), tarih, id"));
+        benchmark::DoNotOptimize(adimla(*o.v,
+                                        "SELECT cari_id, borc, alacak, vade, tarih FROM hareket "
+                                        "ORDER BY cari_id, COALESCE(vade, tarih), tarih, id"));
 }
 
 // One plain scan of the whole ledger in file order: the least any answer over
@@ -229,7 +251,8 @@ void BM_yaslandirma_yalin_eslesme(benchmark::State& st) {
 void BM_defter_taramasi(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(adimla(*o.v, "SELECT cari_id, borc, alacak, vade, tarih FROM hareket"));
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "SELECT cari_id, borc, alacak, vade, tarih FROM hareket"));
 }
 
 }  // namespace

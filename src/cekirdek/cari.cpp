@@ -66,7 +66,8 @@ QDate iso_tarih(QStringView s) {
             n[i] = s[i].unicode() - '0';
         }
         if (tamam)
-            d = QDate(n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], n[5] * 10 + n[6], n[8] * 10 + n[9]);
+            d = QDate(n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], n[5] * 10 + n[6],
+                      n[8] * 10 + n[9]);
     }
     if (!d.isValid())
         throw hata::DegerHatasi(
@@ -74,7 +75,9 @@ QDate iso_tarih(QStringView s) {
     return d;
 }
 
-QDate referans(const QString& bugun_) { return iso_tarih(bugun_.isEmpty() ? veri::bugun() : bugun_); }
+QDate referans(const QString& bugun_) {
+    return iso_tarih(bugun_.isEmpty() ? veri::bugun() : bugun_);
+}
 
 QString iso_metin(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -122,7 +125,8 @@ qint64 yeni_kod_no(Veri& v) {
 void yon_dogrula(const QString& yon) {
     if (yon != BORC && yon != ALACAK)
         throw CariHatasi(
-            QStringLiteral("İşlem yönü geçersiz: \"%1\" (\"borc\" ya da \"alacak\" olmalı).").arg(yon));
+            QStringLiteral("İşlem yönü geçersiz: \"%1\" (\"borc\" ya da \"alacak\" olmalı).")
+                .arg(yon));
 }
 
 // Dates written to the ledger must read back as dates, or the statement and
@@ -175,7 +179,8 @@ Kayit _temizle(const Kayit& d) {
         r["risk_limit"] = tamsayi_turu(x) ? qlonglong(x.toLongLong()) : qlonglong(::para::kurus(x));
     }
     if (r.contains(QStringLiteral("para"))) {
-        const QString p = r.bos(QStringLiteral("para")) ? QString() : r.metin("para").trimmed().toUpper();
+        const QString p =
+            r.bos(QStringLiteral("para")) ? QString() : r.metin("para").trimmed().toUpper();
         if (p.isEmpty()) {
             r["para"] = TRY;
         } else {
@@ -188,12 +193,14 @@ Kayit _temizle(const Kayit& d) {
 }
 
 QStringList dogrula(const Kayit& d) {
-    if (d.metin("unvan").trimmed().isEmpty()) throw CariHatasi(QStringLiteral("Ünvan / ad soyad boş olamaz."));
+    if (d.metin("unvan").trimmed().isEmpty())
+        throw CariHatasi(QStringLiteral("Ünvan / ad soyad boş olamaz."));
     QStringList uyarilar;
     const QString vno = kontrol::rakam(d["vergi_no"]);
     if (!vno.isEmpty() && !kontrol::vergi_no_gecerli(vno))
         uyarilar << QStringLiteral(
-            "Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı ya da kontrol hanesi tutmuyor).");
+            "Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı ya da kontrol hanesi "
+            "tutmuyor).");
     if (!bos(d["iban"]) && !kontrol::iban_gecerli(d["iban"]))
         uyarilar << QStringLiteral("IBAN geçersiz görünüyor.");
     if (!bos(d["eposta"]) && !kontrol::eposta_gecerli(d["eposta"]))
@@ -203,8 +210,8 @@ QStringList dogrula(const Kayit& d) {
 
 QString yeni_kod(Veri& v) { return kod_metni(yeni_kod_no(v)); }
 
-qint64 ekle(Veri& v, const Kayit& d, qint64 acilis_borc, qint64 acilis_alacak, const QString& acilis_tarih,
-            const QVariant& acilis_kur) {
+qint64 ekle(Veri& v, const Kayit& d, qint64 acilis_borc, qint64 acilis_alacak,
+            const QString& acilis_tarih, const QVariant& acilis_kur) {
     dogrula(d);
     Kayit t = _temizle(d);
     return v.islem([&] {
@@ -219,10 +226,11 @@ qint64 ekle(Veri& v, const Kayit& d, qint64 acilis_borc, qint64 acilis_alacak, c
         const qint64 id = v.ekle(QStringLiteral("cari"), t);
         const QString aciklama = QStringLiteral("Açılış bakiyesi");
         if (acilis_borc != 0)
-            _el_hareketi(v, id, acilis_tarih, QStringLiteral("acilis"), aciklama, acilis_borc, BORC, acilis_kur);
-        if (acilis_alacak != 0)
-            _el_hareketi(v, id, acilis_tarih, QStringLiteral("acilis"), aciklama, acilis_alacak, ALACAK,
+            _el_hareketi(v, id, acilis_tarih, QStringLiteral("acilis"), aciklama, acilis_borc, BORC,
                          acilis_kur);
+        if (acilis_alacak != 0)
+            _el_hareketi(v, id, acilis_tarih, QStringLiteral("acilis"), aciklama, acilis_alacak,
+                         ALACAK, acilis_kur);
         return id;
     });
 }
@@ -237,7 +245,8 @@ void guncelle(Veri& v, qint64 cid, const Kayit& d) {
         QString e = eski.metin("para");
         if (e.isEmpty()) e = TRY;
         if (t.metin("para") != e &&
-            sayi(v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket WHERE cari_id=?"), {cid})) > 0)
+            sayi(v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket WHERE cari_id=?"), {cid})) >
+                0)
             throw CariHatasi(QStringLiteral("Hareketi olan carinin para birimi değiştirilemez."));
     }
     t["guncelleme"] = veri::simdi();
@@ -253,12 +262,14 @@ Kayit getir(Veri& v, qint64 cid) {
 QString sil(Veri& v, qint64 cid) {
     return v.islem([&]() -> QString {
         auto say = [&](const char* tablo) {
-            return sayi(v.deger(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE cari_id=?").arg(QLatin1String(tablo)),
-                                {cid}));
+            return sayi(v.deger(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE cari_id=?").arg(QLatin1String(tablo)),
+                {cid}));
         };
         if (say("hareket") > 0 || say("fatura") > 0 || say("odeme") > 0) {
-            v.guncelle(QStringLiteral("cari"), cid,
-                       Kayit{{QStringLiteral("aktif"), 0}, {QStringLiteral("guncelleme"), veri::simdi()}});
+            v.guncelle(
+                QStringLiteral("cari"), cid,
+                Kayit{{QStringLiteral("aktif"), 0}, {QStringLiteral("guncelleme"), veri::simdi()}});
             return QStringLiteral("pasif");
         }
         v.yaz(QStringLiteral("DELETE FROM cari WHERE id=?"), {cid});
@@ -269,16 +280,17 @@ QString sil(Veri& v, qint64 cid) {
 std::optional<qint64> vergi_no_ile_bul(Veri& v, const QVariant& vno) {
     const QString r = kontrol::rakam(vno);
     if (r.isEmpty() || r == QStringLiteral("11111111111")) return std::nullopt;
-    const QVariant id =
-        v.deger(QStringLiteral("SELECT id FROM cari WHERE vergi_no=? ORDER BY aktif DESC, id LIMIT 1"), {r});
+    const QVariant id = v.deger(
+        QStringLiteral("SELECT id FROM cari WHERE vergi_no=? ORDER BY aktif DESC, id LIMIT 1"),
+        {r});
     if (id.isNull()) return std::nullopt;
     return id.toLongLong();
 }
 
 QStringList gruplar(Veri& v) {
     QStringList l;
-    for (const Kayit& r :
-         v.q(QStringLiteral("SELECT DISTINCT grup FROM cari WHERE grup IS NOT NULL AND grup<>'' ORDER BY grup")))
+    for (const Kayit& r : v.q(QStringLiteral(
+             "SELECT DISTINCT grup FROM cari WHERE grup IS NOT NULL AND grup<>'' ORDER BY grup")))
         l << r.at(0).toString();
     return l;
 }
@@ -291,7 +303,8 @@ QString para(Veri& v, qint64 cid) {
 // ---- Balances and the account list ------------------------------------------
 
 qint64 bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
-    QString sql = QStringLiteral("SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0) FROM hareket WHERE cari_id=?");
+    QString sql = QStringLiteral(
+        "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0) FROM hareket WHERE cari_id=?");
     QVariantList p{cid};
     if (!tarihe_kadar.isEmpty()) {
         sql += QStringLiteral(" AND tarih<=?");
@@ -302,8 +315,9 @@ qint64 bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
 }
 
 qint64 doviz_bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
-    QString sql = QStringLiteral("SELECT COALESCE(SUM(") + DOVIZ_SQL +
-                  QStringLiteral("),0) FROM hareket h JOIN cari c ON c.id=h.cari_id WHERE h.cari_id=?");
+    QString sql =
+        QStringLiteral("SELECT COALESCE(SUM(") + DOVIZ_SQL +
+        QStringLiteral("),0) FROM hareket h JOIN cari c ON c.id=h.cari_id WHERE h.cari_id=?");
     QVariantList p{cid};
     if (!tarihe_kadar.isEmpty()) {
         sql += QStringLiteral(" AND h.tarih<=?");
@@ -326,12 +340,14 @@ BorcAlacak pb_tutar(const Kayit& h, const QString& pb) {
 
 Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& grup,
                const QString& bakiye_durum, bool pasif) {
-    QString sql = QStringLiteral(
-                      "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) AS t_alacak, "
-                      "COALESCE(SUM(") +
-                  DOVIZ_SQL +
-                  QStringLiteral("),0) AS d_bakiye, MAX(h.tarih) AS son_tarih FROM cari c "
-                                 "LEFT JOIN hareket h ON h.cari_id=c.id WHERE 1=1");
+    QString sql =
+        QStringLiteral(
+            "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) AS t_alacak, "
+            "COALESCE(SUM(") +
+        DOVIZ_SQL +
+        QStringLiteral(
+            "),0) AS d_bakiye, MAX(h.tarih) AS son_tarih FROM cari c "
+            "LEFT JOIN hareket h ON h.cari_id=c.id WHERE 1=1");
     QVariantList p;
     if (!pasif) sql += QStringLiteral(" AND c.aktif=1");
     if (tur == QStringLiteral("musteri") || tur == QStringLiteral("tedarikci")) {
@@ -343,9 +359,11 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
         p << grup;
     }
     if (!ara.isEmpty()) {
-        const QString desen = QStringLiteral("%") + veri::tr_kucuk(ara.trimmed()) + QStringLiteral("%");
+        const QString desen =
+            QStringLiteral("%") + veri::tr_kucuk(ara.trimmed()) + QStringLiteral("%");
         sql += QStringLiteral(
-            " AND (trl(c.unvan) LIKE ? OR trl(c.kod) LIKE ? OR c.vergi_no LIKE ? OR trl(c.yetkili) LIKE ? "
+            " AND (trl(c.unvan) LIKE ? OR trl(c.kod) LIKE ? OR c.vergi_no LIKE ? OR trl(c.yetkili) "
+            "LIKE ? "
             "OR c.tel LIKE ? OR trl(c.eposta) LIKE ? OR trl(c.il) LIKE ?)");
         for (int i = 0; i < 7; ++i) p << desen;
     }
@@ -370,7 +388,8 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
 
 Ozet ozet(Veri& v) {
     Ozet o;
-    for (const Kayit& r : v.q(QStringLiteral("SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"))) {
+    for (const Kayit& r :
+         v.q(QStringLiteral("SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"))) {
         const qint64 b = sayi(r.at(0));
         if (b > 0)
             o.alacak += b;
@@ -400,9 +419,9 @@ Kayit tl_doviz(Veri& v, qint64 cid, qint64 tutar_k, const QVariant& kur) {
                  {QStringLiteral("kur"), k.metin()}};
 }
 
-qint64 _el_hareketi(Veri& v, qint64 cid, const QString& tarih, const QString& tur, const QString& aciklama,
-                    qint64 tutar_k, const QString& yon, const QVariant& kur, const QString& vade,
-                    const QString& belge_no) {
+qint64 _el_hareketi(Veri& v, qint64 cid, const QString& tarih, const QString& tur,
+                    const QString& aciklama, qint64 tutar_k, const QString& yon,
+                    const QVariant& kur, const QString& vade, const QString& belge_no) {
     yon_dogrula(yon);
     const QString gun = tarih.isEmpty() ? veri::bugun() : tarih;
     kayit_tarihi_dogrula(gun);
@@ -435,22 +454,26 @@ qint64 duzeltme_ekle(Veri& v, qint64 cid, qint64 tutar_k, const QString& yon, co
     // carry-over, which their own subsystems find and replace by that number.
     const QString no = belge_no.trimmed();
     if (no.startsWith(QStringLiteral("EVRAK-")))
-        throw CariHatasi(QStringLiteral(
-            "Belge numarası \"EVRAK-\" ile başlayamaz; bu numaralar çek / senet durum kayıtlarına ayrılmıştır."));
-    if (no == QStringLiteral("DEVIR"))
         throw CariHatasi(
-            QStringLiteral("Belge numarası \"DEVIR\" olamaz; bu numara devir bakiyesi kayıtlarına ayrılmıştır."));
-    const QString metin = !aciklama.isEmpty()
-                              ? aciklama
-                              : (yon == BORC ? QStringLiteral("Borç dekontu") : QStringLiteral("Alacak dekontu"));
+            QStringLiteral("Belge numarası \"EVRAK-\" ile başlayamaz; bu numaralar çek / senet "
+                           "durum kayıtlarına ayrılmıştır."));
+    if (no == QStringLiteral("DEVIR"))
+        throw CariHatasi(QStringLiteral(
+            "Belge numarası \"DEVIR\" olamaz; bu numara devir bakiyesi kayıtlarına ayrılmıştır."));
+    const QString metin = !aciklama.isEmpty() ? aciklama
+                                              : (yon == BORC ? QStringLiteral("Borç dekontu")
+                                                             : QStringLiteral("Alacak dekontu"));
     return v.islem([&] {
-        return _el_hareketi(v, cid, tarih, QStringLiteral("duzeltme"), metin, tutar_k, yon, kur, vade, no);
+        return _el_hareketi(v, cid, tarih, QStringLiteral("duzeltme"), metin, tutar_k, yon, kur,
+                            vade, no);
     });
 }
 
 void acilis_ekle(Veri& v, qint64 cid, qint64 tutar_k, const QString& yon, const QString& tarih,
                  const QString& aciklama, const QVariant& kur) {
-    v.islem([&] { _el_hareketi(v, cid, tarih, QStringLiteral("acilis"), aciklama, tutar_k, yon, kur); });
+    v.islem([&] {
+        _el_hareketi(v, cid, tarih, QStringLiteral("acilis"), aciklama, tutar_k, yon, kur);
+    });
 }
 
 void hareket_sil(Veri& v, qint64 hid) {
@@ -459,14 +482,15 @@ void hareket_sil(Veri& v, qint64 hid) {
     const QString tur = r->metin("tur");
     const QString no = r->metin("belge_no");
     if (no.startsWith(QStringLiteral("EVRAK-")))
-        throw CariHatasi(QStringLiteral(
-            "Bu kayıt bir çek / senet durumuna bağlı; evrak durumunu tahsilat ekranından değiştirin."));
+        throw CariHatasi(
+            QStringLiteral("Bu kayıt bir çek / senet durumuna bağlı; evrak durumunu tahsilat "
+                           "ekranından değiştirin."));
     if (no == QStringLiteral("DEVIR"))
-        throw CariHatasi(
-            QStringLiteral("Devir bakiyesi silinemez; önceki yılda düzeltip 'Devri yenile'yi kullanın."));
+        throw CariHatasi(QStringLiteral(
+            "Devir bakiyesi silinemez; önceki yılda düzeltip 'Devri yenile'yi kullanın."));
     if (tur != QStringLiteral("acilis") && tur != QStringLiteral("duzeltme"))
-        throw CariHatasi(
-            QStringLiteral("Bu hareket bir fatura ya da ödemeye bağlı; onu kendi ekranından iptal edin."));
+        throw CariHatasi(QStringLiteral(
+            "Bu hareket bir fatura ya da ödemeye bağlı; onu kendi ekranından iptal edin."));
     v.islem([&] { v.yaz(QStringLiteral("DELETE FROM hareket WHERE id=?"), {hid}); });
 }
 
@@ -496,7 +520,8 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
     }
     QString sql = QStringLiteral(
         "SELECT h.*, COALESCE(f.aciklama, o.aciklama) AS notu FROM hareket h "
-        "LEFT JOIN fatura f ON f.id=h.fatura_id LEFT JOIN odeme o ON o.id=h.odeme_id WHERE h.cari_id=?");
+        "LEFT JOIN fatura f ON f.id=h.fatura_id LEFT JOIN odeme o ON o.id=h.odeme_id WHERE "
+        "h.cari_id=?");
     QVariantList p{cid};
     if (!bas.isEmpty()) {
         sql += QStringLiteral(" AND h.tarih>=?");
@@ -560,14 +585,15 @@ Kayitlar& kalem_ekle(Veri& v, Kayitlar& satirlar) {
         for (int i = 0; i < n; ++i) p << qlonglong(idler[bas + i]);
         QString yer = QStringLiteral("?");
         for (int i = 1; i < n; ++i) yer += QStringLiteral(",?");
-        for (Kayit& k : v.q(QStringLiteral("SELECT * FROM fatura_satir WHERE fatura_id IN (") + yer +
-                                QStringLiteral(") ORDER BY fatura_id, sira, id"),
+        for (Kayit& k : v.q(QStringLiteral("SELECT * FROM fatura_satir WHERE fatura_id IN (") +
+                                yer + QStringLiteral(") ORDER BY fatura_id, sira, id"),
                             p))
             kalemler[k.tam("fatura_id")].append(std::move(k));
-        for (Kayit& f : v.q(QStringLiteral("SELECT id, para, kur, kdv, iskonto, matrah, odenecek FROM fatura "
-                                           "WHERE id IN (") +
-                                yer + QStringLiteral(")"),
-                            p))
+        for (Kayit& f :
+             v.q(QStringLiteral("SELECT id, para, kur, kdv, iskonto, matrah, odenecek FROM fatura "
+                                "WHERE id IN (") +
+                     yer + QStringLiteral(")"),
+                 p))
             faturalar.insert(f.tam("id"), f);
     }
     for (Kayit& r : satirlar) {
@@ -586,7 +612,8 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     const QDate ref = referans(bugun_);
     const QString p = pb ? para(v, cid) : TRY;
     const Kayitlar satirlar =
-        v.q(QStringLiteral("SELECT * FROM hareket WHERE cari_id=? ORDER BY COALESCE(vade, tarih), tarih, id"),
+        v.q(QStringLiteral(
+                "SELECT * FROM hareket WHERE cari_id=? ORDER BY COALESCE(vade, tarih), tarih, id"),
             {cid});
     std::vector<BorcAlacak> ba;
     ba.reserve(satirlar.size());
@@ -659,7 +686,8 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     QList<YasSatiri> sonuc;
     if (hesaplar.isEmpty()) return sonuc;
     sonuc.reserve(hesaplar.size());
-    for (const Kayit& c : v.q(QStringLiteral("SELECT id, unvan FROM cari ORDER BY unvan COLLATE NOCASE, id"))) {
+    for (const Kayit& c :
+         v.q(QStringLiteral("SELECT id, unvan FROM cari ORDER BY unvan COLLATE NOCASE, id"))) {
         auto it = hesaplar.find(sayi(c.at(0)));
         if (it == hesaplar.end()) continue;
         it->unvan = c.at(1).toString();

@@ -25,7 +25,7 @@ namespace cari {
 
 // A refused operation; the message is shown to the user unchanged.
 class CariHatasi : public hata::DegerHatasi {
-public:
+  public:
     using DegerHatasi::DegerHatasi;
 };
 
@@ -124,9 +124,10 @@ qint64 duzeltme_ekle(veri::Veri& v, qint64 cid, qint64 tutar_k, const QString& y
                      const QString& tarih = {}, const QString& aciklama = {},
                      const QString& vade = {}, const QVariant& kur = {},
                      const QString& belge_no = {});
-void acilis_ekle(veri::Veri& v, qint64 cid, qint64 tutar_k, const QString& yon = QStringLiteral("borc"),
-                 const QString& tarih = {},
-                 const QString& aciklama = QStringLiteral("Açılış bakiyesi"), const QVariant& kur = {});
+void acilis_ekle(veri::Veri& v, qint64 cid, qint64 tutar_k,
+                 const QString& yon = QStringLiteral("borc"), const QString& tarih = {},
+                 const QString& aciklama = QStringLiteral("Açılış bakiyesi"),
+                 const QVariant& kur = {});
 // Deletes an opening or correction row; refuses rows of invoices, payments,
 // cheque and note states and the carry-over. A missing id is nothing to do.
 void hareket_sil(veri::Veri& v, qint64 hid);
@@ -134,11 +135,11 @@ void hareket_sil(veri::Veri& v, qint64 hid);
 // ---- Statement ------------------------------------------------------------------
 
 struct Ekstre {
-    qint64 devir = 0;     // lira balance before `bas`
-    Kayitlar satirlar;    // hareket columns + bakiye, pb, pb_borc, pb_alacak, pb_bakiye
+    qint64 devir = 0;   // lira balance before `bas`
+    Kayitlar satirlar;  // hareket columns + bakiye, pb, pb_borc, pb_alacak, pb_bakiye
     qint64 borc = 0;
     qint64 alacak = 0;
-    qint64 bakiye = 0;    // devir + borc - alacak
+    qint64 bakiye = 0;  // devir + borc - alacak
     QString pb = QStringLiteral("TRY");
     qint64 pb_devir = 0;
     qint64 pb_borc = 0;

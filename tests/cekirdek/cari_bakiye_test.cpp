@@ -17,9 +17,10 @@ QStringList unvanlar(const Kayitlar& l) {
 }  // namespace
 
 TEST(CariDovizSql, IsTheOneSharedExpression) {
-    EXPECT_EQ(cari::DOVIZ_SQL,
-              "CASE WHEN h.para=c.para THEN (CASE WHEN h.alacak>0 THEN -COALESCE(h.doviz_tutar,0) ELSE "
-              "COALESCE(h.doviz_tutar,0) END) ELSE 0 END");
+    EXPECT_EQ(
+        cari::DOVIZ_SQL,
+        "CASE WHEN h.para=c.para THEN (CASE WHEN h.alacak>0 THEN -COALESCE(h.doviz_tutar,0) ELSE "
+        "COALESCE(h.doviz_tutar,0) END) ELSE 0 END");
 }
 
 TEST(CariPbTutar, RowAmountInAGivenCurrency) {
@@ -36,7 +37,8 @@ TEST(CariPbTutar, RowAmountInAGivenCurrency) {
     EXPECT_EQ(cari::pb_tutar(bos, "TRY"), (BA{700, 0}));
     EXPECT_EQ(cari::pb_tutar(tl, "USD"), (BA{0, 0}));
     // A negative currency amount on a debit row lands on the credit side.
-    EXPECT_EQ(cari::pb_tutar(Kayit{{"borc", 1}, {"alacak", 0}, {"para", "EUR"}, {"doviz_tutar", -30}}, "EUR"),
+    EXPECT_EQ(cari::pb_tutar(
+                  Kayit{{"borc", 1}, {"alacak", 0}, {"para", "EUR"}, {"doviz_tutar", -30}}, "EUR"),
               (BA{0, 30}));
 }
 
@@ -62,16 +64,23 @@ TEST_F(CariBakiye, ForeignCurrencyBalanceCountsOnlyRowsInTheAccountCurrency) {
     const qint64 tl = hesap("Lira Hesap");
     satir(usd, {.tarih = "2024-01-05", .borc = 325000, .para = "USD", .doviz_tutar = 10000});
     satir(usd, {.tarih = "2024-01-20", .alacak = 170000, .para = "USD", .doviz_tutar = 5000});
-    satir(usd, {.tarih = "2024-01-25", .borc = 9999});                                       // lira row
-    satir(usd, {.tarih = "2024-01-26", .alacak = 1, .para = "EUR", .doviz_tutar = 3000});   // other currency
-    satir(usd, {.tarih = "2024-01-27", .borc = 1, .para = "USD", .doviz_tutar = QVariant()});  // empty amount
+    satir(usd, {.tarih = "2024-01-25", .borc = 9999});  // lira row
+    satir(usd, {.tarih = "2024-01-26",
+                .alacak = 1,
+                .para = "EUR",
+                .doviz_tutar = 3000});  // other currency
+    satir(usd, {.tarih = "2024-01-27",
+                .borc = 1,
+                .para = "USD",
+                .doviz_tutar = QVariant()});  // empty amount
     satir(tl, {.tarih = "2024-01-05", .borc = 32000, .para = "USD", .doviz_tutar = 1000});
 
     EXPECT_EQ(cari::bakiye(*v, usd), 325000 - 170000 + 9999 - 1 + 1);
     EXPECT_EQ(cari::doviz_bakiye(*v, usd), 5000);
     EXPECT_EQ(cari::doviz_bakiye(*v, usd, "2024-01-05"), 10000);
     EXPECT_EQ(cari::bakiye_pb(*v, usd), std::make_pair(QString("USD"), qint64(5000)));
-    EXPECT_EQ(cari::bakiye_pb(*v, usd, "2024-01-19"), std::make_pair(QString("USD"), qint64(10000)));
+    EXPECT_EQ(cari::bakiye_pb(*v, usd, "2024-01-19"),
+              std::make_pair(QString("USD"), qint64(10000)));
     // A dollar row on a lira account moves its lira balance only.
     EXPECT_EQ(cari::bakiye(*v, tl), 32000);
     EXPECT_EQ(cari::doviz_bakiye(*v, tl), 0);
@@ -96,7 +105,12 @@ TEST_F(CariBakiye, ListRecordHoldsTheCardAndItsSums) {
     const Kayitlar l = cari::liste(*v);
     ASSERT_EQ(l.size(), 1);
     QStringList beklenen = veri::sutunlar("cari");
-    beklenen << "t_borc" << "t_alacak" << "d_bakiye" << "son_tarih" << "bakiye" << "pb_bakiye";
+    beklenen << "t_borc"
+             << "t_alacak"
+             << "d_bakiye"
+             << "son_tarih"
+             << "bakiye"
+             << "pb_bakiye";
     EXPECT_EQ(l[0].keys(), beklenen);
     EXPECT_EQ(l[0].tam("id"), c);
     for (const char* k : {"t_borc", "t_alacak", "d_bakiye", "bakiye", "pb_bakiye"}) {
@@ -124,7 +138,8 @@ TEST_F(CariBakiye, ListFiltersByKindGroupBalanceStateAndActivity) {
     satir(d, {.tarih = "2024-01-02", .alacak = 1, .para = "USD", .doviz_tutar = 100});
 
     auto ad = [&](auto&&... a) { return unvanlar(cari::liste(*v, a...)); };
-    EXPECT_EQ(ad(), (QStringList{"Dolar Alacaklı", "Müşteri Borçlu", "Tedarikçi Alacaklı", "İkisi Sıfır"}));
+    EXPECT_EQ(ad(), (QStringList{"Dolar Alacaklı", "Müşteri Borçlu", "Tedarikçi Alacaklı",
+                                 "İkisi Sıfır"}));
     EXPECT_EQ(ad("", "musteri"), (QStringList{"Dolar Alacaklı", "Müşteri Borçlu", "İkisi Sıfır"}));
     EXPECT_EQ(ad("", "tedarikci"), (QStringList{"Tedarikçi Alacaklı", "İkisi Sıfır"}));
     for (const char* hepsi : {"ikisi", "", "baska"}) EXPECT_EQ(ad("", hepsi).size(), 4) << hepsi;
@@ -147,7 +162,7 @@ TEST_F(CariBakiye, SearchFoldsTurkishLettersOnBothSides) {
     auto ara = [&](const QString& s) { return unvanlar(cari::liste(*v, s)); };
     EXPECT_EQ(ara("ışık"), (QStringList{"IŞIK Elektrik"}));  // "I" folds to "ı"
     EXPECT_EQ(ara("IŞIK"), (QStringList{"IŞIK Elektrik"}));
-    EXPECT_EQ(ara("isik"), QStringList{});                     // "i" is not "ı"
+    EXPECT_EQ(ara("isik"), QStringList{});                       // "i" is not "ı"
     EXPECT_EQ(ara("istanbul"), (QStringList{"IŞIK Elektrik"}));  // "İ" folds to "i"
     EXPECT_EQ(ara("  k-01 "), (QStringList{"IŞIK Elektrik"}));   // trimmed, code folded
     EXPECT_EQ(ara("ÇİÇEK"), (QStringList{"Şahin Çiçekçilik"}));
@@ -155,15 +170,16 @@ TEST_F(CariBakiye, SearchFoldsTurkishLettersOnBothSides) {
     EXPECT_EQ(ara("111 22"), (QStringList{"Şahin Çiçekçilik"}));  // phone as stored
     EXPECT_EQ(ara("6543"), (QStringList{"Demir Yapı"}));          // tax number
     EXPECT_EQ(ara("bılgı@demır"), (QStringList{"Demir Yapı"}));   // e-mail folded the Turkish way
-    EXPECT_EQ(ara("   ").size(), 4);                               // blanks only: every account
-    EXPECT_EQ(ara("y_p").size(), 1);                               // "_" is a wildcard
+    EXPECT_EQ(ara("   ").size(), 4);                              // blanks only: every account
+    EXPECT_EQ(ara("y_p").size(), 1);                              // "_" is a wildcard
     EXPECT_EQ(ara("yok böyle").size(), 0);
     EXPECT_EQ(ara("'; DROP TABLE cari; --").size(), 0);
     EXPECT_EQ(satir_sayisi("cari"), 4);
 }
 
 TEST_F(CariBakiye, ListOrderFoldsOnlyAsciiLetters) {
-    for (const char* u : {"Çınar", "zeytin", "Ali", "Ünlü", "ali", "Bora", "Şimşek", "Zafer"}) hesap(u);
+    for (const char* u : {"Çınar", "zeytin", "Ali", "Ünlü", "ali", "Bora", "Şimşek", "Zafer"})
+        hesap(u);
     const QStringList l = unvanlar(cari::liste(*v));
     EXPECT_EQ(l.mid(2), (QStringList{"Bora", "Zafer", "zeytin", "Çınar", "Ünlü", "Şimşek"}));
     EXPECT_EQ(QSet<QString>(l.begin(), l.begin() + 2), (QSet<QString>{"Ali", "ali"}));

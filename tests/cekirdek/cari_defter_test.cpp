@@ -19,7 +19,8 @@ Kayit hareket_oku(veri::Veri& v, qint64 id) {
 TEST_F(CariDefter, DebitAndCreditNotesInLira) {
     const qint64 c = hesap("Lira Müşteri");
     const qint64 b = cari::duzeltme_ekle(*v, c, 15000, "borc");
-    const qint64 a = cari::duzeltme_ekle(*v, c, 15000, "alacak", "2024-03-05", {}, "2024-04-05", "30");
+    const qint64 a =
+        cari::duzeltme_ekle(*v, c, 15000, "alacak", "2024-03-05", {}, "2024-04-05", "30");
     yeniden_ac();
     const Kayit rb = hareket_oku(*v, b);
     EXPECT_EQ(rb.metin("tur"), "duzeltme");
@@ -46,7 +47,8 @@ TEST_F(CariDefter, DebitAndCreditNotesInLira) {
 
     // A passive account takes notes like any other; a given text is kept as is.
     cari::guncelle(*v, c, Kayit{{"aktif", 0}});
-    const qint64 n = cari::duzeltme_ekle(*v, c, 1, "borc", {}, "  Kur farkı  ", {}, {}, " FT-2024/7 ");
+    const qint64 n =
+        cari::duzeltme_ekle(*v, c, 1, "borc", {}, "  Kur farkı  ", {}, {}, " FT-2024/7 ");
     EXPECT_EQ(hareket_oku(*v, n).metin("aciklama"), "  Kur farkı  ");
     EXPECT_EQ(hareket_oku(*v, n).metin("belge_no"), "FT-2024/7");
 }
@@ -75,9 +77,11 @@ TEST_F(CariDefter, NotesAreRefusedWithAClearMessageAndWriteNothing) {
         {[&] { cari::duzeltme_ekle(*v, usd, 10, "alacak", {}, {}, {}, "-32"); }, kur_mesaj},
         {[&] { cari::acilis_ekle(*v, usd, 10, "borc"); }, kur_mesaj},
         {[&] { cari::duzeltme_ekle(*v, c, 10, "borc", {}, {}, {}, {}, "EVRAK-12"); },
-         "Belge numarası \"EVRAK-\" ile başlayamaz; bu numaralar çek / senet durum kayıtlarına ayrılmıştır."},
+         "Belge numarası \"EVRAK-\" ile başlayamaz; bu numaralar çek / senet durum kayıtlarına "
+         "ayrılmıştır."},
         {[&] { cari::duzeltme_ekle(*v, c, 10, "borc", {}, {}, {}, {}, "  EVRAK-"); },
-         "Belge numarası \"EVRAK-\" ile başlayamaz; bu numaralar çek / senet durum kayıtlarına ayrılmıştır."},
+         "Belge numarası \"EVRAK-\" ile başlayamaz; bu numaralar çek / senet durum kayıtlarına "
+         "ayrılmıştır."},
         {[&] { cari::duzeltme_ekle(*v, c, 10, "alacak", {}, {}, {}, {}, "DEVIR "); },
          "Belge numarası \"DEVIR\" olamaz; bu numara devir bakiyesi kayıtlarına ayrılmıştır."},
         {[&] { cari::duzeltme_ekle(*v, c, 10, "borc", "15.03.2024"); },
@@ -86,7 +90,9 @@ TEST_F(CariDefter, NotesAreRefusedWithAClearMessageAndWriteNothing) {
          "Tarih geçersiz: \"2024-02-30\" (YYYY-AA-GG biçiminde olmalı)."},
         {[&] { cari::duzeltme_ekle(*v, c, 10, "borc", "2024-02-01", {}, "yarın"); },
          "Tarih geçersiz: \"yarın\" (YYYY-AA-GG biçiminde olmalı)."},
-        {[&] { cari::ekle(*v, Kayit{{"unvan", "Yeni"}}, 100, 0, "2024/01/01"); },
+        {[&] {
+             cari::ekle(*v, Kayit{{"unvan", "Yeni"}}, 100, 0, "2024/01/01");
+         },
          "Tarih geçersiz: \"2024/01/01\" (YYYY-AA-GG biçiminde olmalı)."},
     };
     const qint64 cari_sayisi = satir_sayisi("cari");
@@ -118,7 +124,10 @@ TEST_F(CariDefter, ForeignCurrencyNoteConvertsAtTheGivenRate) {
     EXPECT_EQ(t.tam("tl"), 401213);  // 123.45 × 32.50 = 4012.125
     EXPECT_EQ(t.metin("kur"), "32.50");
     EXPECT_EQ(cari::tl_doviz(*v, usd, -12345, "32.5").tam("tl"), -401213);  // half away from zero
-    EXPECT_EQ(cari::tl_doviz(*v, usd, 100, QVariant::fromValue(Ondalik::oku(QStringView(u"1.5")).value())).tam("tl"), 150);
+    EXPECT_EQ(
+        cari::tl_doviz(*v, usd, 100, QVariant::fromValue(Ondalik::oku(QStringView(u"1.5")).value()))
+            .tam("tl"),
+        150);
     const Kayit tl = cari::tl_doviz(*v, hesap("Lira"), 777, "40");
     EXPECT_EQ(tl.tam("tl"), 777);
     EXPECT_EQ(tl.metin("para"), "TRY");
@@ -141,16 +150,21 @@ TEST_F(CariDefter, OpeningEntryKeepsAnEmptyDescription) {
 
 TEST_F(CariDefter, OnlyOpeningAndCorrectionRowsCanBeDeleted) {
     const qint64 c = hesap("A");
-    const qint64 evrak = satir(c, {.tarih = "2024-01-01", .borc = 1, .tur = "duzeltme", .belge_no = "EVRAK-4"});
-    const qint64 devir = satir(c, {.tarih = "2024-01-01", .borc = 1, .tur = "acilis", .belge_no = "DEVIR"});
-    const qint64 fatura = satir(c, {.tarih = "2024-01-01", .borc = 1, .tur = "fatura", .belge_no = "BXR2024000001"});
+    const qint64 evrak =
+        satir(c, {.tarih = "2024-01-01", .borc = 1, .tur = "duzeltme", .belge_no = "EVRAK-4"});
+    const qint64 devir =
+        satir(c, {.tarih = "2024-01-01", .borc = 1, .tur = "acilis", .belge_no = "DEVIR"});
+    const qint64 fatura =
+        satir(c, {.tarih = "2024-01-01", .borc = 1, .tur = "fatura", .belge_no = "BXR2024000001"});
     const qint64 tahsilat = satir(c, {.tarih = "2024-01-01", .alacak = 1, .tur = "tahsilat"});
-    const qint64 uzun = satir(c, {.tarih = "2024-01-01", .borc = 1, .tur = "acilis", .belge_no = "DEVIR2"});
+    const qint64 uzun =
+        satir(c, {.tarih = "2024-01-01", .borc = 1, .tur = "acilis", .belge_no = "DEVIR2"});
     const qint64 not_ = cari::duzeltme_ekle(*v, c, 100, "borc");
     const qint64 acilis = satir(c, {.tarih = "2024-01-01", .borc = 1, .tur = "acilis"});
 
-    EXPECT_EQ(hata_metni([&] { cari::hareket_sil(*v, evrak); }),
-              "Bu kayıt bir çek / senet durumuna bağlı; evrak durumunu tahsilat ekranından değiştirin.");
+    EXPECT_EQ(
+        hata_metni([&] { cari::hareket_sil(*v, evrak); }),
+        "Bu kayıt bir çek / senet durumuna bağlı; evrak durumunu tahsilat ekranından değiştirin.");
     EXPECT_EQ(hata_metni([&] { cari::hareket_sil(*v, devir); }),
               "Devir bakiyesi silinemez; önceki yılda düzeltip 'Devri yenile'yi kullanın.");
     for (qint64 id : {fatura, tahsilat})
@@ -210,7 +224,11 @@ TEST_F(CariDefter, StatementOfAPeriodCarriesTheEarlierBalance) {
         EXPECT_EQ(r.metin("pb"), "TRY");
     }
     QStringList anahtar = veri::sutunlar("hareket");
-    anahtar << "bakiye" << "pb" << "pb_borc" << "pb_alacak" << "pb_bakiye";
+    anahtar << "bakiye"
+            << "pb"
+            << "pb_borc"
+            << "pb_alacak"
+            << "pb_bakiye";
     EXPECT_EQ(e.satirlar[0].keys(), anahtar);
 
     const cari::Ekstre ters = cari::ekstre(*v, c, "2024-04-01", "2024-03-01");
@@ -225,7 +243,8 @@ TEST_F(CariDefter, StatementOfAPeriodCarriesTheEarlierBalance) {
 
     for (const char* kotu : {"2024-02-30", "01.03.2024", "2024-3-1", "dün"})
         EXPECT_THROW(cari::ekstre(*v, c, kotu), hata::DegerHatasi) << kotu;
-    EXPECT_EQ(cari::ekstre(*v, c, {}, "bozuk").satirlar.size(), 6);  // `bit` is only compared as text
+    EXPECT_EQ(cari::ekstre(*v, c, {}, "bozuk").satirlar.size(),
+              6);  // `bit` is only compared as text
 }
 
 TEST_F(CariDefter, StatementOfADollarAccountRunsInBothCurrencies) {
@@ -278,13 +297,20 @@ TEST_F(CariDefter, StatementShowsTheCleanedNoteOfThePayment) {
     };
     QString tarih = "2024-01-01";
     for (const Durum& d : durumlar) {
-        const qint64 o = v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"tarih", tarih}, {"cari_id", c},
-                                               {"tutar", 100}, {"tl_tutar", 100}, {"aciklama", d.odeme_notu}});
-        const qint64 h = satir(c, {.tarih = tarih, .alacak = 100, .tur = "tahsilat", .aciklama = d.aciklama});
+        const qint64 o = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                                                {"tarih", tarih},
+                                                {"cari_id", c},
+                                                {"tutar", 100},
+                                                {"tl_tutar", 100},
+                                                {"aciklama", d.odeme_notu}});
+        const qint64 h =
+            satir(c, {.tarih = tarih, .alacak = 100, .tur = "tahsilat", .aciklama = d.aciklama});
         v->yaz("UPDATE hareket SET odeme_id=? WHERE id=?", {o, h});
     }
     // An invoice's note comes before the payment's.
-    const qint64 f = v->ekle("fatura", Kayit{{"yon", "satis"}, {"tarih", "2024-02-01"}, {"cari_id", c},
+    const qint64 f = v->ekle("fatura", Kayit{{"yon", "satis"},
+                                             {"tarih", "2024-02-01"},
+                                             {"cari_id", c},
                                              {"aciklama", "Fatura notu [ciro:1]"}});
     const qint64 h = satir(c, {.tarih = "2024-02-01", .borc = 100, .aciklama = "Satış faturası"});
     v->yaz("UPDATE hareket SET fatura_id=? WHERE id=?", {f, h});
@@ -303,12 +329,19 @@ TEST_F(CariDefter, InvoiceLinesAreAddedToInvoiceRowsInBatches) {
     constexpr int N = 1203;
     v->islem([&] {
         for (int i = 0; i < N; ++i) {
-            const qint64 f = v->ekle("fatura", Kayit{{"yon", "satis"}, {"tarih", "2024-01-01"}, {"cari_id", c},
-                                                     {"para", "TRY"}, {"kur", "1"}, {"kdv", i}, {"iskonto", 0},
-                                                     {"matrah", 10 * i}, {"odenecek", 11 * i}});
+            const qint64 f = v->ekle("fatura", Kayit{{"yon", "satis"},
+                                                     {"tarih", "2024-01-01"},
+                                                     {"cari_id", c},
+                                                     {"para", "TRY"},
+                                                     {"kur", "1"},
+                                                     {"kdv", i},
+                                                     {"iskonto", 0},
+                                                     {"matrah", 10 * i},
+                                                     {"odenecek", 11 * i}});
             // Lines written out of order; invoice 0 gets none.
             for (int s = i % 3; s >= 1; --s)
-                v->ekle("fatura_satir", Kayit{{"fatura_id", f}, {"sira", s}, {"ad", QString("Kalem %1").arg(s)}});
+                v->ekle("fatura_satir",
+                        Kayit{{"fatura_id", f}, {"sira", s}, {"ad", QString("Kalem %1").arg(s)}});
             const qint64 h = satir(c, {.tarih = "2024-01-01", .borc = 10 * i});
             v->yaz("UPDATE hareket SET fatura_id=? WHERE id=?", {f, h});
         }
@@ -329,7 +362,8 @@ TEST_F(CariDefter, InvoiceLinesAreAddedToInvoiceRowsInBatches) {
             EXPECT_EQ(k[j].keys(), veri::sutunlar("fatura_satir"));
         }
         const Kayit f = r["fatura"].value<Kayit>();
-        EXPECT_EQ(f.keys(), (QStringList{"id", "para", "kur", "kdv", "iskonto", "matrah", "odenecek"}));
+        EXPECT_EQ(f.keys(),
+                  (QStringList{"id", "para", "kur", "kdv", "iskonto", "matrah", "odenecek"}));
         EXPECT_EQ(f.tam("id"), r.tam("fatura_id"));
         EXPECT_EQ(f.tam("odenecek"), 11 * i);
     }
@@ -337,7 +371,8 @@ TEST_F(CariDefter, InvoiceLinesAreAddedToInvoiceRowsInBatches) {
     EXPECT_FALSE(s.last().contains("fatura"));
 
     // A row naming an invoice that does not exist, rows without invoices.
-    Kayitlar elle{Kayit{{"fatura_id", 999999}}, Kayit{{"fatura_id", 0}}, Kayit{{"fatura_id", QVariant()}}, Kayit{}};
+    Kayitlar elle{Kayit{{"fatura_id", 999999}}, Kayit{{"fatura_id", 0}},
+                  Kayit{{"fatura_id", QVariant()}}, Kayit{}};
     cari::kalem_ekle(*v, elle);
     EXPECT_TRUE(elle[0]["kalemler"].value<Kayitlar>().isEmpty());
     EXPECT_TRUE(elle[0].contains("fatura"));

@@ -13,14 +13,15 @@ class CariKart : public CariTest {};
 
 TEST(CariTemizle, EachKeyGetsItsStoredForm) {
     const Kayit t = cari::_temizle(Kayit{{"unvan", "  Öz Ticaret Ltd.  "},
-                                        {"bilinmeyen", "x"},
-                                        {"id", 7},
-                                        {"vergi_no", "123 456 78-90"},
-                                        {"tel", " 0212 555 "},
-                                        {"iban", "tr33 0006 1005 1978 6457 8413 26"},
-                                        {"eposta", " a@b.com "},
-                                        {"kod", QVariant()}});
-    EXPECT_EQ(t.keys(), (QStringList{"kod", "unvan", "vergi_no", "tel", "eposta", "iban"}));  // ALANLAR order
+                                         {"bilinmeyen", "x"},
+                                         {"id", 7},
+                                         {"vergi_no", "123 456 78-90"},
+                                         {"tel", " 0212 555 "},
+                                         {"iban", "tr33 0006 1005 1978 6457 8413 26"},
+                                         {"eposta", " a@b.com "},
+                                         {"kod", QVariant()}});
+    EXPECT_EQ(t.keys(),
+              (QStringList{"kod", "unvan", "vergi_no", "tel", "eposta", "iban"}));  // ALANLAR order
     EXPECT_EQ(t.metin("unvan"), "Öz Ticaret Ltd.");
     EXPECT_EQ(t.metin("vergi_no"), "1234567890");
     EXPECT_EQ(t.metin("tel"), " 0212 555 ");  // phone numbers are kept as typed
@@ -37,14 +38,22 @@ TEST(CariTemizle, EachKeyGetsItsStoredForm) {
         QVariant beklenen;
     };
     const Durum durumlar[] = {
-        {"vade_gun", "30", 30},          {"vade_gun", "12,9", 12},
-        {"vade_gun", "", 0},             {"vade_gun", "abc", 0},
-        {"vade_gun", QVariant(), 0},     {"vade_gun", -7.5, -7},
-        {"risk_limit", 150000, 150000},  {"risk_limit", "1.500,00", 150000},
-        {"risk_limit", QVariant(), 0},   {"risk_limit", "", 0},
-        {"risk_limit", "12.345", 1235},  {"para", " usd", "USD"},
-        {"para", "", "TRY"},             {"para", QVariant(), "TRY"},
-        {"para", "eur ", "EUR"},         {"para", "GBP", "GBP"},
+        {"vade_gun", "30", 30},
+        {"vade_gun", "12,9", 12},
+        {"vade_gun", "", 0},
+        {"vade_gun", "abc", 0},
+        {"vade_gun", QVariant(), 0},
+        {"vade_gun", -7.5, -7},
+        {"risk_limit", 150000, 150000},
+        {"risk_limit", "1.500,00", 150000},
+        {"risk_limit", QVariant(), 0},
+        {"risk_limit", "", 0},
+        {"risk_limit", "12.345", 1235},
+        {"para", " usd", "USD"},
+        {"para", "", "TRY"},
+        {"para", QVariant(), "TRY"},
+        {"para", "eur ", "EUR"},
+        {"para", "GBP", "GBP"},
     };
     for (const Durum& d : durumlar) {
         const Kayit t2 = cari::_temizle(Kayit{{d.anahtar, d.girdi}});
@@ -55,13 +64,18 @@ TEST(CariTemizle, EachKeyGetsItsStoredForm) {
         }
     }
     for (const char* kotu : {"TL", "YEN", "usdx"})
-        EXPECT_EQ(hata_metni([&] { cari::_temizle(Kayit{{"para", kotu}}); }),
+        EXPECT_EQ(hata_metni([&] {
+                      cari::_temizle(Kayit{{"para", kotu}});
+                  }),
                   QStringLiteral("Para birimi geçersiz: ") + QString(kotu).toUpper());
 }
 
 TEST(CariDogrula, TitleBlocksAndTheOtherChecksOnlyWarn) {
     for (const QVariant& u : {QVariant(), QVariant(""), QVariant("   \t")})
-        EXPECT_EQ(hata_metni([&] { cari::dogrula(Kayit{{"unvan", u}}); }), "Ünvan / ad soyad boş olamaz.");
+        EXPECT_EQ(hata_metni([&] {
+                      cari::dogrula(Kayit{{"unvan", u}});
+                  }),
+                  "Ünvan / ad soyad boş olamaz.");
     EXPECT_EQ(hata_metni([&] { cari::dogrula(Kayit{}); }), "Ünvan / ad soyad boş olamaz.");
 
     EXPECT_TRUE(cari::dogrula(Kayit{{"unvan", "A"},
@@ -69,15 +83,19 @@ TEST(CariDogrula, TitleBlocksAndTheOtherChecksOnlyWarn) {
                                     {"iban", "TR330006100519786457841326"},
                                     {"eposta", "x@y.com.tr"}})
                     .isEmpty());
-    EXPECT_TRUE(cari::dogrula(Kayit{{"unvan", "A"}, {"vergi_no", "--"}, {"iban", ""}, {"eposta", ""}}).isEmpty());
-    const QStringList u = cari::dogrula(Kayit{{"unvan", "A"}, {"eposta", "yok"}, {"iban", "TR12"}, {"vergi_no", "123"}});
-    EXPECT_EQ(u, (QStringList{
-                     "Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı ya da kontrol hanesi tutmuyor).",
-                     "IBAN geçersiz görünüyor.", "E-posta adresi geçersiz görünüyor."}));
+    EXPECT_TRUE(
+        cari::dogrula(Kayit{{"unvan", "A"}, {"vergi_no", "--"}, {"iban", ""}, {"eposta", ""}})
+            .isEmpty());
+    const QStringList u = cari::dogrula(
+        Kayit{{"unvan", "A"}, {"eposta", "yok"}, {"iban", "TR12"}, {"vergi_no", "123"}});
+    EXPECT_EQ(u, (QStringList{"Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı ya da "
+                              "kontrol hanesi tutmuyor).",
+                              "IBAN geçersiz görünüyor.", "E-posta adresi geçersiz görünüyor."}));
 }
 
 TEST_F(CariKart, NewAccountIsStoredCleanedWithDefaults) {
-    const qint64 id = cari::ekle(*v, Kayit{{"unvan", "  Yıldız Gıda  "}, {"grup", " Toptan "}, {"bilinmeyen", 1}});
+    const qint64 id = cari::ekle(
+        *v, Kayit{{"unvan", "  Yıldız Gıda  "}, {"grup", " Toptan "}, {"bilinmeyen", 1}});
     yeniden_ac();
     const Kayit c = cari::getir(*v, id);
     EXPECT_EQ(c.keys().size(), 25);
@@ -92,8 +110,13 @@ TEST_F(CariKart, NewAccountIsStoredCleanedWithDefaults) {
     EXPECT_EQ(c.metin("olusturma"), c.metin("guncelleme"));
     EXPECT_EQ(satir_sayisi(), 0);  // no opening amounts, no rows
     EXPECT_EQ(hata_metni([&] { cari::getir(*v, 999); }), "Cari bulunamadı.");
-    EXPECT_EQ(hata_metni([&] { cari::ekle(*v, Kayit{{"unvan", " "}}); }), "Ünvan / ad soyad boş olamaz.");
-    EXPECT_EQ(hata_metni([&] { cari::ekle(*v, Kayit{{"unvan", "B"}, {"para", "TL"}}); }),
+    EXPECT_EQ(hata_metni([&] {
+                  cari::ekle(*v, Kayit{{"unvan", " "}});
+              }),
+              "Ünvan / ad soyad boş olamaz.");
+    EXPECT_EQ(hata_metni([&] {
+                  cari::ekle(*v, Kayit{{"unvan", "B"}, {"para", "TL"}});
+              }),
               "Para birimi geçersiz: TL");
     EXPECT_EQ(satir_sayisi("cari"), 1);
 }
@@ -143,7 +166,8 @@ TEST_F(CariKart, OpeningBalanceRowsInLira) {
 }
 
 TEST_F(CariKart, OpeningBalanceOfAForeignCurrencyAccountNeedsARate) {
-    const qint64 id = cari::ekle(*v, Kayit{{"unvan", "Dolar"}, {"para", "usd"}}, 0, 50000, "2024-01-02", "32,5");
+    const qint64 id =
+        cari::ekle(*v, Kayit{{"unvan", "Dolar"}, {"para", "usd"}}, 0, 50000, "2024-01-02", "32,5");
     const auto r = v->q1("SELECT * FROM hareket WHERE cari_id=?", {id});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->tam("alacak"), 1625000);  // 500 × 32.5 lira
@@ -155,8 +179,11 @@ TEST_F(CariKart, OpeningBalanceOfAForeignCurrencyAccountNeedsARate) {
 
     const qint64 sayac_once = sayac();
     const qint64 cari_once = satir_sayisi("cari");
-    for (const QVariant& kur : {QVariant(), QVariant(""), QVariant("0"), QVariant("-1"), QVariant("abc")})
-        EXPECT_EQ(hata_metni([&] { cari::ekle(*v, Kayit{{"unvan", "Avro"}, {"para", "EUR"}}, 100, 0, {}, kur); }),
+    for (const QVariant& kur :
+         {QVariant(), QVariant(""), QVariant("0"), QVariant("-1"), QVariant("abc")})
+        EXPECT_EQ(hata_metni([&] {
+                      cari::ekle(*v, Kayit{{"unvan", "Avro"}, {"para", "EUR"}}, 100, 0, {}, kur);
+                  }),
                   "Bu cari EUR ile çalışıyor; TL karşılığı için kur girilmeli.");
     EXPECT_EQ(sayac(), sayac_once);  // the whole creation was undone
     EXPECT_EQ(satir_sayisi("cari"), cari_once);
@@ -166,7 +193,8 @@ TEST_F(CariKart, OpeningBalanceOfAForeignCurrencyAccountNeedsARate) {
 }
 
 TEST_F(CariKart, UpdateWritesOnlyTheGivenKeys) {
-    const qint64 id = hesap("Eski Ünvan", "TRY", Kayit{{"tel", "123"}, {"vergi_no", "10000000146"}});
+    const qint64 id =
+        hesap("Eski Ünvan", "TRY", Kayit{{"tel", "123"}, {"vergi_no", "10000000146"}});
     v->yaz("UPDATE cari SET guncelleme='2000-01-01 00:00:00' WHERE id=?", {id});
     const Kayit once = cari::getir(*v, id);
 
@@ -180,9 +208,18 @@ TEST_F(CariKart, UpdateWritesOnlyTheGivenKeys) {
     EXPECT_EQ(cari::getir(*v, id).metin("tel"), "555");
     EXPECT_EQ(cari::getir(*v, id).metin("unvan"), "Eski Ünvan");  // kept when left out
     EXPECT_EQ(cari::getir(*v, id).metin("olusturma"), once.metin("olusturma"));
-    EXPECT_EQ(hata_metni([&] { cari::guncelle(*v, id, Kayit{{"unvan", "  "}}); }), "Ünvan / ad soyad boş olamaz.");
-    EXPECT_EQ(hata_metni([&] { cari::guncelle(*v, 999, Kayit{{"unvan", "X"}}); }), "Cari bulunamadı.");
-    EXPECT_EQ(hata_metni([&] { cari::guncelle(*v, id, Kayit{{"para", "TL"}}); }), "Para birimi geçersiz: TL");
+    EXPECT_EQ(hata_metni([&] {
+                  cari::guncelle(*v, id, Kayit{{"unvan", "  "}});
+              }),
+              "Ünvan / ad soyad boş olamaz.");
+    EXPECT_EQ(hata_metni([&] {
+                  cari::guncelle(*v, 999, Kayit{{"unvan", "X"}});
+              }),
+              "Cari bulunamadı.");
+    EXPECT_EQ(hata_metni([&] {
+                  cari::guncelle(*v, id, Kayit{{"para", "TL"}});
+              }),
+              "Para birimi geçersiz: TL");
 
     // Deactivating and activating again.
     cari::guncelle(*v, id, Kayit{{"aktif", 0}});
@@ -194,17 +231,20 @@ TEST_F(CariKart, UpdateWritesOnlyTheGivenKeys) {
 TEST_F(CariKart, CurrencyChangesOnlyWhileTheAccountHasNoLedgerRow) {
     const qint64 id = hesap("Tedarikçi A");
     // A draft invoice without a ledger row does not block the change.
-    v->ekle("fatura", Kayit{{"yon", "alis"}, {"tarih", "2024-01-05"}, {"cari_id", id}, {"durum", "taslak"}});
+    v->ekle("fatura",
+            Kayit{{"yon", "alis"}, {"tarih", "2024-01-05"}, {"cari_id", id}, {"durum", "taslak"}});
     cari::guncelle(*v, id, Kayit{{"para", "eur"}});
     EXPECT_EQ(cari::para(*v, id), "EUR");
     cari::guncelle(*v, id, Kayit{{"para", "TRY"}});
 
     cari::duzeltme_ekle(*v, id, 100, "borc");
-    EXPECT_EQ(hata_metni([&] { cari::guncelle(*v, id, Kayit{{"para", "EUR"}}); }),
+    EXPECT_EQ(hata_metni([&] {
+                  cari::guncelle(*v, id, Kayit{{"para", "EUR"}});
+              }),
               "Hareketi olan carinin para birimi değiştirilemez.");
     EXPECT_EQ(cari::para(*v, id), "TRY");
     EXPECT_NO_THROW(cari::guncelle(*v, id, Kayit{{"para", "try"}, {"tel", "1"}}));  // same currency
-    EXPECT_NO_THROW(cari::guncelle(*v, id, Kayit{{"para", ""}}));                   // empty is "TRY"
+    EXPECT_NO_THROW(cari::guncelle(*v, id, Kayit{{"para", ""}}));  // empty is "TRY"
     EXPECT_EQ(cari::getir(*v, id).metin("tel"), "1");
 }
 
@@ -213,9 +253,16 @@ TEST_F(CariKart, DeletionBecomesDeactivationWhenRecordsReferToTheAccount) {
     const qint64 odemeli = hesap("Ödemeli");
     const qint64 faturali = hesap("Faturalı");
     const qint64 hareketli = hesap("Hareketli");
-    v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"tarih", "2024-02-01"}, {"cari_id", odemeli},
-                          {"tutar", 100}, {"tl_tutar", 100}, {"durum", "iptal"}});
-    v->ekle("fatura", Kayit{{"yon", "satis"}, {"tarih", "2024-02-01"}, {"cari_id", faturali}, {"durum", "iptal"}});
+    v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                           {"tarih", "2024-02-01"},
+                           {"cari_id", odemeli},
+                           {"tutar", 100},
+                           {"tl_tutar", 100},
+                           {"durum", "iptal"}});
+    v->ekle(
+        "fatura",
+        Kayit{
+            {"yon", "satis"}, {"tarih", "2024-02-01"}, {"cari_id", faturali}, {"durum", "iptal"}});
     cari::duzeltme_ekle(*v, hareketli, 100, "alacak");
     v->yaz("UPDATE cari SET guncelleme='2000-01-01 00:00:00'");
 
@@ -239,8 +286,10 @@ TEST_F(CariKart, DeletionBecomesDeactivationWhenRecordsReferToTheAccount) {
 }
 
 TEST_F(CariKart, FindByTaxNumberGroupsAndCurrency) {
-    const qint64 pasif = hesap("Eski", "TRY", Kayit{{"vergi_no", "1234567890"}, {"aktif", 0}, {"grup", "bayi"}});
-    const qint64 aktif = hesap("Yeni", "TRY", Kayit{{"vergi_no", "123-456-7890"}, {"grup", "Bayi"}});
+    const qint64 pasif =
+        hesap("Eski", "TRY", Kayit{{"vergi_no", "1234567890"}, {"aktif", 0}, {"grup", "bayi"}});
+    const qint64 aktif =
+        hesap("Yeni", "TRY", Kayit{{"vergi_no", "123-456-7890"}, {"grup", "Bayi"}});
     hesap("Tüketici 1", "TRY", Kayit{{"vergi_no", "11111111111"}, {"grup", ""}});
     hesap("Tüketici 2", "TRY", Kayit{{"vergi_no", "11111111111"}, {"grup", "Şube"}});
     hesap("Grupsuz", "USD", Kayit{{"grup", QVariant()}});
@@ -254,7 +303,8 @@ TEST_F(CariKart, FindByTaxNumberGroupsAndCurrency) {
     v->yaz("UPDATE cari SET aktif=0 WHERE id=?", {aktif});
     EXPECT_EQ(cari::vergi_no_ile_bul(*v, 1234567890LL), pasif);  // both passive: the lower id
 
-    EXPECT_EQ(cari::gruplar(*v), (QStringList{"Bayi", "bayi", "Şube"}));  // byte order, passive included
+    EXPECT_EQ(cari::gruplar(*v),
+              (QStringList{"Bayi", "bayi", "Şube"}));  // byte order, passive included
     EXPECT_EQ(cari::para(*v, 9999), "TRY");
     EXPECT_EQ(cari::para(*v, pasif), "TRY");
 }

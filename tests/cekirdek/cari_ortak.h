@@ -26,7 +26,7 @@ struct Satir {
 };
 
 class CariTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.gecerli());
         yol = tmp.yol(QStringLiteral("Deneme Ticaret 2024.kovd"));
@@ -49,18 +49,17 @@ protected:
     }
 
     qint64 satir(qint64 cid, const Satir& s) {
-        return v->ekle(QStringLiteral("hareket"),
-                       Kayit{{"cari_id", cid},
-                             {"tarih", s.tarih},
-                             {"vade", s.vade},
-                             {"tur", s.tur},
-                             {"belge_no", s.belge_no},
-                             {"aciklama", s.aciklama},
-                             {"borc", s.borc},
-                             {"alacak", s.alacak},
-                             {"para", s.para},
-                             {"doviz_tutar", s.doviz_tutar},
-                             {"olusturma", veri::simdi()}});
+        return v->ekle(QStringLiteral("hareket"), Kayit{{"cari_id", cid},
+                                                        {"tarih", s.tarih},
+                                                        {"vade", s.vade},
+                                                        {"tur", s.tur},
+                                                        {"belge_no", s.belge_no},
+                                                        {"aciklama", s.aciklama},
+                                                        {"borc", s.borc},
+                                                        {"alacak", s.alacak},
+                                                        {"para", s.para},
+                                                        {"doviz_tutar", s.doviz_tutar},
+                                                        {"olusturma", veri::simdi()}});
     }
 
     qint64 sayac() { return v->sayac_bak(QStringLiteral("cari_kod")); }

@@ -20,7 +20,8 @@ TEST(CariDilim, BucketBordersAndLabels) {
     for (auto [g, d] : durumlar) EXPECT_EQ(cari::dilim(g), d) << g;
     QStringList etiket;
     for (const cari::Dilim& d : cari::DILIMLER) etiket << d.etiket;
-    EXPECT_EQ(etiket, (QStringList{"Vadesi gelmemiş", "1\u201330 gün", "31\u201360 gün", "61\u201390 gün", "90+ gün"}));
+    EXPECT_EQ(etiket, (QStringList{"Vadesi gelmemiş", "1\u201330 gün", "31\u201360 gün",
+                                   "61\u201390 gün", "90+ gün"}));
     EXPECT_FALSE(cari::DILIMLER[0].alt);
     EXPECT_EQ(cari::DILIMLER[0].ust, 0);
     EXPECT_EQ(cari::DILIMLER[4].alt, 91);
@@ -29,15 +30,18 @@ TEST(CariDilim, BucketBordersAndLabels) {
 
 TEST_F(CariYas, CustomerDebitsAreCoveredByDueDate) {
     const qint64 c = hesap("Müşteri");
-    const qint64 r1 = satir(c, {.tarih = "2024-01-10", .borc = 100000, .vade = "2024-02-09", .belge_no = "F1",
+    const qint64 r1 = satir(c, {.tarih = "2024-01-10",
+                                .borc = 100000,
+                                .vade = "2024-02-09",
+                                .belge_no = "F1",
                                 .aciklama = "Satış"});
     satir(c, {.tarih = "2024-01-20", .borc = 50000});
     satir(c, {.tarih = "2024-02-01", .alacak = 120000, .tur = "tahsilat"});
 
     const Kayitlar a = cari::acik_kalemler(*v, c, REF);
     ASSERT_EQ(a.size(), 1);
-    EXPECT_EQ(a[0].keys(), (QStringList{"id", "tarih", "vade", "belge_no", "aciklama", "tutar", "kalan", "gecikme",
-                                        "fatura_id", "para"}));
+    EXPECT_EQ(a[0].keys(), (QStringList{"id", "tarih", "vade", "belge_no", "aciklama", "tutar",
+                                        "kalan", "gecikme", "fatura_id", "para"}));
     EXPECT_EQ(a[0].tam("id"), r1);
     EXPECT_EQ(a[0].metin("tarih"), "2024-01-10");
     EXPECT_EQ(a[0].metin("vade"), "2024-02-09");
@@ -151,9 +155,12 @@ TEST_F(CariYas, ForeignCurrencyItemsInEitherCurrency) {
     // Debit of 100 USD at 30, credit of 100 USD at 32: settled in dollars,
     // a payable of 2000 lira in lira.
     satir(d, {.tarih = "2024-01-10", .borc = 300000, .para = "USD", .doviz_tutar = 10000});
-    const qint64 odeme = satir(d, {.tarih = "2024-02-10", .alacak = 320000, .para = "USD", .doviz_tutar = 10000});
-    const qint64 euro = satir(d, {.tarih = "2024-02-11", .borc = 50000, .para = "EUR", .doviz_tutar = 1500});
-    EXPECT_TRUE(cari::acik_kalemler(*v, d, REF, true).isEmpty());  // the euro row counts on neither side
+    const qint64 odeme =
+        satir(d, {.tarih = "2024-02-10", .alacak = 320000, .para = "USD", .doviz_tutar = 10000});
+    const qint64 euro =
+        satir(d, {.tarih = "2024-02-11", .borc = 50000, .para = "EUR", .doviz_tutar = 1500});
+    EXPECT_TRUE(
+        cari::acik_kalemler(*v, d, REF, true).isEmpty());  // the euro row counts on neither side
     Kayitlar tl = cari::acik_kalemler(*v, d, REF);
     ASSERT_EQ(tl.size(), 1);
     EXPECT_EQ(tl[0].tam("id"), euro);
@@ -209,7 +216,8 @@ TEST_F(CariYas, DeactivatedAccountsAreAgedInTitleOrder) {
 TEST_F(CariYas, MalformedDatesAreRefusedCleanly) {
     const qint64 c = hesap("A");
     satir(c, {.tarih = "2024-01-01", .borc = 100});
-    for (const char* kotu : {"15.03.2024", "2024-02-30", "2024-13-01", "2024-3-15", "2024-03-15x", "bugün"}) {
+    for (const char* kotu :
+         {"15.03.2024", "2024-02-30", "2024-13-01", "2024-3-15", "2024-03-15x", "bugün"}) {
         EXPECT_THROW(cari::acik_kalemler(*v, c, kotu), hata::DegerHatasi) << kotu;
         EXPECT_THROW(cari::yaslandirma(*v, "alacak", kotu), hata::DegerHatasi) << kotu;
         EXPECT_THROW(cari::vadesi_gecen(*v, kotu), hata::DegerHatasi) << kotu;
@@ -238,7 +246,8 @@ TEST_F(CariYas, AgingAgreesWithEachAccountsOpenItems) {
     QList<qint64> idler;
     v->islem([&] {
         for (int i = 0; i < 60; ++i) {
-            const qint64 c = hesap(QString("Hesap %1").arg(rnd.bounded(1000)), i % 7 == 0 ? "USD" : "TRY");
+            const qint64 c =
+                hesap(QString("Hesap %1").arg(rnd.bounded(1000)), i % 7 == 0 ? "USD" : "TRY");
             idler << c;
             const int n = rnd.bounded(12);
             for (int k = 0; k < n; ++k) {
@@ -247,10 +256,17 @@ TEST_F(CariYas, AgingAgreesWithEachAccountsOpenItems) {
                 const qint64 tutar = 1 + rnd.bounded(100000) - (rnd.bounded(40) == 0 ? 50000 : 0);
                 (rnd.bounded(3) == 0 ? s.alacak : s.borc) = tutar;
                 switch (rnd.bounded(4)) {
-                    case 0: s.vade = t.addDays(rnd.bounded(90)).toString("yyyy-MM-dd"); break;
-                    case 1: s.vade = ""; break;
-                    case 2: s.vade = t.addDays(30).toString("yyyy-MM-dd") + " 10:00"; break;
-                    default: break;
+                    case 0:
+                        s.vade = t.addDays(rnd.bounded(90)).toString("yyyy-MM-dd");
+                        break;
+                    case 1:
+                        s.vade = "";
+                        break;
+                    case 2:
+                        s.vade = t.addDays(30).toString("yyyy-MM-dd") + " 10:00";
+                        break;
+                    default:
+                        break;
                 }
                 satir(c, s);
             }
@@ -277,6 +293,7 @@ TEST_F(CariYas, AgingAgreesWithEachAccountsOpenItems) {
             EXPECT_EQ(gorulen.contains(c), yon == "alacak" ? b > 0 : b < 0) << c;
         }
         for (int i = 1; i < y.size(); ++i)
-            EXPECT_LE(y[i - 1].unvan.compare(y[i].unvan, Qt::CaseInsensitive), 0);  // ASCII titles here
+            EXPECT_LE(y[i - 1].unvan.compare(y[i].unvan, Qt::CaseInsensitive),
+                      0);  // ASCII titles here
     }
 }
