@@ -10,6 +10,7 @@ PAKETLER=(
   fonts-dejavu-core
   poppler-utils python3-openpyxl
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 eksik=()
 for p in "${PAKETLER[@]}"; do

@@ -1,4 +1,5 @@
 // Logos and the application icon: optional files in kaynak/simge, drawn fallbacks.
+#include "cekirdek/yollar.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLinearGradient>
@@ -17,11 +18,7 @@ constexpr int ORAN = 2;
 
 // Path inside the resource folder; stand-in for yollar::kaynak until that
 // module lands (TR_KAYNAK overrides the folder beside the program).
-QString simge_yolu(const QString& ad) {
-    QString kok = qEnvironmentVariable("TR_KAYNAK");
-    if (kok.isEmpty()) kok = QCoreApplication::applicationDirPath() + QStringLiteral("/kaynak");
-    return kok + QStringLiteral("/simge/") + ad;
-}
+QString simge_yolu(const QString& ad) { return yollar::kaynak("simge", ad); }
 
 QPixmap cizili_logo(int boyut) {
     const int kenar = ORAN * boyut;
