@@ -9,12 +9,8 @@
 #include <cmath>
 #include <optional>
 
-#include "cekirdek/xlsx.h"
-
-#if __has_include("cekirdek/ondalik.h")
 #include "cekirdek/ondalik.h"
-#define EXCEL_ONDALIK 1
-#endif
+#include "cekirdek/xlsx.h"
 
 namespace excel {
 
@@ -53,11 +49,7 @@ bool _kayan_mi(const QVariant& v) {
 
 // Plain notation of an exact decimal, with the places it holds; none for other values.
 std::optional<QString> _ondalik(const QVariant& v) {
-#ifdef EXCEL_ONDALIK
     if (v.metaType() == QMetaType::fromType<Ondalik>()) return v.value<Ondalik>().sabit();
-#else
-    Q_UNUSED(v);
-#endif
     return std::nullopt;
 }
 

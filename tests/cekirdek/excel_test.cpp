@@ -7,24 +7,16 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "cekirdek/ondalik.h"
 #include "cekirdek/xlsx.h"
 #include "yardim/openpyxl.h"
 #include "yardim/yardim.h"
-
-#if __has_include("cekirdek/ondalik.h")
-#include "cekirdek/ondalik.h"
-#define ONDALIK_VAR 1
-#endif
 
 namespace {
 
 // An exact decimal as the list tables hand it over.
 QVariant dec(const char* metin) {
-#ifdef ONDALIK_VAR
     return QVariant::fromValue(*Ondalik::oku(std::string_view(metin)));
-#else
-    return QString::fromLatin1(metin);
-#endif
 }
 
 QByteArray oku_bayt(const QString& yol) {
@@ -46,7 +38,7 @@ TEST(ExcelDisaAktar, ListBecomesOneStyledSheetWithMoneyColumns) {
     const QStringList basliklar{"Kod", "Ünvan", "Tutar", "Bakiye", "Adet", "Oran", "Not"};
     const QList<QVariantList> satirlar{
         {"C00001", "=1+2", dec("1234.50"), dec("-25.00"), 42, 1.5, ""},
-        {"C00002", QString::fromUtf8("Şahin İĞÜ"), QVariant(), "12.5", qint64(-7), QVariant(),
+        {"C00002", QString::fromUtf8("Şahin İĞÜ"), QVariant(), "12.5", qint64(-7), dec("34.5679"),
          "not"},
         {"C00003", "kısa"},
         {"C00004", "uzun", "", "", 1, 2, "x", "fazla1", "fazla2"},
@@ -96,6 +88,8 @@ TEST(ExcelDisaAktar, ListBecomesOneStyledSheetWithMoneyColumns) {
     EXPECT_EQ(c("E2")["v"].toInt(), 42);
     EXPECT_EQ(c("E3")["v"].toInt(), -7);
     EXPECT_EQ(c("F2")["v"].toDouble(), 1.5);
+    EXPECT_EQ(c("F3")["v"].toDouble(), 34.5679);  // an exact decimal outside money columns
+    EXPECT_EQ(c("F3")["tur"].toString(), "n");
     EXPECT_FALSE(h.contains("G2"));  // the empty text leaves no cell
     EXPECT_FALSE(h.contains("E4"));  // a short row ends early
     EXPECT_EQ(c("H5")["v"].toString(), "fazla1");
@@ -122,13 +116,14 @@ TEST(ExcelDisaAktar, WidthsFollowHeadersAndTheFirst500Rows) {
     const QString yol = k.yol("genislik.xlsx");
     const QString yetmis(70, QChar(0x15F));  // "ş": counted as characters, not bytes
     const QStringList basliklar{"Tutar", "On iki harf.", "Uzun", "Uzun501", "Açılış bakiyesi",
-                                "X",     "Kısa"};
+                                "X",     "Kısa",         "T"};
     QList<QVariantList> satirlar;
     for (int r = 0; r < 600; ++r) {
         QVariantList s{r % 2 ? dec("1234.50") : dec("-25.00"), "ab", "c", "d", "1", 1234.5678};
         if (r == 10) s[2] = yetmis;
         if (r == 500) s[3] = yetmis;  // the 501st row does not count
         if (r == 550) s << QString(40, 'g');
+        if (r == 7) s << QVariant() << dec("12345678.50");  // all the places it holds: 11
         satirlar << s;
     }
     excel::disa_aktar(yol, "Liste", basliklar, satirlar, {0});
@@ -136,7 +131,8 @@ TEST(ExcelDisaAktar, WidthsFollowHeadersAndTheFirst500Rows) {
     const struct {
         const char* sutun;
         double en;
-    } beklenen[] = {{"A", 10}, {"B", 14}, {"C", 60}, {"D", 10}, {"E", 17}, {"F", 11}, {"G", 10}};
+    } beklenen[] = {{"A", 10}, {"B", 14}, {"C", 60}, {"D", 10},
+                    {"E", 17}, {"F", 11}, {"G", 10}, {"H", 13}};
     for (const auto& b : beklenen) EXPECT_EQ(g[b.sutun].toDouble(), b.en) << b.sutun;
 }
 
@@ -189,7 +185,12 @@ TEST(ExcelDisaAktar, FailedExportLeavesTheExistingFileAsItWas) {
     // A target that cannot be replaced.
     const QString klasor = k.yol("Klasor.xlsx");
     ASSERT_TRUE(QDir().mkpath(klasor + "/ic"));
-    EXPECT_THROW(excel::disa_aktar(klasor, "L", {"A"}, {{"x"}}), xlsx::XlsxHatasi);
+    try {
+        excel::disa_aktar(klasor, "L", {"A"}, {{"x"}});
+        FAIL() << "klasörün üzerine yazıldı";
+    } catch (const xlsx::XlsxHatasi& e) {
+        EXPECT_FALSE(e.izin_yok()) << e.what();
+    }
     EXPECT_TRUE(QFileInfo(klasor + "/ic").isDir());
     EXPECT_EQ(icerik(k.yol()), (QStringList{"Faturalar.xlsx", "Klasor.xlsx"}));
 
@@ -199,4 +200,18 @@ TEST(ExcelDisaAktar, FailedExportLeavesTheExistingFileAsItWas) {
     ASSERT_EQ(s.satirlar.size(), 2);
     EXPECT_EQ(s.satirlar[1].hucre(0).metin, "F9");
     EXPECT_TRUE(s.satirlar[1].hucre(1).bos());
+}
+
+TEST(ExcelDisaAktar, AFolderWithoutWritePermissionIsReportedAsSuch) {
+    // sysfs refuses new files even to the superuser.
+    if (!QFileInfo(QStringLiteral("/sys/kernel")).isDir()) GTEST_SKIP() << "/sys yok";
+    try {
+        excel::disa_aktar(QStringLiteral("/sys/Cariler.xlsx"), "Cariler", {"Kod"}, {{"C1"}});
+        FAIL() << "/sys içine yazıldı";
+    } catch (const xlsx::XlsxHatasi& e) {
+        EXPECT_TRUE(e.izin_yok()) << e.what();
+        EXPECT_TRUE(e.mesaj().startsWith(QString::fromUtf8("Excel dosyası yazılamadı: ")))
+            << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/sys/Cariler.xlsx.yaziliyor.xlsx")));
 }
