@@ -149,8 +149,7 @@ void KurGiris::_kur_geldi(quint64 no, const QString& pb, const KurCevabi& c) {
         hata(this, c.metin + QStringLiteral("\n\nKuru elle girebilirsiniz."));
         return;
     }
-    // The rate is a plain decimal text with a dot as the point.
-    giris->setDeger(para::dec(*c.kur));
+    giris->setDeger(*c.kur);
     const QString ad = tur_ == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
     giris->setToolTip(QStringLiteral("TCMB döviz ") + ad + QStringLiteral(" kuru (") + c.metin +
                       u')');

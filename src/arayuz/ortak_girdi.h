@@ -149,10 +149,6 @@ Q_SIGNALS:
 class CariSecici : public QComboBox {
     Q_OBJECT
 public:
-    // The accounts to list: rows with at least id, unvan and vergi_no.
-    using Listeleyici = std::function<Kayitlar(veri::Veri& v, const QString& tur)>;
-    static Listeleyici& _listeleyici();
-
     explicit CariSecici(veri::Veri& v, const QString& tur = {}, QWidget* ust = nullptr);
 
     // Re-reads the list; selects `sec`, or without it the account chosen before.

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "arayuz/ortak_temel.h"
+#include "cekirdek/doviz.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -71,8 +72,8 @@ Kancalar _varsayilan() {
     };
     k.url_ac = [](const QUrl& adres) { QDesktopServices::openUrl(adres); };
     k.kabuk_yazdir = _kabuk_yazdir;
-    k.kur = [](const QString&, const QString&, const QString&) {
-        return KurCevabi{std::nullopt, QStringLiteral("Kur servisi hazır değil.")};
+    k.kur = [](const QString& pb, const QString& tarih, const QString& tur) {
+        return doviz::kur(pb, tarih, tur);
     };
     k.beklenmeyen = [](std::exception_ptr e) {
         const QString m = _istisna_metni(e);

@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "cekirdek/doviz.h"
 #include "cekirdek/hata.h"
 #include "surum.h"
 
@@ -36,12 +37,9 @@ inline const QString URUN_ADI = QString(surum::AD);
 
 // ---- Hooks ------------------------------------------------------------------------------
 
-// Answer of a rate lookup: the rate (exact decimal as text) and the list date, or no
-// rate and a message for the user.
-struct KurCevabi {
-    std::optional<QString> kur;
-    QString metin;
-};
+// Answer of a rate lookup: the rate (lira for one unit) and the list date, or no rate
+// and a message for the user.
+using KurCevabi = doviz::KurSonucu;
 
 // Everything that leaves the program or waits for the user outside the window: tests
 // replace these so every screen runs offscreen without a modal dialog blocking. The

@@ -38,16 +38,6 @@ protected:
 
 Ondalik D(const char* s) { return *Ondalik::oku(std::string_view(s)); }
 
-// Types `metin` key by key; letters outside ASCII arrive as key events with their text.
-void yaz(QWidget* w, const QString& metin) {
-    for (QChar c : metin) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 // ---- Money input ------------------------------------------------------------------------
 
 struct ParaDurumu {
@@ -95,7 +85,7 @@ TEST_F(OrtakGirdi, ParaGirisYazilaniOkurVeBicimler) {
             int sinyal = 0;
             QObject::connect(&g, &ParaGiris::degisti, [&] { ++sinyal; });
             const QString yazilan = QString::fromUtf8(d.yazilan);
-            yaz(&g, yazilan);
+            yardim::yaz(&g, yazilan);
             ASSERT_EQ(g.text(), yazilan);
             EXPECT_EQ(sinyal, yazilan.size()) << d.yazilan;
             EXPECT_EQ(g.deger(), D(d.deger)) << d.yazilan << " → " << g.deger().metin_std();
@@ -204,7 +194,7 @@ TEST_F(OrtakGirdi, KurGirisDoldururVeIpucuYazar) {
     s.kur = [&](const QString& p, const QString& t, const QString& tur) {
         std::lock_guard l(m);
         istekler << p + "|" + t + "|" + tur;
-        return ortak::KurCevabi{QString("34.56785"), "05.01.2024"};
+        return ortak::KurCevabi{D("34.56785"), "05.01.2024"};
     };
     KurGiris k("satis", [] { return QString("2024-01-06"); });
     EXPECT_EQ(k.dugme->text(), "TCMB");
@@ -267,8 +257,7 @@ TEST_F(OrtakGirdi, KurGirisHangiDurumdaGetirir) {
     std::atomic<int> sayi{0};
     s.kur = [&](const QString&, const QString&, const QString&) {
         ++sayi;
-        // Three places after the dot: a decimal, never thousands.
-        return ortak::KurCevabi{QString("34.567"), "05.01.2024"};
+        return ortak::KurCevabi{D("34.567"), "05.01.2024"};
     };
     const QList<std::pair<QString, bool>> durumlar = {
         {"", true}, {"0", true}, {"-3", true}, {"abc", true}, {"0,0001", false}, {"32,5", false}};
@@ -288,7 +277,7 @@ TEST_F(OrtakGirdi, KurGirisHangiDurumdaGetirir) {
     QString tarih;
     s.kur = [&](const QString&, const QString& t, const QString&) {
         tarih = t;
-        return ortak::KurCevabi{QString("1.5"), "x"};
+        return ortak::KurCevabi{D("1.5"), "x"};
     };
     KurGiris k;
     k.set_para("USD");
@@ -349,7 +338,7 @@ TEST_F(OrtakGirdi, KurGirisGecKalanCevabiAtar) {
     s.kur = [&](const QString& p, const QString&, const QString&) {
         ++baslayan;
         b.kapi(p).acquire();
-        return ortak::KurCevabi{p == "USD" ? QString("30") : QString("33"), p};
+        return ortak::KurCevabi{p == "USD" ? D("30") : D("33"), p};
     };
 
     // USD asked, then EUR while USD is still on its way: the later answer wins,

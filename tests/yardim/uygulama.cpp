@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include "arayuz/tema.h"
 
@@ -36,6 +37,15 @@ QApplication& uygulama() {
         (void)kayitli;
     }
     return *_uygulama;
+}
+
+void yaz(QWidget* w, const QString& metin) {
+    for (QChar c : metin) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 }  // namespace yardim

@@ -2,9 +2,15 @@
 // The QApplication of a widget test: made on first use with the theme applied, and
 // destroyed when the tests end (before the exit handlers, where a static one crashes).
 class QApplication;
+class QString;
+class QWidget;
 
 namespace yardim {
 
 QApplication& uygulama();
+
+// Types `metin` into `w` key by key (QTest::keyClicks takes ASCII only); other letters
+// arrive as key events carrying their text.
+void yaz(QWidget* w, const QString& metin);
 
 }  // namespace yardim
