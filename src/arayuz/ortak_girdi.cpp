@@ -1,4 +1,6 @@
 // Money, exchange-rate and date inputs and the search box.
+#include "arayuz/ortak_girdi.h"
+
 #include <QAction>
 #include <QDate>
 #include <QHBoxLayout>
@@ -9,7 +11,6 @@
 #include <atomic>
 #include <thread>
 
-#include "arayuz/ortak_girdi.h"
 #include "cekirdek/para.h"
 
 namespace T = tema;
@@ -35,8 +36,8 @@ void ParaGiris::_yaz(const Ondalik& d) {
 }
 
 void ParaGiris::setDeger(const QVariant& d) {
-    const bool bos = !d.isValid() || d.isNull() ||
-                     (d.typeId() == QMetaType::QString && d.toString().isEmpty());
+    const bool bos =
+        !d.isValid() || d.isNull() || (d.typeId() == QMetaType::QString && d.toString().isEmpty());
     if (bos && bos_olabilir_) {
         setText(QString());
         return;
@@ -72,8 +73,9 @@ KurGiris::KurGiris(const QString& tur, std::function<QString()> tarih_fn, QWidge
     kanal_->alici = this;
     const QString ad = tur_ == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
     giris = new ParaGiris(4, this, false);
-    dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
-                         QStringLiteral("Seçili tarihin TCMB döviz ") + ad + QStringLiteral(" kuru"));
+    dugme =
+        ortak::dugme(QStringLiteral("TCMB"), {}, {},
+                     QStringLiteral("Seçili tarihin TCMB döviz ") + ad + QStringLiteral(" kuru"));
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);

@@ -40,20 +40,19 @@ namespace ortak {
 // never a programmatic change.
 class ParaGiris : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit ParaGiris(int basamak = 2, QWidget* ust = nullptr, bool bos_olabilir = false);
 
     // The value as typed (para::dec_tr): empty or unreadable text is 0.
     Ondalik deger() const;
-    // deger() in kuruş, half-up.
+    // deger() in kuruş, half-up (AralikHatasi beyond 64-bit kuruş).
     qint64 kurus() const;
     // Writes `d` formatted; no value or the empty text empties the field when
     // `bos_olabilir`, else writes zero. Emits nothing.
     void setDeger(const QVariant& d);
     void setDeger(const Ondalik& d);
     template <class T>
-        requires std::is_arithmetic_v<T> && (!std::same_as<T, bool>)
-    void setDeger(T d) {
+    requires std::is_arithmetic_v<T> &&(!std::same_as<T, bool>)void setDeger(T d) {
         if constexpr (std::is_floating_point_v<T>)
             setDeger(QVariant(double(d)));
         else if constexpr (std::is_signed_v<T>)
@@ -65,10 +64,10 @@ public:
     int basamak() const { return basamak_; }
     bool bos_olabilir() const { return bos_olabilir_; }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void degisti();
 
-private:
+  private:
     void _bicimle();
     void _yaz(const Ondalik& d);
     int basamak_;
@@ -83,7 +82,7 @@ private:
 // and its current currency.
 class KurGiris : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit KurGiris(const QString& tur = QStringLiteral("satis"),
                       std::function<QString()> tarih_fn = {}, QWidget* ust = nullptr);
     ~KurGiris() override;
@@ -104,10 +103,10 @@ public:
     // Fetches still running on worker threads (for tests).
     static int _suren_getirmeler();
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void degisti();
 
-private:
+  private:
     struct Kanal;
     // Result of fetch `no` for currency `pb`, on the GUI thread.
     void _kur_geldi(quint64 no, const QString& pb, const KurCevabi& c);
@@ -124,7 +123,7 @@ private:
 // Date shown as dd.MM.yyyy with a calendar, exchanged as ISO text.
 class TarihGiris : public QDateEdit {
     Q_OBJECT
-public:
+  public:
     explicit TarihGiris(const QString& iso = {}, QWidget* ust = nullptr);
     QString iso() const;
     // Reads the first ten characters as yyyy-MM-dd; anything else changes nothing.
@@ -134,11 +133,11 @@ public:
 // Search field that reports its text 250 ms after the last change.
 class AramaKutusu : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit AramaKutusu(const QString& ipucu = QStringLiteral("Ara…"), QWidget* ust = nullptr);
     QTimer* _z;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void arandi(const QString& metin);
 };
 
@@ -148,7 +147,7 @@ Q_SIGNALS:
 // "tedarikci"); typed text names an account only when it equals an entry's text.
 class CariSecici : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit CariSecici(veri::Veri& v, const QString& tur = {}, QWidget* ust = nullptr);
 
     // Re-reads the list; selects `sec`, or without it the account chosen before.
@@ -159,19 +158,19 @@ public:
     veri::Veri& v;
     QString tur;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void cari_degisti(std::optional<qint64> id);
 };
 
-// ---- Segmented choice and summary card ------------------------------------------------------------
+// ---- Segmented choice and summary card
+// ------------------------------------------------------------
 
 // Joined toggle buttons of which exactly one is on.
 class Segment : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Options as (key, label) in display order.
-    explicit Segment(const QList<std::pair<QString, QString>>& secenekler,
-                     QWidget* ust = nullptr);
+    explicit Segment(const QList<std::pair<QString, QString>>& secenekler, QWidget* ust = nullptr);
 
     // Turns `anahtar` on; with `sinyal` also announces it. Unknown keys do nothing.
     void sec(const QString& anahtar, bool sinyal = false);
@@ -183,7 +182,7 @@ public:
     QButtonGroup* grup;
     QList<std::pair<QString, QPushButton*>> dugmeler;  // in option order
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void secildi(const QString& anahtar);
 };
 
@@ -191,7 +190,7 @@ Q_SIGNALS:
 // tema::KART_RENK when `dolgu` is given. Texts are shown as plain text.
 class Kart : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit Kart(const QString& baslik, const QString& ikon_ad = {},
                   const QString& renk = QString::fromLatin1(tema::VURGU), QWidget* ust = nullptr,
                   const QString& dolgu = {});
@@ -206,10 +205,10 @@ public:
     QLabel* alt;
     QLabel* ikon = nullptr;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void tiklandi();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
 

@@ -27,7 +27,8 @@ CariSecici::CariSecici(veri::Veri& v_, const QString& tur_, QWidget* ust)
     completer()->setFilterMode(Qt::MatchContains);
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
     completer()->setCompletionMode(QCompleter::PopupCompletion);
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT cari_degisti(cari_id()); });
+    connect(this, &QComboBox::currentIndexChanged, this,
+            [this] { Q_EMIT cari_degisti(cari_id()); });
     yenile();
 }
 
@@ -94,8 +95,9 @@ Segment::Segment(const QList<std::pair<QString, QString>>& secenekler, QWidget* 
         b->setCursor(Qt::PointingHandCursor);
         const QString sol = i == 0 ? QStringLiteral("6px") : QStringLiteral("0");
         const QString sag = i == n - 1 ? QStringLiteral("6px") : QStringLiteral("0");
-        QString qss = QStringLiteral("border-top-left-radius:%1;border-bottom-left-radius:%1;"
-                                     "border-top-right-radius:%2;border-bottom-right-radius:%2;")
+        QString qss = QStringLiteral(
+                          "border-top-left-radius:%1;border-bottom-left-radius:%1;"
+                          "border-top-right-radius:%2;border-bottom-right-radius:%2;")
                           .arg(sol, sag);
         if (i > 0) qss += QStringLiteral("border-left:none;");
         b->setStyleSheet(qss);
@@ -175,8 +177,7 @@ Kart::Kart(const QString& baslik, const QString& ikon_ad, const QString& renk, Q
 void Kart::ayarla(const QString& deger_metni, const QString& alt_metni, const QString& renk) {
     deger->setText(deger_metni);
     if (dolgu.isEmpty())
-        deger->setStyleSheet(renk.isEmpty() ? QString()
-                                            : QStringLiteral("color:") + renk + u';');
+        deger->setStyleSheet(renk.isEmpty() ? QString() : QStringLiteral("color:") + renk + u';');
     alt->setText(alt_metni);
 }
 

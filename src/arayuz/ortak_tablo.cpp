@@ -1,4 +1,6 @@
 // Column descriptors, table model, sorter, table view, row menu and Excel export.
+#include "arayuz/ortak_tablo.h"
+
 #include <QColor>
 #include <QDebug>
 #include <QDir>
@@ -6,8 +8,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QPointer>
 
-#include "arayuz/ortak_tablo.h"
 #include "arayuz/ortak_temel.h"
 #include "arayuz/tema.h"
 #include "cekirdek/excel.h"
@@ -90,8 +92,8 @@ bool _sag_hizali(const QString& tip) {
 }
 
 QVariant _hizalama(const Kolon& k) {
-    return QVariant::fromValue(Qt::Alignment(
-        (_sag_hizali(k.tip) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    return QVariant::fromValue(
+        Qt::Alignment((_sag_hizali(k.tip) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
 }
 
 // The row's currency (no value without `para_alani`).
@@ -144,8 +146,7 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
     const QVariant p = _para_birimi(k, r);
     try {
         if (k.tip == u"para") {
-            if (_yok(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-                return {};
+            if (_yok(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) return {};
             // A row without a currency is in lira.
             const QString pb = _yok(p) ? QString() : p.toString();
             return para_tr(v, pb.isEmpty() ? QStringLiteral("TRY") : pb);
@@ -163,8 +164,7 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
         }
         if (k.tip == u"tarih") return tarih_tr(v);
         if (k.tip == u"sayi") {
-            if (_yok(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-                return {};
+            if (_yok(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) return {};
             return para::miktar_bicim(v);
         }
     } catch (const std::exception&) {
@@ -392,9 +392,10 @@ QMenu* Tablo::_menu_kur(const Kayit& r) {
 void Tablo::_menu_ac(const QPoint& nokta) {
     const auto r = secili();
     if (!r) return;
-    QMenu* m = _menu_kur(*r);
+    // An entry may close the screen and with it this table and its menu.
+    QPointer<QMenu> m = _menu_kur(*r);
     m->exec(viewport()->mapToGlobal(nokta));
-    m->deleteLater();
+    if (m) m->deleteLater();
 }
 
 ExcelSatirlari Tablo::excel_satirlari() const {
@@ -426,8 +427,8 @@ ExcelSatirlari Tablo::excel_satirlari() const {
 void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v) {
     const QString oneri =
         cikti_klasoru(v) + QDir::separator() + dosya_adi(ad) + QStringLiteral(".xlsx");
-    const QString yol = kaydet_sor(ust, QStringLiteral("Excel'e aktar"), oneri,
-                                   QStringLiteral("Excel (*.xlsx)"));
+    const QString yol =
+        kaydet_sor(ust, QStringLiteral("Excel'e aktar"), oneri, QStringLiteral("Excel (*.xlsx)"));
     if (yol.isEmpty()) return;
     const ExcelSatirlari x = tablo.excel_satirlari();
     try {

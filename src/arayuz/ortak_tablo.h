@@ -35,9 +35,8 @@ struct Kolon {
         Alan(const char* a) : anahtar(QString::fromUtf8(a)) {}  // NOLINT: implicit
         Alan(const QString& a) : anahtar(a) {}                  // NOLINT: implicit
         template <class F>
-            requires(std::invocable<const F&, const Kayit&> &&
-                     !std::convertible_to<F, QString> && !std::same_as<std::decay_t<F>, Fn>)
-        Alan(F f)  // NOLINT: implicit
+        requires(std::invocable<const F&, const Kayit&> && !std::convertible_to<F, QString> &&
+                 !std::same_as<std::decay_t<F>, Fn>) Alan(F f)  // NOLINT: implicit
             : fn([f = std::move(f)](const Kayit& r) { return QVariant(f(r)); }) {}
         Alan(Fn f) : fn(std::move(f)) {}  // NOLINT: implicit
     };
@@ -47,14 +46,14 @@ struct Kolon {
     // "para" (kuruş), "bakiye" (signed kuruş, B/A), "tarih" (ISO), "sayi" (quantity),
     // "metin"; anything else shows as "metin".
     QString tip = QStringLiteral("metin");
-    int genislik = 0;  // initial width in pixels; 0: none
-    bool esnek = false;  // takes the free width (then `genislik` is not used)
+    int genislik = 0;      // initial width in pixels; 0: none
+    bool esnek = false;    // takes the free width (then `genislik` is not used)
     QString para_alani{};  // key of the row's currency code, for "para" and "bakiye"
-    Fn renk{};           // text colour of the cell, or an empty value
-    QString ipucu{};     // tooltip of the header
-    Fn tam{};            // full value for the tooltip of a shortened cell
+    Fn renk{};             // text colour of the cell, or an empty value
+    QString ipucu{};       // tooltip of the header
+    Fn tam{};              // full value for the tooltip of a shortened cell
     std::function<QIcon(const Kayit&)> ikon{};  // icon at the left of the cell
-    bool kalin = false;                       // semi-bold
+    bool kalin = false;                         // semi-bold
 
     // Raw value of the column for row `r` (no value for a missing key).
     QVariant ham(const Kayit& r) const;
@@ -64,7 +63,7 @@ struct Kolon {
 // `_soluk` draws a row grey. Rows change only through `yukle` (one model reset).
 class TabloModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit TabloModel(QList<Kolon> kolonlar, QObject* ust = nullptr);
 
     void yukle(const Kayitlar& satirlar);
@@ -79,7 +78,7 @@ public:
     // Display text of raw value `v` of column `k` in row `r`.
     static QString gosterim(const Kolon& k, const QVariant& v, const Kayit& r);
 
-private:
+  private:
     QList<Kolon> kolonlar_;
     Kayitlar satirlar_;
 };
@@ -88,10 +87,10 @@ private:
 // by its Turkish-folded text in code-point order. Filters nothing.
 class _Siralayici : public QSortFilterProxyModel {
     Q_OBJECT
-public:
+  public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-protected:
+  protected:
     bool lessThan(const QModelIndex& a, const QModelIndex& b) const override;
 };
 
@@ -122,7 +121,7 @@ struct ExcelSatirlari {
 // optional row menu. The row key "id" keeps the selected record across reloads.
 class Tablo : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit Tablo(QList<Kolon> kolonlar, QWidget* ust = nullptr, MenuFn menu = {});
 
     // Shows `satirlar` in place of the previous rows; with `koru` the record with the
@@ -147,11 +146,11 @@ public:
     TabloModel* model_;
     _Siralayici* proxy;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void cift_tik(const std::optional<Kayit>& satir);
     void secim_degisti();
 
-private:
+  private:
     MenuFn _menu;
 };
 

@@ -1,4 +1,6 @@
 // Hooks, slot guard, message boxes, display texts, output folder, opening and printing.
+#include "arayuz/ortak_temel.h"
+
 #include <QDate>
 #include <QDebug>
 #include <QDesktopServices>
@@ -8,7 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "arayuz/ortak_temel.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
@@ -36,7 +37,7 @@ bool _kabuk_yazdir(const QString& yol) {
     const std::wstring dosya = QDir::toNativeSeparators(yol).toStdWString();
     // Values above 32 mean the shell took the request.
     const auto sonuc = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"print", dosya.c_str(), nullptr, nullptr, SW_HIDE));
+        ShellExecuteW(nullptr, L"print", dosya.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return sonuc > 32;
 #else
     Q_UNUSED(yol);
@@ -124,8 +125,7 @@ void _kutu_ac(QMessageBox& kutu) {
 }
 
 // What QMessageBox's static boxes do, with plain text and through the hook.
-void _duz_kutu(QWidget* ust, QMessageBox::Icon ikon, const QString& metin,
-               const QString& baslik) {
+void _duz_kutu(QWidget* ust, QMessageBox::Icon ikon, const QString& metin, const QString& baslik) {
     QMessageBox kutu(ikon, baslik, metin, QMessageBox::Ok, ust);
     kutu.setTextFormat(Qt::PlainText);
     kutu.setDefaultButton(QMessageBox::Ok);
@@ -262,8 +262,19 @@ QString dosya_adi(const QString& s) {
     govde = govde.toUpper();
     static const QStringList AYGITLAR = [] {
         QStringList l{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-        const QStringList sonlar{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                 QStringLiteral("¹"), QStringLiteral("²"), QStringLiteral("³")};
+        const QStringList sonlar{"0",
+                                 "1",
+                                 "2",
+                                 "3",
+                                 "4",
+                                 "5",
+                                 "6",
+                                 "7",
+                                 "8",
+                                 "9",
+                                 QStringLiteral("¹"),
+                                 QStringLiteral("²"),
+                                 QStringLiteral("³")};
         for (const QString& n : sonlar) l << "COM" + n << "LPT" + n;
         return l;
     }();
@@ -272,8 +283,8 @@ QString dosya_adi(const QString& s) {
     // At most 80 characters (code points, a surrogate pair is one).
     qsizetype i = 0;
     for (int n = 0; i < r.size() && n < 80; ++n)
-        i += (r.at(i).isHighSurrogate() && i + 1 < r.size() && r.at(i + 1).isLowSurrogate()) ? 2
-                                                                                            : 1;
+        i +=
+            (r.at(i).isHighSurrogate() && i + 1 < r.size() && r.at(i + 1).isLowSurrogate()) ? 2 : 1;
     r.truncate(i);
     return r.isEmpty() ? QStringLiteral("belge") : r;
 }

@@ -56,8 +56,7 @@ struct Kancalar {
                           const QString& filtre)>
         acilacak_yol;
     // Folder dialog: chosen folder or the empty text (default getExistingDirectory).
-    std::function<QString(QWidget* ust, const QString& baslik, const QString& klasor)>
-        klasor_yolu;
+    std::function<QString(QWidget* ust, const QString& baslik, const QString& klasor)> klasor_yolu;
     // Hands a file, folder, web page or mailto: draft to the desktop (default
     // QDesktopServices::openUrl); the result is not looked at.
     std::function<void(const QUrl& adres)> url_ac;
@@ -113,8 +112,8 @@ void hata(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
 void hata(QWidget* ust, const std::exception& e, const QString& baslik = URUN_ADI);
 // A number's decimal text.
 template <class T>
-    requires std::is_arithmetic_v<T> && (!std::same_as<T, bool>)
-void hata(QWidget* ust, T sayi, const QString& baslik = URUN_ADI) {
+requires std::is_arithmetic_v<T> &&
+    (!std::same_as<T, bool>)void hata(QWidget* ust, T sayi, const QString& baslik = URUN_ADI) {
     if constexpr (std::is_floating_point_v<T>)
         hata(ust, QString::number(double(sayi), 'g', QLocale::FloatingPointShortest), baslik);
     else
@@ -138,8 +137,7 @@ bool sor(QWidget* ust, const QString& metin, const Soru& soru = {});
 
 // Kuruş as "1.234,56 ₺" (the code itself for a currency without a symbol); no value and
 // the empty text give the empty text. Text that is no whole number raises DegerHatasi.
-QString para_tr(const QVariant& k, const QString& para = QStringLiteral("TRY"),
-                bool sembol = true);
+QString para_tr(const QVariant& k, const QString& para = QStringLiteral("TRY"), bool sembol = true);
 QString para_tr(qint64 k, const QString& para = QStringLiteral("TRY"), bool sembol = true);
 // ISO date (time part ignored; compact form accepted) as "dd.MM.yyyy"; text that is no
 // date comes back unchanged; no value gives the empty text.
@@ -208,7 +206,7 @@ QWidget* alan(const QString& baslik, QWidget* widget, const QString& ipucu = {})
 // Framed note ("bilgi" blue, anything else the orange "uyari" look) with its icon. The
 // text is rich text: callers escape what comes from data (QString::toHtmlEscaped).
 class BilgiKutusu : public QFrame {
-public:
+  public:
     explicit BilgiKutusu(const QString& metin, const QString& tur = QStringLiteral("bilgi"));
     QLabel* etiket;  // the text; screens rewrite it later
 };
@@ -219,15 +217,14 @@ QLabel* rozet(const QString& metin, const QString& renk, const QString& zemin);
 
 // Key `tus` bound to `fn` (run under `dene`) anywhere in the window of `w`, or with
 // `pencere` false only while the focus is inside `w`.
-QShortcut* kisayol(QWidget* w, const QString& tus, std::function<void()> fn,
-                   bool pencere = true);
+QShortcut* kisayol(QWidget* w, const QString& tus, std::function<void()> fn, bool pencere = true);
 
 // ---- Toast ----------------------------------------------------------------------------------
 
 // A note at the bottom centre of `ust` that deletes itself after `sure` ms. Kinds:
 // "bilgi" (dark), "basari" (green), "hata" (red); others dark. Shown as plain text.
 class Bildirim : public QLabel {
-public:
+  public:
     Bildirim(QWidget* ust, const QString& metin, int sure = 2600,
              const QString& tur = QStringLiteral("bilgi"));
 };

@@ -32,7 +32,7 @@ using ortak::ParaGiris;
 namespace {
 
 class OrtakGirdi : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { yardim::uygulama(); }
 };
 

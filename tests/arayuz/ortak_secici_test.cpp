@@ -19,13 +19,15 @@ using ortak::CariSecici;
 namespace {
 
 class OrtakSecici : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         yardim::uygulama();
         v = std::make_unique<veri::Veri>(k.yol("Firma 2025.kovd"));
-        ay = cari::ekle(*v, {{"unvan", "Ay Ticaret"}, {"tur", "musteri"}, {"vergi_no", "1234567890"}});
+        ay = cari::ekle(*v,
+                        {{"unvan", "Ay Ticaret"}, {"tur", "musteri"}, {"vergi_no", "1234567890"}});
         bulut = cari::ekle(*v, {{"unvan", "Bulut Gıda"}, {"tur", "tedarikci"}});
-        cinar = cari::ekle(*v, {{"unvan", "Çınar Yapı"}, {"tur", "ikisi"}, {"vergi_no", "9876543210"}});
+        cinar =
+            cari::ekle(*v, {{"unvan", "Çınar Yapı"}, {"tur", "ikisi"}, {"vergi_no", "9876543210"}});
         eski = cari::ekle(*v, {{"unvan", "Eski Firma"}, {"tur", "musteri"}});
         v->yaz("UPDATE cari SET aktif = 0 WHERE id = ?", {eski});
     }
@@ -82,11 +84,11 @@ TEST_F(OrtakSecici, YazilanMetinCariyiBulur) {
     ASSERT_EQ(sinyaller.size(), 1);
 
     const QList<std::pair<QString, std::optional<qint64>>> durumlar = {
-        {"ay ticaret  ·  1234567890", ay},    // other letter case
+        {"ay ticaret  ·  1234567890", ay},       // other letter case
         {"   Ay Ticaret  ·  1234567890  ", ay},  // spaces around
-        {"bulut gıda", bulut},                 // another account's full text
+        {"bulut gıda", bulut},                   // another account's full text
         {"Bulut Gıda", bulut},
-        {"Ay Ticaret", std::nullopt},          // title alone, but it has a tax number
+        {"Ay Ticaret", std::nullopt},  // title alone, but it has a tax number
         {"Ay", std::nullopt},
         {"Zümrüt", std::nullopt},
         {"", std::nullopt},

@@ -1,6 +1,9 @@
 // Column descriptors, table model, sorting, the view's selection and reloads, the row
 // menu and the Excel export read back by openpyxl.
 #include <gtest/gtest.h>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QFile>
@@ -13,11 +16,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <unistd.h>
 
 #include "arayuz/ortak.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
+#include "yardim/openpyxl.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
 #include "yardim/yardim.h"
@@ -30,7 +33,7 @@ using ortak::TabloModel;
 namespace {
 
 class OrtakTablo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { yardim::uygulama(); }
 };
 
@@ -105,7 +108,9 @@ TEST_F(OrtakTablo, HucreMetinleri) {
         {"bakiye", "yok", {}, "yok"},
     };
     for (const auto& d : durumlar) {
-        TabloModel m({Kolon{.baslik = "X", .alan = "x", .tip = d.tip,
+        TabloModel m({Kolon{.baslik = "X",
+                            .alan = "x",
+                            .tip = d.tip,
                             .para_alani = d.para.isValid() ? QString("pb") : QString()}});
         Kayit r{{"x", d.deger}};
         if (d.para.isValid()) r["pb"] = d.para;
@@ -125,19 +130,32 @@ TEST_F(OrtakTablo, RenkYaziTipiIpucuSiralamaDegeri) {
         Kolon{.baslik = "Bakiye", .alan = "b", .tip = "bakiye"},
         Kolon{.baslik = "Ad", .alan = "ad", .renk = renk},
         Kolon{.baslik = "Bakiye2", .alan = "b", .tip = "bakiye", .renk = renk},
-        Kolon{.baslik = "Açıklama", .alan = [](const Kayit& r) { return ortak::kisalt(r.metin("ac"), 2); },
+        Kolon{.baslik = "Açıklama",
+              .alan = [](const Kayit& r) { return ortak::kisalt(r.metin("ac"), 2); },
               .tam = [](const Kayit& r) { return r["ac"]; }},
         Kolon{.baslik = "Not", .alan = "not", .kalin = true},
-        Kolon{.baslik = "Simge", .alan = "ad", .ikon = [](const Kayit& r) {
-                  return r.metin("ad") == "a" ? tema::ikon("pdf") : QIcon();
-              }},
+        Kolon{
+            .baslik = "Simge",
+            .alan = "ad",
+            .ikon =
+                [](const Kayit& r) { return r.metin("ad") == "a" ? tema::ikon("pdf") : QIcon(); }},
     });
     m.yukle({
-        Kayit{{"b", 100}, {"ad", "a"}, {"renk", "#123456"}, {"ac", "bir iki üç"},
+        Kayit{{"b", 100},
+              {"ad", "a"},
+              {"renk", "#123456"},
+              {"ac", "bir iki üç"},
               {"not", QString(41, 'x')}},
-        Kayit{{"b", -100}, {"ad", "b"}, {"renk", ""}, {"_soluk", 1}, {"ac", "kısa"},
+        Kayit{{"b", -100},
+              {"ad", "b"},
+              {"renk", ""},
+              {"_soluk", 1},
+              {"ac", "kısa"},
               {"not", QString(40, 'x')}},
-        Kayit{{"b", 0}, {"ad", "c"}, {"_soluk", true}, {"ac", QString(20, 'a') + " " + QString(25, 'b')}},
+        Kayit{{"b", 0},
+              {"ad", "c"},
+              {"_soluk", true},
+              {"ac", QString(20, 'a') + " " + QString(25, 'b')}},
         Kayit{{"b", QVariant()}, {"ad", "d"}, {"_soluk", 0}, {"ac", ""}},
     });
     const auto renk_of = [&](int r, int c) {
@@ -218,15 +236,35 @@ TEST_F(OrtakTablo, SiralamaSayilarMetinlerTarihler) {
     t.resize(800, 400);
     t.show();
     t.yukle({
-        Kayit{{"id", "1"}, {"ad", "Zeytin"}, {"tutar", 500}, {"k", 5}, {"t", "2024-03-01"},
+        Kayit{{"id", "1"},
+              {"ad", "Zeytin"},
+              {"tutar", 500},
+              {"k", 5},
+              {"t", "2024-03-01"},
               {"o", QVariant::fromValue(D("2.5"))}},
-        Kayit{{"id", "2"}, {"ad", "Çiçek"}, {"tutar", QVariant()}, {"k", "abc"}, {"t", "2023-12-31"},
+        Kayit{{"id", "2"},
+              {"ad", "Çiçek"},
+              {"tutar", QVariant()},
+              {"k", "abc"},
+              {"t", "2023-12-31"},
               {"o", QVariant::fromValue(D("10"))}},
-        Kayit{{"id", "3"}, {"ad", "İnci"}, {"tutar", -300}, {"k", 40}, {"t", "2024-01-15"},
+        Kayit{{"id", "3"},
+              {"ad", "İnci"},
+              {"tutar", -300},
+              {"k", 40},
+              {"t", "2024-01-15"},
               {"o", QVariant()}},
-        Kayit{{"id", "4"}, {"ad", "Irmak"}, {"tutar", 100}, {"k", "Abd"}, {"t", QVariant()},
+        Kayit{{"id", "4"},
+              {"ad", "Irmak"},
+              {"tutar", 100},
+              {"k", "Abd"},
+              {"t", QVariant()},
               {"o", QVariant::fromValue(D("-1.25"))}},
-        Kayit{{"id", "5"}, {"ad", "ayna"}, {"tutar", QString("")}, {"k", 100}, {"t", "2024-01-02"},
+        Kayit{{"id", "5"},
+              {"ad", "ayna"},
+              {"tutar", QString("")},
+              {"k", 100},
+              {"t", "2024-01-02"},
               {"o", qlonglong(3)}},
     });
     // Loaded order, no column sorted.
@@ -267,7 +305,7 @@ TEST_F(OrtakTablo, SiralayiciKarsilastirmasi) {
         {QString(""), -5, false},
         {2.5, 3, true},
         {qlonglong(9007199254740993LL), qlonglong(9007199254740992LL), false},
-        {40, "abc", true},   // "40" < "abc" as text
+        {40, "abc", true},  // "40" < "abc" as text
         {"Zeta", "Çay", true},
         {"Irmak", "İnci", false},
         {"", "a", true},
@@ -293,8 +331,7 @@ Kayitlar ornek(const QList<int>& idler) {
 
 TEST_F(OrtakTablo, YapiVeSutunBoyutlari) {
     Tablo t({Kolon{.baslik = "A", .alan = "a", .genislik = 150},
-             Kolon{.baslik = "B", .alan = "b", .genislik = 90, .esnek = true},
-             Kolon{"C", "c"}});
+             Kolon{.baslik = "B", .alan = "b", .genislik = 90, .esnek = true}, Kolon{"C", "c"}});
     QHeaderView* h = t.horizontalHeader();
     EXPECT_EQ(h->sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_EQ(t.columnWidth(0), 150);
@@ -422,18 +459,17 @@ TEST_F(OrtakTablo, SagTikMenusuSatiraBagli) {
     QStringList cagrilar;
     int menu_istegi = 0;
     Tablo* tp = nullptr;
-    Tablo t(
-        {Kolon{"Ad", "ad"}}, nullptr, [&](const Kayit& r) {
-            ++menu_istegi;
-            return ortak::MenuOgeleri{
-                ortak::AYRAC_SATIR,
-                {"Aç", [&](const Kayit& x) { cagrilar << "ac:" + x.metin("ad"); }},
-                {"Kopyala", [&](const Kayit& x) { cagrilar << "kopya:" + x.metin("ad"); }, ""},
-                {"PDF " + r.metin("ad"), [&](const Kayit& x) { cagrilar << "pdf:" + x.metin("ad"); },
-                 "pdf"},
-                {"Bozuk", [](const Kayit&) { throw hata::DegerHatasi("İptal edilemez."); }},
-            };
-        });
+    Tablo t({Kolon{"Ad", "ad"}}, nullptr, [&](const Kayit& r) {
+        ++menu_istegi;
+        return ortak::MenuOgeleri{
+            ortak::AYRAC_SATIR,
+            {"Aç", [&](const Kayit& x) { cagrilar << "ac:" + x.metin("ad"); }},
+            {"Kopyala", [&](const Kayit& x) { cagrilar << "kopya:" + x.metin("ad"); }, ""},
+            {"PDF " + r.metin("ad"), [&](const Kayit& x) { cagrilar << "pdf:" + x.metin("ad"); },
+             "pdf"},
+            {"Bozuk", [](const Kayit&) { throw hata::DegerHatasi("İptal edilemez."); }},
+        };
+    });
     tp = &t;
     EXPECT_EQ(t.contextMenuPolicy(), Qt::CustomContextMenu);
     t.resize(400, 300);
@@ -498,11 +534,22 @@ QList<Kolon> disa_kolonlar() {
 
 Kayitlar disa_satirlar() {
     return {
-        Kayit{{"id", 1}, {"unvan", "Öz/Can Ltd."}, {"bakiye", -150000}, {"para", "USD"},
-              {"tutar", QVariant()}, {"tarih", "2024-03-01"},
-              {"miktar", QVariant::fromValue(D("2.500"))}, {"gizli", "g1"}},
-        Kayit{{"id", 2}, {"unvan", "Ay Ticaret"}, {"bakiye", 250}, {"para", "TRY"},
-              {"tutar", 123456}, {"tarih", QVariant()}, {"miktar", 3}, {"gizli", "g2"}},
+        Kayit{{"id", 1},
+              {"unvan", "Öz/Can Ltd."},
+              {"bakiye", -150000},
+              {"para", "USD"},
+              {"tutar", QVariant()},
+              {"tarih", "2024-03-01"},
+              {"miktar", QVariant::fromValue(D("2.500"))},
+              {"gizli", "g1"}},
+        Kayit{{"id", 2},
+              {"unvan", "Ay Ticaret"},
+              {"bakiye", 250},
+              {"para", "TRY"},
+              {"tutar", 123456},
+              {"tarih", QVariant()},
+              {"miktar", 3},
+              {"gizli", "g2"}},
     };
 }
 
@@ -527,32 +574,8 @@ TEST_F(OrtakTablo, ExcelSatirlari) {
     EXPECT_EQ(o[3].toString(), "01.03.2024");
     EXPECT_EQ(a[3].toString(), "");
     EXPECT_TRUE(o[4].value<Ondalik>().ayni(D("2.500")));  // raw, not formatted
-    EXPECT_EQ(o[5].toString(), "g1");  // hidden column exported
+    EXPECT_EQ(o[5].toString(), "g1");                     // hidden column exported
     EXPECT_EQ(o[6].toString(), "Öz");
-}
-
-// openpyxl's view of the first sheet: title, cell values and number formats.
-QJsonObject openpyxl_oku(const QString& yol) {
-    const QString betik = R"(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-ws = wb.worksheets[0]
-rows = []
-for row in ws.iter_rows():
-    rows.append([{"v": c.value if not isinstance(c.value, float) else c.value, "f": c.number_format} for c in row])
-print(json.dumps({"baslik": ws.title, "sayfa": len(wb.worksheets), "satirlar": rows,
-                  "dondur": ws.freeze_panes}, ensure_ascii=False))
-)";
-    int kod = -1;
-    const QString cikti = yardim::calistir("/usr/bin/python3", {"-c", betik, yol}, &kod);
-    EXPECT_EQ(kod, 0) << cikti.toStdString();
-    return QJsonDocument::fromJson(cikti.toUtf8()).object();
-}
-
-bool openpyxl_var() {
-    int kod = -1;
-    yardim::calistir("/usr/bin/python3", {"-c", "import openpyxl"}, &kod);
-    return kod == 0;
 }
 
 TEST_F(OrtakTablo, ExcelAktarVazgecilince) {
@@ -577,7 +600,7 @@ TEST_F(OrtakTablo, ExcelAktarVazgecilince) {
 }
 
 TEST_F(OrtakTablo, ExcelAktarYazarBildirirAcar) {
-    if (!openpyxl_var()) GTEST_SKIP() << "python3-openpyxl yok";
+    OPENPYXL_GEREKLI();
     yardim::SahteKancalar s;
     yardim::GeciciKlasor k;
     veri::Veri v(k.yol("Firma 2025.kovd"));
@@ -597,43 +620,44 @@ TEST_F(OrtakTablo, ExcelAktarYazarBildirirAcar) {
     EXPECT_EQ(toastlar[0]->text(), "Excel dosyası kaydedildi.");
     EXPECT_TRUE(toastlar[0]->styleSheet().contains(T::YESIL));
 
-    const QJsonObject o = openpyxl_oku(hedef);
-    EXPECT_EQ(o["sayfa"].toInt(), 1);
-    EXPECT_EQ(o["baslik"].toString(), "Ekstre Öz_Can Ltd.");
-    EXPECT_EQ(o["dondur"].toString(), "A2");
-    const QJsonArray satirlar = o["satirlar"].toArray();
-    ASSERT_EQ(satirlar.size(), 3);
-    const auto deger = [&](int r, int c) -> QJsonValue {
-        return satirlar[r].toArray()[c].toObject().value("v");
-    };
-    const auto bicim = [&](int r, int c) {
-        return satirlar[r].toArray()[c].toObject()["f"].toString();
-    };
-    EXPECT_EQ(deger(0, 0).toString(), "Ünvan");
-    EXPECT_EQ(deger(0, 5).toString(), "Gizli");
-    EXPECT_EQ(deger(1, 0).toString(), "Öz/Can Ltd.");
-    EXPECT_TRUE(deger(1, 1).isDouble());
-    EXPECT_DOUBLE_EQ(deger(1, 1).toDouble(), -1500.0);
-    EXPECT_EQ(bicim(1, 1), "#,##0.00");
-    EXPECT_DOUBLE_EQ(deger(1, 2).toDouble(), 0.0);
-    EXPECT_EQ(bicim(1, 2), "#,##0.00");
-    EXPECT_EQ(deger(1, 3).toString(), "01.03.2024");
-    EXPECT_DOUBLE_EQ(deger(1, 4).toDouble(), 2.5);
-    EXPECT_EQ(deger(1, 5).toString(), "g1");
-    EXPECT_DOUBLE_EQ(deger(2, 2).toDouble(), 1234.56);
-    EXPECT_TRUE(deger(2, 3).isNull());
+    const QJsonObject kitap = yardim::kitap_dok(hedef);
+    EXPECT_EQ(kitap["sayfalar"].toArray(), QJsonArray{"Ekstre Öz_Can Ltd."});
+    const QJsonObject sayfa = kitap["Ekstre Öz_Can Ltd."].toObject();
+    EXPECT_EQ(sayfa["dondur"].toString(), "A2");
+    EXPECT_EQ(sayfa["en_cok_satir"].toInt(), 3);
+    const QJsonObject h = sayfa["hucreler"].toObject();
+    const auto deger = [&](const char* c) { return h[c].toObject().value("v"); };
+    const auto bicim = [&](const char* c) { return h[c].toObject().value("bicim").toString(); };
+    EXPECT_EQ(deger("A1").toString(), "Ünvan");
+    EXPECT_TRUE(h["A1"].toObject()["kalin"].toBool());
+    EXPECT_EQ(deger("F1").toString(), "Gizli");
+    EXPECT_EQ(deger("A2").toString(), "Öz/Can Ltd.");
+    EXPECT_TRUE(deger("B2").isDouble());
+    EXPECT_DOUBLE_EQ(deger("B2").toDouble(), -1500.0);
+    EXPECT_EQ(bicim("B2"), "#,##0.00");
+    EXPECT_DOUBLE_EQ(deger("C2").toDouble(), 0.0);
+    EXPECT_EQ(bicim("C2"), "#,##0.00");
+    EXPECT_EQ(deger("D2").toString(), "01.03.2024");
+    EXPECT_EQ(h["D2"].toObject()["tur"].toString(), "s");
+    EXPECT_DOUBLE_EQ(deger("E2").toDouble(), 2.5);
+    EXPECT_EQ(deger("F2").toString(), "g1");
+    EXPECT_DOUBLE_EQ(deger("C3").toDouble(), 1234.56);
+    EXPECT_DOUBLE_EQ(deger("B3").toDouble(), 2.5);
+    EXPECT_FALSE(h.contains("D3"));
 
     // A second export to the same path replaces the first.
     t.yukle({disa_satirlar()[1]});
     ortak::excel_aktar(&t, t, "Ekstre Öz/Can Ltd.", v);
-    EXPECT_EQ(openpyxl_oku(hedef)["satirlar"].toArray().size(), 2);
+    EXPECT_EQ(yardim::kitap_dok(hedef)["Ekstre Öz_Can Ltd."].toObject()["en_cok_satir"].toInt(), 2);
 
     // No rows: the header row only.
     t.yukle({});
     ortak::excel_aktar(&t, t, "Boş", v);  // answered "": cancelled
     s.kayit_cevaplari = {hedef};
     ortak::excel_aktar(&t, t, "Boş", v);
-    EXPECT_EQ(openpyxl_oku(hedef)["satirlar"].toArray().size(), 1);
+    const QJsonObject bos = yardim::kitap_dok(hedef)["Boş"].toObject();
+    EXPECT_EQ(bos["en_cok_satir"].toInt(), 1);
+    EXPECT_EQ(bos["hucreler"].toObject()["A1"].toObject()["v"].toString(), "Ünvan");
     v.kapat();
 }
 
@@ -643,7 +667,13 @@ TEST_F(OrtakTablo, ExcelAktarYazilamayincaHataKutusu) {
     veri::Veri v(k.yol("Firma 2025.kovd"));
     // A folder this process may not write to.
     QString hedef;
-    if (::geteuid() == 0) {
+#ifdef Q_OS_UNIX
+    const bool yonetici = ::geteuid() == 0;
+#else
+    const bool yonetici = false;
+#endif
+    if (yonetici) {
+        // Permissions do not hold back the superuser; sysfs refuses new files.
         hedef = "/sys/ortak_disa_aktar.xlsx";
     } else {
         QDir().mkpath(k.yol("kilitli"));

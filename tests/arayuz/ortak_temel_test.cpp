@@ -32,13 +32,14 @@ namespace T = tema;
 namespace {
 
 class OrtakTemel : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { yardim::uygulama(); }
 };
 
 // The most opaque pixel of an icon drawn at 16 px, as #rrggbb.
 QString ikon_rengi(const QIcon& ic) {
-    const QImage im = ic.pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage im =
+        ic.pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
     QRgb en = 0;
     for (int y = 0; y < im.height(); ++y)
         for (int x = 0; x < im.width(); ++x)
@@ -69,9 +70,8 @@ TEST_F(OrtakTemel, SorunKutusuSozcuklerVeVarsayilanDugme) {
     EXPECT_FALSE(ortak::sor(nullptr, "Silinsin mi?", {.evet = "Sil", .tehlikeli = true}));
     s.cevaplar = {"Sil", "Hayır, kalsın"};
     EXPECT_TRUE(ortak::sor(nullptr, "Silinsin mi?", {.evet = "Sil", .tehlikeli = true}));
-    EXPECT_FALSE(ortak::sor(nullptr, "<b>Öz & Co</b>", {.baslik = "Başka",
-                                                         .evet = "Tamam, sil",
-                                                         .hayir = "Hayır, kalsın"}));
+    EXPECT_FALSE(ortak::sor(nullptr, "<b>Öz & Co</b>",
+                            {.baslik = "Başka", .evet = "Tamam, sil", .hayir = "Hayır, kalsın"}));
     ASSERT_EQ(s.kutular.size(), 4);
     const auto& a = s.kutular[0];
     EXPECT_EQ(a.ikon, QMessageBox::Question);
@@ -106,11 +106,8 @@ TEST_F(OrtakTemel, SorunGercekKutusuTuslarla) {
     const auto escape = [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); };
     const auto kapat = [](QWidget* m) { m->close(); };
     const QList<Durum> durumlar = {
-        {{}, enter, true},
-        {{.tehlikeli = true}, enter, false},
-        {{}, escape, false},
-        {{}, kapat, false},
-        {{.tehlikeli = true}, kapat, false},
+        {{}, enter, true},  {{.tehlikeli = true}, enter, false}, {{}, escape, false},
+        {{}, kapat, false}, {{.tehlikeli = true}, kapat, false},
     };
     for (int i = 0; i < durumlar.size(); ++i) {
         QString baslik;
@@ -202,7 +199,8 @@ TEST(OrtakBicim, ParaTr) {
         {QString(""), "USD", true, ""},
     };
     for (const auto& d : durumlar)
-        EXPECT_EQ(ortak::para_tr(d.k, d.para, d.sembol), d.beklenen) << d.k.toString().toStdString();
+        EXPECT_EQ(ortak::para_tr(d.k, d.para, d.sembol), d.beklenen)
+            << d.k.toString().toStdString();
     EXPECT_EQ(ortak::para_tr(qint64(-150000), "USD"), "-1.500,00 $");
     EXPECT_THROW(ortak::para_tr(QVariant("12,5")), hata::DegerHatasi);
 }
@@ -222,7 +220,8 @@ TEST(OrtakBicim, TarihTr) {
         {QVariant(), ""},
         {QString(""), ""},
     };
-    for (const auto& [t, b] : durumlar) EXPECT_EQ(ortak::tarih_tr(t), b) << t.toString().toStdString();
+    for (const auto& [t, b] : durumlar)
+        EXPECT_EQ(ortak::tarih_tr(t), b) << t.toString().toStdString();
 }
 
 TEST(OrtakBicim, Kisalt) {
@@ -328,7 +327,8 @@ TEST_F(OrtakTemel, AcKlasorAcYazdir) {
     EXPECT_EQ(ortak::kaydet_sor(nullptr, "Excel'e aktar", k.yol("x.xlsx"), "Excel (*.xlsx)"),
               k.yol("liste"));
     EXPECT_EQ(ortak::kaydet_sor(nullptr, "Excel'e aktar", k.yol("x.xlsx"), "Excel (*.xlsx)"), "");
-    EXPECT_EQ(s.kayit_sorulari[0], (QStringList{"Excel'e aktar", k.yol("x.xlsx"), "Excel (*.xlsx)"}));
+    EXPECT_EQ(s.kayit_sorulari[0],
+              (QStringList{"Excel'e aktar", k.yol("x.xlsx"), "Excel (*.xlsx)"}));
     s.acma_cevaplari = {k.yol("a.pdf")};
     EXPECT_EQ(ortak::dosya_sor(nullptr, "Aç", k.yol(), "PDF (*.pdf)"), k.yol("a.pdf"));
     EXPECT_EQ(ortak::dosya_sor(nullptr, "Aç", k.yol(), "PDF (*.pdf)"), "");
@@ -363,10 +363,12 @@ TEST_F(OrtakTemel, Dugme) {
     b.reset(ortak::dugme("Sil"));
     EXPECT_EQ(b->toolTip(), "");
 
-    const QList<std::pair<QString, QString>> renkler = {
-        {"birincil", "#ffffff"}, {"yesil", "#ffffff"}, {"tehlike", QColor(T::KIRMIZI).name()},
-        {"duz", QColor(T::YAZI).name()}, {"", QColor(T::YAZI).name()},
-        {"bilinmeyen", QColor(T::YAZI).name()}};
+    const QList<std::pair<QString, QString>> renkler = {{"birincil", "#ffffff"},
+                                                        {"yesil", "#ffffff"},
+                                                        {"tehlike", QColor(T::KIRMIZI).name()},
+                                                        {"duz", QColor(T::YAZI).name()},
+                                                        {"", QColor(T::YAZI).name()},
+                                                        {"bilinmeyen", QColor(T::YAZI).name()}};
     for (const auto& [tur, renk] : renkler) {
         b.reset(ortak::dugme("X", "arti", tur));
         EXPECT_EQ(b->objectName(), tur);
@@ -378,13 +380,12 @@ TEST_F(OrtakTemel, Dugme) {
 TEST_F(OrtakTemel, MenuDugmesi) {
     yardim::SahteKancalar s;
     QStringList cagrilar;
-    std::unique_ptr<QPushButton> b(ortak::menu_dugmesi(
-        "İşlemler",
-        {{"Bir", [&] { cagrilar << "bir"; }},
-         ortak::AYRAC,
-         {"İki", [&] { cagrilar << "iki"; }, "pdf"},
-         {"Üç", [&] { cagrilar << "uc"; }, ""},
-         {"Bozuk", [] { throw hata::Hata("Olmadı."); }}}));
+    std::unique_ptr<QPushButton> b(
+        ortak::menu_dugmesi("İşlemler", {{"Bir", [&] { cagrilar << "bir"; }},
+                                         ortak::AYRAC,
+                                         {"İki", [&] { cagrilar << "iki"; }, "pdf"},
+                                         {"Üç", [&] { cagrilar << "uc"; }, ""},
+                                         {"Bozuk", [] { throw hata::Hata("Olmadı."); }}}));
     EXPECT_EQ(b->styleSheet(), "padding-right:22px;");
     EXPECT_FALSE(b->icon().isNull());
     EXPECT_EQ(b->objectName(), "");
@@ -435,7 +436,8 @@ TEST_F(OrtakTemel, AlanBilgiKutusuRozet) {
     EXPECT_EQ(qobject_cast<QLabel*>(a2->layout()->itemAt(0)->widget())->toolTip(),
               "10 ya da 11 hane");
 
-    std::unique_ptr<ortak::BilgiKutusu> bk(ortak::bilgi_kutusu("Bkz. <a href='https://x'>yardım</a>"));
+    std::unique_ptr<ortak::BilgiKutusu> bk(
+        ortak::bilgi_kutusu("Bkz. <a href='https://x'>yardım</a>"));
     EXPECT_EQ(bk->objectName(), "bilgi");
     EXPECT_EQ(bk->etiket->textFormat(), Qt::RichText);
     EXPECT_TRUE(bk->etiket->openExternalLinks());
@@ -472,7 +474,8 @@ TEST_F(OrtakTemel, Kisayol) {
     QShortcut* k = ortak::kisayol(sol, "F5", [&] { ++pencere_sayisi; });
     EXPECT_EQ(k->parent(), sol);
     EXPECT_EQ(k->context(), Qt::WindowShortcut);
-    QShortcut* y = ortak::kisayol(sol, "Ctrl+K", [&] { ++yerel_sayisi; }, false);
+    QShortcut* y = ortak::kisayol(
+        sol, "Ctrl+K", [&] { ++yerel_sayisi; }, false);
     EXPECT_EQ(y->context(), Qt::WidgetWithChildrenShortcut);
     ortak::kisayol(&pencere, "Ctrl+Return", [] { throw hata::Hata("Kaydedilemedi."); });
     pencere.show();

@@ -24,7 +24,8 @@ SahteKancalar::SahteKancalar() {
         QAbstractButton* tik = nullptr;
         for (QAbstractButton* b : m.buttons())
             if (!istenen.isEmpty() && b->text() == istenen) tik = b;
-        if (!tik && istenen.isEmpty()) tik = m.defaultButton() ? m.defaultButton() : m.escapeButton();
+        if (!tik && istenen.isEmpty())
+            tik = m.defaultButton() ? m.defaultButton() : m.escapeButton();
         if (tik) {
             x.cevap = tik->text();
             tik->click();
@@ -52,7 +53,9 @@ SahteKancalar::SahteKancalar() {
         return ortak::KurCevabi{std::nullopt, QStringLiteral("sahte")};
     };
     // The worker calls through this object, which outlives the fetches of a test.
-    k.kur = [this](const QString& p, const QString& t, const QString& tur) { return kur(p, t, tur); };
+    k.kur = [this](const QString& p, const QString& t, const QString& tur) {
+        return kur(p, t, tur);
+    };
     k.beklenmeyen = [this](std::exception_ptr e) {
         try {
             std::rethrow_exception(e);

@@ -28,7 +28,7 @@ struct Kutu {
 
 // Installs the stand-ins for its lifetime and puts the defaults back at its end.
 class SahteKancalar {
-public:
+  public:
     SahteKancalar();
     ~SahteKancalar();
     SahteKancalar(const SahteKancalar&) = delete;
