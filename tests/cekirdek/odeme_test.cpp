@@ -392,6 +392,20 @@ TEST_F(OdemeOrtam, RewriteReplacesRowsAndKeepsNumberAndStamp) {
     EXPECT_EQ(getir(*v, id).metin("tarih"), veri::bugun());
 }
 
+TEST_F(OdemeOrtam, InvoiceLinkIsStoredAndHoldsTheInvoice) {
+    const qint64 f = v->ekle("fatura", Kayit{{"yon", "satis"}, {"tarih", "2025-03-01"},
+                                            {"cari_id", musteri}, {"durum", "taslak"}});
+    Kayit d = nakit();
+    d["fatura_id"] = f;
+    const qint64 id = kaydet(*v, d);
+    EXPECT_EQ(getir(*v, id).tam("fatura_id"), f);
+    EXPECT_TRUE(hareketler(id)[0].bos("fatura_id"));  // the ledger row is the payment's own
+    EXPECT_THROW(v->yaz("DELETE FROM fatura WHERE id=?", {f}), hata::MotorHatasi);
+    d["fatura_id"] = 0;  // empty: no invoice
+    kaydet(*v, d, id);
+    EXPECT_TRUE(getir(*v, id).bos("fatura_id"));
+}
+
 TEST_F(OdemeOrtam, NewRecordWithItsOwnNumberMovesNoCounter) {
     Kayit d = nakit();
     d["no"] = "ESKI-7";
