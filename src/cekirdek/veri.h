@@ -21,7 +21,7 @@ namespace veri {
 // ---- Schema -------------------------------------------------------------
 
 inline constexpr int SEMA_SURUM = 2;
-extern const QStringList SEMA;  // 23 statements, in order
+extern const QStringList SEMA;  // 19 statements, in order
 
 struct EkSutun {
     const char* tablo;

@@ -173,9 +173,6 @@ const QStringList SEMA = {
         kur TEXT,
         olusturma TEXT))",
     "CREATE INDEX IF NOT EXISTS ix_hareket_cari ON hareket(cari_id, tarih)",
-    // Rows of a payment and of a cheque state are rewritten by these keys.
-    "CREATE INDEX IF NOT EXISTS ix_hareket_odeme ON hareket(odeme_id)",
-    "CREATE INDEX IF NOT EXISTS ix_hareket_belge ON hareket(belge_no)",
     R"(CREATE TABLE IF NOT EXISTS hesap_hareket (
         id INTEGER PRIMARY KEY AUTOINCREMENT,
         hesap_id INTEGER NOT NULL REFERENCES hesap(id),
@@ -188,8 +185,6 @@ const QStringList SEMA = {
         cikis INTEGER NOT NULL DEFAULT 0,
         olusturma TEXT))",
     "CREATE INDEX IF NOT EXISTS ix_hh_hesap ON hesap_hareket(hesap_id, tarih)",
-    "CREATE INDEX IF NOT EXISTS ix_hh_odeme ON hesap_hareket(odeme_id)",
-    "CREATE INDEX IF NOT EXISTS ix_hh_virman ON hesap_hareket(virman_no)",
     R"(CREATE TABLE IF NOT EXISTS sayac (
         ad TEXT PRIMARY KEY,
         deger INTEGER NOT NULL DEFAULT 0))",
