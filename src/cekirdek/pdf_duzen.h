@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -166,8 +167,9 @@ struct Belge {
 int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol);
 
 // Draws one line of text at a baseline (page decorations).
-void metin_ciz(QPainter& p, const QString& yazi, double boy, const QColor& renk, double x,
-               double taban, Hiza hiza = Hiza::Sol);
+// `x` is where the line starts (Sol) or ends (Sag); `taban` its baseline.
+void metin_ciz(QPainter& p, const QString& yazi, double boy, const QColor& renk, const QString& metin,
+               double x, double taban, Hiza hiza = Hiza::Sol);
 // Width of one line of text in a registered face.
 double metin_genisligi(const QString& yazi, double boy, const QString& metin);
 

@@ -81,10 +81,8 @@ TEST(Yollar, KaynakOverrideAndTheBuildsOwnFolder) {
         OrtamDegiskeni tr("TR_KAYNAK", QString());
         EXPECT_EQ(yollar::kaynak(), yollar::program_klasoru() + "/kaynak");
     }
-    // Test executables sit one level below the build folder, where the build puts
-    // the resource folder beside the program.
-    const QString yapi_kaynak =
-        QFileInfo(yollar::program_klasoru() + "/..").canonicalFilePath() + "/kaynak";
+    // Test executables sit in the build folder, beside the resource folder, like the program.
+    const QString yapi_kaynak = yollar::program_klasoru() + "/kaynak";
     EXPECT_TRUE(QFileInfo(yapi_kaynak + "/fontlar/DejaVuSans.ttf").isFile())
         << yapi_kaynak.toStdString();
     EXPECT_TRUE(QFileInfo(yapi_kaynak + "/fontlar/DejaVuSans-Bold.ttf").isFile());

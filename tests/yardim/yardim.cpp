@@ -1,10 +1,17 @@
 #include "yardim/yardim.h"
 
 #include <QProcess>
+#include <cstdio>
 
 namespace yardim {
 
-GeciciKlasor::GeciciKlasor() : dir_(QDir::tempPath() + "/tr_test_XXXXXX") {}
+GeciciKlasor::GeciciKlasor() : dir_(QDir::tempPath() + "/tr_test_XXXXXX") {
+    // TR_TEST_SAKLA=1 keeps the folder for a look at what a test wrote.
+    if (qEnvironmentVariableIsSet("TR_TEST_SAKLA")) {
+        dir_.setAutoRemove(false);
+        fprintf(stderr, "test klasoru: %s\n", qPrintable(dir_.path()));
+    }
+}
 
 QString GeciciKlasor::yol(const QString& ad) const {
     return ad.isEmpty() ? dir_.path() : dir_.path() + "/" + ad;

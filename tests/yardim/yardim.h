@@ -7,7 +7,7 @@
 
 namespace yardim {
 
-// Temporary folder removed at the end of the test.
+// Temporary folder removed at the end of the test (kept when TR_TEST_SAKLA is set).
 class GeciciKlasor {
 public:
     GeciciKlasor();

@@ -1,0 +1,222 @@
+// Year files of a company.
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+#include <algorithm>
+
+#include "cekirdek/donem.h"
+
+namespace donem {
+
+namespace {
+
+QString normal(const QString& yol) {
+    QString p = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(yol)).absoluteFilePath());
+#ifdef Q_OS_WIN
+    p = QDir::toNativeSeparators(p).toLower();
+#endif
+    return p;
+}
+
+constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
+#ifdef Q_OS_WIN
+    Qt::CaseInsensitive;
+#else
+    Qt::CaseSensitive;
+#endif
+
+QStringList kovd_dosyalari(const QString& klasor) {
+    QStringList l;
+    QDir d(klasor);
+    for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::System)) {
+        const QString ad = fi.fileName();
+        if (ad.startsWith('.')) continue;
+        if (!ad.endsWith(veri::UZANTI, DOSYA_DUYARLI)) continue;
+        l << fi.absoluteFilePath();
+    }
+    return l;
+}
+
+bool tam_sayi_mi(const QString& s, int* n = nullptr) {
+    static const QRegularExpression re(R"(^\s*[+-]?\d+\s*$)");
+    if (!re.match(s).hasMatch()) return false;
+    bool tamam = false;
+    const int x = s.trimmed().toInt(&tamam);
+    if (n) *n = x;
+    return tamam;
+}
+
+}  // namespace
+
+bool ayni_yol(const QString& a, const QString& b) { return normal(a) == normal(b); }
+
+std::optional<QString> _meta(veri::Veri& v, const QString& anahtar) {
+    const QVariant d = v.deger("SELECT deger FROM meta WHERE anahtar=?", {anahtar});
+    if (d.isNull()) return std::nullopt;
+    return d.toString();
+}
+
+void _meta_yaz(veri::Veri& v, const QString& anahtar, const QVariant& deger) {
+    v.yaz("INSERT OR REPLACE INTO meta (anahtar, deger) VALUES (?, ?)", {anahtar, deger.toString()});
+}
+
+int _tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1) {
+    int yil = 0;
+    bool bulundu = false;
+    for (const char* t : {"fatura", "odeme", "hareket"}) {
+        const auto r = q1(QStringLiteral("SELECT MAX(tarih) FROM %1").arg(QString::fromLatin1(t)));
+        if (!r || r->isEmpty() || r->at(0).isNull()) continue;
+        const QString m = r->at(0).toString().left(4);
+        int n = 0;
+        bool rakam = m.size() == 4;
+        for (QChar c : m) rakam = rakam && c.isDigit() && c.unicode() < 128;
+        if (rakam && tam_sayi_mi(m, &n)) {
+            yil = bulundu ? std::max(yil, n) : n;
+            bulundu = true;
+        }
+    }
+    return bulundu ? yil : QDate::currentDate().year();
+}
+
+std::pair<QString, int> hazirla(veri::Veri& v) {
+    auto kod = _meta(v, "firma_kod");
+    auto yil_ = _meta(v, "calisma_yili");
+    if (!kod || kod->isEmpty() || !yil_ || yil_->isEmpty()) {
+        v.islem([&] {
+            if (!kod || kod->isEmpty()) {
+                kod = QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128));
+                _meta_yaz(v, "firma_kod", *kod);
+            }
+            if (!yil_ || yil_->isEmpty()) {
+                yil_ = QString::number(_tahmini_yil([&](const QString& s) { return v.q1(s); }));
+                _meta_yaz(v, "calisma_yili", *yil_);
+            }
+        });
+    }
+    int n = 0;
+    if (!tam_sayi_mi(*yil_, &n))
+        throw hata::DegerHatasi(QStringLiteral("Veri dosyasının çalışma yılı okunamadı: %1").arg(*yil_));
+    return {*kod, n};
+}
+
+int yil(veri::Veri& v) { return hazirla(v).second; }
+QString firma_kod(veri::Veri& v) { return hazirla(v).first; }
+
+std::optional<Kayit> dosya_bilgi(const QString& yol_) {
+    const QString yol = veri::mutlak_yol(yol_);
+    try {
+        if (!QFileInfo(yol).isFile()) return std::nullopt;
+        veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOku);
+        if (!b.q1("SELECT 1 FROM sqlite_master WHERE name='fatura'")) return std::nullopt;
+        QHash<QString, QString> meta;
+        for (const Kayit& r : b.q("SELECT anahtar, deger FROM meta")) meta[r.at(0).toString()] = r.at(1).toString();
+        const QString unvan = b.deger("SELECT unvan FROM firma WHERE id=1").toString().trimmed();
+        QHash<QString, QString> ayar;
+        for (const Kayit& r : b.q("SELECT anahtar, deger FROM ayar WHERE anahtar IN "
+                                  "('kullanici_adi','kullanici_sifre','acilis_sifre')"))
+            ayar[r.at(0).toString()] = r.at(1).toString();
+        int yil_ = 0;
+        const QString y = meta.value("calisma_yili");
+        if (y.isEmpty())
+            yil_ = _tahmini_yil([&](const QString& s) { return b.q1(s); });
+        else if (!tam_sayi_mi(y, &yil_))
+            return std::nullopt;
+        QString kod = meta.value("firma_kod");
+        if (kod.isEmpty()) kod = QStringLiteral("dosya:") + yol.toLower();
+        QString ad = unvan;
+        if (ad.isEmpty()) {
+            static const QRegularExpression son_yil(R"(\s+\d{4}$)");
+            ad = QFileInfo(yol).completeBaseName();
+            ad.remove(son_yil);
+        }
+        Kayit k;
+        k["yol"] = yol;
+        k["kod"] = kod;
+        k["yil"] = yil_;
+        k["unvan"] = ad;
+        k["kullanici"] = ayar.value("kullanici_adi");
+        k["eski_sifre"] = !ayar.value("acilis_sifre").isEmpty();
+        k["parolasiz"] = ayar.value("kullanici_sifre") == PAROLASIZ;
+        return k;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QStringList aday_dosyalar(const QStringList& klasorler, const QStringList& ek_yollar) {
+    QStringList aday = ek_yollar;
+    for (const QString& k : klasorler)
+        if (!k.isEmpty() && QFileInfo(k).isDir()) aday << kovd_dosyalari(k);
+    QStringList sonuc;
+    QSet<QString> gorulen;
+    for (const QString& a : aday) {
+        if (a.isEmpty()) continue;
+        const QFileInfo fi(a);
+        if (!fi.isFile()) continue;
+        if (a.endsWith(QStringLiteral("_SON") + veri::UZANTI)) continue;
+        const QString kimlik = normal(a);
+        if (gorulen.contains(kimlik)) continue;
+        if (QFileInfo(fi.absolutePath()).fileName().toLower() == QLatin1String("yedekler")) continue;
+        gorulen.insert(kimlik);
+        sonuc << veri::mutlak_yol(a);
+    }
+    return sonuc;
+}
+
+QList<Firma> firmalar(const QStringList& yollar) {
+    QList<Firma> l;
+    for (const QString& y : yollar) {
+        const auto b = dosya_bilgi(y);
+        if (!b) continue;
+        const QString kod = b->metin("kod");
+        auto it = std::find_if(l.begin(), l.end(), [&](const Firma& f) { return f.kod == kod; });
+        if (it == l.end()) {
+            l.append(Firma{kod, b->metin("unvan"), {}});
+            it = l.end() - 1;
+        }
+        int en = 0;
+        for (const YilGirdisi& g : it->yillar) en = std::max(en, g.yil);
+        const int yil_ = int(b->tam("yil"));
+        if (yil_ >= en) it->unvan = b->metin("unvan");
+        it->yillar.append(YilGirdisi{yil_, b->metin("yol"), b->metin("kullanici"), b->deger("parolasiz").toBool(),
+                                     b->deger("eski_sifre").toBool()});
+    }
+    for (Firma& f : l)
+        std::sort(f.yillar.begin(), f.yillar.end(), [](const YilGirdisi& a, const YilGirdisi& b) {
+            if (a.yil != b.yil) return a.yil > b.yil;
+            return a.yol < b.yol;
+        });
+    std::stable_sort(l.begin(), l.end(), [](const Firma& a, const Firma& b) { return a.unvan.toLower() < b.unvan.toLower(); });
+    return l;
+}
+
+QList<std::pair<int, QString>> yil_dosyalari(veri::Veri& v) {
+    const QString kod = firma_kod(v);
+    QList<std::pair<int, QString>> l;
+    bool acik_var = false;
+    for (const QString& y : kovd_dosyalari(QFileInfo(v.yol).absolutePath())) {
+        const auto b = dosya_bilgi(y);
+        if (!b || b->metin("kod") != kod) continue;
+        l.append({int(b->tam("yil")), b->metin("yol")});
+        if (ayni_yol(b->metin("yol"), v.yol)) acik_var = true;
+    }
+    if (!acik_var) l.append({yil(v), v.yol});
+    std::sort(l.begin(), l.end());
+    return l;
+}
+
+QString onceki_yil_yolu(veri::Veri& v) {
+    // Only a bare file name in the same folder, of the same company, that exists.
+    const auto ad = _meta(v, "onceki_yil_dosya");
+    if (!ad || ad->isEmpty()) return {};
+    if (ad->contains('/') || ad->contains('\\') || ad->contains(':') || *ad == "." || *ad == "..") return {};
+    const QString yol = QDir(QFileInfo(v.yol).absolutePath()).filePath(*ad);
+    if (!QFileInfo(yol).isFile() || ayni_yol(yol, v.yol)) return {};
+    const auto b = dosya_bilgi(yol);
+    if (!b || b->metin("kod") != firma_kod(v)) return {};
+    return yol;
+}
+
+}  // namespace donem

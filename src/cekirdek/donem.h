@@ -1,0 +1,107 @@
+#pragma once
+// Working years of a company, carry-over and the login user.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "cekirdek/kayit.h"
+#include "cekirdek/veri.h"
+
+namespace donem {
+
+// ---- Year files -------------------------------------------------------------
+
+std::optional<QString> _meta(veri::Veri& v, const QString& anahtar);
+void _meta_yaz(veri::Veri& v, const QString& anahtar, const QVariant& deger);
+// Year estimate from the newest dated rows; `q1` runs one statement, first row or none.
+int _tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1);
+
+std::pair<QString, int> hazirla(veri::Veri& v);
+int yil(veri::Veri& v);
+QString firma_kod(veri::Veri& v);
+
+// Summary of a data file (yol, kod, yil, unvan, kullanici, eski_sifre, parolasiz),
+// read without changing it; nullopt for a file that is not a data file.
+std::optional<Kayit> dosya_bilgi(const QString& yol);
+QStringList aday_dosyalar(const QStringList& klasorler, const QStringList& ek_yollar = {});
+// Companies: kod, unvan, yillar (list of year entries as QVariantList of QVariantMap-like Kayit).
+struct YilGirdisi {
+    int yil = 0;
+    QString yol, kullanici;
+    bool parolasiz = false, eski_sifre = false;
+};
+struct Firma {
+    QString kod, unvan;
+    QList<YilGirdisi> yillar;
+};
+QList<Firma> firmalar(const QStringList& yollar);
+QList<std::pair<int, QString>> yil_dosyalari(veri::Veri& v);
+
+// Whether two paths name one file by the platform's rule.
+bool ayni_yol(const QString& a, const QString& b);
+
+// ---- Carry-over ---------------------------------------------------------------
+
+struct DevirOzet {
+    int cari = 0, hesap = 0, evrak = 0;
+};
+std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt, bool yedek_al = true);
+QString devir_yolu(veri::Veri& v, int yeni_yil);
+QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt);
+DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil);
+DevirOzet devri_yenile(veri::Veri& v, bool yedek_al = true);
+// The previous year's file named in the open file, when it is acceptable.
+QString onceki_yil_yolu(veri::Veri& v);
+
+// ---- Login ----------------------------------------------------------------------
+
+inline const QString PAROLASIZ = QStringLiteral("YOK");
+inline constexpr int PBKDF2_TEKRAR = 200000;
+
+QString kullanici(veri::Veri& v);
+bool parolasiz(veri::Veri& v);
+bool kullanici_var(veri::Veri& v);
+bool giris_dogru(veri::Veri& v, const QString& ad, const QString& sifre);
+bool eski_sifre_dogru(veri::Veri& v, const QString& sifre);
+
+// Writers return the new recovery code (display form) where the Parts say so.
+// `atlanan` receives the year files that could not be written (never a secret).
+QString kullanici_olustur(veri::Veri& v, const QString& ad, const QString& sifre, QStringList* atlanan = nullptr);
+void kullanici_degistir(veri::Veri& v, const QString& eski_sifre, const QString& yeni_ad,
+                        const QString& yeni_sifre = {}, QStringList* atlanan = nullptr);
+void parola_kaldir(veri::Veri& v, const QString& sifre, QStringList* atlanan = nullptr);
+QString parola_belirle(veri::Veri& v, const QString& yeni_sifre, const QString& ad = {},
+                       QStringList* atlanan = nullptr);
+
+QString _ozet(const QString& metin, const QString& tuz = {});
+bool _ozet_dogru(const QString& metin, const QVariant& kayit);
+QString _ad_norm(const QString& ad);
+void _kontrol(const QString& ad, const QString& sifre);
+void _yaz_tum_yillar(veri::Veri& v, const QList<std::pair<QString, QString>>& alanlar,
+                     QStringList* atlanan = nullptr);
+
+// ---- Recovery code --------------------------------------------------------------
+
+inline const QString KURTARMA_ALFABE = QStringLiteral("ABCDEFGHJKLMNPRSTUVYZ23456789");
+QString _kurtarma_kodu();
+QString kurtarma_ile_sifirla(veri::Veri& v, const QString& kod, const QString& yeni_ad, const QString& yeni_sifre,
+                             QStringList* atlanan = nullptr);
+QString kurtarma_yenile(veri::Veri& v, const QString& sifre, QStringList* atlanan = nullptr);
+
+// ---- Support reset ----------------------------------------------------------------
+
+inline constexpr int TALEP_GECERLILIK_GUN = 7;
+extern const QString SIFIRLAMA_ONEK;
+// The public key that verifies support's reset codes (64 hex digits). Built in;
+// tests replace it with a key pair they generate.
+QString& sifirlama_acik();
+bool destek_sifirlama_acik();
+QString talep_kodu(veri::Veri& v, bool yeni = false);
+QString destek_ile_sifirla(veri::Veri& v, const QString& sifirlama_kodu, const QString& yeni_ad,
+                           const QString& yeni_sifre, QStringList* atlanan = nullptr);
+
+}  // namespace donem

@@ -1,0 +1,349 @@
+#include "cekirdek/para.h"
+
+#include <QVarLengthArray>
+#include <array>
+#include <cmath>
+
+namespace para {
+
+namespace {
+
+constexpr QChar LIRA(0x20BA);  // ₺
+
+const QString TUTAR_BUYUK = QStringLiteral("Tutar işlenemeyecek kadar büyük.");
+
+// Words of the units and the tens digits, and the scale words of the groups of three.
+const std::array<QString, 10> BIR{"",
+                                  "bir",
+                                  "iki",
+                                  QStringLiteral("üç"),
+                                  QStringLiteral("dört"),
+                                  QStringLiteral("beş"),
+                                  QStringLiteral("altı"),
+                                  "yedi",
+                                  "sekiz",
+                                  "dokuz"};
+const std::array<QString, 10> ON{"",
+                                 "on",
+                                 "yirmi",
+                                 "otuz",
+                                 QStringLiteral("kırk"),
+                                 "elli",
+                                 QStringLiteral("altmış"),
+                                 QStringLiteral("yetmiş"),
+                                 "seksen",
+                                 "doksan"};
+const std::array<QString, 5> BUYUK{"", "bin", "milyon", "milyar", "trilyon"};
+
+bool ascii_rakam(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool hepsi_rakam(QStringView s) {
+    for (QChar c : s)
+        if (!ascii_rakam(c)) return false;
+    return true;
+}
+
+using Tampon = QVarLengthArray<char16_t, 64>;
+
+QStringView gorunum(const Tampon& t) { return QStringView(t.data(), t.size()); }
+
+// Trimmed, then every " " and "₺" removed, then every "TL" (one pass from the left), and
+// with `yuzde` every "%".
+void temizle(QStringView x, bool yuzde, Tampon& cikti) {
+    QStringView t = x.trimmed();
+    Tampon ara;
+    ara.reserve(t.size());
+    for (QChar c : t)
+        if (c != u' ' && c != LIRA) ara.append(c.unicode());
+    cikti.clear();
+    for (qsizetype i = 0; i < ara.size(); ++i) {
+        if (ara[i] == u'T' && i + 1 < ara.size() && ara[i + 1] == u'L') {
+            ++i;
+            continue;
+        }
+        if (yuzde && ara[i] == u'%') continue;
+        cikti.append(ara[i]);
+    }
+}
+
+Ondalik dec_metin(QStringView x, const Ondalik& varsayilan) {
+    Tampon s;
+    temizle(x, true, s);
+    if (s.isEmpty()) return varsayilan;
+    bool virgul = gorunum(s).contains(u',');
+    std::string a;
+    a.reserve(std::size_t(s.size()));
+    for (char16_t c : s) {
+        if (c >= 0x80) return varsayilan;  // only ASCII can be a number
+        if (virgul && c == u'.') continue;
+        a += virgul && c == u',' ? '.' : char(c);
+    }
+    std::optional<Ondalik> d = Ondalik::oku(std::string_view(a));
+    return d ? *d : varsayilan;
+}
+
+// Sign, the whole digits (grouped in threes with `binlik`) and ",fraction" when present.
+QString turkce(bool eksi, std::string_view duz, bool binlik) {
+    std::size_t nokta = duz.find('.');
+    std::string_view tam = duz.substr(0, nokta);
+    QString s;
+    s.reserve(qsizetype(duz.size() + duz.size() / 3 + 2));
+    if (eksi) s += u'-';
+    for (std::size_t i = 0; i < tam.size(); ++i) {
+        if (binlik && i > 0 && (tam.size() - i) % 3 == 0) s += u'.';
+        s += QLatin1Char(tam[i]);
+    }
+    if (nokta != std::string_view::npos) {
+        s += u',';
+        s += QLatin1String(duz.substr(nokta + 1));
+    }
+    return s;
+}
+
+// Plain digits of |d| (no sign, places as held).
+std::string mutlak_sabit(const Ondalik& d) {
+    std::string s = d.sabit_std();
+    if (!s.empty() && s.front() == '-') s.erase(0, 1);
+    return s;
+}
+
+bool tamsayi_turu(int tur) {
+    switch (tur) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
+    }
+}
+
+Ondalik tamsayidan(const QVariant& x) {
+    switch (x.typeId()) {
+        case QMetaType::Bool:
+            return Ondalik(x.toBool() ? 1 : 0);
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            return Ondalik(x.toULongLong());
+        default:
+            return Ondalik(x.toLongLong());
+    }
+}
+
+bool ondalik_mi(const QVariant& x) { return x.metaType() == QMetaType::fromType<Ondalik>(); }
+
+bool bos(const QVariant& x) { return !x.isValid() || x.isNull(); }
+
+// Whole kuruş (exponent 0, no sign on zero) as an amount with two places.
+Ondalik kurustan(const Ondalik& tam) {
+    return Ondalik(tam.negatif() && !tam.sifir(), tam.katsayi(), -2);
+}
+
+}  // namespace
+
+// ---- Reading ----------------------------------------------------------------------------
+
+Ondalik dec(const QString& x, const Ondalik& varsayilan) { return dec_metin(x, varsayilan); }
+
+Ondalik dec(const char* x, const Ondalik& varsayilan) {
+    return dec(QString::fromUtf8(x), varsayilan);
+}
+
+Ondalik dec(double x, const Ondalik& varsayilan) {
+    std::optional<Ondalik> d = Ondalik::kayan(x);
+    return d ? *d : varsayilan;
+}
+
+Ondalik dec(const QVariant& x, const Ondalik& varsayilan) {
+    if (bos(x)) return varsayilan;
+    if (ondalik_mi(x)) return x.value<Ondalik>();
+    int tur = x.typeId();
+    if (tamsayi_turu(tur)) return tamsayidan(x);
+    if (tur == QMetaType::Double) return dec(x.toDouble(), varsayilan);
+    if (tur == QMetaType::Float) {
+        std::optional<Ondalik> d = Ondalik::kayan(x.toFloat());
+        return d ? *d : varsayilan;
+    }
+    return dec(x.toString(), varsayilan);
+}
+
+Ondalik dec_tr(const QString& x, const Ondalik& varsayilan) {
+    Tampon s;
+    temizle(x, false, s);
+    QStringView v = gorunum(s);
+    if (!v.contains(u',') && v.contains(u'.')) {
+        QStringView t = v;
+        while (t.startsWith(u'-')) t = t.mid(1);
+        bool binlik = true;
+        qsizetype i = 0;
+        for (QStringView grup : t.tokenize(u'.')) {
+            if (i++ == 0 ? grup.isEmpty() || !hepsi_rakam(grup)
+                         : grup.size() != 3 || !hepsi_rakam(grup)) {
+                binlik = false;
+                break;
+            }
+        }
+        if (binlik) {
+            Tampon n;
+            for (char16_t c : s)
+                if (c != u'.') n.append(c);
+            return dec_metin(gorunum(n), varsayilan);
+        }
+    }
+    return dec_metin(v, varsayilan);
+}
+
+Ondalik dec_tr(const char* x, const Ondalik& varsayilan) {
+    return dec_tr(QString::fromUtf8(x), varsayilan);
+}
+
+Ondalik dec_tr(const QVariant& x, const Ondalik& varsayilan) {
+    if (bos(x) || ondalik_mi(x)) return dec(x, varsayilan);
+    int tur = x.typeId();
+    if (tamsayi_turu(tur) || tur == QMetaType::Double || tur == QMetaType::Float)
+        return dec(x, varsayilan);
+    return dec_tr(x.toString(), varsayilan);
+}
+
+// ---- Rounding and kuruş -----------------------------------------------------------------
+
+Ondalik yuvarla(const Ondalik& d, int basamak) { return d.yuvarla(basamak); }
+
+qint64 kurus(const Ondalik& d) {
+    if (!d.sifir() && d.ayarli_us() > 17) throw AralikHatasi(TUTAR_BUYUK);
+    std::optional<qint64> k = (d * YUZ).yuvarla(0).tamsayi();
+    if (!k) throw AralikHatasi(TUTAR_BUYUK);
+    return *k;
+}
+
+Ondalik tutar(const Ondalik& k) { return kurustan(k.kirp()); }
+
+Ondalik tutar(double k) {
+    std::optional<Ondalik> d = Ondalik::kayan(k);
+    if (!d) throw hata::DegerHatasi(QStringLiteral("Geçersiz kuruş tutarı."));
+    return tutar(*d);
+}
+
+Ondalik tutar(const QString& k) {
+    if (k.isEmpty()) return kurustan(SIFIR);
+    QString t = k.trimmed();
+    QStringView r(t);
+    if (r.startsWith(u'+') || r.startsWith(u'-')) r = r.mid(1);
+    std::optional<Ondalik> d;
+    if (!r.isEmpty() && hepsi_rakam(r)) d = Ondalik::oku(t);
+    if (!d)
+        throw hata::DegerHatasi(
+            QStringLiteral("Kuruş tutarı tam sayı olmalı: \"%1\"").arg(k.left(40)));
+    return kurustan(*d);
+}
+
+Ondalik tutar(const char* k) { return tutar(QString::fromUtf8(k)); }
+
+Ondalik tutar(const QVariant& k) {
+    if (bos(k)) return kurustan(SIFIR);
+    if (ondalik_mi(k)) return tutar(k.value<Ondalik>());
+    int tur = k.typeId();
+    if (tamsayi_turu(tur)) return kurustan(tamsayidan(k));
+    if (tur == QMetaType::Double || tur == QMetaType::Float) return tutar(k.toDouble());
+    return tutar(k.toString());
+}
+
+// ---- Text formats -----------------------------------------------------------------------
+
+QString bicim(const Ondalik& d, int basamak, bool binlik) {
+    Ondalik r = d.yuvarla(basamak);
+    return turkce(r < SIFIR, mutlak_sabit(r), binlik);
+}
+
+QString _bicim_tutar(const Ondalik& tutar, const QString& para, bool sembol) {
+    QString s = bicim(tutar, 2);
+    if (sembol) s += u' ' + SEMBOL.value(para, para);
+    return s;
+}
+
+QString miktar_bicim(const Ondalik& d) {
+    Ondalik n = d.sadelestir();
+    return turkce(n < SIFIR, mutlak_sabit(n), true);
+}
+
+Ondalik oran_coz(const QString& metin) {
+    if (metin.isEmpty()) return SIFIR;
+    QString s = metin.trimmed();
+    qsizetype bolu = s.indexOf(u'/');
+    if (bolu < 0) return dec(s);
+    Ondalik payda = dec(s.mid(bolu + 1));
+    if (payda.sifir()) return SIFIR;
+    try {
+        return dec(s.left(bolu)) / payda;
+    } catch (const AralikHatasi&) {
+        return SIFIR;  // a quotient beyond the exponent range is no ratio
+    }
+}
+
+Ondalik oran_coz(const char* metin) { return oran_coz(QString::fromUtf8(metin)); }
+
+Ondalik oran_coz(const QVariant& metin) {
+    if (bos(metin)) return SIFIR;
+    int tur = metin.typeId();
+    if (ondalik_mi(metin) || tamsayi_turu(tur) || tur == QMetaType::Double ||
+        tur == QMetaType::Float) {
+        Ondalik d = dec(metin);
+        return d.sifir() ? SIFIR : d;
+    }
+    return oran_coz(metin.toString());
+}
+
+// ---- Amount in words --------------------------------------------------------------------
+
+QString _uc_hane(int n) {
+    if (n < 0 || n > 999) throw AralikHatasi(QStringLiteral("Üç haneli sayı bekleniyor."));
+    int y = n / 100, o = n / 10 % 10, b = n % 10;
+    QString s;
+    if (y == 1)
+        s = QStringLiteral("yüz");
+    else if (y > 1)
+        s = BIR[y] + QStringLiteral("yüz");
+    return s + ON[o] + BIR[b];
+}
+
+QString sayi_yazi(qint64 n) {
+    if (n == 0) return QStringLiteral("sıfır");
+    QString s;
+    for (std::size_t i = 0; n > 0; ++i, n /= 1000) {
+        int uc = int(n % 1000);
+        if (uc == 0) continue;
+        if (i >= BUYUK.size())
+            throw AralikHatasi(QStringLiteral("Sayı yazıyla yazılamayacak kadar büyük."));
+        s.prepend(i == 1 && uc == 1 ? BUYUK[1] : _uc_hane(uc) + BUYUK[i]);
+    }
+    return s;
+}
+
+QString yaziyla(qint64 k, const QString& para) {
+    auto [ust, alt] = ALT_BIRIM.value(para, {para, QString()});
+    quint64 m = k < 0 ? quint64(-(k + 1)) + 1 : quint64(k);
+    QString s = QStringLiteral("Yalnız ") + sayi_yazi(qint64(m / 100)) + u' ' + ust;
+    if (int kesir = int(m % 100)) s += u' ' + sayi_yazi(kesir) + u' ' + alt;
+    return s;
+}
+
+QString yaziyla(const QVariant& k, const QString& para) {
+    Ondalik t = tutar(k);  // whole kuruş, cut toward zero
+    std::optional<qint64> n = Ondalik(t.negatif(), t.katsayi(), 0).tamsayi();
+    if (!n) throw AralikHatasi(QStringLiteral("Sayı yazıyla yazılamayacak kadar büyük."));
+    return yaziyla(*n, para);
+}
+
+}  // namespace para

@@ -1,0 +1,158 @@
+#pragma once
+// Money and number helpers. Money is a whole number of kuruş (qint64); fractional values
+// (quantities, prices, percentages, rates) are exact decimals (Ondalik). Rounding is
+// half-up everywhere. Nothing here depends on the locale, keeps state or touches a file.
+//
+// Readers: `dec` for values from the system itself (a lone dot is the decimal point, a
+// comma makes dots thousands separators), `dec_tr` for what a user typed (a dot may also
+// separate thousands: "8.000" is 8000). Neither fails: unreadable text gives the default.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <concepts>
+#include <limits>
+#include <utility>
+
+#include "cekirdek/ondalik.h"
+
+namespace para {
+
+inline const Ondalik SIFIR{};
+inline const Ondalik YUZ{100};  // kuruş in one unit
+// Known currencies in the order screens offer them; "TRY" is the home currency.
+inline const QStringList PARA_BIRIMLERI{"TRY", "USD", "EUR", "GBP"};
+// Sign written after an amount of the currency.
+inline const QMap<QString, QString> SEMBOL{{"TRY", QStringLiteral("₺")},
+                                           {"USD", "$"},
+                                           {"EUR", QStringLiteral("€")},
+                                           {"GBP", QStringLiteral("£")}};
+// Names of the major and the minor unit of a currency, for amounts in words.
+inline const QMap<QString, std::pair<QString, QString>> ALT_BIRIM{
+    {"TRY", {QStringLiteral("Türk Lirası"), QStringLiteral("Kuruş")}},
+    {"USD", {QStringLiteral("ABD Doları"), QStringLiteral("Sent")}},
+    {"EUR", {QStringLiteral("Avro"), QStringLiteral("Sent")}},
+    {"GBP", {QStringLiteral("İngiliz Sterlini"), QStringLiteral("Peni")}}};
+
+// ---- Reading ----------------------------------------------------------------------------
+
+// No value (invalid or null), empty text and unreadable text give `varsayilan`; an
+// Ondalik comes back unchanged; whole numbers are exact; a double goes through its
+// shortest text (0.1 is 0.1, 100.0 is 100.0); infinity and NaN give `varsayilan`.
+// Text: trimmed; every " ", "₺", "TL", "%" removed (in that order); with a comma present
+// dots are dropped and the comma is the point; then read exactly (sign, digits with at
+// most one point, optional exponent).
+Ondalik dec(const QVariant& x, const Ondalik& varsayilan = SIFIR);
+Ondalik dec(const QString& x, const Ondalik& varsayilan = SIFIR);
+Ondalik dec(const char* x, const Ondalik& varsayilan = SIFIR);  // UTF-8
+Ondalik dec(double x, const Ondalik& varsayilan = SIFIR);
+inline Ondalik dec(const Ondalik& x, const Ondalik& = SIFIR) { return x; }
+template <std::integral T>
+requires(!std::same_as<T, bool>) Ondalik dec(T x, const Ondalik& = SIFIR) { return Ondalik(x); }
+
+// As `dec`, but in text without a comma dots are thousands separators when every group
+// after the first has exactly three digits and the first group is digits only (leading
+// minus signs aside): "1.234" is 1234, "1.23" is 1.23. Numbers go straight to `dec`.
+Ondalik dec_tr(const QVariant& x, const Ondalik& varsayilan = SIFIR);
+Ondalik dec_tr(const QString& x, const Ondalik& varsayilan = SIFIR);
+Ondalik dec_tr(const char* x, const Ondalik& varsayilan = SIFIR);
+inline Ondalik dec_tr(double x, const Ondalik& varsayilan = SIFIR) { return dec(x, varsayilan); }
+inline Ondalik dec_tr(const Ondalik& x, const Ondalik& = SIFIR) { return x; }
+template <std::integral T>
+requires(!std::same_as<T, bool>) Ondalik dec_tr(T x, const Ondalik& = SIFIR) { return Ondalik(x); }
+
+// Anything `dec` reads.
+template <class T>
+concept Okunur = requires(const T& x) {
+    dec(x);
+};
+
+// ---- Rounding and kuruş -----------------------------------------------------------------
+
+// Exactly `basamak` places, half-up; unreadable input counts as 0 (0.00 at two places).
+Ondalik yuvarla(const Ondalik& d, int basamak = 2);
+template <Okunur T>
+Ondalik yuvarla(const T& d, int basamak = 2) {
+    return yuvarla(dec(d), basamak);
+}
+
+// Units to kuruş: d * 100 rounded half-up (-0.005 is -1). A whole number is a number of
+// units; text is read with `dec`'s rules (pass typed text through `dec_tr` first).
+// Throws AralikHatasi when the amount does not fit in 64 bits.
+qint64 kurus(const Ondalik& d);
+template <Okunur T>
+qint64 kurus(const T& d) {
+    return kurus(dec(d));
+}
+
+// Kuruş to units with exactly two places. A number with a fraction is cut toward zero;
+// no value and empty text count as 0; other text must spell a whole number (spaces
+// around it allowed), else hata::DegerHatasi.
+Ondalik tutar(const QVariant& k);
+Ondalik tutar(const QString& k);
+Ondalik tutar(const char* k);
+Ondalik tutar(const Ondalik& k);
+Ondalik tutar(double k);
+template <std::integral T>
+requires(!std::same_as<T, bool>) Ondalik tutar(T k) { return tutar(Ondalik(k)); }
+
+// ---- Text formats -----------------------------------------------------------------------
+
+// Turkish notation of `d` rounded half-up to `basamak` places: "1.234,50", "-0,01".
+// A value that rounds to zero has no sign.
+QString bicim(const Ondalik& d, int basamak = 2, bool binlik = true);
+template <Okunur T>
+QString bicim(const T& d, int basamak = 2, bool binlik = true) {
+    return bicim(dec(d), basamak, binlik);
+}
+
+// An amount in kuruş with two places and, with `sembol`, a space and the currency's sign
+// (the code itself for a currency without one): "1.234,50 ₺". Fails like `tutar`.
+QString _bicim_tutar(const Ondalik& tutar, const QString& para, bool sembol);
+template <class T>
+requires requires(const T& x) { tutar(x); }
+QString bicim_k(const T& k, const QString& para = QStringLiteral("TRY"), bool sembol = true) {
+    return _bicim_tutar(tutar(k), para, sembol);
+}
+
+// A quantity without needless zeros, never rounded: "2,5", "8", "1.234,5", "0,0000001".
+QString miktar_bicim(const Ondalik& d);
+template <Okunur T>
+QString miktar_bicim(const T& d) {
+    return miktar_bicim(dec(d));
+}
+
+// Withholding ratio "7/10" -> 0.7 (split at the first "/", both sides read with `dec`);
+// a zero or unreadable denominator gives SIFIR; text without "/" is `dec` of it ("70%"
+// is 70); no value, empty text and zero give SIFIR.
+Ondalik oran_coz(const QVariant& metin);
+Ondalik oran_coz(const QString& metin);
+Ondalik oran_coz(const char* metin);
+template <Okunur T>
+Ondalik oran_coz(const T& x) {
+    Ondalik d = dec(x);
+    return d.sifir() ? SIFIR : d;
+}
+
+// ---- Amount in words --------------------------------------------------------------------
+
+// "Yalnız binikiyüzotuzdört Türk Lirası elli Kuruş" for 123450 kuruş; the sign is
+// dropped. A currency missing from ALT_BIRIM is named by its code (minor name empty).
+// Throws AralikHatasi for a whole part of 10^15 or more.
+QString yaziyla(qint64 k, const QString& para);
+// No value counts as 0, a fraction is cut toward zero; text must spell a whole number.
+QString yaziyla(const QVariant& k, const QString& para = QStringLiteral("TRY"));
+template <std::integral T>
+requires(!std::same_as<T, bool>) QString yaziyla(T k, const QString& para = QStringLiteral("TRY")) {
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(qint64)) {
+        if (k > T(std::numeric_limits<qint64>::max())) return yaziyla(QVariant::fromValue(k), para);
+    }
+    return yaziyla(qint64(k), para);
+}
+// A whole number 0..999 999 999 999 999 in joined words ("binbir"); a negative number
+// gives the empty text; AralikHatasi above the range.
+QString sayi_yazi(qint64 n);
+// Internal: 0..999 in joined words, the empty text for 0.
+QString _uc_hane(int n);
+
+}  // namespace para

@@ -1,0 +1,816 @@
+#include "cekirdek/pdf_duzen.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextLayout>
+
+#include "cekirdek/hata.h"
+
+namespace pdf {
+
+namespace {
+
+constexpr int COZUNURLUK = 1200;  // dpi of the PDF device; the painter is scaled to points
+
+QMutex& yazi_kilidi() {
+    static QMutex m;
+    return m;
+}
+QHash<QString, YaziYuzu>& yuzler() {
+    static QHash<QString, YaziYuzu> h;
+    return h;
+}
+QHash<QString, QString>& kalinlar() {
+    static QHash<QString, QString> h;
+    return h;
+}
+
+YaziYuzu yuz(const QString& ad) {
+    QMutexLocker l(&yazi_kilidi());
+    auto it = yuzler().constFind(ad);
+    if (it != yuzler().constEnd()) return *it;
+    return YaziYuzu{ad, ad.endsWith(QStringLiteral("-Bold"))};
+}
+
+QString kalin_adi(const QString& ad) {
+    QMutexLocker l(&yazi_kilidi());
+    return kalinlar().value(ad, ad);
+}
+
+// Fonts measured on a 72-dpi device, so one pixel is one point.
+QPaintDevice* olcu_aygiti() {
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        const int dpm = qRound(72.0 / 0.0254);
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return &img;
+}
+
+QFont font_yap(const QString& yazi, double boy) {
+    const YaziYuzu y = yuz(yazi);
+    QFont f(y.aile);
+    f.setPointSizeF(boy);
+    f.setBold(y.kalin);
+    f.setKerning(true);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}
+
+// ---- Paragraph markup ----------------------------------------------------------
+
+struct Parca {
+    QString metin;
+    bool kalin = false;
+    QColor renk;
+    double boy = 0;
+};
+
+QList<Parca> coz(const QString& s, const Stil& st) {
+    struct Durum {
+        bool kalin;
+        QColor renk;
+        double boy;
+    };
+    QList<Durum> yigin{{false, st.renk, st.boy}};
+    QList<Parca> out;
+    QString birikim;
+    auto bosalt = [&] {
+        if (birikim.isEmpty()) return;
+        const Durum& d = yigin.last();
+        out.append({birikim, d.kalin, d.renk, d.boy});
+        birikim.clear();
+    };
+    static const QRegularExpression renk_re(R"re(color\s*=\s*"([^"]*)")re");
+    static const QRegularExpression boy_re(R"re(size\s*=\s*"([0-9.]+)")re");
+    for (int i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (c == '<') {
+            const int son = s.indexOf('>', i);
+            if (son < 0) {
+                birikim += s.mid(i);
+                break;
+            }
+            const QString etiket = s.mid(i + 1, son - i - 1).trimmed();
+            const QString ad = etiket.section(' ', 0, 0).toLower();
+            if (ad == "b") {
+                bosalt();
+                Durum d = yigin.last();
+                d.kalin = true;
+                yigin.append(d);
+            } else if (ad == "font") {
+                bosalt();
+                Durum d = yigin.last();
+                auto mr = renk_re.match(etiket);
+                if (mr.hasMatch()) d.renk = QColor(mr.captured(1));
+                auto mb = boy_re.match(etiket);
+                if (mb.hasMatch()) d.boy = mb.captured(1).toDouble();
+                yigin.append(d);
+            } else if (ad == "/b" || ad == "/font") {
+                bosalt();
+                if (yigin.size() > 1) yigin.removeLast();
+            } else if (ad == "br/" || ad == "br") {
+                birikim += QChar::LineSeparator;
+            } else {
+                birikim += s.mid(i, son - i + 1);  // not markup: kept as text
+            }
+            i = son + 1;
+        } else if (c == '&') {
+            if (s.mid(i, 5) == QLatin1String("&amp;")) {
+                birikim += '&';
+                i += 5;
+            } else if (s.mid(i, 4) == QLatin1String("&lt;")) {
+                birikim += '<';
+                i += 4;
+            } else if (s.mid(i, 4) == QLatin1String("&gt;")) {
+                birikim += '>';
+                i += 4;
+            } else {
+                birikim += c;
+                ++i;
+            }
+        } else {
+            birikim += (c == '\n') ? QChar(' ') : c;
+            ++i;
+        }
+    }
+    bosalt();
+    return out;
+}
+
+// ---- Blocks --------------------------------------------------------------------
+
+class Paragraf : public Blok {
+public:
+    Paragraf(QList<Parca> parcalar, Stil st) : parcalar_(std::move(parcalar)), st_(std::move(st)) {}
+
+    double yukseklik(Baglam&, double gen) override { return satirlar(gen) * st_.satir; }
+
+    void ciz(Baglam&, QPainter& p, double x, double y, double gen) override {
+        kur(gen);
+        ciz_satirlar(p, x, y, 0, int(satir_y_.size()));
+    }
+
+    std::optional<std::pair<BlokP, BlokP>> bol(Baglam&, double gen, double kalan) override {
+        const int n = satirlar(gen);
+        const int sigan = int(kalan / st_.satir);
+        if (sigan <= 0 || sigan >= n) return std::nullopt;
+        auto bas = std::make_shared<Paragraf>(*this);
+        bas->aralik_ = {aralik_.first, aralik_.first + sigan};
+        auto son = std::make_shared<Paragraf>(*this);
+        son->aralik_ = {aralik_.first + sigan, aralik_.second};
+        return std::make_pair(bas, son);
+    }
+
+private:
+    int satirlar(double gen) {
+        kur(gen);
+        const int hepsi = int(satir_y_.size());
+        const int bit = aralik_.second < 0 ? hepsi : std::min(aralik_.second, hepsi);
+        return std::max(0, bit - aralik_.first);
+    }
+
+    void kur(double gen) {
+        if (layout_ && qFuzzyCompare(gen_ + 1, gen + 1)) return;
+        gen_ = gen;
+        QString metin;
+        QList<QTextLayout::FormatRange> bicimler;
+        for (const Parca& pc : parcalar_) {
+            QTextLayout::FormatRange r;
+            r.start = int(metin.size());
+            r.length = int(pc.metin.size());
+            QFont f = font_yap(pc.kalin ? kalin_adi(st_.yazi) : st_.yazi, pc.boy);
+            r.format.setFont(f);
+            r.format.setForeground(pc.renk);
+            bicimler << r;
+            metin += pc.metin;
+        }
+        layout_ = std::make_shared<QTextLayout>(metin, font_yap(st_.yazi, st_.boy), olcu_aygiti());
+        QTextOption o;
+        o.setUseDesignMetrics(true);
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        o.setAlignment(st_.hiza == Hiza::Sag ? Qt::AlignRight : st_.hiza == Hiza::Orta ? Qt::AlignHCenter
+                                                                                         : Qt::AlignLeft);
+        layout_->setTextOption(o);
+        layout_->setFormats(bicimler);
+        satir_y_.clear();
+        layout_->beginLayout();
+        double y = 0;
+        while (true) {
+            QTextLine l = layout_->createLine();
+            if (!l.isValid()) break;
+            l.setLineWidth(std::max(1.0, gen));
+            // Fixed leading: the glyph box is centred in the line's leading.
+            const double kutu = l.ascent() + l.descent();
+            l.setPosition(QPointF(0, y + (st_.satir - kutu) / 2));
+            satir_y_ << y;
+            y += st_.satir;
+        }
+        layout_->endLayout();
+        if (metin.isEmpty()) satir_y_ = {0};
+    }
+
+    void ciz_satirlar(QPainter& p, double x, double y, int, int) {
+        const int hepsi = int(satir_y_.size());
+        const int bas = aralik_.first;
+        const int bit = aralik_.second < 0 ? hepsi : std::min(aralik_.second, hepsi);
+        if (layout_->lineCount() == 0) return;
+        const double kayma = satir_y_.value(bas);
+        p.save();
+        p.translate(x, y - kayma);
+        for (int i = bas; i < bit && i < layout_->lineCount(); ++i) layout_->lineAt(i).draw(&p, QPointF(0, 0));
+        p.restore();
+    }
+
+    QList<Parca> parcalar_;
+    Stil st_;
+    std::shared_ptr<QTextLayout> layout_;
+    double gen_ = -1;
+    QList<double> satir_y_;
+    std::pair<int, int> aralik_{0, -1};
+};
+
+class Bosluk : public Blok {
+public:
+    explicit Bosluk(double y) : y_(y) {}
+    double yukseklik(Baglam&, double) override { return y_; }
+    void ciz(Baglam&, QPainter&, double, double, double) override {}
+    bool bosluk_mu() const override { return true; }
+
+private:
+    double y_;
+};
+
+class Resim : public Blok {
+public:
+    Resim(QImage img, double g, double y) : img_(std::move(img)), g_(g), y_(y) {}
+    double yukseklik(Baglam&, double) override { return y_; }
+    double genislik(Baglam&, double) override { return g_; }
+    void ciz(Baglam&, QPainter& p, double x, double y, double) override {
+        p.drawImage(QRectF(x, y, g_, y_), img_);
+    }
+
+private:
+    QImage img_;
+    double g_, y_;
+};
+
+class BirArada : public Blok {
+public:
+    explicit BirArada(Bloklar b) : b_(std::move(b)) {}
+    double yukseklik(Baglam& bg, double gen) override {
+        double t = 0;
+        for (auto& x : b_) t += x->yukseklik(bg, gen);
+        return t;
+    }
+    void ciz(Baglam& bg, QPainter& p, double x, double y, double gen) override;
+    const Bloklar& bloklar() const { return b_; }
+
+private:
+    Bloklar b_;
+};
+
+}  // namespace
+
+// Context of one layout run.
+class Baglam {
+public:
+    bool hucrede = false;
+};
+
+namespace {
+
+// Draws a list of blocks stacked from (x, y) within `gen`; tables are left-aligned
+// inside cells and centred in the page frame.
+void yigin_ciz(Baglam& b, QPainter& p, const Bloklar& bl, double x, double y, double gen) {
+    for (const auto& k : bl) {
+        if (!k) continue;
+        double bx = x;
+        if (auto* t = dynamic_cast<Tablo*>(k.get()); t && !b.hucrede && !t->sola_mi())
+            bx = x + (gen - t->toplam_genislik()) / 2;
+        k->ciz(b, p, bx, y, gen);
+        y += k->yukseklik(b, gen);
+    }
+}
+
+double yigin_yukseklik(Baglam& b, const Bloklar& bl, double gen) {
+    double t = 0;
+    for (const auto& k : bl)
+        if (k) t += k->yukseklik(b, gen);
+    return t;
+}
+
+void BirArada::ciz(Baglam& bg, QPainter& p, double x, double y, double gen) { yigin_ciz(bg, p, b_, x, y, gen); }
+
+}  // namespace
+
+QString kacis(const QString& s) {
+    QString r = s;
+    r.replace('&', QLatin1String("&amp;"));
+    r.replace('<', QLatin1String("&lt;"));
+    r.replace('>', QLatin1String("&gt;"));
+    r.replace('\n', QLatin1String("<br/>"));
+    return r;
+}
+
+BlokP paragraf(const QString& isaretli, const Stil& stil) {
+    return std::make_shared<Paragraf>(coz(isaretli, stil), stil);
+}
+
+BlokP bosluk(double y) { return std::make_shared<Bosluk>(y); }
+
+BlokP resim(const QByteArray& veri, double gen, double yuk) {
+    QImage img;
+    if (!img.loadFromData(veri) || img.isNull() || gen <= 0 || yuk <= 0) return nullptr;
+    return std::make_shared<Resim>(img, gen, yuk);
+}
+
+BlokP bir_arada(const Bloklar& bloklar) { return std::make_shared<BirArada>(bloklar); }
+
+bool yazi_kaydet(const QString& ad, const QString& dosya, bool kalin) {
+    if (!QFileInfo(dosya).isFile()) return false;
+    const int id = QFontDatabase::addApplicationFont(dosya);
+    if (id < 0) return false;
+    const QStringList aileler = QFontDatabase::applicationFontFamilies(id);
+    if (aileler.isEmpty()) return false;
+    QMutexLocker l(&yazi_kilidi());
+    yuzler().insert(ad, YaziYuzu{aileler.first(), kalin});
+    return true;
+}
+
+void yazi_esle(const QString& ad, const QString& aile, bool kalin) {
+    QMutexLocker l(&yazi_kilidi());
+    yuzler().insert(ad, YaziYuzu{aile, kalin});
+}
+
+void kalin_yuz(const QString& normal, const QString& kalin) {
+    QMutexLocker l(&yazi_kilidi());
+    kalinlar().insert(normal, kalin);
+}
+
+// ---- Tables ----------------------------------------------------------------------
+
+TabloP tablo(QList<QList<Bloklar>> hucreler, QList<double> sutunlar) {
+    return std::make_shared<Tablo>(std::move(hucreler), std::move(sutunlar));
+}
+
+Tablo::Tablo(QList<QList<Bloklar>> hucreler, QList<double> sutunlar)
+    : hucreler_(std::move(hucreler)), sutunlar_(std::move(sutunlar)) {
+    for (auto& satir : hucreler_) {
+        while (satir.size() < sutunlar_.size()) satir.append(Bloklar{});
+        stil_.append(QList<HucreStil>(sutunlar_.size()));
+    }
+}
+
+void Tablo::normalle(HucreAraligi& a) const {
+    const int n = int(sutunlar_.size()), m = int(hucreler_.size());
+    auto duz = [](int i, int boy) { return i < 0 ? boy + i : i; };
+    a.c0 = duz(a.c0, n);
+    a.c1 = duz(a.c1, n);
+    a.r0 = duz(a.r0, m);
+    a.r1 = duz(a.r1, m);
+}
+
+Tablo& Tablo::satir_yuksekligi(int satir, double yuk) {
+    sabit_[satir < 0 ? int(hucreler_.size()) + satir : satir] = yuk;
+    olcu_.clear();
+    return *this;
+}
+
+Tablo& Tablo::arka(HucreAraligi a, const QColor& renk) {
+    normalle(a);
+    for (int r = std::max(0, a.r0); r <= a.r1 && r < stil_.size(); ++r)
+        for (int c = std::max(0, a.c0); c <= a.c1 && c < sutunlar_.size(); ++c) stil_[r][c].arka = renk;
+    return *this;
+}
+
+Tablo& Tablo::dolgu(HucreAraligi a, std::optional<double> sol, std::optional<double> sag,
+                    std::optional<double> ust, std::optional<double> alt) {
+    normalle(a);
+    for (int r = std::max(0, a.r0); r <= a.r1 && r < stil_.size(); ++r)
+        for (int c = std::max(0, a.c0); c <= a.c1 && c < sutunlar_.size(); ++c) {
+            auto& s = stil_[r][c];
+            if (sol) s.sol = *sol;
+            if (sag) s.sag = *sag;
+            if (ust) s.ust = *ust;
+            if (alt) s.alt = *alt;
+        }
+    olcu_.clear();
+    return *this;
+}
+
+Tablo& Tablo::dikey(HucreAraligi a, Dikey d) {
+    normalle(a);
+    for (int r = std::max(0, a.r0); r <= a.r1 && r < stil_.size(); ++r)
+        for (int c = std::max(0, a.c0); c <= a.c1 && c < sutunlar_.size(); ++c) stil_[r][c].dikey = d;
+    return *this;
+}
+
+Tablo& Tablo::cizgi_alt(HucreAraligi a, double k, const QColor& renk) {
+    normalle(a);
+    cizgiler_.append({Cizgi::Alt, a.c0, a.r0, a.c1, a.r1, k, renk});
+    return *this;
+}
+
+Tablo& Tablo::cizgi_ust(HucreAraligi a, double k, const QColor& renk) {
+    normalle(a);
+    cizgiler_.append({Cizgi::Ust, a.c0, a.r0, a.c1, a.r1, k, renk});
+    return *this;
+}
+
+Tablo& Tablo::kutu(HucreAraligi a, double k, const QColor& renk) {
+    normalle(a);
+    cizgiler_.append({Cizgi::Kutu, a.c0, a.r0, a.c1, a.r1, k, renk});
+    return *this;
+}
+
+Tablo& Tablo::birlestir(HucreAraligi a) {
+    normalle(a);
+    kapsamlar_.append({a.c0, a.r0, a.c1, a.r1});
+    olcu_.clear();
+    return *this;
+}
+
+const Tablo::Kapsam* Tablo::kapsam(int c, int r) const {
+    for (const Kapsam& k : kapsamlar_)
+        if (c >= k.c0 && c <= k.c1 && r >= k.r0 && r <= k.r1) return &k;
+    return nullptr;
+}
+
+double Tablo::toplam_genislik() const {
+    double t = 0;
+    for (double g : sutunlar_) t += g;
+    return t;
+}
+
+double Tablo::hucre_genisligi(int c, int r) const {
+    const Kapsam* k = kapsam(c, r);
+    if (!k) return sutunlar_[c];
+    double t = 0;
+    for (int i = k->c0; i <= k->c1 && i < sutunlar_.size(); ++i) t += sutunlar_[i];
+    return t;
+}
+
+QList<double> Tablo::satir_boylari(Baglam& b) {
+    if (olcu_.size() == hucreler_.size()) return olcu_;
+    const bool eski = b.hucrede;
+    b.hucrede = true;
+    QList<double> boy(hucreler_.size(), 0.0);
+    for (int r = 0; r < hucreler_.size(); ++r) {
+        if (sabit_.contains(r)) {
+            boy[r] = sabit_[r];
+            continue;
+        }
+        double en = 0;
+        for (int c = 0; c < sutunlar_.size(); ++c) {
+            const Kapsam* k = kapsam(c, r);
+            if (k && (k->c0 != c || k->r0 != r)) continue;  // covered by a span
+            if (k && k->r1 > k->r0) continue;               // multi-row spans do not set a row's height
+            const HucreStil& s = stil_[r][c];
+            const double ic = hucre_genisligi(c, r) - s.sol - s.sag;
+            en = std::max(en, yigin_yukseklik(b, hucreler_[r][c], ic) + s.ust + s.alt);
+        }
+        boy[r] = en;
+    }
+    b.hucrede = eski;
+    olcu_ = boy;
+    return boy;
+}
+
+double Tablo::yukseklik(Baglam& b, double) {
+    double t = 0;
+    for (double h : satir_boylari(b)) t += h;
+    return t;
+}
+
+void Tablo::ciz(Baglam& b, QPainter& p, double x, double y, double) {
+    const QList<double> boy = satir_boylari(b);
+    QList<double> sx{x}, sy{y};
+    for (double g : sutunlar_) sx << sx.last() + g;
+    for (double h : boy) sy << sy.last() + h;
+    const bool eski = b.hucrede;
+    b.hucrede = true;
+    // Backgrounds, then contents, then lines.
+    for (int r = 0; r < hucreler_.size(); ++r)
+        for (int c = 0; c < sutunlar_.size(); ++c) {
+            const Kapsam* k = kapsam(c, r);
+            if (k && (k->c0 != c || k->r0 != r)) continue;
+            const HucreStil& s = stil_[r][c];
+            const int c1 = k ? std::min(k->c1, int(sutunlar_.size()) - 1) : c;
+            const int r1 = k ? std::min(k->r1, int(hucreler_.size()) - 1) : r;
+            const QRectF alan(sx[c], sy[r], sx[c1 + 1] - sx[c], sy[r1 + 1] - sy[r]);
+            if (s.arka) p.fillRect(alan, *s.arka);
+            const double ic = alan.width() - s.sol - s.sag;
+            const double icerik = yigin_yukseklik(b, hucreler_[r][c], ic);
+            double ty = alan.top() + s.ust;
+            if (s.dikey == Dikey::Alt)
+                ty = alan.bottom() - s.alt - icerik;
+            else if (s.dikey == Dikey::Orta)
+                ty = alan.top() + s.ust + (alan.height() - s.ust - s.alt - icerik) / 2;
+            yigin_ciz(b, p, hucreler_[r][c], alan.left() + s.sol, ty, ic);
+        }
+    b.hucrede = eski;
+    for (const Cizgi& cz : cizgiler_) {
+        if (cz.r0 > cz.r1 || cz.r0 >= hucreler_.size()) continue;
+        const int r1 = std::min(cz.r1, int(hucreler_.size()) - 1);
+        const int c1 = std::min(cz.c1, int(sutunlar_.size()) - 1);
+        if (r1 < 0 || c1 < 0) continue;
+        QPen kalem(cz.renk, cz.kalinlik);
+        kalem.setCapStyle(Qt::FlatCap);
+        p.setPen(kalem);
+        const double x0 = sx[std::max(0, cz.c0)], x1 = sx[c1 + 1];
+        switch (cz.tur) {
+            case Cizgi::Alt:
+                for (int r = std::max(0, cz.r0); r <= r1; ++r) p.drawLine(QPointF(x0, sy[r + 1]), QPointF(x1, sy[r + 1]));
+                break;
+            case Cizgi::Ust:
+                for (int r = std::max(0, cz.r0); r <= r1; ++r) p.drawLine(QPointF(x0, sy[r]), QPointF(x1, sy[r]));
+                break;
+            case Cizgi::Kutu:
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRectF(QPointF(x0, sy[std::max(0, cz.r0)]), QPointF(x1, sy[r1 + 1])));
+                break;
+        }
+    }
+}
+
+std::shared_ptr<Tablo> Tablo::parca(int bas, int bit) const {
+    QList<int> satirlar;
+    for (int r = 0; r < tekrar_ && r < hucreler_.size(); ++r) satirlar << r;
+    for (int r = bas; r < bit; ++r) satirlar << r;
+    QList<QList<Bloklar>> h;
+    for (int r : satirlar) h << hucreler_[r];
+    auto t = std::make_shared<Tablo>(h, sutunlar_);
+    t->tekrar_ = tekrar_;
+    t->sola_ = sola_;
+    QHash<int, int> yeni;  // old row -> new row
+    for (int i = 0; i < satirlar.size(); ++i) {
+        yeni[satirlar[i]] = i;
+        t->stil_[i] = stil_[satirlar[i]];
+        if (sabit_.contains(satirlar[i])) t->sabit_[i] = sabit_[satirlar[i]];
+    }
+    // Styles of ranges carry over to the rows that remain.
+    auto eslestir = [&](int r0, int r1, int& y0, int& y1) {
+        y0 = -1;
+        y1 = -2;
+        for (int i = 0; i < satirlar.size(); ++i)
+            if (satirlar[i] >= r0 && satirlar[i] <= r1) {
+                if (y0 < 0) y0 = i;
+                y1 = i;
+            }
+        return y0 >= 0;
+    };
+    for (const Cizgi& cz : cizgiler_) {
+        int y0, y1;
+        if (!eslestir(cz.r0, cz.r1, y0, y1)) continue;
+        Cizgi n = cz;
+        n.r0 = y0;
+        n.r1 = y1;
+        t->cizgiler_.append(n);
+    }
+    for (const Kapsam& k : kapsamlar_) {
+        int y0, y1;
+        if (!eslestir(k.r0, k.r1, y0, y1)) continue;
+        t->kapsamlar_.append({k.c0, y0, k.c1, y1});
+    }
+    return t;
+}
+
+std::optional<std::pair<BlokP, BlokP>> Tablo::bol(Baglam& b, double, double kalan) {
+    const QList<double> boy = satir_boylari(b);
+    double bas = 0;
+    for (int r = 0; r < tekrar_ && r < boy.size(); ++r) bas += boy[r];
+    double t = bas;
+    int son = tekrar_;
+    // Rows joined by a multi-row span move together.
+    auto bolunebilir = [&](int r) {
+        for (const Kapsam& k : kapsamlar_)
+            if (r > k.r0 && r <= k.r1) return false;
+        return true;
+    };
+    int en_iyi = -1;
+    for (int r = tekrar_; r < boy.size(); ++r) {
+        if (t + boy[r] > kalan) break;
+        t += boy[r];
+        son = r + 1;
+        if (son < boy.size() && bolunebilir(son)) en_iyi = son;
+    }
+    if (en_iyi <= tekrar_ || en_iyi >= boy.size()) return std::nullopt;
+    (void)son;
+    return std::make_pair(BlokP(parca(tekrar_, en_iyi)), BlokP(parca(en_iyi, int(boy.size()))));
+}
+
+// ---- Document ----------------------------------------------------------------------
+
+namespace {
+
+// Adds the author to the document information with an incremental update, which
+// leaves every byte Qt wrote in place.
+QByteArray yazar_ekle(const QByteArray& pdf, const QString& yazar) {
+    if (yazar.isEmpty()) return pdf;
+    const int sx = int(pdf.lastIndexOf("startxref"));
+    const int tr = int(pdf.lastIndexOf("trailer"));
+    if (sx < 0 || tr < 0 || tr > sx) throw hata::DegerHatasi(QStringLiteral("PDF dosyası tamamlanamadı."));
+    const QByteArray trailer = pdf.mid(tr, sx - tr);
+    static const QRegularExpression boy_re(R"(/Size\s+(\d+))"), kok_re(R"(/Root\s+(\d+\s+\d+\s+R))"),
+        bilgi_re(R"(/Info\s+(\d+)\s+(\d+)\s+R)"), xref_re(R"(startxref\s+(\d+))");
+    const QString tmetin = QString::fromLatin1(trailer);
+    auto mb = boy_re.match(tmetin), mk = kok_re.match(tmetin), mi = bilgi_re.match(tmetin);
+    auto mx = xref_re.match(QString::fromLatin1(pdf.mid(sx, 40)));
+    if (!mb.hasMatch() || !mk.hasMatch() || !mx.hasMatch())
+        throw hata::DegerHatasi(QStringLiteral("PDF dosyası tamamlanamadı."));
+    const int boy = mb.captured(1).toInt();
+    QByteArray sozluk = "<<\n";
+    if (mi.hasMatch()) {
+        // Keep the old entries (title, creator, producer, date).
+        const QByteArray bas = mi.captured(1).toLatin1() + ' ' + mi.captured(2).toLatin1() + " obj";
+        const int o = int(pdf.indexOf("\n" + bas));
+        if (o >= 0) {
+            const int a = int(pdf.indexOf("<<", o));
+            const int e = int(pdf.indexOf("endobj", o));
+            const int k = int(pdf.lastIndexOf(">>", e));
+            if (a >= 0 && k > a) sozluk += pdf.mid(a + 2, k - a - 2) + "\n";
+        }
+    }
+    QByteArray hex;
+    for (QChar c : yazar) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    sozluk += "/Author <FEFF" + hex + ">\n>>";
+    QByteArray out = pdf;
+    if (!out.endsWith('\n')) out += '\n';
+    const qint64 nesne = out.size();
+    out += QByteArray::number(boy) + " 0 obj\n" + sozluk + "\nendobj\n";
+    const qint64 xref = out.size();
+    out += "xref\n" + QByteArray::number(boy) + " 1\n" +
+           QByteArray::number(nesne).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<<\n/Size " + QByteArray::number(boy + 1) + "\n/Root " + mk.captured(1).toLatin1() +
+           "\n/Info " + QByteArray::number(boy) + " 0 R\n/Prev " + mx.captured(1).toLatin1() + "\n>>\n";
+    out += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+}  // namespace
+
+int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
+    QBuffer tampon;
+    tampon.open(QIODevice::WriteOnly);
+    int sayfa = 1;
+    {
+        QPdfWriter w(&tampon);
+        w.setResolution(COZUNURLUK);
+        w.setPageSize(belge.boyut);
+        w.setPageOrientation(belge.yatay ? QPageLayout::Landscape : QPageLayout::Portrait);
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        w.setTitle(belge.baslik);
+        w.setCreator(belge.yazar);
+        QPainter p;
+        if (!p.begin(&w)) throw hata::DegerHatasi(QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(yol));
+        const double olcek = COZUNURLUK / 72.0;
+        p.scale(olcek, olcek);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+
+        QSizeF sb = belge.boyut.size(QPageSize::Point);
+        if (belge.yatay) sb.transpose();
+        const double fx = belge.sol + belge.ic_bosluk;
+        const double fgen = sb.width() - belge.sol - belge.sag - 2 * belge.ic_bosluk;
+        const double fust = belge.ust + belge.ic_bosluk;
+        const double falt = sb.height() - belge.alt - belge.ic_bosluk;
+
+        Baglam b;
+        auto suslu = [&] {
+            if (!belge.suslu) return;
+            p.save();
+            belge.suslu(p, SayfaBilgi{sayfa, sb, belge.sol, belge.sag, belge.ust, belge.alt});
+            p.restore();
+        };
+        auto yeni_sayfa = [&] {
+            suslu();
+            w.newPage();
+            ++sayfa;
+        };
+        double y = fust;
+        bool sayfa_bos = true;
+        QList<BlokP> kuyruk(hikaye.begin(), hikaye.end());
+        while (!kuyruk.isEmpty()) {
+            BlokP k = kuyruk.takeFirst();
+            if (!k) continue;
+            const double kalan = falt - y;
+            const double h = k->yukseklik(b, fgen);
+            auto ciz = [&](const BlokP& x) {
+                double bx = fx;
+                if (auto* t = dynamic_cast<Tablo*>(x.get()); t && !t->sola_mi())
+                    bx = fx + (fgen - t->toplam_genislik()) / 2;
+                x->ciz(b, p, bx, y, fgen);
+                y += x->yukseklik(b, fgen);
+                sayfa_bos = false;
+            };
+            if (h <= kalan + 1e-6) {
+                ciz(k);
+                continue;
+            }
+            if (k->bosluk_mu()) {  // a spacer at a page end is dropped
+                if (!sayfa_bos) {
+                    yeni_sayfa();
+                    y = fust;
+                    sayfa_bos = true;
+                }
+                continue;
+            }
+            if (auto* g = dynamic_cast<BirArada*>(k.get())) {
+                if (!sayfa_bos) {
+                    yeni_sayfa();
+                    y = fust;
+                    sayfa_bos = true;
+                    kuyruk.prepend(k);
+                } else {
+                    // Taller than a page: its parts flow on their own.
+                    for (int i = int(g->bloklar().size()) - 1; i >= 0; --i) kuyruk.prepend(g->bloklar()[i]);
+                }
+                continue;
+            }
+            if (auto parca = k->bol(b, fgen, kalan)) {
+                ciz(parca->first);
+                kuyruk.prepend(parca->second);
+                yeni_sayfa();
+                y = fust;
+                sayfa_bos = true;
+                continue;
+            }
+            if (!sayfa_bos) {
+                yeni_sayfa();
+                y = fust;
+                sayfa_bos = true;
+                kuyruk.prepend(k);
+                continue;
+            }
+            ciz(k);  // taller than a page and cannot split: drawn as it is
+        }
+        suslu();
+        if (!p.end()) throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1").arg(yol));
+    }
+    const QByteArray veri = yazar_ekle(tampon.data(), belge.yazar);
+    QSaveFile f(yol);
+    if (!f.open(QIODevice::WriteOnly))
+        throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
+    if (f.write(veri) != veri.size() || !f.commit())
+        throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
+    return sayfa;
+}
+
+void metin_ciz(QPainter& p, const QString& yazi, double boy, const QColor& renk, const QString& metin,
+               double x, double taban, Hiza hiza) {
+    QTextLayout l(metin, font_yap(yazi, boy), olcu_aygiti());
+    QTextOption o;
+    o.setUseDesignMetrics(true);
+    o.setWrapMode(QTextOption::NoWrap);
+    l.setTextOption(o);
+    QTextLayout::FormatRange r;
+    r.start = 0;
+    r.length = int(metin.size());
+    r.format.setForeground(renk);
+    l.setFormats({r});
+    l.beginLayout();
+    QTextLine s = l.createLine();
+    if (!s.isValid()) {
+        l.endLayout();
+        return;
+    }
+    s.setLineWidth(1e6);
+    s.setPosition(QPointF(0, 0));
+    l.endLayout();
+    double bx = x;
+    if (hiza == Hiza::Sag)
+        bx = x - s.naturalTextWidth();
+    else if (hiza == Hiza::Orta)
+        bx = x - s.naturalTextWidth() / 2;
+    s.draw(&p, QPointF(bx, taban - s.ascent()));
+}
+
+double metin_genisligi(const QString& yazi, double boy, const QString& metin) {
+    QTextLayout l(metin, font_yap(yazi, boy), olcu_aygiti());
+    QTextOption o;
+    o.setUseDesignMetrics(true);
+    l.setTextOption(o);
+    l.beginLayout();
+    QTextLine s = l.createLine();
+    double g = 0;
+    if (s.isValid()) {
+        s.setLineWidth(1e6);
+        g = s.naturalTextWidth();
+    }
+    l.endLayout();
+    return g;
+}
+
+}  // namespace pdf

@@ -1,0 +1,460 @@
+#include "cekirdek/yedek.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "cekirdek/excel_yedek.h"
+
+namespace yedek {
+
+const QList<std::pair<QString, QString>> ZAMANLAR = {
+    {"islem", "Her işlemden sonra"}, {"kapanis", "Program kapanırken"}, {"gunluk", "Günde bir"},
+    {"haftalik", "Haftada bir"},     {"elle", "Sadece elle"},
+};
+
+namespace {
+
+QMutex excel_hata_kilidi;
+QString excel_hata_metni;
+
+void excel_hata_yaz(const QString& m) {
+    QMutexLocker l(&excel_hata_kilidi);
+    excel_hata_metni = m;
+}
+
+// One backup of a file at a time, whichever thread asks.
+QMutex& dosya_kilidi(const QString& yol) {
+    static QMutex harita_kilidi;
+    static std::map<QString, std::unique_ptr<QMutex>> kilitler;
+    QMutexLocker l(&harita_kilidi);
+    auto& m = kilitler[yol];
+    if (!m) m = std::make_unique<QMutex>();
+    return *m;
+}
+
+constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
+#ifdef Q_OS_WIN
+    Qt::CaseInsensitive;
+#else
+    Qt::CaseSensitive;
+#endif
+
+QString normal(const QString& yol) {
+    QString p = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(yol)).absoluteFilePath());
+#ifdef Q_OS_WIN
+    p = p.toLower();
+#endif
+    return p;
+}
+
+std::filesystem::path fs_yol(const QString& s) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(s.toStdWString());
+#else
+    return std::filesystem::path(s.toStdString());
+#endif
+}
+
+[[noreturn]] void dosya_hatasi(const QString& ne, const QString& yol, const QString& neden) {
+    throw hata::Hata(QStringLiteral("%1: %2 (%3)").arg(ne, QDir::toNativeSeparators(yol), neden));
+}
+
+void sil(const QString& yol) { QFile::remove(yol); }
+
+void diske_yaz(QFile& f) {
+    f.flush();
+#ifdef Q_OS_WIN
+    _commit(f.handle());
+#else
+    ::fsync(f.handle());
+#endif
+}
+
+void klasor_olustur(const QString& k) {
+    if (!QDir().mkpath(k)) dosya_hatasi(QStringLiteral("Yedek klasörü oluşturulamadı"), k, QStringLiteral("erişim yok"));
+}
+
+int sakla_gun(veri::Veri& v) {
+    const QString s = v.ayar("yedek_sakla").toString().trimmed();
+    if (s.isEmpty()) return 30;
+    static const QRegularExpression tam(R"(^[+-]?\d+$)");
+    bool tamam = false;
+    const int g = tam.match(s).hasMatch() ? s.toInt(&tamam) : 0;
+    if (!tamam) {
+        qWarning("yedek_sakla okunamadı (%s); 30 gün kullanılıyor.", qPrintable(s));
+        return 30;
+    }
+    return g;
+}
+
+}  // namespace
+
+QString excel_hata() {
+    QMutexLocker l(&excel_hata_kilidi);
+    return excel_hata_metni;
+}
+
+QString klasor(veri::Veri& v) {
+    const QString k = v.ayar("yedek_klasor").toString();
+    if (!k.isEmpty()) return k;
+    return QFileInfo(v.yol).absolutePath() + QStringLiteral("/Yedekler");
+}
+
+QStringList hedefler(veri::Veri& v) {
+    QStringList h{klasor(v)};
+    const QString ek = v.ayar("yedek_ek_klasor").toString();
+    if (!ek.isEmpty() && normal(ek) != normal(h.first())) h << ek;
+    return h;
+}
+
+QString taban(veri::Veri& v) { return QFileInfo(v.yol).completeBaseName(); }
+
+bool excel_acik(veri::Veri& v) {
+    QString s = v.ayar("yedek_excel").toString();
+    if (s.isEmpty()) s = QStringLiteral("1");
+    return s == QLatin1String("1");
+}
+
+bool yedek_adi_mi(const QString& ad, const QString& ad_taban, bool son_dahil) {
+    if (!ad.startsWith(ad_taban + QLatin1Char('_'), DOSYA_DUYARLI)) return false;
+    const QString kalan = ad.mid(ad_taban.size() + 1);
+    if (son_dahil && kalan.compare(QStringLiteral("SON.kovd"), DOSYA_DUYARLI) == 0) return true;
+    static const QRegularExpression tarihli(R"(^\d{8}_\d{6}(_[a-z_]+)?\.kovd$)",
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!tarihli.match(kalan).hasMatch()) return false;
+#ifndef Q_OS_WIN
+    if (!kalan.endsWith(QLatin1String(".kovd"))) return false;
+#endif
+    return true;
+}
+
+void yerine_koy(const QString& kaynak, const QString& hedef) {
+    std::error_code ec;
+    std::filesystem::rename(fs_yol(kaynak), fs_yol(hedef), ec);
+    if (ec) dosya_hatasi(QStringLiteral("Dosya yerine konamadı"), hedef, QString::fromStdString(ec.message()));
+}
+
+void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
+    const QString gecici = hedef + QStringLiteral(".yaziliyor");
+    sil(gecici);
+    QFile k(kaynak);
+    if (!k.open(QIODevice::ReadOnly)) dosya_hatasi(QStringLiteral("Dosya okunamadı"), kaynak, k.errorString());
+    {
+        QFile h(gecici);
+        if (!h.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            dosya_hatasi(QStringLiteral("Dosya yazılamadı"), gecici, h.errorString());
+        while (!k.atEnd()) {
+            const QByteArray parca = k.read(1 << 20);
+            if (parca.isEmpty() && k.error() != QFile::NoError) {
+                h.close();
+                sil(gecici);
+                dosya_hatasi(QStringLiteral("Dosya okunamadı"), kaynak, k.errorString());
+            }
+            if (h.write(parca) != parca.size()) {
+                const QString neden = h.errorString();
+                h.close();
+                sil(gecici);
+                dosya_hatasi(QStringLiteral("Dosya yazılamadı"), gecici, neden);
+            }
+        }
+        diske_yaz(h);
+        h.setFileTime(QFileInfo(kaynak).lastModified(), QFileDevice::FileModificationTime);
+        h.close();
+    }
+    try {
+        yerine_koy(gecici, hedef);
+    } catch (...) {
+        sil(gecici);
+        throw;
+    }
+}
+
+void _db_kopya(veri::Veri& v, const QString& yol) {
+    const QString gecici = yol + QStringLiteral(".yaziliyor");
+    sil(gecici);
+    v.cevrimici_kopya(gecici);
+    {
+        veri::Baglanti b(gecici);
+        b.q("PRAGMA journal_mode=DELETE");
+    }
+    {
+        QFile f(gecici);
+        if (f.open(QIODevice::ReadWrite)) diske_yaz(f);
+    }
+    yerine_koy(gecici, yol);
+}
+
+void _excel_kopya(const QString& kaynak_db, const QString& yol) {
+    const QString gecici = yol + QStringLiteral(".yaziliyor.xlsx");
+    try {
+        excel_yedek::yaz(kaynak_db, gecici);
+        yerine_koy(gecici, yol);
+        excel_hata_yaz({});
+    } catch (const std::exception& e) {
+        excel_hata_yaz(QStringLiteral("Excel yedeği yazılamadı (%1 açık olabilir): %2")
+                           .arg(QFileInfo(yol).fileName(), QString::fromUtf8(e.what())));
+        sil(gecici);
+    }
+}
+
+void temizle(const QString& k, const QString& ad_taban, int gun) {
+    QDir d(k);
+    QList<QFileInfo> dosyalar;
+    for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!yedek_adi_mi(fi.fileName(), ad_taban, false)) continue;
+        if (fi.filePath().endsWith(QLatin1String("_SON.kovd"))) continue;
+        dosyalar << fi;
+    }
+    std::stable_sort(dosyalar.begin(), dosyalar.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    if (gun <= 0) return;
+    const qint64 sinir = QDateTime::currentSecsSinceEpoch() - qint64(gun) * 86400;
+    for (int i = EN_AZ_TUT; i < dosyalar.size(); ++i) {
+        if (dosyalar[i].lastModified().toSecsSinceEpoch() < sinir) {
+            const QString p = dosyalar[i].filePath();
+            sil(p);
+            sil(p.left(p.size() - 5) + QStringLiteral(".xlsx"));
+        }
+    }
+}
+
+QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<bool> excel) {
+    QMutexLocker tek(&dosya_kilidi(normal(v.yol)));
+    bool excel_yaz = excel.has_value() ? *excel : excel_acik(v);
+    if (!excel_yaz) excel_hata_yaz({});
+    const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString ad = taban(v);
+    if (son)
+        ad += QStringLiteral("_SON");
+    else {
+        ad += QLatin1Char('_') + damga;
+        if (!etiket.isEmpty()) ad += QLatin1Char('_') + etiket;
+    }
+    QStringList sonuc;
+    QString ilk;
+    bool ilk_excel_tamam = false;
+    const QStringList klasorler = hedefler(v);
+    for (int i = 0; i < klasorler.size(); ++i) {
+        const QString k = klasorler[i];
+        const QString hedef = QDir(k).filePath(ad + veri::UZANTI);
+        try {
+            klasor_olustur(k);
+            if (i == 0) {
+                _db_kopya(v, hedef);
+                if (excel_yaz) {
+                    _excel_kopya(hedef, QDir(k).filePath(ad + QStringLiteral(".xlsx")));
+                    ilk_excel_tamam = excel_hata().isEmpty();
+                }
+                ilk = hedef;
+            } else {
+                guvenli_kopyala(ilk, hedef);
+                // Only this call's own Excel copy goes to the second folder.
+                if (excel_yaz && ilk_excel_tamam) {
+                    const QString kx = ilk.left(ilk.size() - 5) + QStringLiteral(".xlsx");
+                    try {
+                        if (QFileInfo::exists(kx)) guvenli_kopyala(kx, QDir(k).filePath(ad + QStringLiteral(".xlsx")));
+                    } catch (const std::exception&) {
+                    }
+                }
+            }
+            sonuc << hedef;
+            if (!son) temizle(k, taban(v), sakla_gun(v));
+        } catch (const std::exception&) {
+            if (i == 0) throw;
+            // The second folder (often a removable drive) is best effort.
+        }
+    }
+    const QString zaman = veri::simdi();
+    {
+        QMutexLocker l(&v.kilit);
+        const qint64 once = v.degisim_sayisi();
+        v.ayar_yaz("son_yedek", zaman);
+        if (!son) v.ayar_yaz("son_tarihli_yedek", zaman);
+        v.yedek_kendi += v.degisim_sayisi() - once;
+    }
+    return sonuc;
+}
+
+bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_) {
+    const QString s = v.ayar("son_tarihli_yedek").toString();
+    if (s.isEmpty()) return true;
+    const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) return true;
+    const QDate bugun = bugun_.isEmpty() ? QDate::currentDate() : QDate::fromString(bugun_, Qt::ISODate);
+    // A date in the future (the clock was set back) counts as due.
+    if (d > bugun) return true;
+    return d.daysTo(bugun) >= gun;
+}
+
+bool otomatik(veri::Veri& v, const QString& olay) {
+    QString kip = v.ayar("yedek_zaman").toString();
+    if (kip.isEmpty()) kip = QStringLiteral("islem");
+    if (kip == QLatin1String("elle")) return false;
+    if (kip == QLatin1String("islem") || (kip == QLatin1String("kapanis") && olay == QLatin1String("kapanis"))) {
+        al(v, {}, true);
+        if (_tarihli_gerekli(v, 1)) al(v);
+        return true;
+    }
+    if ((kip == QLatin1String("gunluk") || kip == QLatin1String("haftalik")) &&
+        (olay == QLatin1String("acilis") || olay == QLatin1String("kapanis"))) {
+        if (_tarihli_gerekli(v, kip == QLatin1String("gunluk") ? 1 : 7)) {
+            al(v);
+            al(v, {}, true);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+qint64 degisim_sayaci(veri::Veri& v) {
+    QMutexLocker l(&v.kilit);
+    return v.degisim_sayisi() - v.yedek_kendi;
+}
+
+QStringList liste(veri::Veri& v) {
+    QList<QFileInfo> hepsi;
+    for (const QString& k : hedefler(v)) {
+        QDir d(k);
+        for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+            if (fi.fileName().endsWith(veri::UZANTI, DOSYA_DUYARLI)) hepsi << fi;
+    }
+    std::stable_sort(hepsi.begin(), hepsi.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    QStringList s;
+    for (const QFileInfo& fi : hepsi) s << fi.absoluteFilePath();
+    return s;
+}
+
+bool dogrula(const QString& yol) {
+    try {
+        if (!QFileInfo(yol).isFile()) return false;
+        veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOku);
+        if (b.deger("PRAGMA integrity_check").toString() != QLatin1String("ok")) return false;
+        return b.q1("SELECT 1 FROM sqlite_master WHERE name='fatura'").has_value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString son_saglam(const QString& veri_yolu) {
+    const QFileInfo vf(veri::mutlak_yol(veri_yolu));
+    const QString k = vf.absolutePath() + QStringLiteral("/Yedekler");
+    const QString ad_taban = vf.completeBaseName();
+    QList<QFileInfo> aday;
+    for (const QFileInfo& fi : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (yedek_adi_mi(fi.fileName(), ad_taban, true)) aday << fi;
+    std::stable_sort(aday.begin(), aday.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    for (const QFileInfo& fi : aday)
+        if (dogrula(fi.filePath())) return QDir(k).filePath(fi.fileName());
+    return {};
+}
+
+namespace {
+
+const QString GECERSIZ = QStringLiteral("Seçilen dosya geçerli bir Tarvelo Rizu yedeği değil.");
+
+// Side files of a data file; a stale write-ahead log replayed into a restored
+// file would corrupt it, so one that cannot be removed stops the restore.
+void yan_dosyalari_sil(const QString& yol) {
+    for (const char* ek : {"-wal", "-shm"}) {
+        const QString p = yol + QString::fromLatin1(ek);
+        if (QFileInfo::exists(p) && !QFile::remove(p))
+            throw hata::DegerHatasi(
+                QStringLiteral("Yedek geri yüklenemedi: %1 dosyası silinemedi.").arg(QFileInfo(p).fileName()));
+    }
+}
+
+}  // namespace
+
+void geri_yukle(VeriP& v, const QString& yedek_yolu) {
+    if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
+    if (normal(yedek_yolu) == normal(v->yol)) throw hata::DegerHatasi(QStringLiteral("Açık olan veri dosyası seçildi."));
+    const QString yol = v->yol;
+    // The chosen backup is copied beside the data file first: the safety
+    // backup's pruning may delete it.
+    const QString gecici = yol + QStringLiteral(".geri.yaziliyor");
+    guvenli_kopyala(yedek_yolu, gecici);
+    QStringList emniyet;
+    try {
+        emniyet = al(*v, QStringLiteral("geri_yukleme_oncesi"));
+    } catch (...) {
+        sil(gecici);
+        throw;
+    }
+    v->kapat();
+    try {
+        yan_dosyalari_sil(yol);
+        yerine_koy(gecici, yol);
+    } catch (...) {
+        sil(gecici);
+        v = std::make_shared<veri::Veri>(yol);  // the original, untouched
+        throw;
+    }
+    try {
+        v = std::make_shared<veri::Veri>(yol);
+    } catch (...) {
+        // The backup does not open (a newer format, say): put the safety copy back.
+        yan_dosyalari_sil(yol);
+        guvenli_kopyala(emniyet.first(), yol);
+        v = std::make_shared<veri::Veri>(yol);
+        throw;
+    }
+}
+
+VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
+    if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
+    const QString yol = veri::mutlak_yol(veri_yolu);
+    const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString bozuk = QStringLiteral(".") + damga + QStringLiteral(".bozuk");
+    // Copied beside the data file before anything is renamed.
+    const QString gecici = yol + QStringLiteral(".kurtar.yaziliyor");
+    guvenli_kopyala(yedek_yolu, gecici);
+    if (QFileInfo::exists(yol)) {
+        try {
+            yerine_koy(yol, yol + bozuk);
+        } catch (...) {
+            sil(gecici);
+            throw;
+        }
+    }
+    for (const char* ek : {"-wal", "-shm"}) {
+        const QString p = yol + QString::fromLatin1(ek);
+        if (QFileInfo::exists(p)) {
+            try {
+                yerine_koy(p, p + bozuk);
+            } catch (const std::exception&) {
+                sil(gecici);
+                if (QFileInfo::exists(yol + bozuk)) {
+                    try {
+                        yerine_koy(yol + bozuk, yol);
+                    } catch (const std::exception&) {
+                    }
+                }
+                throw hata::DegerHatasi(
+                    QStringLiteral("Yedek geri yüklenemedi: %1 dosyası taşınamadı.").arg(QFileInfo(p).fileName()));
+            }
+        }
+    }
+    yerine_koy(gecici, yol);
+    return std::make_shared<veri::Veri>(yol);
+}
+
+}  // namespace yedek

@@ -1,0 +1,66 @@
+#pragma once
+// Backups of the open data file: consistent copies, automatic backups,
+// the backup list, the health check and restores.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "cekirdek/veri.h"
+
+namespace yedek {
+
+using VeriP = std::shared_ptr<veri::Veri>;
+
+inline constexpr int EN_AZ_TUT = 5;
+
+// Backup modes of the setting `yedek_zaman`, in the order the settings offer them.
+extern const QList<std::pair<QString, QString>> ZAMANLAR;
+
+// The message of the latest call's failed Excel copy, or empty.
+QString excel_hata();
+
+QString klasor(veri::Veri& v);
+QStringList hedefler(veri::Veri& v);
+QString taban(veri::Veri& v);
+bool excel_acik(veri::Veri& v);
+
+// Takes one backup: the last-state copy (`son`) or a dated copy with an optional
+// label. Returns the .kovd paths written, first folder first.
+QStringList al(veri::Veri& v, const QString& etiket = {}, bool son = false,
+               std::optional<bool> excel = std::nullopt);
+
+void temizle(const QString& k, const QString& ad_taban, int gun);
+void _db_kopya(veri::Veri& v, const QString& yol);
+void _excel_kopya(const QString& kaynak_db, const QString& yol);
+
+// Automatic backups for an event ("acilis", "islem", "kapanis").
+bool otomatik(veri::Veri& v, const QString& olay);
+bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_ = {});
+qint64 degisim_sayaci(veri::Veri& v);
+
+QStringList liste(veri::Veri& v);
+bool dogrula(const QString& yol);
+QString son_saglam(const QString& veri_yolu);
+
+// Puts a healthy backup in place of the open file. On return `v` is the
+// restored file; when the restore fails, `v` is again an open file (the
+// original, reopened) and the error is passed on.
+void geri_yukle(VeriP& v, const QString& yedek_yolu);
+// Puts a healthy backup in place of a file that cannot be opened, keeping the
+// damaged file and its side files under ".bozuk" names.
+VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu);
+
+// Whether a file name is a backup this program writes for `ad_taban`
+// (its last-state copy or a dated copy, with or without label).
+bool yedek_adi_mi(const QString& dosya_adi, const QString& ad_taban, bool son_dahil);
+
+// Copies `kaynak` (content and modification time) to `hedef` through
+// `hedef` + ".yaziliyor" in the target's folder, flushed and renamed into place.
+void guvenli_kopyala(const QString& kaynak, const QString& hedef);
+// Renames `kaynak` over `hedef`, replacing it.
+void yerine_koy(const QString& kaynak, const QString& hedef);
+
+}  // namespace yedek

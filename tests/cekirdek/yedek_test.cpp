@@ -1,0 +1,391 @@
+#include "cekirdek/yedek.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include "yardim/yardim.h"
+
+using veri::Veri;
+
+namespace {
+
+QStringList dosyalar(const QString& k) {
+    QStringList l = QDir(k).entryList(QDir::Files, QDir::Name);
+    return l;
+}
+
+void mtime(const QString& yol, const QDateTime& t) {
+    QFile f(yol);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+}
+
+void dosya_yaz(const QString& yol, const QByteArray& b) {
+    QFile f(yol);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+class Yedek : public ::testing::Test {
+protected:
+    yardim::GeciciKlasor tmp;
+    QString yol = tmp.yol("Firma 2024.kovd");
+    std::shared_ptr<Veri> v = std::make_shared<Veri>(yol);
+    QString yk = tmp.yol("Yedekler");
+    void SetUp() override {
+        v->ekle("cari", {{"unvan", "Acar Ltd"}});
+        v->ayar_yaz("yedek_excel", "0");
+    }
+};
+
+}  // namespace
+
+TEST_F(Yedek, LastStateCopyIsAStandaloneHealthyDatabase) {
+    const QStringList s = yedek::al(*v, "elle", true);
+    ASSERT_EQ(s, QStringList{QDir(yk).filePath("Firma 2024_SON.kovd")});
+    EXPECT_EQ(dosyalar(yk), QStringList{"Firma 2024_SON.kovd"});
+    EXPECT_TRUE(yedek::dogrula(s[0]));
+    veri::Baglanti b(s[0], veri::Baglanti::Kip::SaltOku);
+    EXPECT_EQ(b.deger("PRAGMA journal_mode").toString(), "delete");
+    EXPECT_EQ(b.deger("SELECT unvan FROM cari").toString(), "Acar Ltd");
+    EXPECT_TRUE(v->ayar("son_tarihli_yedek").isNull());
+    EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)")
+                    .match(v->ayar("son_yedek").toString())
+                    .hasMatch());
+    // A stale temporary file is replaced, and none remains.
+    dosya_yaz(s[0] + ".yaziliyor", "yarım");
+    v->ekle("cari", {{"unvan", "Yeni"}});
+    yedek::al(*v, {}, true);
+    EXPECT_EQ(dosyalar(yk), QStringList{"Firma 2024_SON.kovd"});
+    veri::Baglanti b2(s[0], veri::Baglanti::Kip::SaltOku);
+    EXPECT_EQ(b2.deger("SELECT COUNT(*) FROM cari").toInt(), 2);
+}
+
+TEST_F(Yedek, DatedCopiesCarryStampAndLabel) {
+    const QString s1 = yedek::al(*v, "elle").first();
+    const QString s2 = yedek::al(*v).first();
+    EXPECT_TRUE(QRegularExpression(R"(/Firma 2024_\d{8}_\d{6}_elle\.kovd$)").match(s1).hasMatch()) << s1.toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(/Firma 2024_\d{8}_\d{6}\.kovd$)").match(s2).hasMatch()) << s2.toStdString();
+    EXPECT_EQ(v->ayar("son_tarihli_yedek").toString(), v->ayar("son_yedek").toString());
+}
+
+TEST_F(Yedek, SecondFolderIsBestEffortAndNeverTheFirstTwice) {
+    v->ayar_yaz("yedek_ek_klasor", yk + "/");
+    EXPECT_EQ(yedek::hedefler(*v).size(), 1);
+    EXPECT_EQ(yedek::al(*v, {}, true).size(), 1);
+
+    v->ayar_yaz("yedek_ek_klasor", tmp.yol("usb"));
+    const QStringList s = yedek::al(*v, {}, true);
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_TRUE(yedek::dogrula(s[1]));
+    EXPECT_EQ(QFileInfo(s[0]).lastModified(), QFileInfo(s[1]).lastModified());
+
+    dosya_yaz(tmp.yol("dosya"), "x");  // a folder below a plain file cannot exist
+    v->ayar_yaz("yedek_ek_klasor", tmp.yol("dosya/usb"));
+    EXPECT_EQ(yedek::al(*v, {}, true).size(), 1);
+}
+
+TEST_F(Yedek, FailingFirstFolderRaisesAndRecordsNothing) {
+    dosya_yaz(tmp.yol("dosya"), "x");
+    v->ayar_yaz("yedek_klasor", tmp.yol("dosya/yedek"));
+    const qint64 kendi = v->yedek_kendi;
+    EXPECT_THROW(yedek::al(*v), hata::Hata);
+    EXPECT_TRUE(v->ayar("son_yedek").isNull());
+    EXPECT_EQ(v->yedek_kendi, kendi);
+}
+
+TEST_F(Yedek, BackupsOwnWritesDoNotMoveTheChangeCounter) {
+    const qint64 once = yedek::degisim_sayaci(*v);
+    yedek::al(*v);
+    yedek::al(*v, {}, true);
+    EXPECT_EQ(yedek::degisim_sayaci(*v), once);
+    v->ekle("cari", {{"unvan", "B"}});
+    EXPECT_EQ(yedek::degisim_sayaci(*v), once + 1);
+}
+
+TEST_F(Yedek, FailedExcelCopyIsReportedWithoutFailingTheBackup) {
+    v->ayar_yaz("yedek_excel", "1");
+    const QStringList s = yedek::al(*v, {}, true);
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(s[0]));
+    // Whatever the workbook writer does, no temporary file is left behind.
+    for (const QString& d : dosyalar(yk)) EXPECT_FALSE(d.contains("yaziliyor")) << d.toStdString();
+    if (!yedek::excel_hata().isEmpty()) {
+        EXPECT_TRUE(yedek::excel_hata().startsWith("Excel yedeği yazılamadı (Firma 2024_SON.xlsx açık olabilir): "));
+    }
+    v->ayar_yaz("yedek_excel", "0");
+    yedek::al(*v, {}, true);
+    EXPECT_TRUE(yedek::excel_hata().isEmpty());
+}
+
+TEST(YedekTemizle, KeepsTheNewestFiveAndOnlyThisBasesDatedCopies) {
+    yardim::GeciciKlasor tmp;
+    const QString k = tmp.yol("Yedek [1]");
+    QDir().mkpath(k);
+    const QDateTime simdi = QDateTime::currentDateTime();
+    QStringList adlar;
+    for (int i = 0; i < 8; ++i) {
+        const QString ad = QStringLiteral("Firma 2024_2024010%1_101500%2.kovd").arg(i + 1).arg(i == 3 ? "_elle" : "");
+        adlar << ad;
+        dosya_yaz(QDir(k).filePath(ad), "x");
+        dosya_yaz(QDir(k).filePath(ad.chopped(5) + ".xlsx"), "x");
+        // Oldest four are 40 days old, the newest four fresh.
+        mtime(QDir(k).filePath(ad), simdi.addDays(i < 4 ? -40 : 0).addSecs(i));
+    }
+    for (const char* diger : {"Firma 2024_SON.kovd", "Firma 2024_eski_20240101_101500.kovd", "Firma 20240_20240101_101500.kovd",
+                              "Firma 2024_notlar.kovd"}) {
+        dosya_yaz(QDir(k).filePath(diger), "x");
+        mtime(QDir(k).filePath(diger), simdi.addDays(-400));
+    }
+    yedek::temizle(k, "Firma 2024", 0);
+    EXPECT_EQ(dosyalar(k).size(), 20);
+    yedek::temizle(k, "Firma 2024", 30);
+    const QStringList kalan = dosyalar(k);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(kalan.contains(adlar[i])) << i;
+        EXPECT_FALSE(kalan.contains(adlar[i].chopped(5) + ".xlsx")) << i;
+    }
+    for (int i = 3; i < 8; ++i) EXPECT_TRUE(kalan.contains(adlar[i])) << i;
+    for (const char* diger : {"Firma 2024_SON.kovd", "Firma 2024_eski_20240101_101500.kovd",
+                              "Firma 20240_20240101_101500.kovd", "Firma 2024_notlar.kovd"})
+        EXPECT_TRUE(kalan.contains(diger)) << diger;
+}
+
+TEST_F(Yedek, UnreadableRetentionFallsBackToTheDefault) {
+    v->ayar_yaz("yedek_sakla", "otuz");
+    EXPECT_NO_THROW(yedek::al(*v));
+}
+
+TEST_F(Yedek, AutomaticBackupFollowsTheModeTable) {
+    const QString bugun = QDate::currentDate().toString(Qt::ISODate);
+    const QString dun = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    const QString alti = QDate::currentDate().addDays(-6).toString(Qt::ISODate);
+    const QString yedi = QDate::currentDate().addDays(-7).toString(Qt::ISODate);
+    const QString yarin = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+    struct {
+        QString kip, son, olay;
+        bool sonuc;
+        int son_kopya, tarihli;
+    } tablo[] = {
+        {"", bugun + " 10:00:00", "islem", true, 1, 0},
+        {"islem", dun + " 23:59:00", "acilis", true, 1, 1},
+        {"islem", "bozuk", "kapanis", true, 1, 1},
+        {"kapanis", "", "acilis", false, 0, 0},
+        {"kapanis", "", "islem", false, 0, 0},
+        {"kapanis", bugun + " 09:00:00", "kapanis", true, 1, 0},
+        {"gunluk", bugun + " 09:00:00", "acilis", false, 0, 0},
+        {"gunluk", dun + " 09:00:00", "kapanis", true, 1, 1},
+        {"gunluk", dun, "islem", false, 0, 0},
+        {"haftalik", alti + " 09:00:00", "acilis", false, 0, 0},
+        {"haftalik", yedi + " 09:00:00", "acilis", true, 1, 1},
+        {"haftalik", yarin + " 09:00:00", "acilis", true, 1, 1},  // a future date counts as due
+        {"elle", "", "kapanis", false, 0, 0},
+        {"Islem", "", "islem", false, 0, 0},
+    };
+    for (const auto& s : tablo) {
+        QDir(yk).removeRecursively();
+        v->ayar_yaz("yedek_zaman", s.kip);
+        v->ayar_yaz("son_tarihli_yedek", s.son);
+        EXPECT_EQ(yedek::otomatik(*v, s.olay), s.sonuc) << s.kip.toStdString() << " " << s.olay.toStdString();
+        const QStringList d = dosyalar(yk);
+        EXPECT_EQ(d.filter("_SON.kovd").size(), s.son_kopya) << s.kip.toStdString();
+        EXPECT_EQ(d.size() - d.filter("_SON.kovd").size(), s.tarihli) << s.kip.toStdString();
+    }
+}
+
+TEST_F(Yedek, HealthCheckAndNewestHealthyBackup) {
+    EXPECT_TRUE(yedek::dogrula(yol));
+    QDir().mkpath(yk);
+    dosya_yaz(tmp.yol("bos.kovd"), "");
+    EXPECT_FALSE(yedek::dogrula(tmp.yol("bos.kovd")));
+    { veri::Baglanti b(tmp.yol("baska.db")); b.q("CREATE TABLE x (a)"); }
+    EXPECT_FALSE(yedek::dogrula(tmp.yol("baska.db")));
+    EXPECT_FALSE(yedek::dogrula(tmp.yol("yok.kovd")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.yol("yok.kovd")));
+
+    const QString eski = yedek::al(*v).first();
+    QThread::msleep(1100);
+    const QString yeni = yedek::al(*v, {}, true).first();
+    EXPECT_EQ(yedek::son_saglam(yol), yeni);
+    // The newest one damaged: the older healthy one is offered.
+    QFile f(yeni);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(100);
+    f.write(QByteArray(3000, '\xff'));
+    f.close();
+    EXPECT_FALSE(yedek::dogrula(yeni));
+    EXPECT_EQ(yedek::son_saglam(yol), eski);
+    // Another data file's backups never count for this one.
+    QFile::rename(eski, QDir(yk).filePath("Firma 2024_eski_SON.kovd"));
+    EXPECT_EQ(yedek::son_saglam(yol), QString());
+    EXPECT_EQ(yedek::liste(*v).size(), 2);
+}
+
+TEST_F(Yedek, RestoreReplacesTheOpenFileAfterASafetyBackup) {
+    const QString y = yedek::al(*v).first();
+    v->ekle("cari", {{"unvan", "Sonradan"}});
+    EXPECT_THROW(yedek::geri_yukle(v, tmp.yol("yok.kovd")), hata::DegerHatasi);
+    try {
+        const QString eski = QDir::currentPath();
+        QDir::setCurrent(tmp.yol());
+        yedek::geri_yukle(v, "Firma 2024.kovd");
+        QDir::setCurrent(eski);
+        FAIL();
+    } catch (const hata::DegerHatasi& e) {
+        EXPECT_EQ(e.mesaj(), "Açık olan veri dosyası seçildi.");
+    }
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toInt(), 2);  // still open and unchanged
+
+    const auto eski_v = v;
+    yedek::geri_yukle(v, y);
+    EXPECT_NE(v, eski_v);
+    EXPECT_FALSE(eski_v->acik());
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toInt(), 1);
+    EXPECT_EQ(dosyalar(yk).filter("geri_yukleme_oncesi").size(), 1);
+    EXPECT_EQ(dosyalar(tmp.yol()).filter("yaziliyor").size(), 0);
+    // The safety backup holds the state the restore replaced.
+    veri::Baglanti b(QDir(yk).filePath(dosyalar(yk).filter("geri_yukleme_oncesi").first()), veri::Baglanti::Kip::SaltOku);
+    EXPECT_EQ(b.deger("SELECT COUNT(*) FROM cari").toInt(), 2);
+}
+
+TEST_F(Yedek, RestoreOfABackupThatDoesNotOpenPutsTheOriginalBack) {
+    const QString y = yedek::al(*v).first();
+    const QString yeni_surum = tmp.yol("yeni_surum.kovd");
+    ASSERT_TRUE(QFile::copy(y, yeni_surum));
+    {
+        veri::Baglanti b(yeni_surum);
+        b.q("UPDATE meta SET deger='3' WHERE anahtar='sema_surum'");
+    }
+    ASSERT_TRUE(yedek::dogrula(yeni_surum));
+    v->ekle("cari", {{"unvan", "Korunacak"}});
+    try {
+        yedek::geri_yukle(v, yeni_surum);
+        FAIL();
+    } catch (const hata::Hata& e) {
+        EXPECT_TRUE(e.mesaj().contains("daha yeni bir sürümüyle"));
+    }
+    ASSERT_TRUE(v->acik());  // never left holding a closed file
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari WHERE unvan='Korunacak'").toInt(), 1);
+}
+
+TEST(YedekKurtar, DamagedFileIsRecoveredFromItsNewestHealthyBackup) {
+    const QByteArray bozulmalar[] = {QByteArray(), QByteArray("bu bir veri dosyası değil"), QByteArray(8192, '\0')};
+    for (const QByteArray& bozuk : bozulmalar) {
+        yardim::GeciciKlasor tmp;
+        const QString yol = tmp.yol("Firma 2024.kovd");
+        QString y;
+        {
+            Veri v(yol);
+            v.ayar_yaz("yedek_excel", "0");
+            v.ekle("cari", {{"unvan", "Kayıtlı"}});
+            y = yedek::al(v, {}, true).first();
+            v.kapat();
+        }
+        dosya_yaz(yol, bozuk);
+        dosya_yaz(yol + "-wal", "eski günlük");
+        ASSERT_EQ(yedek::son_saglam(yol), y);
+        auto v = yedek::dosyadan_geri_yukle(yol, y);
+        EXPECT_EQ(v->deger("SELECT unvan FROM cari").toString(), "Kayıtlı");
+        const QStringList d = dosyalar(tmp.yol());
+        EXPECT_EQ(d.filter(QRegularExpression(R"(^Firma 2024\.kovd\.\d{8}_\d{6}\.bozuk$)")).size(), 1);
+        EXPECT_EQ(d.filter(QRegularExpression(R"(^Firma 2024\.kovd-wal\.\d{8}_\d{6}\.bozuk$)")).size(), 1);
+        EXPECT_EQ(d.filter("yaziliyor").size(), 0);
+    }
+}
+
+TEST(YedekKurtar, UnhealthyBackupIsRefusedBeforeAnythingMoves) {
+    yardim::GeciciKlasor tmp;
+    dosya_yaz(tmp.yol("a.kovd"), "bozuk");
+    dosya_yaz(tmp.yol("y.kovd"), "bozuk");
+    try {
+        yedek::dosyadan_geri_yukle(tmp.yol("a.kovd"), tmp.yol("y.kovd"));
+        FAIL();
+    } catch (const hata::DegerHatasi& e) {
+        EXPECT_EQ(e.mesaj(), "Seçilen dosya geçerli bir Tarvelo Rizu yedeği değil.");
+    }
+    EXPECT_EQ(dosyalar(tmp.yol()), (QStringList{"a.kovd", "y.kovd"}));
+}
+
+// ---- A writer killed at random moments while backups are taken ----------------------
+
+TEST(YedekGuvenilirlik, CocukYazici) {
+    const QString yol = qEnvironmentVariable("TR_COCUK_YAZICI");
+    if (yol.isEmpty()) GTEST_SKIP() << "only run as the child of KilledWriter";
+    Veri v(yol);
+    v.ayar_yaz("yedek_excel", "0");
+    std::atomic<bool> dur{false};
+    std::thread yedekci([&] {
+        int i = 0;
+        while (!dur) {
+            try {
+                yedek::al(v, {}, (i++ % 3) != 0);
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    for (qint64 n = 1;; ++n) {
+        const qint64 fid = v.islem([&] {
+            qint64 c = v.ekle("cari", {{"unvan", QStringLiteral("Cari %1").arg(n)}});
+            qint64 f = v.ekle("fatura", {{"yon", "satis"}, {"tarih", "2024-05-01"}, {"cari_id", c}, {"tl_tutar", n}});
+            v.ekle("fatura_satir", {{"fatura_id", f}, {"ad", "Mal"}});
+            v.ekle("hareket", {{"cari_id", c}, {"tarih", "2024-05-01"}, {"tur", "fatura"}, {"fatura_id", f}, {"borc", n}});
+            v.ekle("odeme", {{"yon", "tahsilat"}, {"tarih", "2024-05-02"}, {"cari_id", c}, {"tutar", n}, {"tl_tutar", n}});
+            return f;
+        });
+        printf("%lld\n", static_cast<long long>(fid));
+        fflush(stdout);
+    }
+}
+
+#ifndef Q_OS_WIN
+TEST(YedekGuvenilirlik, KilledWriterLosesNoCommittedRowAndNoBackupIsDamaged) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Firma 2024.kovd");
+    { Veri v(yol); }
+    auto* rng = QRandomGenerator::global();
+    for (int tur = 0; tur < 6; ++tur) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TR_COCUK_YAZICI", yol);
+        p.setProcessEnvironment(env);
+        p.start(QFileInfo("/proc/self/exe").symLinkTarget(), {"--gtest_filter=YedekGuvenilirlik.CocukYazici"});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QThread::msleep(300 + rng->bounded(700));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished(10000);
+        QList<qint64> yazilan;
+        for (const QByteArray& satir : p.readAllStandardOutput().split('\n')) {
+            bool tamam = false;
+            const qint64 id = satir.trimmed().toLongLong(&tamam);
+            if (tamam) yazilan << id;
+        }
+        Veri v(yol);
+        EXPECT_EQ(v.deger("PRAGMA integrity_check").toString(), "ok") << tur;
+        for (qint64 id : yazilan)
+            ASSERT_TRUE(v.q1("SELECT 1 FROM fatura WHERE id=?", {id}).has_value()) << "lost invoice " << id;
+        v.kapat();
+    }
+    const QString yk = tmp.yol("Yedekler");
+    int denenen = 0;
+    for (const QString& ad : QDir(yk).entryList({"*.kovd"}, QDir::Files)) {
+        const QString y = QDir(yk).filePath(ad);
+        ASSERT_TRUE(yedek::dogrula(y)) << ad.toStdString();
+        const QString kopya = tmp.yol("deneme.kovd");
+        QFile::remove(kopya);
+        ASSERT_TRUE(QFile::copy(y, kopya));
+        Veri acilan(kopya);
+        EXPECT_EQ(acilan.deger("PRAGMA integrity_check").toString(), "ok");
+        ++denenen;
+    }
+    EXPECT_GT(denenen, 0);
+}
+#endif
