@@ -8,6 +8,7 @@
 #include <ostream>
 #include <memory>
 
+#include "cekirdek/cari.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "yardim/yardim.h"
@@ -45,18 +46,10 @@ protected:
         return v->deger(sql, p).toLongLong();
     }
 
-    // Lira balance of an account holder (debits minus credits).
-    qint64 cari_bakiye(qint64 cid) {
-        return say("SELECT COALESCE(SUM(borc-alacak),0) FROM hareket WHERE cari_id=?", {cid});
-    }
-    // Own-currency balance of an account holder: the signed doviz_tutar of its rows booked
-    // in its own currency.
-    qint64 cari_doviz_bakiye(qint64 cid) {
-        return say(
-            "SELECT COALESCE(SUM(CASE WHEN h.borc>0 THEN h.doviz_tutar ELSE -h.doviz_tutar END),0) "
-            "FROM hareket h JOIN cari c ON c.id=h.cari_id WHERE h.cari_id=? AND h.para=c.para",
-            {cid});
-    }
+    // Balances of an account holder as the ledger module reads them: lira, and the
+    // account's own currency.
+    qint64 cari_bakiye(qint64 cid) { return ::cari::bakiye(*v, cid); }
+    qint64 cari_doviz_bakiye(qint64 cid) { return ::cari::doviz_bakiye(*v, cid); }
 
     // Ledger rows of a payment by its `odeme_id`.
     Kayitlar hareketler(qint64 oid) {
