@@ -8,6 +8,8 @@
 //   cmake --build build/bench && ./build/bench/bench_odeme
 //
 // TR_BENCH_DOSYA=<path.kovd> keeps the generated file there and reuses it on later runs.
+#include "cekirdek/odeme.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,7 +22,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 
 namespace {
@@ -35,8 +36,8 @@ struct Ortam {
     QTemporaryDir klasor;
     std::unique_ptr<veri::Veri> v;
     QList<qint64> cariler;
-    qint64 kasa = 0;       // the busiest cash account
-    qint64 musteri = 0;    // account used by the save benchmarks
+    qint64 kasa = 0;     // the busiest cash account
+    qint64 musteri = 0;  // account used by the save benchmarks
 };
 
 QString gun(QRandomGenerator& rnd) {
@@ -45,38 +46,42 @@ QString gun(QRandomGenerator& rnd) {
 
 void uret(Ortam& o) {
     veri::Veri& v = *o.v;
-    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",  "Şahin",  "Güneş", "Demir", "Aydın", "Kaya",
-                               "Ağaoğlu", "İnci", "Koç", "Arslan", "Öztürk", "Kılıç", "Uğur", "Işık"};
+    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",   "Şahin", "Güneş", "Demir",
+                               "Aydın",  "Kaya",  "Ağaoğlu", "İnci",  "Koç",   "Arslan",
+                               "Öztürk", "Kılıç", "Uğur",    "Işık"};
     static const char* is[] = {"Gıda", "Tekstil", "İnşaat", "Otomotiv", "Elektrik", "Mobilya"};
     QRandomGenerator rnd(2024);
     v.islem([&] {
         for (int i = 0; i < CARI; ++i) {
             const QString pb = i % 10 == 0 ? (i % 20 == 0 ? "USD" : "EUR") : "TRY";
-            o.cariler << v.ekle("cari", Kayit{{"unvan", QStringLiteral("%1 %2 %3 Ltd. Şti.")
-                                                            .arg(QString::fromUtf8(ad[rnd.bounded(16)]),
-                                                                 QString::fromUtf8(ad[rnd.bounded(16)]),
-                                                                 QString::fromUtf8(is[rnd.bounded(6)]))},
-                                              {"para", pb},
-                                              {"olusturma", veri::simdi()}});
+            o.cariler << v.ekle("cari",
+                                Kayit{{"unvan", QStringLiteral("%1 %2 %3 Ltd. Şti.")
+                                                    .arg(QString::fromUtf8(ad[rnd.bounded(16)]),
+                                                         QString::fromUtf8(ad[rnd.bounded(16)]),
+                                                         QString::fromUtf8(is[rnd.bounded(6)]))},
+                                      {"para", pb},
+                                      {"olusturma", veri::simdi()}});
         }
         // The ledger of invoices and manual entries the year already holds.
         for (int n = 0; n < HAREKET; ++n) {
             const qint64 cid = o.cariler[rnd.bounded(CARI)];
             const bool borc = rnd.bounded(100) < 55;
             const qint64 t = 1000 + rnd.bounded(2500000);
-            v.ekle("hareket", Kayit{{"cari_id", cid},
-                                    {"tarih", gun(rnd)},
-                                    {"tur", borc ? "fatura" : "duzeltme"},
-                                    {"belge_no", QStringLiteral("BLG-%1").arg(n + 1, 6, 10, QChar('0'))},
-                                    {"aciklama", borc ? "Satış" : "Düzeltme"},
-                                    {"borc", borc ? t : 0},
-                                    {"alacak", borc ? 0 : t}});
+            v.ekle("hareket",
+                   Kayit{{"cari_id", cid},
+                         {"tarih", gun(rnd)},
+                         {"tur", borc ? "fatura" : "duzeltme"},
+                         {"belge_no", QStringLiteral("BLG-%1").arg(n + 1, 6, 10, QChar('0'))},
+                         {"aciklama", borc ? "Satış" : "Düzeltme"},
+                         {"borc", borc ? t : 0},
+                         {"alacak", borc ? 0 : t}});
         }
     });
 
     // Five accounts: the main cash account, a branch cash box, two banks, a POS.
     const qint64 sube = odeme::hesap_ekle(v, Kayit{{"ad", "Şube Kasası"}, {"tur", "kasa"}});
-    const qint64 ziraat = odeme::hesap_ekle(v, Kayit{{"ad", "Ziraat"}, {"tur", "banka"}}, 5000000, "2024-01-01");
+    const qint64 ziraat =
+        odeme::hesap_ekle(v, Kayit{{"ad", "Ziraat"}, {"tur", "banka"}}, 5000000, "2024-01-01");
     const qint64 is_bank = odeme::hesap_ekle(v, Kayit{{"ad", "İş Bankası"}, {"tur", "banka"}});
     const qint64 pos = odeme::hesap_ekle(v, Kayit{{"ad", "POS"}, {"tur", "pos"}});
     const qint64 kasa = v.deger("SELECT id FROM hesap WHERE ad='Ana Kasa'").toLongLong();
@@ -92,13 +97,15 @@ void uret(Ortam& o) {
             Kayit d{{"yon", tahsilat ? "tahsilat" : "odeme"},
                     {"tarih", gun(rnd)},
                     {"cari_id", cid},
-                    {"tutar", QStringLiteral("%1,%2").arg(50 + rnd.bounded(60000)).arg(rnd.bounded(100))},
+                    {"tutar",
+                     QStringLiteral("%1,%2").arg(50 + rnd.bounded(60000)).arg(rnd.bounded(100))},
                     {"aciklama", rnd.bounded(3) == 0 ? "Fatura ödemesi" : ""}};
             const int c = rnd.bounded(5);
             if (evrak) {
                 d["sekil"] = rnd.bounded(4) == 0 ? "senet" : "cek";
                 d["evrak_no"] = QString::number(100000 + n);
-                d["evrak_vade"] = QDate(2024, 1, 1).addDays(rnd.bounded(500)).toString("yyyy-MM-dd");
+                d["evrak_vade"] =
+                    QDate(2024, 1, 1).addDays(rnd.bounded(500)).toString("yyyy-MM-dd");
             } else {
                 d["sekil"] = sekiller[c];
                 if (c == 3) d["hesap_id"] = rnd.bounded(2) ? ziraat : is_bank;
@@ -106,7 +113,8 @@ void uret(Ortam& o) {
                 if (c == 4) d["hesap_id"] = pos;
             }
             const QString cp = odeme::cari_kur_gerekli(v, cid, "TRY");
-            if (!cp.isEmpty()) d["cari_kur"] = QStringLiteral("3%1.%2").arg(rnd.bounded(10)).arg(rnd.bounded(100));
+            if (!cp.isEmpty())
+                d["cari_kur"] = QStringLiteral("3%1.%2").arg(rnd.bounded(10)).arg(rnd.bounded(100));
             const qint64 id = odeme::kaydet(v, d);
             if (evrak) (tahsilat ? alinan : verilen) << id;
         }
@@ -114,15 +122,21 @@ void uret(Ortam& o) {
         for (qint64 id : alinan) {
             const int r = rnd.bounded(10);
             const QString t = gun(rnd);
-            if (r < 5) odeme::evrak_durum(v, id, "tahsil", rnd.bounded(2) ? ziraat : is_bank, t);
-            else if (r < 7) odeme::evrak_durum(v, id, "ciro", {}, t, o.cariler[1 + rnd.bounded(9) * 10]);
-            else if (r == 7) odeme::evrak_durum(v, id, "karsiliksiz", {}, t);
-            else if (r == 8) odeme::evrak_durum(v, id, "iade", {}, t);
+            if (r < 5)
+                odeme::evrak_durum(v, id, "tahsil", rnd.bounded(2) ? ziraat : is_bank, t);
+            else if (r < 7)
+                odeme::evrak_durum(v, id, "ciro", {}, t, o.cariler[1 + rnd.bounded(9) * 10]);
+            else if (r == 7)
+                odeme::evrak_durum(v, id, "karsiliksiz", {}, t);
+            else if (r == 8)
+                odeme::evrak_durum(v, id, "iade", {}, t);
         }
         for (qint64 id : verilen) {
             const int r = rnd.bounded(10);
-            if (r < 7) odeme::evrak_durum(v, id, "odendi", ziraat, gun(rnd));
-            else if (r == 7) odeme::evrak_durum(v, id, "iade", {}, gun(rnd));
+            if (r < 7)
+                odeme::evrak_durum(v, id, "odendi", ziraat, gun(rnd));
+            else if (r == 7)
+                odeme::evrak_durum(v, id, "iade", {}, gun(rnd));
         }
         for (int n = 0; n < 300; ++n) {
             odeme::virman(v, kasa, ziraat, 100000 + rnd.bounded(1000000), gun(rnd));
@@ -144,17 +158,21 @@ Ortam& ortam() {
             QElapsedTimer z;
             z.start();
             uret(x);
-            std::fprintf(stderr, "veri üretildi: %lld ödeme, %lld hareket, %lld kasa satırı, %lld ms\n",
-                         x.v->deger("SELECT COUNT(*) FROM odeme").toLongLong(),
-                         x.v->deger("SELECT COUNT(*) FROM hareket").toLongLong(),
-                         x.v->deger("SELECT COUNT(*) FROM hesap_hareket").toLongLong(), qint64(z.elapsed()));
+            std::fprintf(
+                stderr, "veri üretildi: %lld ödeme, %lld hareket, %lld kasa satırı, %lld ms\n",
+                x.v->deger("SELECT COUNT(*) FROM odeme").toLongLong(),
+                x.v->deger("SELECT COUNT(*) FROM hareket").toLongLong(),
+                x.v->deger("SELECT COUNT(*) FROM hesap_hareket").toLongLong(), qint64(z.elapsed()));
         }
         x.kasa = x.v->deger("SELECT id FROM hesap WHERE ad='Ana Kasa'").toLongLong();
-        x.musteri = x.v->deger("SELECT id FROM cari WHERE para='TRY' ORDER BY id LIMIT 1").toLongLong();
-        std::fprintf(stderr, "Ana Kasa: %lld satır; haziran: %lld kayıt\n",
-                     x.v->deger("SELECT COUNT(*) FROM hesap_hareket WHERE hesap_id=?", {x.kasa}).toLongLong(),
-                     x.v->deger("SELECT COUNT(*) FROM odeme WHERE tarih BETWEEN ? AND ?", {AY_BAS, AY_BIT})
-                         .toLongLong());
+        x.musteri =
+            x.v->deger("SELECT id FROM cari WHERE para='TRY' ORDER BY id LIMIT 1").toLongLong();
+        std::fprintf(
+            stderr, "Ana Kasa: %lld satır; haziran: %lld kayıt\n",
+            x.v->deger("SELECT COUNT(*) FROM hesap_hareket WHERE hesap_id=?", {x.kasa})
+                .toLongLong(),
+            x.v->deger("SELECT COUNT(*) FROM odeme WHERE tarih BETWEEN ? AND ?", {AY_BAS, AY_BIT})
+                .toLongLong());
         return p;
     }();
     return *o;
@@ -165,7 +183,8 @@ struct Ifade {
     QList<QByteArray> metinler;
     Ifade(veri::Veri& v, const QString& sql) {
         const QByteArray s = sql.toUtf8();
-        if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK) std::abort();
+        if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
+            std::abort();
     }
     ~Ifade() { sqlite3_finalize(st); }
     Ifade& bagla(const QVariantList& p) {
@@ -176,8 +195,8 @@ struct Ifade {
                 sqlite3_bind_null(st, i + 1);
             } else if (p[i].typeId() == QMetaType::QString) {
                 metinler << p[i].toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, metinler.last().constData(), int(metinler.last().size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_text(st, i + 1, metinler.last().constData(),
+                                  int(metinler.last().size()), SQLITE_STATIC);
             } else {
                 sqlite3_bind_int64(st, i + 1, p[i].toLongLong());
             }
@@ -203,8 +222,11 @@ int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {}) {
 Kayit kayit(const Ortam& o) {
     // Dated after the year, so that repeated saves change neither the month's list nor the
     // year's statement.
-    return Kayit{{"yon", "tahsilat"}, {"tarih", "2025-01-15"}, {"cari_id", o.musteri},
-                 {"tutar", "1250,50"}, {"hesap_id", o.kasa}};
+    return Kayit{{"yon", "tahsilat"},
+                 {"tarih", "2025-01-15"},
+                 {"cari_id", o.musteri},
+                 {"tutar", "1250,50"},
+                 {"hesap_id", o.kasa}};
 }
 
 void BM_kaydet(benchmark::State& st) {
@@ -222,15 +244,20 @@ void BM_kaydet_yalin(benchmark::State& st) {
     v.yaz("INSERT OR IGNORE INTO sayac (ad, deger) VALUES ('tahsilat:2025', 0)");
     Ifade bas(v, "BEGIN IMMEDIATE"), bit(v, "COMMIT");
     Ifade sayac(v, "UPDATE sayac SET deger=deger+1 WHERE ad='tahsilat:2025' RETURNING deger");
-    Ifade od(v,
-             "INSERT INTO odeme (yon, no, tarih, cari_id, tutar, para, kur, tl_tutar, sekil, hesap_id, "
-             "olusturma) VALUES ('tahsilat', ?, '2025-01-15', ?, 125050, 'TRY', '1', 125050, 'nakit', ?, ?)");
+    Ifade od(
+        v,
+        "INSERT INTO odeme (yon, no, tarih, cari_id, tutar, para, kur, tl_tutar, sekil, hesap_id, "
+        "olusturma) VALUES ('tahsilat', ?, '2025-01-15', ?, 125050, 'TRY', '1', 125050, 'nakit', "
+        "?, ?)");
     Ifade h(v,
-            "INSERT INTO hareket (cari_id, tarih, vade, tur, odeme_id, belge_no, aciklama, borc, alacak, "
-            "para, olusturma) VALUES (?, '2025-01-15', '2025-01-15', 'tahsilat', ?, ?, 'Tahsilat — Nakit', 0, "
+            "INSERT INTO hareket (cari_id, tarih, vade, tur, odeme_id, belge_no, aciklama, borc, "
+            "alacak, "
+            "para, olusturma) VALUES (?, '2025-01-15', '2025-01-15', 'tahsilat', ?, ?, 'Tahsilat — "
+            "Nakit', 0, "
             "125050, 'TRY', ?)");
     Ifade k(v,
-            "INSERT INTO hesap_hareket (hesap_id, tarih, tur, odeme_id, aciklama, giris, cikis, olusturma) "
+            "INSERT INTO hesap_hareket (hesap_id, tarih, tur, odeme_id, aciklama, giris, cikis, "
+            "olusturma) "
             "VALUES (?, '2025-01-15', 'odeme', ?, 'Tahsilat: Müşteri', 125050, 0, ?)");
     for (auto _ : st) {
         bas.bagla({}).adimla();
@@ -250,7 +277,8 @@ void BM_kaydet_yalin(benchmark::State& st) {
 
 QString liste_sql() {
     return "SELECT o.*, c.unvan, h.ad AS hesap_ad FROM odeme o JOIN cari c ON c.id=o.cari_id "
-           "LEFT JOIN hesap h ON h.id=o.hesap_id WHERE 1=1 AND o.durum='gecerli' AND o.tarih>=? AND "
+           "LEFT JOIN hesap h ON h.id=o.hesap_id WHERE 1=1 AND o.durum='gecerli' AND o.tarih>=? "
+           "AND "
            "o.tarih<=? ORDER BY o.tarih DESC, o.id DESC";
 }
 
@@ -266,14 +294,17 @@ void BM_liste_ay_yalin(benchmark::State& st) {
 void BM_ekstre(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(odeme::hesap_hareketleri(*o.v, o.kasa, "2024-01-01", "2024-12-31").bakiye);
+        benchmark::DoNotOptimize(
+            odeme::hesap_hareketleri(*o.v, o.kasa, "2024-01-01", "2024-12-31").bakiye);
 }
 void BM_ekstre_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(adimla(
-            *o.v, "SELECT * FROM hesap_hareket WHERE hesap_id=? AND tarih>=? AND tarih<=? ORDER BY tarih, id",
-            {o.kasa, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")}));
+        benchmark::DoNotOptimize(
+            adimla(*o.v,
+                   "SELECT * FROM hesap_hareket WHERE hesap_id=? AND tarih>=? AND tarih<=? ORDER "
+                   "BY tarih, id",
+                   {o.kasa, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")}));
 }
 
 }  // namespace
@@ -293,8 +324,12 @@ void BM_evrak_tahsil_geri(benchmark::State& st) {
     auto& o = ortam();
     static qint64 id = 0;
     if (!id)
-        id = odeme::kaydet(*o.v, Kayit{{"yon", "tahsilat"}, {"tarih", "2025-01-15"}, {"cari_id", o.musteri},
-                                       {"tutar", "500"}, {"sekil", "cek"}, {"evrak_vade", "2025-09-01"}});
+        id = odeme::kaydet(*o.v, Kayit{{"yon", "tahsilat"},
+                                       {"tarih", "2025-01-15"},
+                                       {"cari_id", o.musteri},
+                                       {"tutar", "500"},
+                                       {"sekil", "cek"},
+                                       {"evrak_vade", "2025-09-01"}});
     for (auto _ : st) {
         odeme::evrak_durum(*o.v, id, "tahsil", {}, "2025-09-01");
         odeme::evrak_durum(*o.v, id, "portfoy");
@@ -327,7 +362,9 @@ void BM_ekstre_kayit_elle(benchmark::State& st) {
     veri::Veri& v = *o.v;
     for (auto _ : st) {
         QMutexLocker l(&v.kilit);
-        Ifade i(v, "SELECT * FROM hesap_hareket WHERE hesap_id=? AND tarih>=? AND tarih<=? ORDER BY tarih, id");
+        Ifade i(v,
+                "SELECT * FROM hesap_hareket WHERE hesap_id=? AND tarih>=? AND tarih<=? ORDER BY "
+                "tarih, id");
         i.bagla({o.kasa, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
         const int n = sqlite3_column_count(i.st);
         QStringList adlar;
@@ -338,12 +375,16 @@ void BM_ekstre_kayit_elle(benchmark::State& st) {
             for (int c = 0; c < n; ++c) {
                 QVariant d;
                 switch (sqlite3_column_type(i.st, c)) {
-                    case SQLITE_INTEGER: d = qlonglong(sqlite3_column_int64(i.st, c)); break;
-                    case SQLITE_TEXT:
-                        d = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(i.st, c)),
-                                              sqlite3_column_bytes(i.st, c));
+                    case SQLITE_INTEGER:
+                        d = qlonglong(sqlite3_column_int64(i.st, c));
                         break;
-                    default: break;
+                    case SQLITE_TEXT:
+                        d = QString::fromUtf8(
+                            reinterpret_cast<const char*>(sqlite3_column_text(i.st, c)),
+                            sqlite3_column_bytes(i.st, c));
+                        break;
+                    default:
+                        break;
                 }
                 k.sona_ekle(adlar[c], d);
             }
@@ -355,8 +396,11 @@ void BM_ekstre_kayit_elle(benchmark::State& st) {
 void BM_ekstre_veri_q(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(o.v->q("SELECT * FROM hesap_hareket WHERE hesap_id=? AND tarih>=? AND tarih<=? ORDER BY tarih, id",
-            {o.kasa, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")}).size());
+        benchmark::DoNotOptimize(
+            o.v->q("SELECT * FROM hesap_hareket WHERE hesap_id=? AND tarih>=? AND tarih<=? ORDER "
+                   "BY tarih, id",
+                   {o.kasa, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")})
+                .size());
 }
 
 }  // namespace

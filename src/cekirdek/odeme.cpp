@@ -162,8 +162,8 @@ std::pair<Kayit, QString> _doviz_alanlari(Veri& v, const Kayit& o) {
         const Ondalik ck = para::dec(o["cari_kur"]);
         if (ck <= para::SIFIR) red(kur_mesaji(cp));
         const qint64 tl = o.tam("tl_tutar");
-        const QString not_ = " (" + para::bicim(para::tutar(tl), 2) + " TL ÷ kur " +
-                             para::bicim(ck, 4) + ")";
+        const QString not_ =
+            " (" + para::bicim(para::tutar(tl), 2) + " TL ÷ kur " + para::bicim(ck, 4) + ")";
         return {Kayit{{"para", cp},
                       {"doviz_tutar", doviz_karsilik(tl, ck.metin())},
                       {"kur", _yazi(o["cari_kur"])}},
@@ -207,18 +207,21 @@ void _hareketleri_yaz(Veri& v, qint64 oid) {
     v.ekle("hareket", h);
 
     if (!o.bos("hesap_id")) {
-        const QString unvan = v.deger("SELECT unvan FROM cari WHERE id=?", {o["cari_id"]}).toString();
+        const QString unvan =
+            v.deger("SELECT unvan FROM cari WHERE id=?", {o["cari_id"]}).toString();
         const qint64 tutar =
             _hesap_tutari(v, o["hesap_id"], pb_ya_da_try(o["para"]), o.tam("tutar"), tl);
-        v.ekle("hesap_hareket",
-               Kayit{{"hesap_id", o["hesap_id"]},
-                     {"tarih", o["tarih"]},
-                     {"tur", "odeme"},
-                     {"odeme_id", oid},
-                     {"aciklama", (tahsilat ? QStringLiteral("Tahsilat") : QStringLiteral("Ödeme")) + ": " + unvan},
-                     {"giris", tahsilat ? tutar : 0},
-                     {"cikis", tahsilat ? 0 : tutar},
-                     {"olusturma", veri::simdi()}});
+        v.ekle(
+            "hesap_hareket",
+            Kayit{{"hesap_id", o["hesap_id"]},
+                  {"tarih", o["tarih"]},
+                  {"tur", "odeme"},
+                  {"odeme_id", oid},
+                  {"aciklama", (tahsilat ? QStringLiteral("Tahsilat") : QStringLiteral("Ödeme")) +
+                                   ": " + unvan},
+                  {"giris", tahsilat ? tutar : 0},
+                  {"cikis", tahsilat ? 0 : tutar},
+                  {"olusturma", veri::simdi()}});
     }
 }
 
@@ -262,7 +265,7 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
     const QVariant aciklama = d["aciklama"];
     if (isaretli(_yazi(aciklama))) {
         const bool ayni = oid != 0 && v.q1("SELECT 1 FROM odeme WHERE id=? AND aciklama=?",
-                                          {oid, _yazi(aciklama)});
+                                           {oid, _yazi(aciklama)});
         if (!ayni)
             red(QStringLiteral(
                 "Açıklamada \"[devir:\" ya da \"[ciro:\" yazılamaz; bunlar programın kendi "
@@ -276,7 +279,7 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
     } else {
         hesap_id = d["hesap_id"];
         if (_bos(hesap_id))
-            hesap_id = varsayilan_hesap(v, sekil == "nakit" ? "kasa"
+            hesap_id = varsayilan_hesap(v, sekil == "nakit"  ? "kasa"
                                            : sekil == "kart" ? "pos"
                                                              : "banka");
         _hesap_tutari(v, hesap_id, pb, tutar, tl_tutar);  // refuses a third currency
@@ -306,9 +309,11 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
 
         qint64 id = oid;
         if (oid) {
-            const auto eski = v.q1("SELECT durum, aciklama, evrak_durum FROM odeme WHERE id=?", {oid});
+            const auto eski =
+                v.q1("SELECT durum, aciklama, evrak_durum FROM odeme WHERE id=?", {oid});
             if (!eski) red(QStringLiteral("Kayıt bulunamadı."));
-            if (eski->metin("durum") == "iptal") red(QStringLiteral("İptal edilmiş kayıt değiştirilemez."));
+            if (eski->metin("durum") == "iptal")
+                red(QStringLiteral("İptal edilmiş kayıt değiştirilemez."));
             if (_devir_mi(eski->deger("aciklama"))) red(DEVIR_UYARI);
             const QString ed = eski->metin("evrak_durum");
             if (!ed.isEmpty() && ed != "portfoy" && ed != "verildi")
@@ -342,8 +347,9 @@ void iptal(Veri& v, qint64 oid, const QString& sebep) {
                 "geri alın."));
         const QString not_ = sebep.isEmpty() ? QStringLiteral(" [İptal]")
                                              : QStringLiteral(" [İptal: ") + sebep + "]";
-        v.guncelle("odeme", oid,
-                   Kayit{{"durum", "iptal"}, {"aciklama", (o->metin("aciklama") + not_).trimmed()}});
+        v.guncelle(
+            "odeme", oid,
+            Kayit{{"durum", "iptal"}, {"aciklama", (o->metin("aciklama") + not_).trimmed()}});
         _hareketleri_yaz(v, oid);
         const QString isaret = evrak_isareti(oid);
         v.yaz("DELETE FROM hesap_hareket WHERE virman_no=?", {isaret});
@@ -373,8 +379,9 @@ Kayitlar liste(Veri& v, const QString& yon, const QString& ara, const QString& b
     if (!bit.isEmpty()) sql += " AND o.tarih<=?", p << bit;
     if (!ara.isEmpty()) {
         const QString desen = "%" + veri::tr_kucuk(ara.trimmed()) + "%";
-        sql += " AND (trl(c.unvan) LIKE ? OR trl(o.no) LIKE ? OR trl(o.aciklama) LIKE ? OR "
-               "trl(o.evrak_no) LIKE ?)";
+        sql +=
+            " AND (trl(c.unvan) LIKE ? OR trl(o.no) LIKE ? OR trl(o.aciklama) LIKE ? OR "
+            "trl(o.evrak_no) LIKE ?)";
         p << desen << desen << desen << desen;
     }
     sql += " ORDER BY o.tarih DESC, o.id DESC";

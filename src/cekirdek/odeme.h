@@ -18,7 +18,7 @@
 namespace odeme {
 
 class OdemeHatasi : public hata::DegerHatasi {
-public:
+  public:
     using DegerHatasi::DegerHatasi;
 };
 
@@ -71,9 +71,9 @@ qint64 hesap_ekle(veri::Veri& v, const Kayit& d, qint64 acilis_k = 0, const QStr
 void hesap_guncelle(veri::Veri& v, qint64 hid, const Kayit& d);
 
 struct HesapEkstre {
-    qint64 devir = 0;    // balance of the rows before `bas`
-    Kayitlar satirlar;   // rows of the period by date and id, each with its running `bakiye`
-    qint64 bakiye = 0;   // closing balance
+    qint64 devir = 0;   // balance of the rows before `bas`
+    Kayitlar satirlar;  // rows of the period by date and id, each with its running `bakiye`
+    qint64 bakiye = 0;  // closing balance
 };
 // Statement of account `hid` over [bas, bit]; an empty bound is no bound.
 HesapEkstre hesap_hareketleri(veri::Veri& v, qint64 hid, const QString& bas = {},

@@ -18,10 +18,10 @@ QString ciro_soneki(qint64 oid) { return " [ciro:" + QString::number(oid) + "]";
 // payment of the endorsement's own form counts, so typed text can never match.
 void cirolari_geri_al(Veri& v, qint64 oid) {
     const QString sonek = ciro_soneki(oid);
-    const Kayitlar adaylar = v.q(
-        "SELECT id, aciklama FROM odeme WHERE yon='odeme' AND sekil IN ('cek','senet') "
-        "AND durum='gecerli' AND aciklama LIKE ? ORDER BY id",
-        {"%" + sonek.trimmed()});
+    const Kayitlar adaylar =
+        v.q("SELECT id, aciklama FROM odeme WHERE yon='odeme' AND sekil IN ('cek','senet') "
+            "AND durum='gecerli' AND aciklama LIKE ? ORDER BY id",
+            {"%" + sonek.trimmed()});
     for (const Kayit& r : adaylar) {
         if (!r.metin("aciklama").endsWith(sonek)) continue;
         v.guncelle("odeme", r["id"], Kayit{{"durum", "iptal"}});
@@ -73,42 +73,39 @@ void evrak_durum(Veri& v, qint64 oid, const QString& yeni, const QVariant& hesap
             if (_bos(ciro_cari_id)) red(QStringLiteral("Ciro edilecek cari seçilmedi."));
             const QString E = cari_kur_gerekli(v, ciro_cari_id, o.metin("para"));
             if (!E.isEmpty() && E != cari_kur_gerekli(v, o["cari_id"], o.metin("para")))
-                red(QStringLiteral("Ciro edilecek cari %1 hesabıyla çalışıyor; bu evrak için %1 kuru "
-                                   "yok. Evrakı tahsil edip ödemeyi ayrıca girin.")
+                red(QStringLiteral(
+                        "Ciro edilecek cari %1 hesabıyla çalışıyor; bu evrak için %1 kuru "
+                        "yok. Evrakı tahsil edip ödemeyi ayrıca girin.")
                         .arg(E));
-            const qint64 yeni_id = v.ekle(
-                "odeme", Kayit{{"yon", "odeme"},
-                               {"no", numara(v, "odeme", gun)},
-                               {"tarih", gun},
-                               {"cari_id", ciro_cari_id},
-                               {"tutar", o["tutar"]},
-                               {"para", o["para"]},
-                               {"kur", o["kur"]},
-                               {"tl_tutar", o["tl_tutar"]},
-                               {"sekil", sekil},
-                               {"evrak_no", o["evrak_no"]},
-                               {"evrak_banka", o["evrak_banka"]},
-                               {"evrak_vade", o["evrak_vade"]},
-                               {"evrak_durum", "odendi"},
-                               {"evrak_borclu", o["evrak_borclu"]},
-                               {"cari_kur", E.isEmpty() ? QVariant() : o["cari_kur"]},
-                               {"aciklama", "Ciro edilen " +
-                                                (sekil == "cek" ? QStringLiteral("çek")
-                                                                : QStringLiteral("senet")) +
-                                                ciro_soneki(oid)},
-                               {"olusturma", veri::simdi()}});
+            const qint64 yeni_id =
+                v.ekle("odeme", Kayit{{"yon", "odeme"},
+                                      {"no", numara(v, "odeme", gun)},
+                                      {"tarih", gun},
+                                      {"cari_id", ciro_cari_id},
+                                      {"tutar", o["tutar"]},
+                                      {"para", o["para"]},
+                                      {"kur", o["kur"]},
+                                      {"tl_tutar", o["tl_tutar"]},
+                                      {"sekil", sekil},
+                                      {"evrak_no", o["evrak_no"]},
+                                      {"evrak_banka", o["evrak_banka"]},
+                                      {"evrak_vade", o["evrak_vade"]},
+                                      {"evrak_durum", "odendi"},
+                                      {"evrak_borclu", o["evrak_borclu"]},
+                                      {"cari_kur", E.isEmpty() ? QVariant() : o["cari_kur"]},
+                                      {"aciklama", "Ciro edilen " +
+                                                       (sekil == "cek" ? QStringLiteral("çek")
+                                                                       : QStringLiteral("senet")) +
+                                                       ciro_soneki(oid)},
+                                      {"olusturma", veri::simdi()}});
             _hareketleri_yaz(v, yeni_id);
         } else if (yeni == "karsiliksiz" || yeni == "iade") {
             QString metin = kelime + " No " + o.metin("evrak_no") + " " +
                             (yeni == "iade" ? QStringLiteral("iade")
                                             : QStringLiteral("karşılıksız / protesto"));
             if (!aciklama.isEmpty()) metin += " — " + aciklama;
-            Kayit h{{"cari_id", o["cari_id"]},
-                    {"tarih", gun},
-                    {"tur", "duzeltme"},
-                    {"belge_no", isaret},
-                    {"aciklama", metin},
-                    {"borc", alinan ? tl : 0},
+            Kayit h{{"cari_id", o["cari_id"]},  {"tarih", gun},      {"tur", "duzeltme"},
+                    {"belge_no", isaret},       {"aciklama", metin}, {"borc", alinan ? tl : 0},
                     {"alacak", alinan ? 0 : tl}};
             for (const auto& [k, d] : _doviz_alanlari(v, o).first) h[k] = d;
             h["olusturma"] = veri::simdi();

@@ -1,6 +1,7 @@
 // Cash, bank and POS accounts: records, balances, statements, transfers, other income and
 // expense, and the deletion of rows entered by hand.
 #include <QDate>
+#include <memory>
 
 #include "cekirdek/odeme.h"
 #include "cekirdek/odeme_ic.h"
@@ -43,8 +44,9 @@ Kayitlar hesaplar(Veri& v, bool pasif) {
         "SELECT h.*, COALESCE(SUM(x.giris),0)-COALESCE(SUM(x.cikis),0) AS bakiye FROM hesap h "
         "LEFT JOIN hesap_hareket x ON x.hesap_id=h.id");
     if (!pasif) sql += " WHERE h.aktif=1";
-    sql += " GROUP BY h.id ORDER BY CASE h.tur WHEN 'kasa' THEN 0 WHEN 'banka' THEN 1 ELSE 2 END, "
-           "h.ad";
+    sql +=
+        " GROUP BY h.id ORDER BY CASE h.tur WHEN 'kasa' THEN 0 WHEN 'banka' THEN 1 ELSE 2 END, "
+        "h.ad";
     return v.q(sql);
 }
 
@@ -75,22 +77,22 @@ qint64 hesap_ekle(Veri& v, const Kayit& d, qint64 acilis_k, const QString& tarih
     return v.islem([&]() -> qint64 {
         const QString tur = _yazi(d["tur"]);
         const QString pb = _yazi(d["para"]);
-        const qint64 id = v.ekle("hesap", Kayit{{"tur", tur.isEmpty() ? QStringLiteral("kasa") : tur},
-                                                {"ad", ad},
-                                                {"banka", d["banka"]},
-                                                {"sube", d["sube"]},
-                                                {"iban", d["iban"]},
-                                                {"para", pb.isEmpty() ? QStringLiteral("TRY") : pb},
-                                                {"olusturma", veri::simdi()}});
+        const qint64 id =
+            v.ekle("hesap", Kayit{{"tur", tur.isEmpty() ? QStringLiteral("kasa") : tur},
+                                  {"ad", ad},
+                                  {"banka", d["banka"]},
+                                  {"sube", d["sube"]},
+                                  {"iban", d["iban"]},
+                                  {"para", pb.isEmpty() ? QStringLiteral("TRY") : pb},
+                                  {"olusturma", veri::simdi()}});
         if (acilis_k != 0)
-            v.ekle("hesap_hareket",
-                   Kayit{{"hesap_id", id},
-                         {"tarih", tarih.isEmpty() ? veri::bugun() : tarih},
-                         {"tur", "acilis"},
-                         {"aciklama", QStringLiteral("Açılış bakiyesi")},
-                         {"giris", std::max<qint64>(acilis_k, 0)},
-                         {"cikis", std::max<qint64>(-acilis_k, 0)},
-                         {"olusturma", veri::simdi()}});
+            v.ekle("hesap_hareket", Kayit{{"hesap_id", id},
+                                          {"tarih", tarih.isEmpty() ? veri::bugun() : tarih},
+                                          {"tur", "acilis"},
+                                          {"aciklama", QStringLiteral("Açılış bakiyesi")},
+                                          {"giris", std::max<qint64>(acilis_k, 0)},
+                                          {"cikis", std::max<qint64>(-acilis_k, 0)},
+                                          {"olusturma", veri::simdi()}});
         return id;
     });
 }
@@ -103,7 +105,8 @@ void hesap_guncelle(Veri& v, qint64 hid, const Kayit& d) {
     if (k.isEmpty()) return;
     v.islem([&] {
         // A change reported as done must have been made.
-        if (!v.q1("SELECT 1 FROM hesap WHERE id=?", {hid})) red(QStringLiteral("Hesap bulunamadı."));
+        if (!v.q1("SELECT 1 FROM hesap WHERE id=?", {hid}))
+            red(QStringLiteral("Hesap bulunamadı."));
         v.guncelle("hesap", hid, k);
     });
 }
@@ -125,9 +128,17 @@ HesapEkstre hesap_hareketleri(Veri& v, qint64 hid, const QString& bas, const QSt
     sql += " ORDER BY tarih, id";
     e.satirlar = v.q(sql, p);
     qint64 b = e.devir;
-    for (Kayit& r : e.satirlar) {
-        b += r.tam("giris") - r.tam("cikis");
-        r["bakiye"] = b;
+    if (!e.satirlar.isEmpty()) {
+        // One name list with `bakiye` for every row, rather than a copy per row.
+        auto adlar = std::make_shared<QStringList>(e.satirlar.first().keys());
+        const int gi = int(adlar->indexOf("giris")), ci = int(adlar->indexOf("cikis"));
+        adlar->append(QStringLiteral("bakiye"));
+        for (Kayit& r : e.satirlar) {
+            b += r.at(gi).toLongLong() - r.at(ci).toLongLong();
+            QList<QVariant> d = r.values();
+            d.append(b);
+            r = Kayit(adlar, std::move(d));
+        }
     }
     e.bakiye = b;
     return e;
@@ -176,16 +187,15 @@ qint64 gelir_gider(Veri& v, qint64 hid, qint64 tutar_k, const QString& tur, cons
     const bool gelir = tur == "gelir";
     if (!gelir && tur != "gider") red(QStringLiteral("Gelir / gider türü geçersiz."));
     return v.islem([&]() -> qint64 {
-        return v.ekle("hesap_hareket",
-                      Kayit{{"hesap_id", hid},
-                            {"tarih", tarih.isEmpty() ? veri::bugun() : tarih},
-                            {"tur", tur},
-                            {"aciklama", !aciklama.isEmpty() ? aciklama
-                                         : gelir             ? QStringLiteral("Gelir")
-                                                             : QStringLiteral("Gider")},
-                            {"giris", gelir ? tutar_k : 0},
-                            {"cikis", gelir ? 0 : tutar_k},
-                            {"olusturma", veri::simdi()}});
+        return v.ekle("hesap_hareket", Kayit{{"hesap_id", hid},
+                                             {"tarih", tarih.isEmpty() ? veri::bugun() : tarih},
+                                             {"tur", tur},
+                                             {"aciklama", !aciklama.isEmpty() ? aciklama
+                                                          : gelir ? QStringLiteral("Gelir")
+                                                                  : QStringLiteral("Gider")},
+                                             {"giris", gelir ? tutar_k : 0},
+                                             {"cikis", gelir ? 0 : tutar_k},
+                                             {"olusturma", veri::simdi()}});
     });
 }
 
@@ -194,7 +204,8 @@ void hesap_hareket_sil(Veri& v, qint64 hhid) {
     if (!r) red(QStringLiteral("Hesap hareketi bulunamadı."));
     const QString no = r->metin("virman_no");
     if (!r->bos("odeme_id") || no.startsWith(QLatin1String("EVRAK-")))
-        red(QStringLiteral("Bu hareket bir tahsilat / ödemeye bağlı; onu kendi ekranından iptal edin."));
+        red(QStringLiteral(
+            "Bu hareket bir tahsilat / ödemeye bağlı; onu kendi ekranından iptal edin."));
     v.islem([&] {
         if (no.startsWith(QLatin1String("VRM-")))
             v.yaz("DELETE FROM hesap_hareket WHERE virman_no=?", {no});

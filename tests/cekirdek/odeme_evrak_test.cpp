@@ -11,7 +11,7 @@ const QStringList DURUMLAR{"portfoy", "tahsil", "ciro", "karsiliksiz", "iade", "
 }  // namespace
 
 class EvrakOrtam : public OdemeOrtam {
-protected:
+  protected:
     // What the states have posted for paper `oid`.
     struct Iz {
         qint64 kasa_giris = 0, kasa_cikis = 0;  // "EVRAK-" cash rows
@@ -76,12 +76,14 @@ TEST_F(EvrakOrtam, EveryMoveBetweenTwoStates) {
                 const qint64 own = alinan ? -100000 : 100000;  // own ledger row
                 auto dene = [&](const QString& hedef) {
                     if (!alinan && hedef == "ciro") {
-                        reddedilir([&] { evrak_durum(*v, id, hedef, banka, "2025-06-01", usd_cari); },
-                                   "Yalnız alınan evrak ciro edilebilir.");
+                        reddedilir(
+                            [&] { evrak_durum(*v, id, hedef, banka, "2025-06-01", usd_cari); },
+                            "Yalnız alınan evrak ciro edilebilir.");
                         return false;
                     }
                     // Endorse to another lira account holder.
-                    evrak_durum(*v, id, hedef, banka, "2025-06-01", alinan ? tedarikci : QVariant());
+                    evrak_durum(*v, id, hedef, banka, "2025-06-01",
+                                alinan ? tedarikci : QVariant());
                     return true;
                 };
                 auto kapat = [&] {
@@ -119,7 +121,8 @@ TEST_F(EvrakOrtam, EveryMoveBetweenTwoStates) {
         }
     }
     // Every endorsement payment left the ledger when its paper left "ciro".
-    EXPECT_EQ(say("SELECT COUNT(*) FROM odeme WHERE aciklama LIKE '%[ciro:%' AND durum='gecerli'"), 0);
+    EXPECT_EQ(say("SELECT COUNT(*) FROM odeme WHERE aciklama LIKE '%[ciro:%' AND durum='gecerli'"),
+              0);
     EXPECT_EQ(cari_bakiye(tedarikci), 0);
 }
 
@@ -128,7 +131,8 @@ TEST_F(EvrakOrtam, CollectingAndPayingRows) {
     const qint64 id = kaydet(*v, cek());
     evrak_durum(*v, id, "tahsil", {}, "2025-06-01");
     const Kayit r = *v->q1("SELECT * FROM hesap_hareket WHERE virman_no=?", {evrak_isareti(id)});
-    EXPECT_EQ(v->deger("SELECT ad FROM hesap WHERE id=?", {r["hesap_id"]}).toString(), "Banka hesabı");
+    EXPECT_EQ(v->deger("SELECT ad FROM hesap WHERE id=?", {r["hesap_id"]}).toString(),
+              "Banka hesabı");
     EXPECT_EQ(r.metin("tarih"), "2025-06-01");
     EXPECT_EQ(r.metin("tur"), "odeme");
     EXPECT_EQ(r.metin("aciklama"), "Çek tahsili No CK-123");
@@ -245,17 +249,29 @@ TEST_F(EvrakOrtam, EndorsementPayment) {
     // Typed text never makes another payment cancel: a legacy cash payment carrying the
     // marker, and a paper whose marker is not at the end, stay valid.
     evrak_durum(*v, id, "portfoy");
-    const qint64 sahte = v->ekle("odeme", Kayit{{"yon", "odeme"}, {"tarih", "2025-01-01"},
-                                                {"cari_id", tedarikci}, {"tutar", 1}, {"tl_tutar", 1},
-                                                {"aciklama", " [ciro:" + QString::number(id) + "]"}});
+    const qint64 sahte =
+        v->ekle("odeme", Kayit{{"yon", "odeme"},
+                               {"tarih", "2025-01-01"},
+                               {"cari_id", tedarikci},
+                               {"tutar", 1},
+                               {"tl_tutar", 1},
+                               {"aciklama", " [ciro:" + QString::number(id) + "]"}});
     const qint64 sahte2 = v->ekle(
-        "odeme", Kayit{{"yon", "odeme"}, {"tarih", "2025-01-01"}, {"cari_id", tedarikci},
-                       {"tutar", 1}, {"tl_tutar", 1}, {"sekil", "cek"},
+        "odeme", Kayit{{"yon", "odeme"},
+                       {"tarih", "2025-01-01"},
+                       {"cari_id", tedarikci},
+                       {"tutar", 1},
+                       {"tl_tutar", 1},
+                       {"sekil", "cek"},
                        {"aciklama", "Ciro edilen çek [ciro:" + QString::number(id) + "] ek"}});
-    const qint64 sahte3 = v->ekle(
-        "odeme", Kayit{{"yon", "odeme"}, {"tarih", "2025-01-01"}, {"cari_id", tedarikci},
-                       {"tutar", 1}, {"tl_tutar", 1}, {"sekil", "cek"},
-                       {"aciklama", "Ciro edilen çek [CIRO:" + QString::number(id) + "]"}});
+    const qint64 sahte3 =
+        v->ekle("odeme", Kayit{{"yon", "odeme"},
+                               {"tarih", "2025-01-01"},
+                               {"cari_id", tedarikci},
+                               {"tutar", 1},
+                               {"tl_tutar", 1},
+                               {"sekil", "cek"},
+                               {"aciklama", "Ciro edilen çek [CIRO:" + QString::number(id) + "]"}});
     evrak_durum(*v, id, "ciro", {}, "2025-06-17", tedarikci);
     evrak_durum(*v, id, "portfoy");
     for (qint64 s : {sahte, sahte2, sahte3}) EXPECT_EQ(getir(*v, s).metin("durum"), "gecerli");
@@ -323,10 +339,15 @@ TEST_F(EvrakOrtam, RefusalsLeaveThePaperAsItWas) {
 }
 
 TEST_F(EvrakOrtam, CarriedOverPapersChangeStateButPostNoOwnRow) {
-    const qint64 dv = v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"no", "TM2024-00011"},
-                                             {"tarih", "2024-10-01"}, {"cari_id", musteri},
-                                             {"tutar", 70000}, {"tl_tutar", 70000}, {"sekil", "senet"},
-                                             {"evrak_no", "S-1"}, {"evrak_vade", "2025-01-15"},
+    const qint64 dv = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                                             {"no", "TM2024-00011"},
+                                             {"tarih", "2024-10-01"},
+                                             {"cari_id", musteri},
+                                             {"tutar", 70000},
+                                             {"tl_tutar", 70000},
+                                             {"sekil", "senet"},
+                                             {"evrak_no", "S-1"},
+                                             {"evrak_vade", "2025-01-15"},
                                              {"evrak_durum", "portfoy"},
                                              {"aciklama", "Senet [devir:2024:8]"}});
     evrak_durum(*v, dv, "karsiliksiz", {}, "2025-01-20");
@@ -343,8 +364,9 @@ TEST_F(EvrakOrtam, PaperWithoutNumberTexts) {
     d.remove("evrak_no");
     const qint64 id = kaydet(*v, d);
     evrak_durum(*v, id, "iade", {}, "2025-06-01");
-    EXPECT_EQ(v->deger("SELECT aciklama FROM hareket WHERE belge_no=?", {evrak_isareti(id)}).toString(),
-              "Çek No  iade");
+    EXPECT_EQ(
+        v->deger("SELECT aciklama FROM hareket WHERE belge_no=?", {evrak_isareti(id)}).toString(),
+        "Çek No  iade");
     EXPECT_EQ(hareketler(id)[0].metin("aciklama"), "Tahsilat — Çek");
 }
 

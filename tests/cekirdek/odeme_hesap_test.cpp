@@ -80,8 +80,8 @@ TEST_F(OdemeOrtam, AddingAnAccount) {
     reddedilir([&] { hesap_ekle(*v, Kayit{{"ad", "   "}}, 5000); }, "Hesap adı boş olamaz.");
     reddedilir([&] { hesap_ekle(*v, Kayit{{"tur", "banka"}}); }, "Hesap adı boş olamaz.");
 
-    const qint64 a = hesap_ekle(*v, Kayit{{"ad", "  Şube Kasası "}, {"para", ""}, {"bakiye", 5}},
-                                150000);
+    const qint64 a =
+        hesap_ekle(*v, Kayit{{"ad", "  Şube Kasası "}, {"para", ""}, {"bakiye", 5}}, 150000);
     const Kayit h = *v->q1("SELECT * FROM hesap WHERE id=?", {a});
     EXPECT_EQ(h.metin("ad"), "Şube Kasası");
     EXPECT_EQ(h.metin("tur"), "kasa");
@@ -98,8 +98,12 @@ TEST_F(OdemeOrtam, AddingAnAccount) {
     EXPECT_TRUE(r[0].bos("virman_no"));
 
     const qint64 b = hesap_ekle(*v,
-                                Kayit{{"ad", "Vadesiz"}, {"tur", "banka"}, {"banka", "Halkbank"},
-                                      {"sube", "Ulus"}, {"iban", "tr00 1"}, {"para", "EUR"}},
+                                Kayit{{"ad", "Vadesiz"},
+                                      {"tur", "banka"},
+                                      {"banka", "Halkbank"},
+                                      {"sube", "Ulus"},
+                                      {"iban", "tr00 1"},
+                                      {"para", "EUR"}},
                                 -2500, "2025-01-01");
     const Kayit hb = *v->q1("SELECT * FROM hesap WHERE id=?", {b});
     EXPECT_EQ(hb.metin("iban"), "tr00 1");  // not validated here
@@ -131,7 +135,8 @@ TEST_F(OdemeOrtam, ChangingAnAccount) {
     EXPECT_EQ(hesaplar(*v).size(), 2);
     // A null required value is the database's refusal; nothing is written.
     const QString once = anlik();
-    EXPECT_THROW(hesap_guncelle(*v, a, Kayit{{"iban", "yeni"}, {"ad", QVariant()}}), hata::MotorHatasi);
+    EXPECT_THROW(hesap_guncelle(*v, a, Kayit{{"iban", "yeni"}, {"ad", QVariant()}}),
+                 hata::MotorHatasi);
     EXPECT_EQ(anlik(), once);
     reddedilir([&] { hesap_guncelle(*v, 4242, Kayit{{"aktif", 0}}); }, "Hesap bulunamadı.");
 }
@@ -286,18 +291,24 @@ TEST_F(OdemeOrtam, IncomeExpenseAndDeletingRows) {
 
     // Carried-over opening rows: only the one deleted goes.
     const qint64 banka = hesap("Vadesiz");
-    const qint64 d1 = v->ekle("hesap_hareket", Kayit{{"hesap_id", ana_kasa}, {"tarih", "2025-01-01"},
-                                                     {"tur", "acilis"}, {"virman_no", "DEVIR"},
+    const qint64 d1 = v->ekle("hesap_hareket", Kayit{{"hesap_id", ana_kasa},
+                                                     {"tarih", "2025-01-01"},
+                                                     {"tur", "acilis"},
+                                                     {"virman_no", "DEVIR"},
                                                      {"giris", 100}});
-    v->ekle("hesap_hareket", Kayit{{"hesap_id", banka}, {"tarih", "2025-01-01"}, {"tur", "acilis"},
-                                   {"virman_no", "DEVIR"}, {"giris", 200}});
+    v->ekle("hesap_hareket", Kayit{{"hesap_id", banka},
+                                   {"tarih", "2025-01-01"},
+                                   {"tur", "acilis"},
+                                   {"virman_no", "DEVIR"},
+                                   {"giris", 200}});
     hesap_hareket_sil(*v, d1);
     EXPECT_EQ(say("SELECT COUNT(*) FROM hesap_hareket WHERE virman_no='DEVIR'"), 1);
     hesap_hareket_sil(*v, g);
     EXPECT_EQ(hesap_bakiye(*v, ana_kasa), -700);
 
     // Rows of payments and of cheque states are refused.
-    const QString bagli = "Bu hareket bir tahsilat / ödemeye bağlı; onu kendi ekranından iptal edin.";
+    const QString bagli =
+        "Bu hareket bir tahsilat / ödemeye bağlı; onu kendi ekranından iptal edin.";
     const qint64 oid = kaydet(*v, nakit());
     reddedilir([&] { hesap_hareket_sil(*v, kasa_satirlari(oid)[0].tam("id")); }, bagli);
     const qint64 ck = kaydet(*v, cek());

@@ -5,8 +5,8 @@
 
 #include <QString>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 #include "cekirdek/cari.h"
 #include "cekirdek/odeme.h"
@@ -17,7 +17,7 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class OdemeOrtam : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.gecerli());
         yol = tmp.yol("firma.kovd");
@@ -86,8 +86,8 @@ protected:
 
     // A valid map of a cash collection of 100 TL from the customer.
     Kayit nakit(const QString& tutar = "100") {
-        return Kayit{{"yon", "tahsilat"}, {"tarih", "2025-03-10"}, {"cari_id", musteri},
-                     {"tutar", tutar}};
+        return Kayit{
+            {"yon", "tahsilat"}, {"tarih", "2025-03-10"}, {"cari_id", musteri}, {"tutar", tutar}};
     }
     // A received cheque.
     Kayit cek(const QString& yon = "tahsilat", qint64 cid = 0, const QString& tutar = "1000") {

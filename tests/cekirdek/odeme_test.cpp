@@ -2,8 +2,8 @@
 // cancelling, lists and the cash-limit question.
 #include "cekirdek/odeme.h"
 
-#include "cekirdek/para.h"
 #include "cekirdek/odeme_ortam.h"
+#include "cekirdek/para.h"
 
 using namespace odeme;
 
@@ -76,9 +76,9 @@ TEST_F(OdemeOrtam, AccountCurrencyRateRule) {
         qint64 cari;
         QString para, beklenen;
     } tablo[] = {
-        {musteri, "USD", ""},   {musteri, "TRY", ""},    {usd_cari, "USD", ""},
+        {musteri, "USD", ""},     {musteri, "TRY", ""},  {usd_cari, "USD", ""},
         {usd_cari, "TRY", "USD"}, {usd_cari, "", "USD"}, {usd_cari, "EUR", "USD"},
-        {eur, "GBP", "EUR"},    {999, "USD", ""},  // no such account counts as lira
+        {eur, "GBP", "EUR"},      {999, "USD", ""},  // no such account counts as lira
     };
     for (const auto& t : tablo)
         EXPECT_EQ(cari_kur_gerekli(*v, t.cari, t.para), t.beklenen)
@@ -96,8 +96,8 @@ TEST_F(OdemeOrtam, AmountsAndRatesAreReadExactly) {
     struct {
         QString tutar;
         qint64 kurus;
-    } tablo[] = {{"1.234,56", 123456}, {"12,5", 1250}, {"4.000", 400}, {"0,005", 1},
-                 {"₺ 1 250,00", 125000}};
+    } tablo[] = {
+        {"1.234,56", 123456}, {"12,5", 1250}, {"4.000", 400}, {"0,005", 1}, {"₺ 1 250,00", 125000}};
     for (const auto& t : tablo) {
         const qint64 id = kaydet(*v, nakit(t.tutar));
         const Kayit o = getir(*v, id);
@@ -118,8 +118,8 @@ TEST_F(OdemeOrtam, AmountsAndRatesAreReadExactly) {
                  {"10,01", "32,5", "32.5", 32533},  // 325.325 rounds half up
                  {"1", "41.9500", "41.9500", 4195}};
     for (const auto& t : doviz) {
-        Kayit u{{"yon", "odeme"}, {"cari_id", tedarikci}, {"tutar", t.tutar}, {"para", "USD"},
-                {"kur", t.kur}, {"sekil", "havale"}};
+        Kayit u{{"yon", "odeme"}, {"cari_id", tedarikci}, {"tutar", t.tutar},
+                {"para", "USD"},  {"kur", t.kur},         {"sekil", "havale"}};
         const Kayit o = getir(*v, kaydet(*v, u));
         EXPECT_EQ(o.metin("kur"), t.kur_metin);
         EXPECT_EQ(o.tam("tl_tutar"), t.tl) << t.tutar.toStdString();
@@ -138,7 +138,8 @@ TEST_F(OdemeOrtam, RefusalsHaveExactTextsAndWriteNothing) {
         QString mesaj;
     } tablo[] = {
         {"no direction", [](Kayit& d) { d.remove("yon"); }, "Tahsilat mı ödeme mi belirsiz."},
-        {"bad direction", [](Kayit& d) { d["yon"] = "Tahsilat"; }, "Tahsilat mı ödeme mi belirsiz."},
+        {"bad direction", [](Kayit& d) { d["yon"] = "Tahsilat"; },
+         "Tahsilat mı ödeme mi belirsiz."},
         {"no account", [](Kayit& d) { d.remove("cari_id"); }, "Cari seçilmedi."},
         {"account 0", [](Kayit& d) { d["cari_id"] = 0; }, "Cari seçilmedi."},
         {"zero", [](Kayit& d) { d["tutar"] = "0,004"; }, "Tutar sıfırdan büyük olmalı."},
@@ -164,8 +165,7 @@ TEST_F(OdemeOrtam, RefusalsHaveExactTextsAndWriteNothing) {
              d["kur"] = "-1";
          },
          "Döviz kuru sıfırdan büyük olmalı."},
-        {"account-currency rate",
-         [&](Kayit& d) { d["cari_id"] = usd_cari; },
+        {"account-currency rate", [&](Kayit& d) { d["cari_id"] = usd_cari; },
          "Bu cari USD hesabıyla çalışıyor: düşülecek USD tutarı için kur girilmeli."},
         {"account-currency rate zero",
          [&](Kayit& d) {
@@ -179,14 +179,13 @@ TEST_F(OdemeOrtam, RefusalsHaveExactTextsAndWriteNothing) {
              d["evrak_vade"] = "";
          },
          "Çek / senet vadesi girilmeli."},
-        {"carry-over marker",
-         [](Kayit& d) { d["aciklama"] = "eski evrak [devir:2024:3]"; },
-         "Açıklamada \"[devir:\" ya da \"[ciro:\" yazılamaz; bunlar programın kendi işaretleridir."},
-        {"endorsement marker",
-         [](Kayit& d) { d["aciklama"] = "[ciro:1]"; },
-         "Açıklamada \"[devir:\" ya da \"[ciro:\" yazılamaz; bunlar programın kendi işaretleridir."},
-        {"lira into a dollar account",
-         [&](Kayit& d) { d["hesap_id"] = usd_banka; },
+        {"carry-over marker", [](Kayit& d) { d["aciklama"] = "eski evrak [devir:2024:3]"; },
+         "Açıklamada \"[devir:\" ya da \"[ciro:\" yazılamaz; bunlar programın kendi "
+         "işaretleridir."},
+        {"endorsement marker", [](Kayit& d) { d["aciklama"] = "[ciro:1]"; },
+         "Açıklamada \"[devir:\" ya da \"[ciro:\" yazılamaz; bunlar programın kendi "
+         "işaretleridir."},
+        {"lira into a dollar account", [&](Kayit& d) { d["hesap_id"] = usd_banka; },
          "Seçilen kasa / banka hesabı USD cinsinden; bu hesaba yalnız USD tutarlar işlenebilir."},
     };
     for (const auto& t : tablo) {
@@ -270,7 +269,8 @@ TEST_F(OdemeOrtam, EachFormPostsItsRows) {
         EXPECT_EQ(v->deger("SELECT ad FROM hesap WHERE id=?", {k[0]["hesap_id"]}).toString(),
                   t.hesap_ad);
         EXPECT_EQ(k[0].metin("tur"), "odeme");
-        EXPECT_EQ(k[0].metin("aciklama"), (tah ? "Tahsilat: " : "Ödeme: ") + QString("Işık Yapı Ltd."));
+        EXPECT_EQ(k[0].metin("aciklama"),
+                  (tah ? "Tahsilat: " : "Ödeme: ") + QString("Işık Yapı Ltd."));
         EXPECT_EQ(k[0].tam("giris"), tah ? 150025 : 0);
         EXPECT_EQ(k[0].tam("cikis"), tah ? 0 : 150025);
         EXPECT_TRUE(k[0].bos("virman_no"));
@@ -285,7 +285,10 @@ TEST_F(OdemeOrtam, EachFormPostsItsRows) {
 TEST_F(OdemeOrtam, CurrencyFieldsOfTheLedgerRow) {
     const qint64 eur_cari = cari("Euro GmbH", "EUR");
     // Lira account paid in dollars: the row is booked in dollars.
-    Kayit d{{"yon", "odeme"}, {"cari_id", tedarikci}, {"tutar", "100"}, {"para", "USD"},
+    Kayit d{{"yon", "odeme"},
+            {"cari_id", tedarikci},
+            {"tutar", "100"},
+            {"para", "USD"},
             {"kur", "40,5"}};
     qint64 id = kaydet(*v, d);
     Kayit h = hareketler(id)[0];
@@ -307,8 +310,11 @@ TEST_F(OdemeOrtam, CurrencyFieldsOfTheLedgerRow) {
     EXPECT_TRUE(getir(*v, id).bos("cari_kur"));
 
     // Dollar account paid in lira: the worked example.
-    Kayit tl{{"yon", "tahsilat"}, {"tarih", "2025-04-01"}, {"cari_id", usd_cari},
-             {"tutar", "4000"}, {"cari_kur", "41,95"}};
+    Kayit tl{{"yon", "tahsilat"},
+             {"tarih", "2025-04-01"},
+             {"cari_id", usd_cari},
+             {"tutar", "4000"},
+             {"cari_kur", "41,95"}};
     id = kaydet(*v, tl);
     const Kayit o = getir(*v, id);
     EXPECT_EQ(o.metin("cari_kur"), "41.95");
@@ -324,9 +330,9 @@ TEST_F(OdemeOrtam, CurrencyFieldsOfTheLedgerRow) {
     EXPECT_EQ(cari_doviz_bakiye(usd_cari), -(10000 + 9535));
 
     // Euro account paid in dollars: the dollar lira amount converted at the euro rate.
-    Kayit ed{{"yon", "odeme"}, {"cari_id", eur_cari}, {"tutar", "100"}, {"para", "USD"},
-             {"kur", "40"}, {"cari_kur", "44"}, {"sekil", "cek"}, {"evrak_no", "77"},
-             {"evrak_vade", "2025-09-01"}};
+    Kayit ed{{"yon", "odeme"}, {"cari_id", eur_cari}, {"tutar", "100"},
+             {"para", "USD"},  {"kur", "40"},         {"cari_kur", "44"},
+             {"sekil", "cek"}, {"evrak_no", "77"},    {"evrak_vade", "2025-09-01"}};
     id = kaydet(*v, ed);
     h = hareketler(id)[0];
     EXPECT_EQ(h.tam("borc"), 400000);
@@ -342,8 +348,8 @@ TEST_F(OdemeOrtam, CurrencyFieldsOfTheLedgerRow) {
 
 TEST_F(OdemeOrtam, ForeignCurrencyCashAccountsCountInTheirOwnCurrency) {
     const qint64 usd_kasa = hesap("Dolar kasası", "kasa", "USD");
-    Kayit d{{"yon", "tahsilat"}, {"cari_id", usd_cari}, {"tutar", "250"}, {"para", "USD"},
-            {"kur", "40"}, {"hesap_id", usd_kasa}};
+    Kayit d{{"yon", "tahsilat"}, {"cari_id", usd_cari}, {"tutar", "250"},
+            {"para", "USD"},     {"kur", "40"},         {"hesap_id", usd_kasa}};
     const qint64 id = kaydet(*v, d);
     EXPECT_EQ(kasa_satirlari(id)[0].tam("giris"), 25000);  // dollars, not lira
     EXPECT_EQ(hareketler(id)[0].tam("alacak"), 1000000);
@@ -393,8 +399,10 @@ TEST_F(OdemeOrtam, RewriteReplacesRowsAndKeepsNumberAndStamp) {
 }
 
 TEST_F(OdemeOrtam, InvoiceLinkIsStoredAndHoldsTheInvoice) {
-    const qint64 f = v->ekle("fatura", Kayit{{"yon", "satis"}, {"tarih", "2025-03-01"},
-                                            {"cari_id", musteri}, {"durum", "taslak"}});
+    const qint64 f = v->ekle(
+        "fatura",
+        Kayit{
+            {"yon", "satis"}, {"tarih", "2025-03-01"}, {"cari_id", musteri}, {"durum", "taslak"}});
     Kayit d = nakit();
     d["fatura_id"] = f;
     const qint64 id = kaydet(*v, d);
@@ -445,10 +453,15 @@ TEST_F(OdemeOrtam, CancelledAndCarriedOverRecordsCannotBeRewritten) {
     reddedilir([&] { kaydet(*v, nakit(), id); }, "İptal edilmiş kayıt değiştirilemez.");
 
     // A carried-over paper, as the carry-over writes it.
-    const qint64 dv = v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"no", "TM2024-00009"},
-                                             {"tarih", "2024-11-02"}, {"cari_id", musteri},
-                                             {"tutar", 50000}, {"tl_tutar", 50000}, {"sekil", "cek"},
-                                             {"evrak_vade", "2025-02-01"}, {"evrak_durum", "portfoy"},
+    const qint64 dv = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                                             {"no", "TM2024-00009"},
+                                             {"tarih", "2024-11-02"},
+                                             {"cari_id", musteri},
+                                             {"tutar", 50000},
+                                             {"tl_tutar", 50000},
+                                             {"sekil", "cek"},
+                                             {"evrak_vade", "2025-02-01"},
+                                             {"evrak_durum", "portfoy"},
                                              {"aciklama", "Müşteri çeki [devir:2024:31]"}});
     Kayit d = cek();
     d["aciklama"] = "Müşteri çeki [devir:2024:31]";  // the whole stored record map
@@ -464,10 +477,14 @@ TEST_F(OdemeOrtam, CancelledAndCarriedOverRecordsCannotBeRewritten) {
 
 TEST_F(OdemeOrtam, CancellingRestoresBalancesExactly) {
     kaydet(*v, nakit("333,33"));
-    Kayit u{{"yon", "tahsilat"}, {"tarih", "2025-03-11"}, {"cari_id", usd_cari}, {"tutar", "4000"},
+    Kayit u{{"yon", "tahsilat"},
+            {"tarih", "2025-03-11"},
+            {"cari_id", usd_cari},
+            {"tutar", "4000"},
             {"cari_kur", "41,95"}};
     kaydet(*v, u);
-    const qint64 cb = cari_bakiye(musteri), ub = cari_bakiye(usd_cari), ud = cari_doviz_bakiye(usd_cari);
+    const qint64 cb = cari_bakiye(musteri), ub = cari_bakiye(usd_cari),
+                 ud = cari_doviz_bakiye(usd_cari);
     const qint64 kb = hesap_bakiye(*v, ana_kasa);
 
     const qint64 a = kaydet(*v, nakit("1.000,01"));
@@ -508,7 +525,8 @@ TEST_F(OdemeOrtam, CancellingRestoresBalancesExactly) {
 
 TEST_F(OdemeOrtam, CancellingPapers) {
     const QString evrak_mesaj =
-        "Tahsil edilmiş / ciro edilmiş evrakın kaydı iptal edilemez; önce evrak durumunu geri alın.";
+        "Tahsil edilmiş / ciro edilmiş evrakın kaydı iptal edilemez; önce evrak durumunu geri "
+        "alın.";
     const qint64 b0 = cari_bakiye(musteri);
     const qint64 al = kaydet(*v, cek());
     evrak_durum(*v, al, "karsiliksiz", {}, "2025-06-01");
@@ -526,7 +544,8 @@ TEST_F(OdemeOrtam, CancellingPapers) {
         reddedilir([&] { iptal(*v, id); }, evrak_mesaj);
         evrak_durum(*v, id, "portfoy");
         iptal(*v, id);
-        EXPECT_EQ(say("SELECT COUNT(*) FROM hesap_hareket WHERE virman_no=?", {evrak_isareti(id)}), 0);
+        EXPECT_EQ(say("SELECT COUNT(*) FROM hesap_hareket WHERE virman_no=?", {evrak_isareti(id)}),
+                  0);
         EXPECT_EQ(cari_bakiye(musteri), b0);
     }
     const qint64 ver = kaydet(*v, cek("odeme", tedarikci));
@@ -539,9 +558,13 @@ TEST_F(OdemeOrtam, CancellingPapers) {
     reddedilir([&] { iptal(*v, ciro_id); }, evrak_mesaj);
 
     // A carried-over paper gets the carry-over message first, whatever its state.
-    const qint64 dv = v->ekle("odeme", Kayit{{"yon", "tahsilat"}, {"tarih", "2024-11-02"},
-                                             {"cari_id", musteri}, {"tutar", 100}, {"tl_tutar", 100},
-                                             {"sekil", "cek"}, {"evrak_durum", "tahsil"},
+    const qint64 dv = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                                             {"tarih", "2024-11-02"},
+                                             {"cari_id", musteri},
+                                             {"tutar", 100},
+                                             {"tl_tutar", 100},
+                                             {"sekil", "cek"},
+                                             {"evrak_durum", "tahsil"},
                                              {"aciklama", "[devir:2024:3]"}});
     reddedilir([&] { iptal(*v, dv); }, DEVIR_UYARI);
 }
@@ -582,17 +605,15 @@ TEST_F(OdemeOrtam, ListFiltersSearchAndOrder) {
         QString ara;
         QList<qint64> beklenen;
     } aramalar[] = {
-        {"   ", {d, b, a}},         // blanks only: every record
-        {"IŞIK", {d, a}},          // dotless I folds to ı: "Işık Yapı"
-        {"işık", {}},              // dotted i is another letter
-        {"İSTANBUL", {}},          // c is cancelled
-        {"çağrı", {b}},            // title with Turkish letters
-        {"ab-9", {d, b}},          // paper number in another case (cash keeps none)
-        {"ıslak", {d}},            // "ISLAK" in the description folds to "ıslak"
-        {"islak", {}},
-        {"kira", {a}},
-        {"tm2025-0000", {d, a}},  // receipt numbers
-        {"%", {d, b, a}},          // wildcards are not escaped
+        {"   ", {d, b, a}},  // blanks only: every record
+        {"IŞIK", {d, a}},    // dotless I folds to ı: "Işık Yapı"
+        {"işık", {}},        // dotted i is another letter
+        {"İSTANBUL", {}},    // c is cancelled
+        {"çağrı", {b}},      // title with Turkish letters
+        {"ab-9", {d, b}},    // paper number in another case (cash keeps none)
+        {"ıslak", {d}},      // "ISLAK" in the description folds to "ıslak"
+        {"islak", {}},      {"kira", {a}}, {"tm2025-0000", {d, a}},  // receipt numbers
+        {"%", {d, b, a}},                                            // wildcards are not escaped
         {" k_ra ", {a}},
     };
     for (const auto& t : aramalar)
@@ -628,7 +649,8 @@ TEST_F(OdemeOrtam, CashLimitQuestion) {
     EXPECT_EQ(sor("nakit", "40000", "0"), "");  // a rate of 0 given as text is read as 0
     EXPECT_EQ(sor("nakit", "yok"), "");
     EXPECT_EQ(sor({}, "99999999"), "");
-    for (const char* s : {"havale", "kart", "cek", "senet", "Nakit"}) EXPECT_EQ(sor(s, "99999999"), "") << s;
+    for (const char* s : {"havale", "kart", "cek", "senet", "Nakit"})
+        EXPECT_EQ(sor(s, "99999999"), "") << s;
 
     v->ayar_yaz("nakit_uyari_sinir", "0");
     EXPECT_EQ(sor("nakit", "99999999"), "");
