@@ -336,6 +336,9 @@ TEST_F(EvrakOrtam, RefusalsLeaveThePaperAsItWas) {
     const QString p = anlik();
     EXPECT_THROW(evrak_durum(*v, id, "tahsil", 777), hata::MotorHatasi);
     EXPECT_EQ(anlik(), p);
+    // An endorsee that does not exist: the payment number drawn for it is given back.
+    EXPECT_THROW(evrak_durum(*v, id, "ciro", {}, "2025-06-01", 999), hata::MotorHatasi);
+    EXPECT_EQ(anlik(), p);
 }
 
 TEST_F(EvrakOrtam, CarriedOverPapersChangeStateButPostNoOwnRow) {

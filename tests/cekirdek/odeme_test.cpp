@@ -206,6 +206,8 @@ TEST_F(OdemeOrtam, DatabaseErrorsRollTheCounterBack) {
     d = nakit();
     d["fatura_id"] = 555;
     EXPECT_THROW(kaydet(*v, d), hata::MotorHatasi);
+    d = nakit("1e30");  // beyond 64-bit kuruş: a clear error, nothing written
+    EXPECT_THROW(kaydet(*v, d), AralikHatasi);
     EXPECT_EQ(v->sayac_bak("tahsilat:2025"), 0);
     EXPECT_EQ(say("SELECT COUNT(*) FROM odeme"), 0);
     EXPECT_EQ(say("SELECT COUNT(*) FROM hareket"), 0);
