@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan+UBSan) and runs each for a fixed
+# number of inputs, seeded from the test fixtures.
+set -euo pipefail
+cd "$(dirname "$0")"
+./paketler.sh
+if ! command -v clang++ >/dev/null || [ ! -d /usr/lib/llvm-14/lib/clang ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
+fi
+YAPI=${YAPI:-build/fuzz}
+TUR=${TUR:-20000}
+CC=clang CXX=clang++ cmake -S . -B "$YAPI" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTR_SANITIZE=ON -DTR_TESTS=OFF -DTR_FUZZ=ON
+hedefler=()
+for f in fuzz/*_fuzz.cpp; do hedefler+=("$(basename "$f" .cpp)"); done
+cmake --build "$YAPI" -j "$(nproc)" --target "${hedefler[@]}"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+for ad in "${hedefler[@]}"; do
+  derlem=$(mktemp -d)
+  tohum=tests/veri/${ad%_fuzz}
+  [ -d "$tohum" ] || tohum=""
+  "$YAPI/fuzz/$ad" -runs="$TUR" -seed=1 -max_len=65536 "$derlem" $tohum
+  rm -rf "$derlem"
+done

@@ -1,0 +1,544 @@
+#include "cekirdek/fatura.h"
+
+#include <QDate>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "cekirdek/para.h"
+#include "cekirdek/veri.h"
+
+namespace fatura {
+
+// ---- Vocabulary -------------------------------------------------------------
+
+const Kayit TIPLER = {{"SATIS", QStringLiteral("Satış")},
+                      {"IADE", QStringLiteral("İade")},
+                      {"TEVKIFAT", QStringLiteral("Satış")}};
+
+const Kayit DURUMLAR = {{"taslak", QStringLiteral("Taslak")},
+                        {"kesildi", QStringLiteral("Kesildi")},
+                        {"iptal", QStringLiteral("İptal")}};
+
+const QList<int> KDV_ORANLARI = {20, 10, 1, 0};
+
+const QStringList BIRIMLER = {
+    QStringLiteral("Adet"), QStringLiteral("Kg"),    QStringLiteral("Gr"),
+    QStringLiteral("Ton"),  QStringLiteral("Metre"), QStringLiteral("M²"),
+    QStringLiteral("M³"),   QStringLiteral("Litre"), QStringLiteral("Paket"),
+    QStringLiteral("Kutu"), QStringLiteral("Saat"),  QStringLiteral("Gün"),
+    QStringLiteral("Ay"),   QStringLiteral("Takım")};
+
+const Kayit BIRIM_KOD = {{QStringLiteral("Adet"), "C62"},  {QStringLiteral("Kg"), "KGM"},
+                         {QStringLiteral("Gr"), "GRM"},    {QStringLiteral("Ton"), "TNE"},
+                         {QStringLiteral("Metre"), "MTR"}, {QStringLiteral("M²"), "MTK"},
+                         {QStringLiteral("M³"), "MTQ"},    {QStringLiteral("Litre"), "LTR"},
+                         {QStringLiteral("Paket"), "PA"},  {QStringLiteral("Kutu"), "BX"},
+                         {QStringLiteral("Saat"), "HUR"},  {QStringLiteral("Gün"), "DAY"},
+                         {QStringLiteral("Ay"), "MON"},    {QStringLiteral("Takım"), "SET"}};
+
+const QStringList FATURA_ALANLAR = {
+    "yon",      "tip",    "no",    "tarih",       "saat",           "vade",
+    "cari_id",  "para",   "kur",   "irsaliye_no", "irsaliye_tarih", "siparis_no",
+    "aciklama", "notlar", "kaynak"};
+
+namespace {
+
+// Registered with the data store: every opening of a file whose flag `iade_goc`
+// is still empty runs the correction once.
+[[maybe_unused]] const bool iade_goc_kayitli = [] {
+    veri::duzeltme_kaydet(QStringLiteral("iade_goc"),
+                          [](veri::Veri& v) { iade_hareketlerini_duzelt(v); });
+    return true;
+}();
+
+// "Empty": no value, the number 0 or the empty text.
+bool bos(const QVariant& d) {
+    if (!d.isValid() || d.isNull()) return true;
+    switch (d.typeId()) {
+        case QMetaType::QString:
+            return d.toString().isEmpty();
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return d.toLongLong() == 0;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return d.toDouble() == 0.0;
+        default:
+            if (d.metaType() == QMetaType::fromType<Ondalik>()) return d.value<Ondalik>().sifir();
+            return d.toString().isEmpty();
+    }
+}
+
+// Text of a value; empty values give the empty text.
+QString metin(const QVariant& d) {
+    if (bos(d)) return {};
+    if (d.metaType() == QMetaType::fromType<Ondalik>()) return d.value<Ondalik>().metin();
+    return d.toString();
+}
+
+const Ondalik BIR{1};
+
+// Whole number of an exact decimal cut toward zero; 0 when it does not fit an int.
+int tam_oran(const Ondalik& d) {
+    const auto t = d.tamsayi();
+    if (!t || *t > std::numeric_limits<int>::max() || *t < std::numeric_limits<int>::min())
+        return 0;
+    return int(*t);
+}
+
+// Strict ISO date "YYYY-MM-DD".
+QDate iso_tarih(const QString& s) {
+    if (s.size() != 10) return {};
+    return QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace
+
+// ---- Calculation ------------------------------------------------------------
+
+Kayit satir_hesapla(const Kayit& s) {
+    const Ondalik miktar = para::dec(s.deger("miktar"), BIR);
+    const Ondalik fiyat = para::dec(s.deger("fiyat"), para::SIFIR);
+    const qint64 brut = para::kurus(miktar * fiyat);
+
+    Ondalik oran;
+    qint64 iskonto = 0;
+    const Ondalik iskonto_tutar = para::dec(s.deger("iskonto_tutar"), para::SIFIR);
+    if (!iskonto_tutar.sifir()) {
+        iskonto = para::kurus(iskonto_tutar);
+        oran = brut != 0 ? Ondalik(iskonto) / Ondalik(brut) * para::YUZ : para::SIFIR;
+    } else {
+        oran = para::dec(s.deger("iskonto_oran"), para::SIFIR);
+        iskonto = para::kurus(para::tutar(brut) * oran / para::YUZ);
+    }
+    iskonto = std::max<qint64>(0, std::min(iskonto, brut));
+    const qint64 tutar = brut - iskonto;
+
+    const int kdv_oran = tam_oran(para::dec(s.deger("kdv_oran"), para::SIFIR));
+    const qint64 kdv = para::kurus(para::tutar(tutar) * Ondalik(kdv_oran) / para::YUZ);
+
+    const QString tev_kod = metin(s.deger("tevkifat_kod")).trimmed();
+    const QVariant tev_oran = s.deger("tevkifat_oran");
+    qint64 tevkifat = 0;
+    if (!tev_kod.isEmpty() && !metin(tev_oran).isEmpty())
+        tevkifat = para::kurus(para::tutar(kdv) * para::oran_coz(tev_oran));
+
+    Kayit o = s;
+    o["miktar"] = miktar.metin();
+    o["fiyat"] = fiyat.metin();
+    o["brut"] = brut;
+    o["iskonto_oran"] = para::yuvarla(oran, 4).metin();
+    o["iskonto"] = iskonto;
+    o["tutar"] = tutar;
+    o["kdv_oran"] = qint64(kdv_oran);
+    o["kdv"] = kdv;
+    if (tev_kod.isEmpty()) {
+        o["tevkifat_kod"] = QVariant();
+        o["tevkifat_oran"] = QVariant();
+    } else {
+        o["tevkifat_kod"] = tev_kod;
+        o["tevkifat_oran"] = metin(tev_oran).isEmpty() ? QVariant(QString("")) : tev_oran;
+    }
+    o["tevkifat"] = tevkifat;
+    return o;
+}
+
+Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur) {
+    Hesap h;
+    for (const Kayit& s : satirlar) {
+        if (metin(s.deger("ad")).trimmed().isEmpty()) continue;
+        Kayit o = satir_hesapla(s);
+        const qint64 tutar = o.tam("tutar"), kdv = o.tam("kdv"), tev = o.tam("tevkifat");
+        h.ara_toplam += o.tam("brut");
+        h.iskonto += o.tam("iskonto");
+        h.matrah += tutar;
+        h.kdv += kdv;
+        h.tevkifat += tev;
+
+        const int oran = int(o.tam("kdv_oran"));
+        auto k = std::find_if(h.kdv_dagilim.begin(), h.kdv_dagilim.end(),
+                              [&](const KdvPayi& p) { return p.oran == oran; });
+        if (k == h.kdv_dagilim.end()) {
+            h.kdv_dagilim.append({oran, 0, 0});
+            k = h.kdv_dagilim.end() - 1;
+        }
+        k->matrah += tutar;
+        k->kdv += kdv;
+
+        const QString kod = o.metin("tevkifat_kod");
+        if (!kod.isEmpty()) {
+            auto t = std::find_if(h.tevkifat_dagilim.begin(), h.tevkifat_dagilim.end(),
+                                  [&](const TevkifatPayi& p) { return p.kod == kod; });
+            if (t == h.tevkifat_dagilim.end()) {
+                h.tevkifat_dagilim.append({kod, 0, 0, 0});
+                t = h.tevkifat_dagilim.end() - 1;
+            }
+            t->matrah += tutar;
+            t->kdv += kdv;
+            t->tevkifat += tev;
+        }
+        h.satirlar.append(std::move(o));
+    }
+    h.toplam = h.matrah + h.kdv;
+    h.odenecek = h.toplam - h.tevkifat;
+    h.tl_tutar = para::kurus(para::tutar(h.odenecek) * para::dec(kur, BIR));
+    return h;
+}
+
+// ---- Numbering --------------------------------------------------------------
+
+std::pair<QString, int> numara_oneki(veri::Veri& v, const QVariant& seri, const QVariant& yil) {
+    QString s = metin(seri);
+    if (s.isEmpty()) s = metin(v.ayar(QStringLiteral("fatura_seri")));
+    if (s.isEmpty()) s = QStringLiteral("BXR");
+    s = s.toUpper().left(3);
+    while (s.size() < 3) s += QLatin1Char('X');
+
+    int y = 0;
+    if (bos(yil)) {
+        y = QDate::currentDate().year();
+    } else {
+        bool tamam = false;
+        y = metin(yil).trimmed().toInt(&tamam);
+        if (!tamam)
+            throw hata::DegerHatasi(QStringLiteral("Fatura yılı okunamadı: %1").arg(metin(yil)));
+    }
+    return {s, y};
+}
+
+QString sonraki_numara(veri::Veri& v, const QVariant& seri, const QVariant& yil, bool ayir) {
+    const auto [s, y] = numara_oneki(v, seri, yil);
+    const QString sayac = QStringLiteral("fatura:%1:%2").arg(s).arg(y);
+    const qint64 sira = ayir ? v.sayac_al(sayac) : v.sayac_bak(sayac) + 1;
+    return s + QString::number(y) + QStringLiteral("%1").arg(sira, 9, 10, QLatin1Char('0'));
+}
+
+bool numara_gecerli(const QVariant& no) {
+    const QString s = no.isNull() ? QString() : no.toString();
+    if (s.size() != 16) return false;
+    for (int i = 0; i < 16; ++i) {
+        if (i < 3 ? !s[i].isLetterOrNumber() : !s[i].isDigit()) return false;
+    }
+    return true;
+}
+
+// ---- Saving -----------------------------------------------------------------
+
+QString tip_belirle(const Hesap&, const QVariant& istenen) {
+    return istenen.toString() == QLatin1String("IADE") ? QStringLiteral("IADE")
+                                                       : QStringLiteral("SATIS");
+}
+
+qint64 kaydet(veri::Veri& v, Kayit&& f, const Kayitlar& satirlar, const QString& durum,
+              qint64 fid) {
+    return kaydet(v, f, satirlar, durum, fid);
+}
+
+qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& durum, qint64 fid) {
+    if (bos(f.deger("cari_id"))) throw FaturaHatasi(QStringLiteral("Cari seçilmedi."));
+    const QString yon = f.metin("yon");
+    if (yon != QLatin1String("satis") && yon != QLatin1String("alis"))
+        throw FaturaHatasi(QStringLiteral("Fatura yönü belirsiz."));
+    // Only drafts and issued invoices are saved; cancelling goes through `iptal`.
+    if (durum != QLatin1String("taslak") && durum != QLatin1String("kesildi"))
+        throw FaturaHatasi(QStringLiteral("Fatura durumu geçersiz: %1").arg(durum));
+    const QString istenen_tip = metin(f.deger("tip"));
+    if (!istenen_tip.isEmpty() && !TIPLER.contains(istenen_tip))
+        throw FaturaHatasi(QStringLiteral("Fatura tipi geçersiz: %1").arg(istenen_tip));
+
+    if (bos(f.deger("tarih"))) f["tarih"] = veri::bugun();
+
+    QString para_kodu = metin(f.deger("para")).trimmed().toUpper();
+    if (para_kodu.isEmpty()) para_kodu = QStringLiteral("TRY");
+    if (!para::PARA_BIRIMLERI.contains(para_kodu))
+        throw FaturaHatasi(QStringLiteral("Para birimi geçersiz: %1").arg(para_kodu));
+
+    // A foreign-currency invoice needs a readable rate above zero: booking it at
+    // rate 1 would post units of the currency as lira.
+    QString kur_metin = QStringLiteral("1");
+    if (para_kodu != QLatin1String("TRY")) {
+        const Ondalik kur = para::dec(f.deger("kur"), para::SIFIR);
+        if (kur <= para::SIFIR)
+            throw FaturaHatasi(QStringLiteral("Döviz kuru sıfırdan büyük olmalı."));
+        kur_metin = kur.sabit();
+    }
+
+    QString cari_para = metin(v.deger("SELECT para FROM cari WHERE id=?", {f.deger("cari_id")}));
+    if (cari_para.isEmpty()) cari_para = QStringLiteral("TRY");
+    if (cari_para != QLatin1String("TRY") && para_kodu != cari_para)
+        throw FaturaHatasi(QStringLiteral("Bu cari %1 hesabıyla çalışıyor; faturası da %1 olmalı.")
+                               .arg(cari_para));
+
+    const Hesap h = hesapla(satirlar, kur_metin);
+    if (h.satirlar.isEmpty())
+        throw FaturaHatasi(QStringLiteral("Faturada en az bir kalem olmalı."));
+    if (h.odenecek <= 0 && istenen_tip != QLatin1String("IADE"))
+        throw FaturaHatasi(QStringLiteral("Fatura tutarı sıfır olamaz."));
+    const QString tip =
+        tip_belirle(h, istenen_tip.isEmpty() ? QStringLiteral("SATIS") : istenen_tip);
+
+    return v.islem([&]() -> qint64 {
+        std::optional<Kayit> eski;
+        if (fid) eski = v.q1("SELECT * FROM fatura WHERE id=?", {fid});
+
+        Kayit baslik;
+        for (const QString& k : FATURA_ALANLAR)
+            if (f.contains(k)) baslik[k] = f.deger(k);
+        // A change whose map does not name the number or the due date keeps them.
+        if (eski) {
+            if (!f.contains("no")) baslik["no"] = eski->deger("no");
+            if (!f.contains("vade")) baslik["vade"] = eski->deger("vade");
+        }
+        baslik["tip"] = tip;
+        baslik["para"] = para_kodu;
+        baslik["kur"] = kur_metin;
+        baslik["ara_toplam"] = h.ara_toplam;
+        baslik["iskonto"] = h.iskonto;
+        baslik["matrah"] = h.matrah;
+        baslik["kdv"] = h.kdv;
+        baslik["tevkifat"] = h.tevkifat;
+        baslik["toplam"] = h.toplam;
+        baslik["odenecek"] = h.odenecek;
+        baslik["tl_tutar"] = h.tl_tutar;
+        baslik["durum"] = durum;
+        baslik["guncelleme"] = veri::simdi();
+
+        const QString tarih_metin = metin(f.deger("tarih"));
+        const QDate tarih = iso_tarih(tarih_metin);
+        if (!tarih.isValid())
+            throw hata::DegerHatasi(
+                QStringLiteral("Fatura tarihi geçerli bir tarih değil: %1").arg(tarih_metin));
+        if (bos(baslik.deger("vade"))) {
+            const qint64 gun =
+                v.deger("SELECT vade_gun FROM cari WHERE id=?", {f.deger("cari_id")}).toLongLong();
+            baslik["vade"] = tarih.addDays(gun).toString(QStringLiteral("yyyy-MM-dd"));
+        }
+
+        if (durum == QLatin1String("kesildi") && yon == QLatin1String("satis") &&
+            metin(baslik.deger("no")).trimmed().isEmpty())
+            baslik["no"] = sonraki_numara(v, {}, tarih.year(), true);
+
+        const QString no = metin(baslik.deger("no"));
+        if (!no.isEmpty()) {
+            const auto cakisan = v.q1(
+                "SELECT id FROM fatura WHERE no=? AND yon=? AND cari_id=? AND id<>? AND "
+                "durum<>'iptal'",
+                {baslik.deger("no"), f.deger("yon"), f.deger("cari_id"), fid});
+            if (cakisan)
+                throw FaturaHatasi(no +
+                                   QStringLiteral(" numaralı fatura bu cari için zaten kayıtlı."));
+        }
+
+        if (fid) {
+            if (eski && eski->metin("durum") == QLatin1String("iptal"))
+                throw FaturaHatasi(QStringLiteral("İptal edilmiş fatura değiştirilemez."));
+            v.guncelle("fatura", fid, baslik);
+            v.yaz("DELETE FROM fatura_satir WHERE fatura_id=?", {fid});
+        } else {
+            baslik["olusturma"] = veri::simdi();
+            if (!baslik.contains("kaynak")) baslik["kaynak"] = QStringLiteral("program");
+            fid = v.ekle("fatura", baslik);
+        }
+
+        int sira = 0;
+        for (const Kayit& s : h.satirlar) {
+            const QString birim = metin(s.deger("birim"));
+            Kayit r;
+            r["fatura_id"] = fid;
+            r["sira"] = ++sira;
+            r["urun_id"] = bos(s.deger("urun_id")) ? QVariant() : s.deger("urun_id");
+            r["kod"] = s.deger("kod");
+            r["ad"] = metin(s.deger("ad")).trimmed();
+            r["aciklama"] = s.deger("aciklama");
+            r["miktar"] = s.deger("miktar");
+            r["birim"] = birim.isEmpty() ? QStringLiteral("Adet") : s.deger("birim");
+            r["fiyat"] = s.deger("fiyat");
+            for (const char* k : {"iskonto_oran", "iskonto", "tutar", "kdv_oran", "kdv",
+                                  "tevkifat_kod", "tevkifat_oran", "tevkifat"})
+                r[k] = s.deger(QString::fromLatin1(k));
+            v.ekle("fatura_satir", r);
+        }
+
+        _hareket_yaz(v, fid);
+        return fid;
+    });
+}
+
+// ---- Date warnings ------------------------------------------------------------
+
+QStringList uyarilar(veri::Veri& v, const Kayit& f, const Hesap&) {
+    QStringList l;
+    QString tarih = metin(f.deger("tarih"));
+    if (tarih.isEmpty()) tarih = veri::bugun();
+    const QString yil = metin(v.deger("SELECT deger FROM meta WHERE anahtar='calisma_yili'"));
+    if (!yil.isEmpty() && tarih.left(4) != yil)
+        l << QStringLiteral(
+                 "Fatura tarihi çalışma yılı (%1) dışında. Başka yıla ait kayıt o yılın dosyasına "
+                 "girilmelidir.")
+                 .arg(yil);
+    const QDate d = iso_tarih(tarih);
+    if (d.isValid() && d.daysTo(QDate::currentDate()) > 7 &&
+        f.metin("yon") == QLatin1String("satis"))
+        l << QStringLiteral(
+            "Fatura tarihi 7 günden eski: fatura teslimden itibaren 7 gün içinde düzenlenmelidir "
+            "(VUK 231).");
+    return l;
+}
+
+// ---- Queries ------------------------------------------------------------------
+
+Kayit getir(veri::Veri& v, qint64 fid) {
+    auto r = v.q1("SELECT * FROM fatura WHERE id=?", {fid});
+    if (!r) throw FaturaHatasi(QStringLiteral("Fatura bulunamadı."));
+    return *r;
+}
+
+Kayitlar satirlar(veri::Veri& v, qint64 fid) {
+    Kayitlar l = v.q("SELECT * FROM fatura_satir WHERE fatura_id=? ORDER BY sira, id", {fid});
+    // A stored line keeps its discount as a percent with four places. When that
+    // percent no longer gives the stored discount (an amount was entered), the
+    // amount goes along so that computing the line again gives the same kuruş.
+    for (Kayit& s : l) {
+        const qint64 iskonto = s.tam("iskonto");
+        if (iskonto == 0) continue;
+        if (satir_hesapla(s).tam("iskonto") != iskonto)
+            s["iskonto_tutar"] = para::tutar(iskonto).metin();
+    }
+    return l;
+}
+
+Kayitlar liste(veri::Veri& v, const QVariant& yon, const QVariant& ara, const QVariant& bas,
+               const QVariant& bit, const QVariant& durum, const QVariant& cari_id) {
+    QString sql = QStringLiteral(
+        "SELECT f.*, c.unvan, c.vergi_no FROM fatura f JOIN cari c ON c.id=f.cari_id WHERE 1=1");
+    QVariantList p;
+    auto kosul = [&](const QVariant& d, const char* ek) {
+        if (bos(d)) return;
+        sql += QLatin1String(ek);
+        p << d;
+    };
+    kosul(yon, " AND f.yon=?");
+    kosul(durum, " AND f.durum=?");
+    kosul(cari_id, " AND f.cari_id=?");
+    kosul(bas, " AND f.tarih>=?");
+    kosul(bit, " AND f.tarih<=?");
+    if (!bos(ara)) {
+        sql += QStringLiteral(
+            " AND (trl(c.unvan) LIKE ? OR trl(f.no) LIKE ? OR c.vergi_no LIKE ? OR "
+            "trl(f.aciklama) LIKE ?)");
+        const QString desen =
+            QLatin1Char('%') + veri::tr_kucuk(metin(ara).trimmed()) + QLatin1Char('%');
+        p << desen << desen << desen << desen;
+    }
+    sql += QStringLiteral(" ORDER BY f.tarih DESC, f.id DESC");
+    return v.q(sql, p);
+}
+
+qint64 odenen(veri::Veri& v, qint64 fid) {
+    return v
+        .deger("SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE fatura_id=? AND durum='gecerli'",
+               {fid})
+        .toLongLong();
+}
+
+// ---- Cancelling, deleting, copying, issuing drafts ---------------------------
+
+void iptal(veri::Veri& v, qint64 fid, const QVariant& sebep) {
+    v.islem([&] {
+        const Kayit f = getir(v, fid);
+        if (f.metin("durum") == QLatin1String("iptal")) return;
+        if (v.deger("SELECT COUNT(*) FROM odeme WHERE fatura_id=? AND durum='gecerli'", {fid})
+                .toLongLong() > 0)
+            v.yaz("UPDATE odeme SET fatura_id=NULL WHERE fatura_id=?", {fid});
+        const QString notlar =
+            (metin(f.deger("notlar")) + QStringLiteral("\nİptal: ") + veri::simdi() +
+             QLatin1Char(' ') + (sebep.isNull() ? QString() : sebep.toString()))
+                .trimmed();
+        v.guncelle("fatura", fid,
+                   Kayit{{"durum", QStringLiteral("iptal")},
+                         {"notlar", notlar},
+                         {"guncelleme", veri::simdi()}});
+        _hareket_yaz(v, fid);
+    });
+}
+
+void sil(veri::Veri& v, qint64 fid) {
+    const Kayit f = getir(v, fid);
+    if (f.metin("durum") != QLatin1String("taslak"))
+        throw FaturaHatasi(QStringLiteral("Kesilmiş fatura silinmez; iptal edin."));
+    v.islem([&] { v.yaz("DELETE FROM fatura WHERE id=?", {fid}); });
+}
+
+std::pair<Kayit, Kayitlar> kopyala(veri::Veri& v, qint64 fid) {
+    Kayit baslik = getir(v, fid);
+    for (const char* k : {"id", "no", "olusturma", "guncelleme", "notlar"})
+        baslik.remove(QString::fromLatin1(k));
+    baslik["tarih"] = veri::bugun();
+    baslik["vade"] = QVariant();
+    baslik["kaynak"] = QStringLiteral("program");
+    Kayitlar l = satirlar(v, fid);
+    for (Kayit& s : l) {
+        s.remove(QStringLiteral("id"));
+        s.remove(QStringLiteral("fatura_id"));
+    }
+    return {baslik, l};
+}
+
+qint64 kes(veri::Veri& v, qint64 fid) {
+    Kayit f = getir(v, fid);
+    if (f.metin("durum") != QLatin1String("taslak")) return fid;
+    return kaydet(v, f, satirlar(v, fid), QStringLiteral("kesildi"), fid);
+}
+
+// ---- Ledger row ---------------------------------------------------------------
+
+void _hareket_yaz(veri::Veri& v, qint64 fid) {
+    v.yaz("DELETE FROM hareket WHERE fatura_id=?", {fid});
+    const auto f = v.q1("SELECT * FROM fatura WHERE id=?", {fid});
+    if (!f) throw FaturaHatasi(QStringLiteral("Fatura bulunamadı."));
+    if (f->metin("durum") != QLatin1String("kesildi")) return;
+
+    const qint64 tutar = f->tam("tl_tutar");
+    const bool satis = f->metin("yon") == QLatin1String("satis");
+    bool borc = satis;
+    QString aciklama = satis ? QStringLiteral("Satış faturası") : QStringLiteral("Alış faturası");
+    if (f->metin("tip") == QLatin1String("IADE")) {
+        aciklama = QStringLiteral("İade faturası (") +
+                   (satis ? QStringLiteral("müşteriden") : QStringLiteral("tedarikçiye")) +
+                   QLatin1Char(')');
+        borc = !satis;
+    }
+    const bool tl = f->metin("para") == QLatin1String("TRY");
+    Kayit h;
+    h["cari_id"] = f->deger("cari_id");
+    h["tarih"] = f->deger("tarih");
+    h["vade"] = bos(f->deger("vade")) ? f->deger("tarih") : f->deger("vade");
+    h["tur"] = QStringLiteral("fatura");
+    h["fatura_id"] = fid;
+    h["belge_no"] = f->deger("no");
+    h["aciklama"] = aciklama;
+    h["borc"] = borc ? tutar : 0;
+    h["alacak"] = borc ? 0 : tutar;
+    h["para"] = f->deger("para");
+    h["doviz_tutar"] = tl ? QVariant() : QVariant(f->tam("odenecek"));
+    h["kur"] = tl ? QVariant() : f->deger("kur");
+    h["olusturma"] = veri::simdi();
+    v.ekle("hareket", h);
+}
+
+void iade_hareketlerini_duzelt(veri::Veri& v) {
+    v.islem([&] {
+        for (const Kayit& r : v.q("SELECT id FROM fatura WHERE tip='IADE' AND durum='kesildi'"))
+            _hareket_yaz(v, r.at(0).toLongLong());
+    });
+}
+
+}  // namespace fatura

@@ -1,0 +1,127 @@
+#pragma once
+// Sales and purchase invoices: line and total calculation, numbering, saving,
+// issuing, cancelling, copying and the ledger row of every issued invoice.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+
+#include "cekirdek/hata.h"
+#include "cekirdek/kayit.h"
+
+namespace veri {
+class Veri;
+}
+
+namespace fatura {
+
+class FaturaHatasi : public hata::DegerHatasi {
+  public:
+    using DegerHatasi::DegerHatasi;
+};
+
+// ---- Vocabulary -------------------------------------------------------------
+
+extern const Kayit TIPLER;                // type -> label: SATIS, IADE, TEVKIFAT (older files)
+extern const Kayit DURUMLAR;              // state -> label: taslak, kesildi, iptal
+extern const QList<int> KDV_ORANLARI;     // 20, 10, 1, 0
+extern const QStringList BIRIMLER;        // units offered on lines
+extern const Kayit BIRIM_KOD;             // unit -> UN/ECE code
+extern const QStringList FATURA_ALANLAR;  // header keys that saving takes from a header map
+
+// ---- Calculation ------------------------------------------------------------
+
+struct KdvPayi {
+    int oran = 0;
+    qint64 matrah = 0;  // sum of line amounts at this rate
+    qint64 kdv = 0;     // sum of line VATs at this rate
+};
+
+struct TevkifatPayi {
+    QString kod;
+    qint64 matrah = 0;
+    qint64 kdv = 0;
+    qint64 tevkifat = 0;
+};
+
+// Totals of an invoice; amounts in kuruş of the invoice currency, `tl_tutar` in
+// kuruş of lira.
+struct Hesap {
+    Kayitlar satirlar;  // computed lines, input order, blank names dropped
+    qint64 ara_toplam = 0;
+    qint64 iskonto = 0;
+    qint64 matrah = 0;
+    qint64 kdv = 0;
+    QList<KdvPayi> kdv_dagilim;  // first-occurrence order
+    qint64 tevkifat = 0;
+    QList<TevkifatPayi> tevkifat_dagilim;  // lines with a code only
+    qint64 toplam = 0;
+    qint64 odenecek = 0;
+    qint64 tl_tutar = 0;
+};
+
+// One line: the input keys plus miktar, fiyat (decimal text), brut, iskonto_oran
+// (four places), iskonto, tutar, kdv_oran, kdv, tevkifat_kod, tevkifat_oran, tevkifat.
+Kayit satir_hesapla(const Kayit& s);
+// Every line with a name, and the totals. `kur` is lira for one unit of the currency.
+Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur = QStringLiteral("1"));
+
+// ---- Numbering --------------------------------------------------------------
+
+// Series (three characters, upper case, from the setting `fatura_seri` when empty)
+// and year (today's when empty).
+std::pair<QString, int> numara_oneki(veri::Veri& v, const QVariant& seri = {},
+                                     const QVariant& yil = {});
+// Series + year + nine-digit sequence; `ayir` reserves it (inside the caller's
+// transaction), otherwise it is a preview.
+QString sonraki_numara(veri::Veri& v, const QVariant& seri = {}, const QVariant& yil = {},
+                       bool ayir = false);
+// Sixteen characters: three letters or digits, then thirteen digits.
+bool numara_gecerli(const QVariant& no);
+
+// ---- Saving -----------------------------------------------------------------
+
+// "IADE" when `istenen` is exactly "IADE", otherwise "SATIS".
+QString tip_belirle(const Hesap& hesap, const QVariant& istenen);
+// Saves a new invoice (`fid` 0) or changes one, as a draft ("taslak") or issued
+// ("kesildi"), and rewrites its ledger row. An empty `tarih` of `f` is set to
+// today. Returns the invoice id.
+qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar,
+              const QString& durum = QStringLiteral("kesildi"), qint64 fid = 0);
+qint64 kaydet(veri::Veri& v, Kayit&& f, const Kayitlar& satirlar,
+              const QString& durum = QStringLiteral("kesildi"), qint64 fid = 0);
+
+// Non-blocking date warnings (outside the working year, sales invoice older than
+// seven days). `hesap` has no effect.
+QStringList uyarilar(veri::Veri& v, const Kayit& f, const Hesap& hesap = {});
+
+// ---- Queries ----------------------------------------------------------------
+
+Kayit getir(veri::Veri& v, qint64 fid);        // FaturaHatasi when missing
+Kayitlar satirlar(veri::Veri& v, qint64 fid);  // stored lines by sira, id
+// Invoices with the account's `unvan` and `vergi_no`, newest first; empty
+// arguments filter nothing.
+Kayitlar liste(veri::Veri& v, const QVariant& yon = {}, const QVariant& ara = {},
+               const QVariant& bas = {}, const QVariant& bit = {}, const QVariant& durum = {},
+               const QVariant& cari_id = {});
+qint64 odenen(veri::Veri& v, qint64 fid);  // lira kuruş of valid linked payments
+
+// ---- Cancelling, deleting, copying, issuing drafts ---------------------------
+
+void iptal(veri::Veri& v, qint64 fid, const QVariant& sebep = {});
+void sil(veri::Veri& v, qint64 fid);  // drafts only
+std::pair<Kayit, Kayitlar> kopyala(veri::Veri& v, qint64 fid);
+qint64 kes(veri::Veri& v, qint64 fid);  // issues a draft through `kaydet`
+
+// ---- Ledger row ---------------------------------------------------------------
+
+// Rewrites the rows of every issued return invoice (one-time correction of files
+// that posted returns to the wrong side). Runs in its own transaction scope.
+void iade_hareketlerini_duzelt(veri::Veri& v);
+
+// Internal: replaces the invoice's ledger rows from the stored header; inside the
+// caller's transaction.
+void _hareket_yaz(veri::Veri& v, qint64 fid);
+
+}  // namespace fatura

@@ -1,0 +1,108 @@
+#include "cekirdek/urun.h"
+
+#include "cekirdek/fatura.h"
+#include "cekirdek/para.h"
+#include "cekirdek/veri.h"
+
+namespace urun {
+
+const QStringList ALANLAR = {"kod",        "ad",   "tur", "birim",    "satis_fiyat",
+                             "alis_fiyat", "para", "kdv", "aciklama", "aktif"};
+
+namespace {
+
+bool bos_metin(const QVariant& d) { return d.isNull() || d.toString().isEmpty(); }
+
+const QString AD_BOS = QStringLiteral("Ürün / hizmet adı boş olamaz.");
+
+}  // namespace
+
+Kayit _temizle(const Kayit& d) {
+    Kayit t;
+    for (const QString& k : ALANLAR)
+        if (d.contains(k)) t[k] = d.deger(k);
+
+    for (const char* k : {"satis_fiyat", "alis_fiyat"}) {
+        const QString ad = QString::fromLatin1(k);
+        if (t.contains(ad)) t[ad] = para::dec(t.deger(ad)).metin();
+    }
+    if (t.contains("kdv")) {
+        const auto oran = para::dec(t.deger("kdv")).kirp().tamsayi();
+        if (!oran || !fatura::KDV_ORANLARI.contains(int(*oran)))
+            throw UrunHatasi(QStringLiteral("KDV oranı geçersiz: %1")
+                                 .arg(para::dec(t.deger("kdv")).kirp().metin()));
+        t["kdv"] = *oran;
+    }
+    for (const char* k : {"ad", "kod"}) {
+        const QString ad = QString::fromLatin1(k);
+        if (t.contains(ad) && !t.deger(ad).isNull()) t[ad] = t.deger(ad).toString().trimmed();
+    }
+    // A currency outside the known list is never stored; an empty one is lira.
+    if (t.contains("para")) {
+        QString kod =
+            bos_metin(t.deger("para")) ? QString() : t.deger("para").toString().trimmed().toUpper();
+        if (kod.isEmpty()) kod = QStringLiteral("TRY");
+        if (!para::PARA_BIRIMLERI.contains(kod))
+            throw UrunHatasi(QStringLiteral("Para birimi geçersiz: %1").arg(kod));
+        t["para"] = kod;
+    }
+    return t;
+}
+
+qint64 ekle(veri::Veri& v, const Kayit& d) {
+    if (bos_metin(d.deger("ad")) || d.deger("ad").toString().trimmed().isEmpty())
+        throw UrunHatasi(AD_BOS);
+    Kayit t = _temizle(d);
+    return v.islem([&] {
+        if (bos_metin(t.deger("kod")))
+            t["kod"] = QStringLiteral("U%1").arg(v.sayac_al(QStringLiteral("urun_kod")), 5, 10,
+                                                 QLatin1Char('0'));
+        t["olusturma"] = veri::simdi();
+        return v.ekle("urun", t);
+    });
+}
+
+void guncelle(veri::Veri& v, qint64 uid, const Kayit& d) {
+    if (d.contains("ad") &&
+        (bos_metin(d.deger("ad")) || d.deger("ad").toString().trimmed().isEmpty()))
+        throw UrunHatasi(AD_BOS);
+    v.islem([&] { v.guncelle("urun", uid, _temizle(d)); });
+}
+
+QString sil(veri::Veri& v, qint64 uid) {
+    return v.islem([&] {
+        if (v.deger("SELECT COUNT(*) FROM fatura_satir WHERE urun_id=?", {uid}).toLongLong() > 0) {
+            v.guncelle("urun", uid, Kayit{{"aktif", 0}});
+            return QStringLiteral("pasif");
+        }
+        v.yaz("DELETE FROM urun WHERE id=?", {uid});
+        return QStringLiteral("silindi");
+    });
+}
+
+Kayit getir(veri::Veri& v, qint64 uid) {
+    auto r = v.q1("SELECT * FROM urun WHERE id=?", {uid});
+    if (!r) throw UrunHatasi(QStringLiteral("Ürün bulunamadı."));
+    return *r;
+}
+
+Kayitlar liste(veri::Veri& v, const QVariant& ara, bool pasif) {
+    QString sql = QStringLiteral("SELECT * FROM urun WHERE 1=1");
+    QVariantList p;
+    if (!pasif) sql += QStringLiteral(" AND aktif=1");
+    if (!bos_metin(ara)) {
+        const QString desen =
+            QLatin1Char('%') + veri::tr_kucuk(ara.toString().trimmed()) + QLatin1Char('%');
+        sql += QStringLiteral(" AND (trl(ad) LIKE ? OR trl(kod) LIKE ?)");
+        p << desen << desen;
+    }
+    sql += QStringLiteral(" ORDER BY ad COLLATE NOCASE");
+    return v.q(sql, p);
+}
+
+std::optional<Kayit> ad_ile_bul(veri::Veri& v, const QVariant& ad) {
+    const QString a = bos_metin(ad) ? QString("") : ad.toString().trimmed();
+    return v.q1("SELECT * FROM urun WHERE trl(ad)=trl(?) AND aktif=1 LIMIT 1", {a});
+}
+
+}  // namespace urun
