@@ -208,14 +208,16 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
 
     Kayitlar satirlar;
     const int n = sqlite3_column_count(ifade.st);
-    QStringList adlar;
-    for (int i = 0; i < n; ++i) adlar << QString::fromUtf8(sqlite3_column_name(ifade.st, i));
+    auto adlar = std::make_shared<QStringList>();
+    adlar->reserve(n);
+    for (int i = 0; i < n; ++i) *adlar << QString::fromUtf8(sqlite3_column_name(ifade.st, i));
     while (true) {
         rc = sqlite3_step(ifade.st);
         if (rc == SQLITE_ROW) {
-            Kayit k;
-            for (int i = 0; i < n; ++i) k.sona_ekle(adlar[i], sutun_degeri(ifade.st, i));
-            satirlar.append(std::move(k));
+            QList<QVariant> degerler;
+            degerler.reserve(n);
+            for (int i = 0; i < n; ++i) degerler.append(sutun_degeri(ifade.st, i));
+            satirlar.append(Kayit(adlar, std::move(degerler)));
             if (satir_sinir > 0 && satirlar.size() >= satir_sinir) break;
         } else if (rc == SQLITE_DONE) {
             break;
@@ -301,6 +303,7 @@ Veri::Veri(const QString& yol_) {
     b_ = Baglanti(yol, Baglanti::Kip::YazOku);
     b_.q("PRAGMA foreign_keys = ON");
     b_.q("PRAGMA journal_mode = WAL");
+    b_.q("PRAGMA cache_size = -16384");  // 16 MiB: a year's ledger fits in memory
     _derinlik = 0;
     _kur();
     gocler();
@@ -441,6 +444,7 @@ void Veri::_kur() {
     islem([&] {
         for (const QString& ifade : SEMA) b_.q(ifade);
         _goc();
+        for (const QString& ifade : EK_INDEKSLER) b_.q(ifade);
         if (deger("SELECT COUNT(*) FROM firma").toLongLong() == 0)
             yaz("INSERT INTO firma (id, unvan) VALUES (1, '')");
         for (const auto& [k, d] : VARSAYILAN_AYAR)

@@ -22,6 +22,7 @@ namespace veri {
 
 inline constexpr int SEMA_SURUM = 2;
 extern const QStringList SEMA;  // 19 statements, in order
+extern const QStringList EK_INDEKSLER;  // indexes added after the schema
 
 struct EkSutun {
     const char* tablo;

@@ -190,6 +190,16 @@ const QStringList SEMA = {
         deger INTEGER NOT NULL DEFAULT 0))",
 };
 
+// Lookups by invoice and payment id: rewriting an invoice's or a payment's rows,
+// cascading deletes and paid amounts would otherwise scan whole tables.
+const QStringList EK_INDEKSLER = {
+    "CREATE INDEX IF NOT EXISTS ix_fs_fatura ON fatura_satir(fatura_id)",
+    "CREATE INDEX IF NOT EXISTS ix_hareket_fatura ON hareket(fatura_id)",
+    "CREATE INDEX IF NOT EXISTS ix_hareket_odeme ON hareket(odeme_id)",
+    "CREATE INDEX IF NOT EXISTS ix_odeme_fatura ON odeme(fatura_id)",
+    "CREATE INDEX IF NOT EXISTS ix_hh_odeme ON hesap_hareket(odeme_id)",
+};
+
 const QList<EkSutun> EK_SUTUNLAR = {
     {"cari", "para", "TEXT NOT NULL DEFAULT 'TRY'"},
     {"odeme", "cari_kur", "TEXT"},

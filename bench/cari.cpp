@@ -1,0 +1,274 @@
+// Account ledger on a busy year: 3,000 accounts, 100,000 ledger rows (a tenth
+// in USD or EUR), written through the core into a real .kovd file. Each
+// operation is measured beside the bare SQL a hand-written program would step
+// through the C API for the same answer (the floor).
+//
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTR_BENCH=ON -DTR_TESTS=OFF
+//   cmake --build build/bench && ./build/bench/bench_cari
+//
+// TR_BENCH_DOSYA=<path.kovd> keeps the generated file there and reuses it on
+// later runs.
+#include "cekirdek/cari.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "cekirdek/veri.h"
+
+namespace {
+
+constexpr int HESAP = 3000;
+constexpr int HAREKET = 100000;
+const QString REF = QStringLiteral("2024-12-31");
+const QString ARA = QStringLiteral("çelik");
+
+struct Ortam {
+    QTemporaryDir klasor;
+    std::unique_ptr<veri::Veri> v;
+    qint64 en_buyuk = 0;  // the account with the most rows
+};
+
+void uret(veri::Veri& v) {
+    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",   "Şahin", "Güneş", "Demir",
+                               "Aydın",  "Kaya",  "Ağaoğlu", "İnci",  "Koç",   "Arslan",
+                               "Öztürk", "Kılıç", "Uğur",    "Işık"};
+    static const char* is[] = {"Gıda",     "Tekstil", "İnşaat",    "Otomotiv",
+                               "Elektrik", "Mobilya", "Kırtasiye", "Lojistik"};
+    static const char* tur[] = {"Ltd. Şti.", "A.Ş.", "Ticaret", "ve Ortakları"};
+    static const char* il[] = {"İstanbul", "Ankara",    "İzmir", "Bursa",
+                               "Konya",    "Şanlıurfa", "Muğla"};
+    QRandomGenerator rnd(2024);
+    v.islem([&] {
+        QList<qint64> idler;
+        QList<int> agirlik;  // a few busy accounts, many quiet ones
+        int toplam = 0;
+        for (int i = 0; i < HESAP; ++i) {
+            const QString para = i % 10 == 0 ? (i % 20 == 0 ? "USD" : "EUR") : "TRY";
+            const QString unvan = QStringLiteral("%1 %2 %3 %4")
+                                      .arg(QString::fromUtf8(ad[rnd.bounded(16)]),
+                                           QString::fromUtf8(ad[rnd.bounded(16)]),
+                                           QString::fromUtf8(is[rnd.bounded(8)]),
+                                           QString::fromUtf8(tur[rnd.bounded(4)]));
+            const QString tur_ =
+                rnd.bounded(5) == 0 ? "tedarikci" : (rnd.bounded(8) == 0 ? "ikisi" : "musteri");
+            idler << cari::ekle(
+                v, Kayit{{"unvan", unvan},
+                         {"tur", tur_},
+                         {"para", para},
+                         {"il", QString::fromUtf8(il[rnd.bounded(7)])},
+                         {"tel", QString("05%1").arg(rnd.bounded(100000000, 999999999))},
+                         {"eposta", QString("muhasebe%1@firma.com.tr").arg(i)},
+                         {"grup", rnd.bounded(3) == 0 ? "Bayi" : ""},
+                         {"aktif", rnd.bounded(30) == 0 ? 0 : 1}});
+            const int w = 1 + int(2000.0 / (1 + i % 997));  // heavy head, long tail
+            agirlik << w;
+            toplam += w;
+        }
+        // Cumulative weights for picking accounts.
+        QList<int> kum;
+        int s = 0;
+        for (int w : agirlik) kum << (s += w);
+        for (int n = 0; n < HAREKET; ++n) {
+            const int x = rnd.bounded(toplam);
+            const int i = int(std::upper_bound(kum.begin(), kum.end(), x) - kum.begin());
+            const qint64 cid = idler[i];
+            const bool doviz = i % 10 == 0;
+            const QDate t = QDate(2024, 1, 1).addDays(rnd.bounded(366));
+            const bool borc = rnd.bounded(100) < 55;
+            const qint64 tutar = 1000 + rnd.bounded(2500000);
+            const QString vade = borc && rnd.bounded(3)
+                                     ? t.addDays(rnd.bounded(90)).toString("yyyy-MM-dd")
+                                     : QString();
+            const QString kur =
+                doviz ? QString("3%1.%2").arg(rnd.bounded(10)).arg(rnd.bounded(100)) : QString();
+            cari::duzeltme_ekle(v, cid, tutar, borc ? "borc" : "alacak", t.toString("yyyy-MM-dd"),
+                                borc ? "Satış" : "Tahsilat", vade, kur,
+                                QString("BLG-%1").arg(n + 1, 6, 10, QChar('0')));
+        }
+    });
+}
+
+Ortam& ortam() {
+    static const std::unique_ptr<Ortam> o = [] {
+        auto p = std::make_unique<Ortam>();
+        Ortam& x = *p;
+        QString yol = qEnvironmentVariable("TR_BENCH_DOSYA");
+        if (yol.isEmpty()) yol = x.klasor.path() + "/Yoğun Yıl 2024.kovd";
+        const bool var = QFileInfo::exists(yol);
+        x.v = std::make_unique<veri::Veri>(yol);
+        // TR_BENCH_ONBELLEK=<KiB>: a larger page cache for comparison runs.
+        if (const int kb = qEnvironmentVariableIntValue("TR_BENCH_ONBELLEK"); kb > 0)
+            x.v->q(QString("PRAGMA cache_size=-%1").arg(kb));
+        if (!var) {
+            QElapsedTimer z;
+            z.start();
+            uret(*x.v);
+            std::fprintf(stderr, "veri üretildi: %lld hareket, %lld ms\n",
+                         x.v->deger("SELECT COUNT(*) FROM hareket").toLongLong(),
+                         qint64(z.elapsed()));
+        }
+        x.en_buyuk =
+            x.v->deger(
+                   "SELECT cari_id FROM hareket GROUP BY cari_id ORDER BY COUNT(*) DESC LIMIT 1")
+                .toLongLong();
+        std::fprintf(
+            stderr, "en büyük hesap: %lld (%lld hareket)\n", x.en_buyuk,
+            x.v->deger("SELECT COUNT(*) FROM hareket WHERE cari_id=?", {x.en_buyuk}).toLongLong());
+        return p;
+    }();
+    return *o;
+}
+
+// The floor: prepare, bind and step every row, nothing more.
+int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {}) {
+    QMutexLocker l(&v.kilit);
+    const QByteArray s = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
+        std::abort();
+    QList<QByteArray> metinler;
+    for (int i = 0; i < p.size(); ++i) {
+        if (p[i].typeId() == QMetaType::QString) {
+            metinler << p[i].toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, metinler.last().constData(), int(metinler.last().size()),
+                              SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int64(st, i + 1, p[i].toLongLong());
+        }
+    }
+    int64_t n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) ++n;
+    sqlite3_finalize(st);
+    return n;
+}
+
+QString liste_sql(bool ara) {
+    QString s =
+        "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) AS t_alacak, "
+        "COALESCE(SUM(" +
+        cari::DOVIZ_SQL +
+        "),0) AS d_bakiye, MAX(h.tarih) AS son_tarih FROM cari c LEFT JOIN hareket h ON "
+        "h.cari_id=c.id "
+        "WHERE 1=1 AND c.aktif=1";
+    if (ara)
+        s += " AND (trl(c.unvan) LIKE ? OR trl(c.kod) LIKE ? OR c.vergi_no LIKE ? OR "
+             "trl(c.yetkili) LIKE ? "
+             "OR c.tel LIKE ? OR trl(c.eposta) LIKE ? OR trl(c.il) LIKE ?)";
+    return s + " GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE";
+}
+
+void BM_liste(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(cari::liste(*o.v).size());
+}
+void BM_liste_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(adimla(*o.v, liste_sql(false)));
+}
+// The same statement through the data file's own query call (record maps).
+void BM_liste_veri_q(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(o.v->q(liste_sql(false)).size());
+}
+void BM_liste_ara(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(cari::liste(*o.v, ARA).size());
+}
+void BM_liste_ara_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    const QString desen = "%" + veri::tr_kucuk(ARA) + "%";
+    QVariantList p;
+    for (int i = 0; i < 7; ++i) p << desen;
+    for (auto _ : st) benchmark::DoNotOptimize(adimla(*o.v, liste_sql(true), p));
+}
+void BM_ozet(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(cari::ozet(*o.v).alacak);
+}
+void BM_ozet_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"));
+}
+void BM_ekstre(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(cari::ekstre(*o.v, o.en_buyuk).bakiye);
+}
+void BM_ekstre_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            adimla(*o.v,
+                   "SELECT h.*, COALESCE(f.aciklama, o.aciklama) AS notu FROM hareket h "
+                   "LEFT JOIN fatura f ON f.id=h.fatura_id LEFT JOIN odeme o ON o.id=h.odeme_id "
+                   "WHERE h.cari_id=? ORDER BY h.tarih, h.id",
+                   {o.en_buyuk}));
+}
+void BM_acik_kalemler(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(cari::acik_kalemler(*o.v, o.en_buyuk, REF).size());
+}
+void BM_acik_kalemler_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(adimla(
+            *o.v, "SELECT * FROM hareket WHERE cari_id=? ORDER BY COALESCE(vade, tarih), tarih, id",
+            {o.en_buyuk}));
+}
+void BM_yaslandirma(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(cari::yaslandirma(*o.v, "alacak", REF).size());
+}
+// One ordered scan of the ledger (the order of the account index).
+void BM_yaslandirma_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(adimla(
+            *o.v,
+            "SELECT cari_id, borc, alacak, vade, tarih FROM hareket ORDER BY cari_id, tarih"));
+}
+// The same scan in matching order, which the aging itself needs.
+void BM_yaslandirma_yalin_eslesme(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(adimla(*o.v,
+                                        "SELECT cari_id, borc, alacak, vade, tarih FROM hareket "
+                                        "ORDER BY cari_id, COALESCE(vade, tarih), tarih, id"));
+}
+
+// One plain scan of the whole ledger in file order: the least any answer over
+// all rows can cost.
+void BM_defter_taramasi(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "SELECT cari_id, borc, alacak, vade, tarih FROM hareket"));
+}
+
+}  // namespace
+
+BENCHMARK(BM_liste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_liste_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_liste_veri_q)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_liste_ara)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_liste_ara_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ozet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ozet_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ekstre)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ekstre_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_acik_kalemler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_acik_kalemler_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_yaslandirma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_yaslandirma_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_yaslandirma_yalin_eslesme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_defter_taramasi)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,179 @@
+#pragma once
+// Current accounts: account cards, the ledger (`hareket`) with its balances in
+// lira and in an account's own currency, manual opening and correction rows,
+// statements, open items matched first in first out, and aging.
+//
+// Amounts are whole numbers of minor units: kuruş for lira, cents for the
+// account's own currency where a key or name carries `pb`. Dates are ISO texts
+// ("YYYY-MM-DD"); an empty reference date `bugun_` means today.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "cekirdek/hata.h"
+#include "cekirdek/kayit.h"
+
+namespace veri {
+class Veri;
+}
+
+namespace cari {
+
+// A refused operation; the message is shown to the user unchanged.
+class CariHatasi : public hata::DegerHatasi {
+  public:
+    using DegerHatasi::DegerHatasi;
+};
+
+// ---- Constants ----------------------------------------------------------------
+
+// The keys of an account card a caller may give, in order.
+extern const QStringList ALANLAR;
+// Account kinds: stored value and label, in order.
+extern const QList<std::pair<QString, QString>> TURLER;
+
+struct Dilim {
+    std::optional<int> alt;  // lowest day overdue; none: open below
+    std::optional<int> ust;  // highest day overdue; none: open above
+    QString etiket;
+};
+// Aging buckets, by days overdue; their labels are the captions of every aging table.
+extern const std::array<Dilim, 5> DILIMLER;
+
+// One ledger row's amount in its account's own currency, as an SQL expression on
+// `hareket h` joined with `cari c`: the row's `doviz_tutar` (negative on a credit
+// row) when the row is booked in the account's currency, else 0. Sum it with SUM.
+extern const QString DOVIZ_SQL;
+
+// ---- Account cards ------------------------------------------------------------
+
+// The card cleaned for storage: keys of ALANLAR only, texts stripped, tax number
+// digits only, IBAN formatted, `vade_gun` and `risk_limit` whole numbers, `para`
+// an upper-case known currency (CariHatasi otherwise).
+Kayit _temizle(const Kayit& d);
+// Refuses an empty title (CariHatasi); answers the non-blocking warnings on tax
+// number, IBAN and e-mail.
+QStringList dogrula(const Kayit& d);
+// The next free generated code ("C00001" ...); writes nothing.
+QString yeni_kod(veri::Veri& v);
+// Creates an account with optional opening rows (amounts in the account's own
+// currency; a foreign-currency account needs `acilis_kur` > 0). Returns its id.
+qint64 ekle(veri::Veri& v, const Kayit& d, qint64 acilis_borc = 0, qint64 acilis_alacak = 0,
+            const QString& acilis_tarih = {}, const QVariant& acilis_kur = {});
+// Changes the given keys of an account.
+void guncelle(veri::Veri& v, qint64 cid, const Kayit& d);
+// The stored account (CariHatasi "Cari bulunamadı." when missing).
+Kayit getir(veri::Veri& v, qint64 cid);
+// Deletes an account no record refers to ("silindi"), else deactivates it ("pasif").
+QString sil(veri::Veri& v, qint64 cid);
+// An account with that tax number (active first, then lowest id); none for empty
+// input and for the final-consumer number 11111111111.
+std::optional<qint64> vergi_no_ile_bul(veri::Veri& v, const QVariant& vno);
+// Distinct non-empty group names, in byte order.
+QStringList gruplar(veri::Veri& v);
+// The account's currency; "TRY" for a missing account or an empty value.
+QString para(veri::Veri& v, qint64 cid);
+
+// ---- Balances and the account list ------------------------------------------
+
+struct BorcAlacak {
+    qint64 borc = 0;
+    qint64 alacak = 0;
+    bool operator==(const BorcAlacak&) const = default;
+};
+
+// Lira balance (debits minus credits) of all rows, or of the rows dated up to and
+// including `tarihe_kadar`.
+qint64 bakiye(veri::Veri& v, qint64 cid, const QString& tarihe_kadar = {});
+// Own-currency balance from the rows booked in the account's currency.
+qint64 doviz_bakiye(veri::Veri& v, qint64 cid, const QString& tarihe_kadar = {});
+// (currency, balance in that currency): the lira balance for a lira account.
+std::pair<QString, qint64> bakiye_pb(veri::Veri& v, qint64 cid, const QString& tarihe_kadar = {});
+// One ledger row's debit and credit in currency `pb` ("TRY": the lira columns).
+BorcAlacak pb_tutar(const Kayit& h, const QString& pb);
+// Accounts with every card column plus t_borc, t_alacak, d_bakiye, son_tarih,
+// bakiye and pb_bakiye, ordered by title. `tur` "musteri"/"tedarikci" also lists
+// "ikisi"; `bakiye_durum` "borclu"/"alacakli"/"sifir" filters on pb_bakiye;
+// `pasif` also lists deactivated accounts.
+Kayitlar liste(veri::Veri& v, const QString& ara = {}, const QString& tur = {},
+               const QString& grup = {}, const QString& bakiye_durum = {}, bool pasif = false);
+
+struct Ozet {
+    qint64 alacak = 0;  // sum of positive lira balances: what the accounts owe
+    qint64 borc = 0;    // sum of magnitudes of negative ones: what the business owes
+};
+Ozet ozet(veri::Veri& v);
+
+// ---- Manual ledger entries ----------------------------------------------------
+
+// An amount in the account's own currency as ledger columns: tl, para,
+// doviz_tutar, kur (the last two no value for a lira account).
+Kayit tl_doviz(veri::Veri& v, qint64 cid, qint64 tutar_k, const QVariant& kur = {});
+// Writes one opening ("acilis") or correction ("duzeltme") row; no transaction of
+// its own. `yon` is "borc" or "alacak". Returns the row id.
+qint64 _el_hareketi(veri::Veri& v, qint64 cid, const QString& tarih, const QString& tur,
+                    const QString& aciklama, qint64 tutar_k, const QString& yon,
+                    const QVariant& kur = {}, const QString& vade = {},
+                    const QString& belge_no = {});
+// A debit or credit note typed by the user. Returns the row id.
+qint64 duzeltme_ekle(veri::Veri& v, qint64 cid, qint64 tutar_k, const QString& yon,
+                     const QString& tarih = {}, const QString& aciklama = {},
+                     const QString& vade = {}, const QVariant& kur = {},
+                     const QString& belge_no = {});
+void acilis_ekle(veri::Veri& v, qint64 cid, qint64 tutar_k,
+                 const QString& yon = QStringLiteral("borc"), const QString& tarih = {},
+                 const QString& aciklama = QStringLiteral("Açılış bakiyesi"),
+                 const QVariant& kur = {});
+// Deletes an opening or correction row; refuses rows of invoices, payments,
+// cheque and note states and the carry-over. A missing id is nothing to do.
+void hareket_sil(veri::Veri& v, qint64 hid);
+
+// ---- Statement ------------------------------------------------------------------
+
+struct Ekstre {
+    qint64 devir = 0;   // lira balance before `bas`
+    Kayitlar satirlar;  // hareket columns + bakiye, pb, pb_borc, pb_alacak, pb_bakiye
+    qint64 borc = 0;
+    qint64 alacak = 0;
+    qint64 bakiye = 0;  // devir + borc - alacak
+    QString pb = QStringLiteral("TRY");
+    qint64 pb_devir = 0;
+    qint64 pb_borc = 0;
+    qint64 pb_alacak = 0;
+    qint64 pb_bakiye = 0;
+};
+// The account's rows dated from `bas` to `bit` (both inclusive, each optional).
+Ekstre ekstre(veri::Veri& v, qint64 cid, const QString& bas = {}, const QString& bit = {});
+// Gives each row with a `fatura_id` the keys `kalemler` (Kayitlar: the invoice's
+// lines) and `fatura` (Kayit: id, para, kur, kdv, iskonto, matrah, odenecek; no
+// value when the invoice is missing). Returns `satirlar`.
+Kayitlar& kalem_ekle(veri::Veri& v, Kayitlar& satirlar);
+
+// ---- Open items and aging -------------------------------------------------------
+
+// Open items (id, tarih, vade, belge_no, aciklama, tutar, kalan, gecikme,
+// fatura_id, para) in matching order, in lira or, with `pb`, in the account's
+// own currency.
+Kayitlar acik_kalemler(veri::Veri& v, qint64 cid, const QString& bugun_ = {}, bool pb = false);
+// Bucket index of a number of days overdue.
+int dilim(qint64 gecikme);
+
+struct YasSatiri {
+    qint64 cari_id = 0;
+    QString unvan;
+    std::array<qint64, 5> dilimler{};  // kalan of lira open items per bucket
+    qint64 toplam = 0;                 // |lira balance|
+    std::optional<qint64> en_eski;     // greatest gecikme; none without open items
+};
+// Accounts that owe the business (`yon` "alacak") or that the business owes (any
+// other `yon`), ordered by title.
+QList<YasSatiri> yaslandirma(veri::Veri& v, const QString& yon = QStringLiteral("alacak"),
+                             const QString& bugun_ = {});
+// Overdue receivables of all accounts (buckets 1 to 4 of the "alacak" aging).
+qint64 vadesi_gecen(veri::Veri& v, const QString& bugun_ = {});
+
+}  // namespace cari

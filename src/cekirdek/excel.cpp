@@ -1,0 +1,188 @@
+#include "cekirdek/excel.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "cekirdek/ondalik.h"
+#include "cekirdek/xlsx.h"
+
+namespace excel {
+
+namespace {
+
+constexpr int GENISLIK_SATIR = 500;
+
+bool _yok(const QVariant& v) {
+    return !v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr;
+}
+
+bool _metin_mi(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+
+bool _tam_mi(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool _kayan_mi(const QVariant& v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+// Plain notation of an exact decimal, with the places it holds; none for other values.
+std::optional<QString> _ondalik(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Ondalik>()) return v.value<Ondalik>().sabit();
+    return std::nullopt;
+}
+
+// Shortest text that reads back as the same double.
+QString _kayan_metin(double d) {
+    char b[64];
+    auto [son, hata] = std::to_chars(b, b + sizeof b, d);
+    return hata == std::errc() ? QString::fromLatin1(b, son - b) : QString::number(d);
+}
+
+qsizetype _kod_noktasi(const QString& s) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!s.at(i).isLowSurrogate() || i == 0 || !s.at(i - 1).isHighSurrogate()) ++n;
+    return n;
+}
+
+// Length of the value's text form; none for no value.
+std::optional<qsizetype> _uzunluk(const QVariant& v) {
+    if (_yok(v)) return std::nullopt;
+    if (_metin_mi(v)) return _kod_noktasi(v.toString());
+    if (const auto o = _ondalik(v)) return o->size();
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 4 : 5;  // True / False
+    if (_tam_mi(v)) return v.toString().size();
+    if (_kayan_mi(v)) return _kayan_metin(v.toDouble()).size();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate).size();
+    if (v.typeId() == QMetaType::QDateTime) return 19;  // YYYY-MM-DD HH:MM:SS
+    return _kod_noktasi(v.toString());
+}
+
+double _metinden_sayi(const QString& s, bool* ok) {
+    static const QRegularExpression duz(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    QByteArray b = s.trimmed().toLatin1();
+    *ok = false;
+    if (!duz.match(QString::fromLatin1(b)).hasMatch()) return 0;
+    const char* p = b.constData();
+    const char* son = p + b.size();
+    if (*p == '+') ++p;
+    double d = 0;
+    auto [kalan, hata] = std::from_chars(p, son, d);
+    *ok = hata == std::errc() && kalan == son && std::isfinite(d);
+    return d;
+}
+
+// Value of a money cell as a double.
+double _paraya(const QVariant& v, int satir, int sutun, const QStringList& basliklar) {
+    bool ok = true;
+    double d = 0;
+    if (const auto o = _ondalik(v))
+        d = _metinden_sayi(*o, &ok);
+    else if (v.typeId() == QMetaType::Bool)
+        d = v.toBool() ? 1 : 0;
+    else if (_tam_mi(v))
+        d = v.typeId() == QMetaType::ULongLong ? double(v.toULongLong()) : double(v.toLongLong());
+    else if (_kayan_mi(v))
+        d = v.toDouble();
+    else
+        d = _metinden_sayi(v.toString(), &ok);
+    if (!ok || !std::isfinite(d)) {
+        const QString sutun_adi =
+            sutun < basliklar.size() && !basliklar[sutun].isEmpty()
+                ? QStringLiteral("\"") + basliklar[sutun] + QStringLiteral("\"")
+                : xlsx::sutun_harfi(sutun);
+        throw xlsx::XlsxHatasi(QStringLiteral("Satır ") + QString::number(satir + 1) +
+                               QStringLiteral(", ") + sutun_adi +
+                               QStringLiteral(" sütunu: tutar sayı değil (\"") + v.toString() +
+                               QStringLiteral("\")."));
+    }
+    return d == 0 ? 0.0 : d;
+}
+
+void _yaz(xlsx::SayfaYazici& s, int satir, int sutun, const QVariant& v) {
+    if (_metin_mi(v)) return s.metin(satir, sutun, v.toString());
+    if (const auto o = _ondalik(v)) return s.ondalik(satir, sutun, *o);
+    if (v.typeId() == QMetaType::Bool) return s.mantik(satir, sutun, v.toBool());
+    if (_tam_mi(v)) {
+        if (v.typeId() == QMetaType::ULongLong)
+            return s.sayi(satir, sutun, double(v.toULongLong()));
+        return s.tam(satir, sutun, v.toLongLong());
+    }
+    if (_kayan_mi(v)) return s.sayi(satir, sutun, v.toDouble());
+    if (v.typeId() == QMetaType::QDate) return s.tarih(satir, sutun, v.toDate());
+    if (v.typeId() == QMetaType::QDateTime) return s.tarih_saat(satir, sutun, v.toDateTime());
+    s.metin(satir, sutun, v.toString());
+}
+
+}  // namespace
+
+void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList& basliklar,
+                const QList<QVariantList>& satirlar, const QList<int>& para_sutunlari) {
+    xlsx::Yazici kitap(yol);
+    xlsx::SayfaYazici& sayfa = kitap.sayfa_ekle(sayfa_adi);
+
+    const xlsx::Bicim baslik = xlsx::baslik_bicimi(BASLIK_DOLGU);
+    for (int i = 0; i < basliklar.size(); ++i) sayfa.metin(0, i, basliklar[i], baslik);
+
+    QSet<int> para;
+    for (int i : para_sutunlari)
+        if (i >= 0) para.insert(i);
+    const xlsx::Bicim para_bicimi = xlsx::sayi_bicimi(xlsx::PARA_BICIMI);
+
+    for (int r = 0; r < satirlar.size(); ++r) {
+        const QVariantList& satir = satirlar[r];
+        const int sr = r + 1;
+        for (int i = 0; i < satir.size(); ++i) {
+            const QVariant& v = satir[i];
+            if (_yok(v) || (_metin_mi(v) && v.toString().isEmpty())) continue;
+            if (para.contains(i))
+                sayfa.sayi(sr, i, _paraya(v, sr, i, basliklar), para_bicimi);
+            else
+                _yaz(sayfa, sr, i, v);
+        }
+        // Empty money cells carry the format too.
+        for (int i : para) {
+            const bool bos = i >= satir.size() || _yok(satir[i]) ||
+                             (_metin_mi(satir[i]) && satir[i].toString().isEmpty());
+            if (bos) sayfa.bos(sr, i, para_bicimi);
+        }
+    }
+
+    const int olcu = std::min<int>(GENISLIK_SATIR, int(satirlar.size()));
+    for (int i = 0; i < basliklar.size(); ++i) {
+        qsizetype uz = _kod_noktasi(basliklar[i]);
+        for (int r = 0; r < olcu; ++r) {
+            const QVariantList& satir = satirlar[r];
+            if (i >= satir.size()) continue;
+            if (const auto n = _uzunluk(satir[i])) uz = std::max(uz, *n);
+        }
+        sayfa.genislik(i, double(std::min<qsizetype>(60, std::max<qsizetype>(10, uz + 2))));
+    }
+
+    sayfa.dondur(1, 0);
+    kitap.kaydet();
+}
+
+}  // namespace excel
