@@ -2,8 +2,8 @@
 // Working years of a company, carry-over and the login user.
 #include <QByteArray>
 #include <QHash>
-#include <QMap>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -57,7 +57,8 @@ struct DevirOzet {
     int cari = 0, hesap = 0, evrak = 0;
 };
 // Carries the open year over into a new file beside it; returns its path and the counts.
-std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt, bool yedek_al = true);
+std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt,
+                                     bool yedek_al = true);
 QString devir_yolu(veri::Veri& v, int yeni_yil);
 // Path of the company's year file for `yeni_yil` (default: next year) in the folder, or empty.
 QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt);
@@ -66,11 +67,13 @@ QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt
 DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil);
 // Old id -> new id of one of the tables cari/unvan, hesap/ad, urun/ad; records without
 // a counterpart are copied into `yeni`.
-QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString& tablo, const QString& ad_sutun);
+QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString& tablo,
+                               const QString& ad_sutun);
+// Balances of a year: account -> lira balance, cash/bank account -> balance,
+// foreign-currency account -> (currency, balance in that currency).
 struct Bakiyeler {
-    QMap<qint64, qint64> cari;                          // account -> lira balance
-    QMap<qint64, qint64> hesap;                         // cash/bank account -> balance
-    QMap<qint64, std::pair<QString, qint64>> doviz;     // foreign-currency account -> (currency, own balance)
+    QMap<qint64, qint64> cari, hesap;
+    QMap<qint64, std::pair<QString, qint64>> doviz;
 };
 Bakiyeler _bakiyeler(veri::Veri& eski);
 // Carry-over rate |tl| / |doviz| with four places, ties to even ("34.5678").

@@ -90,7 +90,8 @@ QString devir_yolu(veri::Veri& v, int yeni_yil) {
     taban.remove(son_yil);
     taban = taban.trimmed();
     if (taban.isEmpty()) taban = QStringLiteral("Firma");
-    return QDir(fi.absolutePath()).filePath(taban + QLatin1Char(' ') + QString::number(yeni_yil) + veri::UZANTI);
+    return QDir(fi.absolutePath())
+        .filePath(taban + QLatin1Char(' ') + QString::number(yeni_yil) + veri::UZANTI);
 }
 
 QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil) {
@@ -102,7 +103,8 @@ QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil) {
 
 // ---- Matching and balances -------------------------------------------------------
 
-QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString& tablo, const QString& ad_sutun) {
+QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString& tablo,
+                               const QString& ad_sutun) {
     static const QList<std::pair<QString, QString>> IZINLI = {
         {QStringLiteral("cari"), QStringLiteral("unvan")},
         {QStringLiteral("hesap"), QStringLiteral("ad")},
@@ -112,7 +114,8 @@ QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString
 
     QHash<qint64, QString> yeniler;
     QHash<QString, qint64> ada_gore;
-    for (const Kayit& r : yeni.q(QStringLiteral("SELECT id, %1 FROM %2 ORDER BY id").arg(ad_sutun, tablo))) {
+    for (const Kayit& r :
+         yeni.q(QStringLiteral("SELECT id, %1 FROM %2 ORDER BY id").arg(ad_sutun, tablo))) {
         const qint64 id = r.at(0).toLongLong();
         const QString ad = r.at(1).toString();
         yeniler.insert(id, ad);
@@ -146,13 +149,15 @@ QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString
 
 Bakiyeler _bakiyeler(veri::Veri& eski) {
     Bakiyeler b;
-    for (const Kayit& r : eski.q("SELECT cari_id, SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"))
+    for (const Kayit& r :
+         eski.q("SELECT cari_id, SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"))
         b.cari.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
     for (const Kayit& r : eski.q("SELECT id, para FROM cari WHERE para<>'TRY'")) {
         const qint64 id = r.at(0).toLongLong();
         b.doviz.insert(id, {r.at(1).toString(), cari::doviz_bakiye(eski, id)});
     }
-    for (const Kayit& r : eski.q("SELECT hesap_id, SUM(giris)-SUM(cikis) FROM hesap_hareket GROUP BY hesap_id"))
+    for (const Kayit& r :
+         eski.q("SELECT hesap_id, SUM(giris)-SUM(cikis) FROM hesap_hareket GROUP BY hesap_id"))
         b.hesap.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
     return b;
 }
@@ -183,14 +188,15 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
         const qint64 b = bk.cari.value(id, 0);
         const auto [pb, dv] = bk.doviz.value(id, {TRY, 0});
         if ((b == 0 && dv == 0) || !cari_es.contains(id)) continue;
-        Kayit satir{{"cari_id", cari_es.value(id)},
-                    {"tarih", tarih},
-                    {"vade", tarih},
-                    {"tur", "acilis"},
-                    {"belge_no", DEVIR},
-                    {"aciklama", QString::number(onceki) + QStringLiteral(" yılından devir bakiyesi")},
-                    {"borc", b > 0 ? b : 0},
-                    {"alacak", b < 0 ? -b : 0}};
+        Kayit satir{
+            {"cari_id", cari_es.value(id)},
+            {"tarih", tarih},
+            {"vade", tarih},
+            {"tur", "acilis"},
+            {"belge_no", DEVIR},
+            {"aciklama", QString::number(onceki) + QStringLiteral(" yılından devir bakiyesi")},
+            {"borc", b > 0 ? b : 0},
+            {"alacak", b < 0 ? -b : 0}};
         if (pb != TRY) {
             satir["para"] = pb;
             satir["doviz_tutar"] = b >= 0 ? dv : -dv;
@@ -220,10 +226,12 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
     for (const Kayit& r : yeni.q("SELECT aciklama FROM odeme WHERE aciklama LIKE '%[devir:%'"))
         if (const auto k = etiket(r.at(0).toString())) mevcut.insert(*k);
     const QStringList sutunlar = ortak_sutunlar(yeni, QStringLiteral("odeme"));
-    for (const Kayit& r : eski.q("SELECT * FROM odeme WHERE sekil IN ('cek','senet') AND durum='gecerli' "
-                                 "AND evrak_durum IN ('portfoy','verildi') ORDER BY id")) {
+    for (const Kayit& r :
+         eski.q("SELECT * FROM odeme WHERE sekil IN ('cek','senet') AND durum='gecerli' "
+                "AND evrak_durum IN ('portfoy','verildi') ORDER BY id")) {
         const QString aciklama = r.metin("aciklama");
-        const Kaynak kaynak = etiket(aciklama).value_or(Kaynak{onceki, QString::number(r.tam("id"))});
+        const Kaynak kaynak =
+            etiket(aciklama).value_or(Kaynak{onceki, QString::number(r.tam("id"))});
         const qint64 cid = r.tam("cari_id");
         if (mevcut.contains(kaynak) || !cari_es.contains(cid)) continue;
         QString temiz = aciklama;
@@ -234,7 +242,9 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
         kopya["cari_id"] = cari_es.value(cid);
         if (kopya.contains("hesap_id")) kopya["hesap_id"] = QVariant();
         if (kopya.contains("fatura_id")) kopya["fatura_id"] = QVariant();
-        kopya["aciklama"] = (temiz + QStringLiteral(" [devir:%1:%2]").arg(kaynak.first).arg(kaynak.second)).trimmed();
+        kopya["aciklama"] =
+            (temiz + QStringLiteral(" [devir:%1:%2]").arg(kaynak.first).arg(kaynak.second))
+                .trimmed();
         yeni.ekle(QStringLiteral("odeme"), kopya);
         ++ozet.evrak;
     }
@@ -247,16 +257,20 @@ std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil,
     const int y = yil(v);
     const int t = yeni_yil ? *yeni_yil : y + 1;
     if (t != y + 1)
-        throw hata::DegerHatasi(QStringLiteral("%1 yılı yalnız %2 yılına devredilebilir.").arg(y).arg(y + 1));
+        throw hata::DegerHatasi(
+            QStringLiteral("%1 yılı yalnız %2 yılına devredilebilir.").arg(y).arg(y + 1));
     if (!devredilmis_mi(v, t).isEmpty())
         throw hata::DegerHatasi(
-            QStringLiteral("%1 yılı dosyası zaten var. Gerekirse o yılda 'Devri yenile'yi kullanın.").arg(t));
+            QStringLiteral(
+                "%1 yılı dosyası zaten var. Gerekirse o yılda 'Devri yenile'yi kullanın.")
+                .arg(t));
     const QString hedef = devir_yolu(v, t);
     auto hedef_dolu = [&] {
         const QFileInfo fi(hedef);
         return fi.exists() || fi.isSymLink();
     };
-    const QString dolu_mesaj = QStringLiteral("Hedef dosya zaten var:\n") + QDir::toNativeSeparators(hedef);
+    const QString dolu_mesaj =
+        QStringLiteral("Hedef dosya zaten var:\n") + QDir::toNativeSeparators(hedef);
     if (hedef_dolu()) throw hata::DegerHatasi(dolu_mesaj);
 
     if (yedek_al) yedek::al(v, QStringLiteral("devir_oncesi"));
@@ -275,16 +289,18 @@ std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil,
         veri::Veri n(gecici);
         try {
             ozet = n.islem([&] {
-                for (const char* tablo : {"fatura_satir", "hareket", "hesap_hareket", "odeme", "fatura"})
+                for (const char* tablo :
+                     {"fatura_satir", "hareket", "hesap_hareket", "odeme", "fatura"})
                     n.yaz(QStringLiteral("DELETE FROM ") + QLatin1String(tablo));
                 _meta_yaz(n, "calisma_yili", QString::number(t));
                 _meta_yaz(n, "onceki_yil_dosya", QFileInfo(v.yol).fileName());
                 _meta_yaz(n, "devir_tarihi", veri::simdi());
                 for (const char* tablo : {"cari", "hesap", "urun"})
-                    _meta_yaz(n, QStringLiteral("devir_max_") + QLatin1String(tablo),
-                              QString::number(
-                                  n.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM ") + QLatin1String(tablo))
-                                      .toLongLong()));
+                    _meta_yaz(
+                        n, QStringLiteral("devir_max_") + QLatin1String(tablo),
+                        QString::number(n.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM ") +
+                                                QLatin1String(tablo))
+                                            .toLongLong()));
                 n.ayar_yaz("son_yedek", QString(""));
                 n.ayar_yaz("son_tarihli_yedek", QString(""));
                 return _devir_yaz(v, n, t);
@@ -309,7 +325,9 @@ std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil,
 DevirOzet devri_yenile(veri::Veri& v, bool yedek_al) {
     const int y = yil(v);
     const QString oy = onceki_yil_yolu(v);
-    if (oy.isEmpty()) throw hata::DegerHatasi(QStringLiteral("Önceki yılın dosyası bulunamadı (aynı klasörde olmalı)."));
+    if (oy.isEmpty())
+        throw hata::DegerHatasi(
+            QStringLiteral("Önceki yılın dosyası bulunamadı (aynı klasörde olmalı)."));
     if (yedek_al) yedek::al(v, QStringLiteral("devir_yenileme_oncesi"));
     veri::Veri eski(oy);
     DevirOzet ozet;
@@ -317,7 +335,9 @@ DevirOzet devri_yenile(veri::Veri& v, bool yedek_al) {
         ozet = v.islem([&] {
             v.yaz("DELETE FROM hareket WHERE tur='acilis' AND belge_no=?", {DEVIR});
             v.yaz("DELETE FROM hesap_hareket WHERE tur='acilis' AND virman_no=?", {DEVIR});
-            v.yaz("DELETE FROM odeme WHERE aciklama LIKE '%[devir:%' AND evrak_durum IN ('portfoy','verildi')");
+            v.yaz(
+                "DELETE FROM odeme WHERE aciklama LIKE '%[devir:%' AND evrak_durum IN "
+                "('portfoy','verildi')");
             return _devir_yaz(eski, v, y);
         });
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "yardim/yardim.h"
 
 using veri::Veri;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -35,12 +38,16 @@ void hareket(Veri& v, qint64 cid, qint64 borc, qint64 alacak, const QString& par
 }
 
 void kasa_hareket(Veri& v, qint64 hid, qint64 giris, qint64 cikis) {
-    v.ekle("hesap_hareket", {{"hesap_id", hid}, {"tarih", "2026-03-01"}, {"tur", "tahsilat"}, {"giris", giris},
+    v.ekle("hesap_hareket", {{"hesap_id", hid},
+                             {"tarih", "2026-03-01"},
+                             {"tur", "tahsilat"},
+                             {"giris", giris},
                              {"cikis", cikis}});
 }
 
-qint64 evrak(Veri& v, qint64 cid, const QString& sekil, const QVariant& evrak_durum, const QString& aciklama,
-             const QString& durum = "gecerli", const QVariant& id = {}, const QString& yon = "tahsilat") {
+qint64 evrak(Veri& v, qint64 cid, const QString& sekil, const QVariant& evrak_durum,
+             const QString& aciklama, const QString& durum = "gecerli", const QVariant& id = {},
+             const QString& yon = "tahsilat") {
     Kayit k;
     if (!id.isNull()) k["id"] = id;
     k["yon"] = yon;
@@ -70,7 +77,8 @@ QString mesaj(const std::function<void()>& f) {
 }
 
 QStringList yedekler(const QString& klasor, const QString& etiket) {
-    return QDir(QDir(klasor).filePath("Yedekler")).entryList({"*_" + etiket + ".kovd"}, QDir::Files);
+    return QDir(QDir(klasor).filePath("Yedekler"))
+        .entryList({"*_" + etiket + ".kovd"}, QDir::Files);
 }
 
 // Files of a folder, without the side files of the open old year.
@@ -79,6 +87,10 @@ QStringList klasor_dosyalari(const QString& k) {
     l.removeAll(ADI + "-wal");
     l.removeAll(ADI + "-shm");
     return l;
+}
+
+void sil(const QString& yol) {
+    for (const char* ek : {"", "-wal", "-shm"}) QFile::remove(yol + ek);
 }
 
 QString satir_metni(const Kayit& r) {
@@ -90,20 +102,23 @@ QString satir_metni(const Kayit& r) {
 // Carried rows without ids and times, to compare two states of one file.
 QStringList devir_durumu(Veri& v) {
     QStringList l;
-    for (const Kayit& r : v.q("SELECT cari_id, tarih, vade, tur, belge_no, aciklama, borc, alacak, para, "
-                              "doviz_tutar, kur FROM hareket ORDER BY cari_id, tur, belge_no"))
+    for (const Kayit& r :
+         v.q("SELECT cari_id, tarih, vade, tur, belge_no, aciklama, borc, alacak, para, "
+             "doviz_tutar, kur FROM hareket ORDER BY cari_id, tur, belge_no"))
         l << satir_metni(r);
-    for (const Kayit& r : v.q("SELECT hesap_id, tarih, tur, virman_no, aciklama, giris, cikis FROM hesap_hareket "
-                              "ORDER BY hesap_id, tur"))
+    for (const Kayit& r :
+         v.q("SELECT hesap_id, tarih, tur, virman_no, aciklama, giris, cikis FROM hesap_hareket "
+             "ORDER BY hesap_id, tur"))
         l << satir_metni(r);
-    for (const Kayit& r : v.q("SELECT cari_id, no, tutar, evrak_durum, aciklama, hesap_id FROM odeme ORDER BY aciklama"))
+    for (const Kayit& r : v.q("SELECT cari_id, no, tutar, evrak_durum, aciklama, hesap_id FROM "
+                              "odeme ORDER BY aciklama"))
         l << satir_metni(r);
     return l;
 }
 
 // The 2026 year of a company with balances of every kind and cheques in every state.
 class Devir : public ::testing::Test {
-protected:
+  protected:
     yardim::GeciciKlasor tmp;
     std::unique_ptr<Veri> v;
     qint64 a = 0, b = 0, usd = 0, eur = 0, sifir_kur = 0, yalniz_tl = 0, sifir = 0, pasif = 0;
@@ -147,16 +162,23 @@ protected:
             // Carried: in the portfolio, given and unpaid, one carried before.
             evrak(*v, a, "cek", "portfoy", QStringLiteral("Müşteri çeki"), "gecerli", 17);
             evrak(*v, a, "senet", "portfoy", "");
-            evrak(*v, b, "cek", "verildi", QStringLiteral("  Verilen çek  "), "gecerli", {}, "odeme");
+            evrak(*v, a, "cek", "verildi", QStringLiteral("  Verilen çek  "), "gecerli", {},
+                  "odeme");
             evrak(*v, a, "cek", "portfoy", QStringLiteral("Eski çek [devir:2025:5]"));
             // Never carried.
-            for (const char* d : {"tahsil", "ciro", "karsiliksiz", "iade", "odendi"}) evrak(*v, a, "cek", d, d);
+            for (const char* d : {"tahsil", "ciro", "karsiliksiz", "iade", "odendi"})
+                evrak(*v, a, "cek", d, d);
             evrak(*v, a, "cek", "portfoy", QStringLiteral("iptal çek"), "iptal");
             evrak(*v, a, "nakit", {}, "nakit");
             evrak(*v, a, "havale", {}, "havale");
             evrak(*v, a, "kart", "portfoy", "kart");
-            v->ekle("odeme", {{"yon", "tahsilat"}, {"tarih", "2026-08-01"}, {"cari_id", a}, {"tutar", 1},
-                              {"tl_tutar", 1}, {"sekil", "nakit"}, {"fatura_id", fatura}});
+            v->ekle("odeme", {{"yon", "tahsilat"},
+                              {"tarih", "2026-08-01"},
+                              {"cari_id", a},
+                              {"tutar", 1},
+                              {"tl_tutar", 1},
+                              {"sekil", "nakit"},
+                              {"fatura_id", fatura}});
         });
     }
 
@@ -187,7 +209,8 @@ TEST(DevirAdi, NewFileIsNamedAfterTheOldFileAndTheYearFromItsMeta) {
     for (const auto& s : tablo) {
         Veri v(tmp.yol(QString::fromUtf8(s.ad)));
         donem::_meta_yaz(v, "calisma_yili", s.yil);
-        EXPECT_EQ(donem::devir_yolu(v, donem::yil(v) + 1), tmp.yol(QString::fromUtf8(s.yeni))) << s.ad;
+        EXPECT_EQ(donem::devir_yolu(v, donem::yil(v) + 1), tmp.yol(QString::fromUtf8(s.yeni)))
+            << s.ad;
         EXPECT_FALSE(QFileInfo::exists(tmp.yol(QString::fromUtf8(s.yeni)))) << s.ad;
         v.kapat();
     }
@@ -198,17 +221,24 @@ TEST(DevirAdi, RateIsFourPlacesWithTiesToEven) {
         qint64 tl, dv;
         const char* kur;
     } tablo[] = {
-        {-345678, -10000, "34.5678"}, {246913, 20000, "12.3456"}, {246915, 20000, "12.3458"},
-        {350000, 10000, "35.0000"},   {100, 300, "0.3333"},       {-1, 30000, "0.0000"},
+        {-345678, -10000, "34.5678"},
+        {246913, 20000, "12.3456"},
+        {246915, 20000, "12.3458"},
+        {350000, 10000, "35.0000"},
+        {100, 300, "0.3333"},
+        {-1, 30000, "0.0000"},
         {123456789012345, 100, "1234567890123.4500"},
     };
-    for (const auto& s : tablo) EXPECT_EQ(donem::_devir_kur(s.tl, s.dv), QString::fromLatin1(s.kur)) << s.tl;
+    for (const auto& s : tablo)
+        EXPECT_EQ(donem::_devir_kur(s.tl, s.dv), QString::fromLatin1(s.kur)) << s.tl;
 }
 
 TEST_F(Devir, RefusalsTakeNoBackupAndMakeNoFile) {
     const QString hedef = tmp.yol("Yıldız Gıda 2027.kovd");
     for (int y : {2028, 2026, 2025})
-        EXPECT_EQ(mesaj([&] { donem::devret(*v, y); }), "2026 yılı yalnız 2027 yılına devredilebilir.") << y;
+        EXPECT_EQ(mesaj([&] { donem::devret(*v, y); }),
+                  "2026 yılı yalnız 2027 yılına devredilebilir.")
+            << y;
 
     // A file of the same company for 2027 under another name.
     {
@@ -221,15 +251,17 @@ TEST_F(Devir, RefusalsTakeNoBackupAndMakeNoFile) {
     EXPECT_EQ(donem::devredilmis_mi(*v, 2026), tmp.yol(ADI));
     EXPECT_EQ(mesaj([&] { donem::devret(*v); }),
               "2027 yılı dosyası zaten var. Gerekirse o yılda 'Devri yenile'yi kullanın.");
-    QFile::remove(tmp.yol("kopya.kovd"));
+    sil(tmp.yol("kopya.kovd"));
     EXPECT_TRUE(donem::devredilmis_mi(*v).isEmpty());
 
     // Another company's file, or a folder, at the new path.
     { Veri baska(hedef); }
-    EXPECT_EQ(mesaj([&] { donem::devret(*v); }), "Hedef dosya zaten var:\n" + QDir::toNativeSeparators(hedef));
-    QFile::remove(hedef);
+    EXPECT_EQ(mesaj([&] { donem::devret(*v); }),
+              "Hedef dosya zaten var:\n" + QDir::toNativeSeparators(hedef));
+    sil(hedef);
     ASSERT_TRUE(QDir().mkdir(hedef));
-    EXPECT_EQ(mesaj([&] { donem::devret(*v); }), "Hedef dosya zaten var:\n" + QDir::toNativeSeparators(hedef));
+    EXPECT_EQ(mesaj([&] { donem::devret(*v); }),
+              "Hedef dosya zaten var:\n" + QDir::toNativeSeparators(hedef));
     ASSERT_TRUE(QDir().rmdir(hedef));
 
     EXPECT_FALSE(QFileInfo::exists(tmp.yol("Yedekler")));
@@ -259,7 +291,8 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
     EXPECT_EQ(donem::_meta(n, "calisma_yili"), "2027");
     EXPECT_EQ(donem::_meta(n, "firma_kod"), eski_kod);
     EXPECT_EQ(donem::_meta(n, "onceki_yil_dosya"), ADI);
-    EXPECT_TRUE(donem::_meta(n, "devir_tarihi")->contains(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)")));
+    EXPECT_TRUE(donem::_meta(n, "devir_tarihi")
+                    ->contains(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)")));
     EXPECT_EQ(donem::_meta(n, "devir_max_cari"), QString::number(pasif));
     EXPECT_EQ(donem::_meta(n, "devir_max_hesap"), QString::number(pasif_kasa));
     EXPECT_EQ(donem::_meta(n, "devir_max_urun"), "1");
@@ -269,8 +302,13 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
     EXPECT_EQ(n.deger("SELECT COUNT(*) FROM fatura").toLongLong(), 0);
     EXPECT_EQ(n.deger("SELECT COUNT(*) FROM fatura_satir").toLongLong(), 0);
     EXPECT_EQ(n.deger("SELECT COUNT(*) FROM cari").toLongLong(), eski_cari_sayisi);
-    EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE tur<>'acilis' OR belge_no<>'DEVIR'").toLongLong(), 0);
-    EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hesap_hareket WHERE tur<>'acilis' OR virman_no<>'DEVIR'").toLongLong(), 0);
+    EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE tur<>'acilis' OR belge_no<>'DEVIR'")
+                  .toLongLong(),
+              0);
+    EXPECT_EQ(
+        n.deger("SELECT COUNT(*) FROM hesap_hareket WHERE tur<>'acilis' OR virman_no<>'DEVIR'")
+            .toLongLong(),
+        0);
     EXPECT_EQ(n.deger("PRAGMA integrity_check").toString(), "ok");
 
     auto satir = [&](qint64 cid) { return n.q1("SELECT * FROM hareket WHERE cari_id=?", {cid}); };
@@ -323,7 +361,9 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
     EXPECT_EQ(satir(pasif)->tam("borc"), 7000);
     EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket").toLongLong(), 7);
 
-    auto kasa_satir = [&](qint64 hid) { return n.q1("SELECT * FROM hesap_hareket WHERE hesap_id=?", {hid}); };
+    auto kasa_satir = [&](qint64 hid) {
+        return n.q1("SELECT * FROM hesap_hareket WHERE hesap_id=?", {hid});
+    };
     r = kasa_satir(kasa);
     EXPECT_EQ(r->tam("giris"), 1200000);
     EXPECT_EQ(r->tam("cikis"), 0);
@@ -347,13 +387,15 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
                                         "Verilen çek [devir:2026:19]", "Eski çek [devir:2025:5]"}));
     const Kayit& c17 = cekler[0];
     const auto eski17 = v->q1("SELECT * FROM odeme WHERE id=17");
-    for (const char* s : {"yon", "no", "tarih", "cari_id", "tutar", "para", "kur", "tl_tutar", "sekil", "evrak_no",
-                          "evrak_banka", "evrak_vade", "evrak_durum", "evrak_borclu", "durum", "olusturma", "cari_kur"})
+    for (const char* s : {"yon", "no", "tarih", "cari_id", "tutar", "para", "kur", "tl_tutar",
+                          "sekil", "evrak_no", "evrak_banka", "evrak_vade", "evrak_durum",
+                          "evrak_borclu", "durum", "olusturma", "cari_kur"})
         EXPECT_EQ(c17.deger(s), eski17->deger(s)) << s;
     EXPECT_EQ(cekler[2].metin("evrak_durum"), "verildi");
 
     // Sequences go on from the old year.
-    const qint64 yeni_fatura = n.ekle("fatura", {{"yon", "satis"}, {"tarih", "2027-01-05"}, {"cari_id", a}});
+    const qint64 yeni_fatura =
+        n.ekle("fatura", {{"yon", "satis"}, {"tarih", "2027-01-05"}, {"cari_id", a}});
     EXPECT_GT(yeni_fatura, eski_max_fatura);
     n.yaz("DELETE FROM fatura WHERE id=?", {yeni_fatura});
 
@@ -368,7 +410,8 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
     EXPECT_EQ(ozet28.evrak, 4);
     Veri n28(yol28);
     QStringList a28;
-    for (const Kayit& c : n28.q("SELECT aciklama FROM odeme ORDER BY id")) a28 << c.metin("aciklama");
+    for (const Kayit& c : n28.q("SELECT aciklama FROM odeme ORDER BY id"))
+        a28 << c.metin("aciklama");
     EXPECT_EQ(a28, aciklamalar);
     EXPECT_EQ(n28.deger("SELECT borc FROM hareket WHERE cari_id=?", {a}).toLongLong(), 150000);
     EXPECT_EQ(n28.deger("SELECT aciklama FROM hareket WHERE cari_id=?", {a}).toString(),
@@ -380,8 +423,9 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
 TEST_F(Devir, EmptyTablesGiveZeroAndAFailureLeavesNoYearBehind) {
     v->yaz("DELETE FROM urun");
     // A trigger travels with the copy and stops the writing of carried cheques.
-    v->yaz("CREATE TRIGGER engel BEFORE INSERT ON odeme WHEN NEW.aciklama LIKE '%[devir:%' "
-           "BEGIN SELECT RAISE(ABORT, 'engellendi'); END");
+    v->yaz(
+        "CREATE TRIGGER engel BEFORE INSERT ON odeme WHEN NEW.aciklama LIKE '%[devir:%' "
+        "BEGIN SELECT RAISE(ABORT, 'engellendi'); END");
     const QString hedef = tmp.yol("Yıldız Gıda 2027.kovd");
     EXPECT_TRUE(mesaj([&] { donem::devret(*v); }).contains("engellendi"));
     EXPECT_EQ(klasor_dosyalari(tmp.yol()), QStringList{ADI});
@@ -420,7 +464,8 @@ TEST_F(Devir, RefreshRewritesFromThePreviousYearAndKeepsWhatTheNewYearDid) {
     // received cheque, two new accounts, one carried account deleted.
     hareket(n, a, 33300, 0);
     hareket(n, a, 100, 0, "TRY", {}, "acilis", "ELLE");
-    n.yaz("UPDATE odeme SET evrak_durum='odendi' WHERE id=?", {odeme_id(n, "Verilen çek [devir:2026:19]")});
+    n.yaz("UPDATE odeme SET evrak_durum='odendi' WHERE id=?",
+          {odeme_id(n, "Verilen çek [devir:2026:19]")});
     n.yaz("UPDATE odeme SET evrak_durum='tahsil' WHERE id=?", {odeme_id(n, "[devir:2026:18]")});
     const qint64 baska = cari_ekle(n, "Başka Firma");
     const qint64 isik_yeni = cari_ekle(n, "ışık ltd");
@@ -445,15 +490,20 @@ TEST_F(Devir, RefreshRewritesFromThePreviousYearAndKeepsWhatTheNewYearDid) {
     EXPECT_EQ(yedekler(tmp.yol(), "devir_yenileme_oncesi").size(), 1);
     EXPECT_EQ(ozet.cari, 9);
     EXPECT_EQ(ozet.hesap, 3);
-    EXPECT_EQ(ozet.evrak, 2);  // "Eski çek" and the new one; 17 is collected, 18 and 19 stay as they are
+    EXPECT_EQ(ozet.evrak,
+              2);  // "Eski çek" and the new one; 17 is collected, 18 and 19 stay as they are
 
     auto devir = [&](qint64 cid) {
         return n.q("SELECT borc, alacak FROM hareket WHERE cari_id=? AND belge_no='DEVIR'", {cid});
     };
     EXPECT_EQ(devir(a).size(), 1);
     EXPECT_EQ(devir(a)[0].tam("borc"), 160000);
-    EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE cari_id=? AND belge_no IS NULL", {a}).toLongLong(), 1);
-    EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE cari_id=? AND belge_no='ELLE'", {a}).toLongLong(), 1);
+    EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE cari_id=? AND belge_no IS NULL", {a})
+                  .toLongLong(),
+              1);
+    EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE cari_id=? AND belge_no='ELLE'", {a})
+                  .toLongLong(),
+              1);
     EXPECT_EQ(devir(isik_yeni)[0].tam("borc"), 3000);  // by folded name
     EXPECT_TRUE(devir(baska).isEmpty());
     const qint64 kopya = n.deger("SELECT id FROM cari WHERE unvan='Yeni Müşteri'").toLongLong();
@@ -462,7 +512,8 @@ TEST_F(Devir, RefreshRewritesFromThePreviousYearAndKeepsWhatTheNewYearDid) {
     EXPECT_GT(kopya, b_yeni);
     EXPECT_EQ(devir(kopya)[0].tam("borc"), 4000);
     EXPECT_EQ(devir(b_yeni)[0].tam("alacak"), 20000);
-    EXPECT_EQ(n.deger("SELECT giris FROM hesap_hareket WHERE hesap_id=?", {kasa}).toLongLong(), 1205000);
+    EXPECT_EQ(n.deger("SELECT giris FROM hesap_hareket WHERE hesap_id=?", {kasa}).toLongLong(),
+              1205000);
 
     QStringList cekler;
     for (const Kayit& c : n.q("SELECT aciklama, evrak_durum FROM odeme ORDER BY aciklama"))
@@ -471,7 +522,8 @@ TEST_F(Devir, RefreshRewritesFromThePreviousYearAndKeepsWhatTheNewYearDid) {
                                    QStringLiteral("Verilen çek [devir:2026:19]|odendi"),
                                    QString("Yeni çek [devir:2026:%1]|portfoy").arg(yeni_cek),
                                    "[devir:2026:18]|tahsil"}));
-    EXPECT_EQ(n.deger("SELECT cari_id FROM odeme WHERE aciklama LIKE 'Yeni çek%'").toLongLong(), eur);
+    EXPECT_EQ(n.deger("SELECT cari_id FROM odeme WHERE aciklama LIKE 'Yeni çek%'").toLongLong(),
+              eur);
 
     // Twice in a row: the same rows and counts.
     const QStringList once = devir_durumu(n);
@@ -483,7 +535,9 @@ TEST_F(Devir, RefreshRewritesFromThePreviousYearAndKeepsWhatTheNewYearDid) {
     EXPECT_EQ(n.deger("SELECT COUNT(*) FROM cari WHERE unvan='Yeni Müşteri'").toLongLong(), 1);
 
     // A failure while writing keeps the earlier carried rows exactly.
-    n.yaz("CREATE TRIGGER engel BEFORE INSERT ON hesap_hareket BEGIN SELECT RAISE(ABORT, 'engellendi'); END");
+    n.yaz(
+        "CREATE TRIGGER engel BEFORE INSERT ON hesap_hareket BEGIN SELECT RAISE(ABORT, "
+        "'engellendi'); END");
     hareket(*v, a, 1, 0);
     EXPECT_TRUE(mesaj([&] { donem::devri_yenile(n, false); }).contains("engellendi"));
     EXPECT_EQ(devir_durumu(n), once);
@@ -496,8 +550,13 @@ TEST_F(Devir, RefreshFindsThePreviousYearOnlyInTheSameFolder) {
     n.ayar_yaz("yedek_excel", "0");
     const QString yok = QStringLiteral("Önceki yılın dosyası bulunamadı (aynı klasörde olmalı).");
 
+    // Renamed, the company's file of the year before is still found by its year.
+    ASSERT_TRUE(QFile::rename(tmp.yol(ADI), tmp.yol("Eski Ad.kovd")));
+    EXPECT_EQ(donem::onceki_yil_yolu(n), tmp.yol("Eski Ad.kovd"));
+    EXPECT_EQ(donem::devri_yenile(n, false).cari, ilk.cari);
+
     // Under another name that is no year file, named at the carry-over.
-    ASSERT_TRUE(QFile::rename(tmp.yol(ADI), tmp.yol("eski yil.dat")));
+    ASSERT_TRUE(QFile::rename(tmp.yol("Eski Ad.kovd"), tmp.yol("eski yil.dat")));
     EXPECT_EQ(mesaj([&] { donem::devri_yenile(n); }), yok);
     donem::_meta_yaz(n, "onceki_yil_dosya", "eski yil.dat");
     EXPECT_EQ(donem::onceki_yil_yolu(n), tmp.yol("eski yil.dat"));
@@ -506,7 +565,8 @@ TEST_F(Devir, RefreshFindsThePreviousYearOnlyInTheSameFolder) {
     // Moved to another folder: not found, whatever the stored name says.
     ASSERT_TRUE(QDir().mkdir(tmp.yol("arsiv")));
     ASSERT_TRUE(QFile::rename(tmp.yol("eski yil.dat"), tmp.yol("arsiv/" + ADI)));
-    for (const QString& ad : {QString("arsiv/" + ADI), tmp.yol("arsiv/" + ADI), QString("../" + ADI)}) {
+    for (const QString& ad :
+         {QString("arsiv/" + ADI), tmp.yol("arsiv/" + ADI), QString("../" + ADI)}) {
         donem::_meta_yaz(n, "onceki_yil_dosya", ad);
         EXPECT_EQ(mesaj([&] { donem::devri_yenile(n); }), yok) << ad.toStdString();
     }
@@ -528,7 +588,9 @@ TEST(DevirEslesme, WithoutCopyMarksEqualIdsMatchOnlyByName) {
     EXPECT_EQ(es2.value(2), 2);  // present at the copy: by id
     EXPECT_EQ(yeni.deger("SELECT unvan FROM cari WHERE id=?", {es2.value(3)}).toString(), "Deniz");
     EXPECT_GT(es2.value(3), 3);
-    EXPECT_TRUE(mesaj([&] { donem::_eslesme(eski, yeni, "cari; DROP TABLE cari", "unvan"); }).contains("Bilinmeyen"));
+    EXPECT_TRUE(mesaj([&] {
+                    donem::_eslesme(eski, yeni, "cari; DROP TABLE cari", "unvan");
+                }).contains("Bilinmeyen"));
 }
 
 // ---- A carry-over killed half-way --------------------------------------------------
@@ -569,7 +631,8 @@ TEST(DevirGuvenilirlik, KilledCarryOverLeavesNoHalfMadeYear) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TR_COCUK_DEVIR", yol);
         p.setProcessEnvironment(env);
-        p.start(QFileInfo("/proc/self/exe").symLinkTarget(), {"--gtest_filter=DevirGuvenilirlik.CocukDevir"});
+        p.start(QFileInfo("/proc/self/exe").symLinkTarget(),
+                {"--gtest_filter=DevirGuvenilirlik.CocukDevir"});
         ASSERT_TRUE(p.waitForStarted(10000));
         QThread::msleep(400 + rng->bounded(1200));
         ::kill(pid_t(p.processId()), SIGKILL);
@@ -586,7 +649,8 @@ TEST(DevirGuvenilirlik, KilledCarryOverLeavesNoHalfMadeYear) {
             Veri n(dosya);
             EXPECT_EQ(y, 2027);
             EXPECT_EQ(n.deger("PRAGMA integrity_check").toString(), "ok");
-            EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE belge_no='DEVIR'").toLongLong(), CARI);
+            EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE belge_no='DEVIR'").toLongLong(),
+                      CARI);
             EXPECT_EQ(n.deger("SELECT COUNT(*) FROM odeme").toLongLong(), CARI);
             n.kapat();
             QFile::remove(dosya);
