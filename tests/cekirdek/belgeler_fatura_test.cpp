@@ -92,6 +92,12 @@ TEST_F(FaturaBelge, IssuedSalesInvoiceWithEveryPart) {
         << m.toStdString();
     EXPECT_FALSE(m.contains("Vergiler dahil toplam"));
     EXPECT_FALSE(m.contains("Tevkifat"));
+    // The logo, 400 × 100 pixels in its 38 × 20 mm box.
+    const QStringList resim =
+        yardim::calistir("pdfimages", {"-list", y}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(resim.size(), 3);
+    EXPECT_TRUE(resim[2].contains(QRegularExpression("\\s400\\s+100\\s")))
+        << resim[2].toStdString();
 }
 
 TEST_F(FaturaBelge, TitlesByDirectionTypeAndState) {

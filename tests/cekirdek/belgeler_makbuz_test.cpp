@@ -177,3 +177,13 @@ TEST_F(MakbuzBelge, MissingRecordOrAccountWritesNothing) {
     }
     EXPECT_FALSE(QFileInfo::exists(y));
 }
+
+TEST_F(MakbuzBelge, DamagedLogoIsLeftOutAndTheReceiptWritten) {
+    v->firma_yaz(Kayit{{"logo", QByteArray("\x89PNG\r\n\x1a\n bozuk")}});
+    const QString y = yaz(kayit(Kayit{{"yon", "tahsilat"}, {"tutar", "5"}}));
+    ortak_kontrol(y, "Makbuz TM2025-00001");
+    EXPECT_TRUE(metin(y).contains("Tutar 5,00 ₺"));
+    const QString resimler = yardim::calistir("pdfimages", {"-list", y});
+    EXPECT_EQ(resimler.split('\n', Qt::SkipEmptyParts).size(), 2) << "header lines only:\n"
+                                                                  << resimler.toStdString();
+}

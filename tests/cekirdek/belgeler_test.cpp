@@ -290,3 +290,38 @@ TEST_F(BelgeTest, BoxAndLabelTableHaveTheirWidths) {
     const QString m = yaz_oku(pdf("bilgi.pdf"), {kutu, bt});
     SIRALI(m, "İçerik", "Fatura No A & <1>", "Tarih 05.03.2025");
 }
+
+TEST_F(BelgeTest, ItemTableInTheInvoiceCurrencyWithItsVatRow) {
+    const B::Stiller st = B::_stiller();
+    const Kayitlar kalemler{Kayit{{"ad", "Boya"},
+                                  {"aciklama", "beyaz"},
+                                  {"iskonto", 2000},
+                                  {"iskonto_oran", "10"},
+                                  {"kdv_oran", 20},
+                                  {"miktar", "2"},
+                                  {"birim", "Kg"},
+                                  {"fiyat", "100"},
+                                  {"tutar", 18000}},
+                            Kayit{{"ad", "Fırça <küçük>"},
+                                  {"aciklama", ""},
+                                  {"iskonto", 0},
+                                  {"iskonto_oran", "0"},
+                                  {"kdv_oran", 0},
+                                  {"miktar", "1"},
+                                  {"birim", QVariant()},
+                                  {"fiyat", "5.5"},
+                                  {"tutar", 550}}};
+    Kayit r{{"kalemler", QVariant::fromValue(kalemler)},
+            {"fatura", QVariant::fromValue(Kayit{{"para", "USD"}, {"kdv", 3600}})}};
+    auto t = B::_kalem_tablo(r, st, pdf::mm(120));
+    EXPECT_NEAR(pdf::olcu(t, 500).width(), pdf::mm(120), 1e-9);
+    const QString m = yaz_oku(pdf("kalem.pdf"), {t});
+    SIRALI(m, "Mal / hizmet Miktar Birim fiyat Tutar\n",
+           "Boya — beyaz (isk. %10,00) (KDV %20) 2 Kg 100,00 $ 180,00 $\n",
+           "Fırça <küçük> 1 5,50 $ 5,50 $\n", "KDV 36,00 $\n");
+    // The invoice itself is gone: lira symbol, no VAT row.
+    r.remove("fatura");
+    const QString m2 = yaz_oku(pdf("kalem2.pdf"), {B::_kalem_tablo(r, st, pdf::mm(120))});
+    SIRALI(m2, "Boya — beyaz (isk. %10,00) (KDV %20) 2 Kg 100,00 ₺ 180,00 ₺\n");
+    EXPECT_FALSE(m2.contains("KDV 36"));
+}

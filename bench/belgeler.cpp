@@ -1,4 +1,6 @@
 // Writing documents: a statement of about twenty pages and an invoice of thirty lines.
+#include "cekirdek/belgeler.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -6,7 +8,6 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
