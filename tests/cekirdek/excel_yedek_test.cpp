@@ -386,6 +386,10 @@ TEST_F(ExcelYedek, FailuresLeaveNothingAtTheTarget) {
     v->ekle("urun", {{"ad", "Vida"}, {"satis_fiyat", "12,5"}});
     v->kapat();
     v.reset();
+    {
+        veri::Baglanti b(yol);  // a standalone file, as a backup copy is
+        b.q("PRAGMA journal_mode=DELETE");
+    }
     const QString x = tmp.yol("k.xlsx");
     try {
         excel_yedek::yaz(yol, x);
@@ -396,8 +400,6 @@ TEST_F(ExcelYedek, FailuresLeaveNothingAtTheTarget) {
     // Neither the source itself nor a missing one leaves anything behind.
     EXPECT_THROW(excel_yedek::yaz(tmp.yol("yok.kovd"), x), hata::Hata);
     EXPECT_FALSE(QFile::exists(tmp.yol("yok.kovd")));
-    QFile::remove(yol + "-wal");
-    QFile::remove(yol + "-shm");
     EXPECT_EQ(icerik(tmp.yol()), QStringList{"Firma 2025.kovd"});
     // An amount that is no whole number.
     {
@@ -413,7 +415,7 @@ TEST_F(ExcelYedek, FailuresLeaveNothingAtTheTarget) {
     } catch (const hata::DegerHatasi& e) {
         EXPECT_EQ(e.mesaj(), "Excel kopyası: tutar tam sayı değil (\"on\").");
     }
-    EXPECT_FALSE(QFile::exists(x));
+    EXPECT_EQ(icerik(tmp.yol()), QStringList{"Firma 2025.kovd"});
 }
 
 TEST(ExcelYedekDonusum, CellConversions) {
