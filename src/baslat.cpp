@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "arayuz/ortak.h"
 #include "arayuz/tema.h"
 #include "cekirdek/veri.h"
 #include "destek.h"
@@ -79,6 +80,7 @@ int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
     }
     destek::kayit_ac();
     std::set_terminate(sonlandirici);
+    ortak::kancalar().beklenmeyen = _hata_kancasi;
     try {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         destek::Uygulama app(argc, argv);
