@@ -1,5 +1,7 @@
 #include "destek.h"
 
+#include <cstdio>
+
 #include <cxxabi.h>
 
 #include <QAbstractButton>
@@ -293,17 +295,28 @@ QString hata_metni(std::exception_ptr hata, const QString& yigin) {
     return metin + son;
 }
 
+PencereGosterici& pencere_gosterici() {
+    static PencereGosterici g = [](QWidget* ust, const QString& metin) { hata_penceresi(ust, metin); };
+    return g;
+}
+
 void beklenmeyen(const QString& metin) {
     kaydet(Seviye::Hata, QStringLiteral("Beklenmeyen hata\n") + metin);
+    fprintf(stderr, "%s\n", metin.toLocal8Bit().constData());
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return;
+    auto goster = [metin] {
+        try {
+            pencere_gosterici()(QApplication::activeWindow(), metin);
+        } catch (...) {
+            // The record is written; a window that cannot be shown is dropped.
+        }
+    };
     if (QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(
-            app, [metin] { hata_penceresi(QApplication::activeWindow(), metin); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, goster, Qt::QueuedConnection);
         return;
     }
-    hata_penceresi(QApplication::activeWindow(), metin);
+    goster();
 }
 
 void beklenmeyen(std::exception_ptr hata) { beklenmeyen(hata_metni(hata, yigin_izi(1))); }

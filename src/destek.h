@@ -52,6 +52,9 @@ QString hata_metni(std::exception_ptr hata, const QString& yigin);
 // another thread the window is queued to it). While an error window is open,
 // further errors are only logged.
 void beklenmeyen(const QString& metin);
+// Where beklenmeyen() shows its window (hata_penceresi unless tests replace it).
+using PencereGosterici = std::function<void(QWidget* ust, const QString& metin)>;
+PencereGosterici& pencere_gosterici();
 void beklenmeyen(std::exception_ptr hata);
 
 // Runs `is`; an error escaping it goes to the unexpected-error handler.

@@ -27,7 +27,7 @@ std::function<void(const QString&)> hata_kaydet = [](const QString& m) {
 namespace {
 
 struct Dinleyici {
-    QLocalServer* sunucu = nullptr;
+    QPointer<QLocalServer> sunucu;
     QPointer<QWidget> pencere;
     GeriCagir geri_cagir;
 };

@@ -208,7 +208,12 @@ QList<std::pair<int, QString>> yil_dosyalari(veri::Veri& v) {
 }
 
 QString onceki_yil_yolu(veri::Veri& v) {
-    // Only a bare file name in the same folder, of the same company, that exists.
+    // First the company's file for the year before, in the same folder.
+    const int y = yil(v);
+    for (const auto& [yy, yol] : yil_dosyalari(v))
+        if (yy == y - 1) return yol;
+    // Else the name stored at the carry-over: only a bare file name in the same
+    // folder, of the same company, that exists.
     const auto ad = _meta(v, "onceki_yil_dosya");
     if (!ad || ad->isEmpty()) return {};
     if (ad->contains('/') || ad->contains('\\') || ad->contains(':') || *ad == "." || *ad == "..") return {};

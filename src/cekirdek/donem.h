@@ -1,7 +1,9 @@
 #pragma once
 // Working years of a company, carry-over and the login user.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,15 +48,39 @@ bool ayni_yol(const QString& a, const QString& b);
 
 // ---- Carry-over ---------------------------------------------------------------
 
+// Marker of carried-over opening rows (hareket.belge_no, hesap_hareket.virman_no).
+inline const QString DEVIR = QStringLiteral("DEVIR");
+// Tag at the end of a carried cheque's or note's description: source year and id.
+inline const QString _DEVIR_ETIKET = QStringLiteral(R"(\[devir:(\d{4}):(\d+)\])");
+
 struct DevirOzet {
     int cari = 0, hesap = 0, evrak = 0;
 };
-std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt, bool yedek_al = true);
+// Carries the open year over into a new file beside it; returns its path and the counts.
+std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt,
+                                     bool yedek_al = true);
 QString devir_yolu(veri::Veri& v, int yeni_yil);
+// Path of the company's year file for `yeni_yil` (default: next year) in the folder, or empty.
 QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt);
+// Writes opening rows and carried cheques and notes from `eski` into `yeni`, inside the
+// caller's transaction of `yeni`.
 DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil);
+// Old id -> new id of one of the tables cari/unvan, hesap/ad, urun/ad; records without
+// a counterpart are copied into `yeni`.
+QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString& tablo,
+                               const QString& ad_sutun);
+// Balances of a year: account -> lira balance, cash/bank account -> balance,
+// foreign-currency account -> (currency, balance in that currency).
+struct Bakiyeler {
+    QMap<qint64, qint64> cari, hesap;
+    QMap<qint64, std::pair<QString, qint64>> doviz;
+};
+Bakiyeler _bakiyeler(veri::Veri& eski);
+// Carry-over rate |tl| / |doviz| with four places, ties to even ("34.5678").
+QString _devir_kur(qint64 tl, qint64 doviz);
+// Rewrites the carried rows of the open year from the previous year's file.
 DevirOzet devri_yenile(veri::Veri& v, bool yedek_al = true);
-// The previous year's file named in the open file, when it is acceptable.
+// The previous year's file of the open file in its folder, or empty.
 QString onceki_yil_yolu(veri::Veri& v);
 
 // ---- Login ----------------------------------------------------------------------

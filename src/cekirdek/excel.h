@@ -1,9 +1,18 @@
 #pragma once
-// Excel exchange of the lists: any on-screen list as a one-sheet workbook.
+// Excel exchange of the lists: any on-screen list as a one-sheet workbook, and
+// the import of accounts (with a blank template) and products from workbooks.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include "cekirdek/hata.h"
+#include "cekirdek/kayit.h"
+
+namespace veri {
+class Veri;
+}
 
 namespace excel {
 
@@ -22,5 +31,68 @@ inline constexpr int BASLIK_DOLGU = 0x1F4E79;
 // open in the spreadsheet program).
 void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList& basliklar,
                 const QList<QVariantList>& satirlar, const QList<int>& para_sutunlari = {});
+
+// ---- Import ---------------------------------------------------------------------
+
+// Headers of the account template, in order.
+extern const QStringList CARI_SABLON;
+// Folded header text (see tr_kucuk) to field, for accounts and for products.
+extern const QHash<QString, QString> CARI_SUTUN;
+extern const QHash<QString, QString> URUN_SUTUN;
+
+// Header folding: the text form, "İ" to "i", "I" to "ı", Unicode lower case, trimmed.
+QString tr_kucuk(const QVariant& s);
+
+// One data row of an import sheet: its own row number (the header is row 1) and the
+// fields of its mapped, non-empty cells. Values as read: text (untrimmed), whole
+// numbers as qlonglong, other numbers as Ondalik, truth values, dates (QDate, or
+// QDateTime with a time of day), error values as their code text.
+struct OkunanSatir {
+    int no = 0;
+    Kayit d;
+};
+
+// Reads the active sheet of the workbook at `yol` with the header map `eslesme`;
+// rows without a mapped value are dropped. The whole sheet is read before anything
+// is returned; a workbook the reader refuses raises xlsx::XlsxHatasi.
+QList<OkunanSatir> _oku(const QString& yol, const QHash<QString, QString>& eslesme);
+
+// Writes the blank account template (sheet "Cariler", headers CARI_SABLON, one
+// sample row) to `yol` as an export does.
+void cari_sablon(const QString& yol);
+
+struct AktarimSonucu {
+    int eklenen = 0;
+    int atlanan = 0;
+    QStringList uyarilar;  // "Satır n: ..." messages, in sheet order
+    // Account import only: every row with a title, normalised, with `acilis` in kuruş.
+    Kayitlar satirlar;
+};
+
+// An import stopped at a sheet row. Rows added before it stay; the message names
+// the row and says how many were added.
+class AktarimHatasi : public hata::DegerHatasi {
+  public:
+    AktarimHatasi(QString mesaj, int eklenen, int atlanan)
+        : hata::DegerHatasi(std::move(mesaj)), eklenen_(eklenen), atlanan_(atlanan) {}
+    int eklenen() const noexcept { return eklenen_; }
+    int atlanan() const noexcept { return atlanan_; }
+
+  private:
+    int eklenen_;
+    int atlanan_;
+};
+
+// Account import. Rows without a title, with a tax number already on file or that
+// fail (unreadable opening balance or term, a refused card) are skipped with a
+// message; each account goes in through cari::ekle in its own transaction. A
+// positive opening balance is an opening debit, a negative one a credit.
+// `onizleme`: read and normalise only; nothing is written.
+AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme = false);
+
+// Product import. Rows without a name are skipped silently, names already on file
+// with a message; the first failing row (an unreadable price or VAT rate, a refused
+// currency or rate, the data store) ends the import with AktarimHatasi.
+AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol);
 
 }  // namespace excel

@@ -1,11 +1,484 @@
 #include "cekirdek/excel_yedek.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "cekirdek/cari.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/ondalik.h"
+#include "cekirdek/veri.h"
+#include "cekirdek/xlsx.h"
 
 namespace excel_yedek {
 
-void yaz(const QString&, const QString&) {
-    throw hata::Hata(QStringLiteral("Excel kopyası bu sürümde yazılamıyor."));
+const QStringList SAYFALAR = {
+    QStringLiteral("Bilgi"),
+    QStringLiteral("Cariler"),
+    QStringLiteral("Cari hareketleri"),
+    QStringLiteral("Faturalar"),
+    QStringLiteral("Fatura kalemleri"),
+    QStringLiteral("Tahsilat ve ödemeler"),
+    QStringLiteral("Kasa ve banka"),
+    QStringLiteral("Ürünler"),
+};
+
+namespace {
+
+using Etiketler = QHash<QString, QString>;
+
+const Etiketler TUR_CARI = {{QStringLiteral("musteri"), QStringLiteral("Müşteri")},
+                            {QStringLiteral("tedarikci"), QStringLiteral("Tedarikçi")},
+                            {QStringLiteral("ikisi"), QStringLiteral("Müşteri + tedarikçi")}};
+const Etiketler SEKIL = {{QStringLiteral("nakit"), QStringLiteral("Nakit")},
+                         {QStringLiteral("havale"), QStringLiteral("Havale / EFT")},
+                         {QStringLiteral("kart"), QStringLiteral("Kredi kartı")},
+                         {QStringLiteral("cek"), QStringLiteral("Çek")},
+                         {QStringLiteral("senet"), QStringLiteral("Senet")}};
+const Etiketler HESAP_TUR = {{QStringLiteral("kasa"), QStringLiteral("Kasa")},
+                             {QStringLiteral("banka"), QStringLiteral("Banka")},
+                             {QStringLiteral("pos"), QStringLiteral("POS")}};
+const Etiketler DURUM_F = {{QStringLiteral("taslak"), QStringLiteral("Taslak")},
+                           {QStringLiteral("kesildi"), QStringLiteral("Kesildi")},
+                           {QStringLiteral("iptal"), QStringLiteral("İptal")}};
+
+const QString NOT_METNI = QStringLiteral(
+    "Tarvelo Rizu yedeğinin Excel kopyasıdır; okumak içindir. Programa geri yükleme aynı adlı "
+    ".kovd dosyasından yapılır (Ayarlar → Yedekleme → Yedekten geri yükle).");
+
+bool yok(const QVariant& d) { return !d.isValid() || d.isNull(); }
+
+bool tam_turu(const QVariant& d) {
+    switch (d.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool kayan_turu(const QVariant& d) {
+    return d.typeId() == QMetaType::Double || d.typeId() == QMetaType::Float;
+}
+
+QString tirnak(const QVariant& d) {
+    return QStringLiteral("\"") + d.toString() + QStringLiteral("\"");
+}
+
+// Exact decimal text to a double without the locale.
+double cift(const Ondalik& o) {
+    const std::string s = o.metin_std();
+    double d = 0;
+    const auto [son, h] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (h != std::errc() || son != s.data() + s.size() || !std::isfinite(d))
+        throw hata::DegerHatasi(QStringLiteral("Excel kopyası: sayı çok büyük (") +
+                                QString::fromStdString(s) + QStringLiteral(")."));
+    return d;
+}
+
+// An amount column as whole minor units; none for no value or empty text.
+std::optional<qint64> kurus(const QVariant& k) {
+    if (yok(k)) return std::nullopt;
+    if (tam_turu(k)) return k.toLongLong();
+    if (kayan_turu(k)) {
+        const auto o = Ondalik::kayan(k.toDouble());
+        if (o)
+            if (const auto n = o->yuvarla(0).tamsayi()) return *n;
+    } else {
+        const QString s = k.toString().trimmed();
+        if (s.isEmpty()) return std::nullopt;
+        if (const auto o = Ondalik::oku(s); o && o->basamak() == 0)
+            if (const auto n = o->tamsayi()) return *n;
+    }
+    throw hata::DegerHatasi(QStringLiteral("Excel kopyası: tutar tam sayı değil (") + tirnak(k) +
+                            QStringLiteral(")."));
+}
+
+QVariant tl_k(std::optional<qint64> k) {
+    if (!k) return {};
+    // One correctly rounded division: the double nearest to k / 100.
+    return double(*k) / 100.0;
+}
+
+// A decimal text (rate, quantity, price) as a number; `varsayilan` for no value or "".
+QVariant sayi(const QVariant& d, const QVariant& varsayilan = {}) {
+    if (yok(d)) return varsayilan;
+    if (tam_turu(d)) return double(d.toLongLong());
+    if (kayan_turu(d)) return d.toDouble();
+    const QString s = d.toString().trimmed();
+    if (s.isEmpty()) return varsayilan;
+    const auto o = Ondalik::oku(s);
+    if (!o)
+        throw hata::DegerHatasi(QStringLiteral("Excel kopyası: sayı okunamadı (") + tirnak(d) +
+                                QStringLiteral(")."));
+    return cift(*o);
+}
+
+bool sifir_mi(const QVariant& d) {
+    return yok(d) || ((kayan_turu(d) || tam_turu(d)) && d.toDouble() == 0);
+}
+
+QVariant bos_ise_sifir(const QVariant& d) { return sifir_mi(d) ? QVariant() : d; }
+
+QVariant etiket(const Etiketler& m, const QVariant& kod) {
+    if (yok(kod)) return {};
+    const auto it = m.constFind(kod.toString());
+    return it == m.constEnd() ? kod : QVariant(*it);
+}
+
+bool esit(const QVariant& d, const char* kod) {
+    return d.typeId() == QMetaType::QString && d.toString() == QLatin1String(kod);
+}
+
+QString iki(const QVariant& d, const char* kod, const char* evet, const char* hayir) {
+    return QString::fromUtf8(esit(d, kod) ? evet : hayir);
+}
+
+QString aktif(const QVariant& d) {
+    bool e = false;
+    if (tam_turu(d) || kayan_turu(d)) {
+        e = d.toDouble() != 0;
+    } else if (!yok(d)) {
+        bool ok = false;
+        const double x = d.toString().trimmed().toDouble(&ok);
+        e = ok ? x != 0 : !d.toString().isEmpty();
+    }
+    return e ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+}
+
+// One running balance per account of a result ordered account by account.
+class Bakiye {
+  public:
+    qint64 ekle(const QVariant& hesap, const QVariant& borc, const QVariant& alacak) {
+        if (ilk_ || hesap != onceki_) {
+            toplam_ = 0;
+            onceki_ = hesap;
+            ilk_ = false;
+        }
+        toplam_ += kurus(borc).value_or(0) - kurus(alacak).value_or(0);
+        return toplam_;
+    }
+
+  private:
+    bool ilk_ = true;
+    QVariant onceki_;
+    qint64 toplam_ = 0;
+};
+
+QString aciklama(const QVariant& kendi, const QVariant& notu) {
+    QString s = yok(kendi) ? QString() : kendi.toString();
+    const QString n = yok(notu) ? QString() : notu.toString();
+    if (!n.isEmpty()) s += QStringLiteral(" — ") + n.simplified();
+    return s;
+}
+
+QString metin(const QVariant& d) { return yok(d) ? QString() : d.toString(); }
+
+void hucre_yaz(xlsx::SayfaYazici& s, int r, int c, const QVariant& d, const xlsx::Bicim& b) {
+    if (yok(d)) {
+        if (b != xlsx::Bicim{}) s.bos(r, c, b);
+        return;
+    }
+    switch (d.typeId()) {
+        case QMetaType::QString:
+            return s.metin(r, c, d.toString(), b);
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return s.sayi(r, c, d.toDouble(), b);
+        case QMetaType::Bool:
+            return s.mantik(r, c, d.toBool(), b);
+        case QMetaType::QDate:
+            return s.tarih(r, c, d.toDate(), b);
+        case QMetaType::QDateTime:
+            return s.tarih_saat(r, c, d.toDateTime(), b);
+        default:
+            break;
+    }
+    if (tam_turu(d)) return s.tam(r, c, d.toLongLong(), b);
+    s.metin(r, c, d.toString(), b);
+}
+
+// Number of code points.
+qsizetype uzunluk(const QString& s) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!s.at(i).isLowSurrogate() || i == 0 || !s.at(i - 1).isHighSurrogate()) ++n;
+    return n;
+}
+
+}  // namespace
+
+QVariant _tl(const QVariant& k) { return tl_k(kurus(k)); }
+
+QVariant _tarih(const QVariant& t) {
+    if (yok(t)) return {};
+    const QString s = t.toString();
+    if (s.isEmpty()) return {};
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QString on = s.left(10);
+    if (iso.match(on).hasMatch()) {
+        const QDate g = QDate::fromString(on, QStringLiteral("yyyy-MM-dd"));
+        if (g.isValid()) return g;
+    }
+    return t;
+}
+
+void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
+            const QList<QVariantList>& satirlar, const QSet<int>& para, const QSet<int>& tarih,
+            const QHash<int, double>& genislik) {
+    xlsx::SayfaYazici& s = wb.sayfa_ekle(ad.left(xlsx::SAYFA_ADI_UZUNLUK));
+    for (int i = 0; i < basliklar.size(); ++i)
+        s.genislik(i,
+                   genislik.value(i, double(std::max<qsizetype>(12, uzunluk(basliklar[i]) + 4))));
+    s.dondur(1, 0);
+    const xlsx::Bicim baslik = xlsx::baslik_bicimi(0x1F4E79);
+    for (int i = 0; i < basliklar.size(); ++i) s.metin(0, i, basliklar[i], baslik);
+
+    const xlsx::Bicim para_b = xlsx::sayi_bicimi(xlsx::PARA_BICIMI);
+    const xlsx::Bicim tarih_b = xlsx::sayi_bicimi(xlsx::TARIH_BICIMI);
+    for (int r = 0; r < satirlar.size(); ++r) {
+        const QVariantList& satir = satirlar[r];
+        for (int c = 0; c < satir.size(); ++c) {
+            const QVariant& d = satir[c];
+            xlsx::Bicim b;
+            if (para.contains(c))
+                b = para_b;
+            else if (tarih.contains(c) && d.typeId() == QMetaType::QDate)
+                b = tarih_b;
+            hucre_yaz(s, r + 1, c, d, b);
+        }
+    }
+}
+
+void yaz(const QString& kaynak_db, const QString& yol) {
+    veri::Baglanti b(kaynak_db, veri::Baglanti::Kip::SaltOku);
+    xlsx::Yazici wb(yol, true);
+
+    const std::optional<Kayit> firma = b.q1(QStringLiteral("SELECT * FROM firma WHERE id=1"));
+    auto f = [&](const char* k) {
+        return firma ? metin(firma->deger(QString::fromLatin1(k))) : QString();
+    };
+    const QString zaman = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+
+    // Bilgi
+    _sayfa(wb, SAYFALAR[0], {QStringLiteral("Alan"), QStringLiteral("Değer")},
+           {
+               {QStringLiteral("Firma"), f("unvan")},
+               {QStringLiteral("Vergi dairesi / no"),
+                (f("vergi_dairesi") + QLatin1Char(' ') + f("vergi_no")).trimmed()},
+               {QStringLiteral("Adres"), f("adres")},
+               {QStringLiteral("Telefon"), f("tel")},
+               {QStringLiteral("E-posta"), f("eposta")},
+               {QStringLiteral("IBAN"), f("iban")},
+               {QStringLiteral("Yedek zamanı"), zaman},
+               {QStringLiteral("Not"), NOT_METNI},
+           },
+           {}, {}, {{0, 22}, {1, 90}});
+
+    // Cariler
+    {
+        QList<QVariantList> satirlar;
+        for (const Kayit& r :
+             b.q(QStringLiteral(
+                     "SELECT c.*, COALESCE(SUM(h.borc),0) b, COALESCE(SUM(h.alacak),0) a, "
+                     "COALESCE(SUM(") +
+                 cari::DOVIZ_SQL +
+                 QStringLiteral("),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
+                                "GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE"))) {
+            const qint64 borc = kurus(r["b"]).value_or(0);
+            const qint64 alacak = kurus(r["a"]).value_or(0);
+            const QString durum = borc > alacak   ? QStringLiteral("Borçlu (bize borçlu)")
+                                  : borc < alacak ? QStringLiteral("Alacaklı (biz borçluyuz)")
+                                                  : QStringLiteral("Kapalı");
+            const bool doviz = !esit(r["para"], "TRY");
+            satirlar << QVariantList{r["kod"],
+                                     r["unvan"],
+                                     etiket(TUR_CARI, r["tur"]),
+                                     r["vergi_no"],
+                                     r["vergi_dairesi"],
+                                     r["tel"],
+                                     r["eposta"],
+                                     r["il"],
+                                     r["ilce"],
+                                     r["adres"],
+                                     r["grup"],
+                                     tl_k(borc),
+                                     tl_k(alacak),
+                                     tl_k(borc - alacak),
+                                     durum,
+                                     aktif(r["aktif"]),
+                                     r["para"],
+                                     doviz ? _tl(r["d"]) : QVariant()};
+        }
+        _sayfa(wb, SAYFALAR[1],
+               {"Kod", "Ünvan", "Tür", "Vergi no", "Vergi dairesi", "Telefon", "E-posta", "İl",
+                "İlçe", "Adres", "Grup", "Toplam borç", "Toplam alacak", "Bakiye (TL)", "Durum",
+                "Aktif", "Hesap para birimi", "Döviz bakiye"},
+               satirlar, {11, 12, 13, 17}, {}, {{1, 40}, {9, 40}, {14, 24}});
+    }
+
+    // Cari hareketleri
+    {
+        QList<QVariantList> satirlar;
+        Bakiye bakiye;
+        for (const Kayit& r : b.q(QStringLiteral(
+                 "SELECT h.*, c.unvan, COALESCE(fa.aciklama, o.aciklama) notu FROM hareket h "
+                 "JOIN cari c ON c.id=h.cari_id LEFT JOIN fatura fa ON fa.id=h.fatura_id "
+                 "LEFT JOIN odeme o ON o.id=h.odeme_id "
+                 "ORDER BY c.unvan COLLATE NOCASE, h.cari_id, h.tarih, h.id"))) {
+            const qint64 b_ = bakiye.ekle(r["cari_id"], r["borc"], r["alacak"]);
+            const bool doviz = !yok(r["doviz_tutar"]);
+            satirlar << QVariantList{r["unvan"],
+                                     _tarih(r["tarih"]),
+                                     _tarih(r["vade"]),
+                                     r["belge_no"],
+                                     aciklama(r["aciklama"], r["notu"]),
+                                     bos_ise_sifir(_tl(r["borc"])),
+                                     bos_ise_sifir(_tl(r["alacak"])),
+                                     tl_k(b_),
+                                     doviz ? r["para"] : QVariant(),
+                                     _tl(r["doviz_tutar"]),
+                                     sayi(r["kur"])};
+        }
+        _sayfa(wb, SAYFALAR[2],
+               {"Cari", "Tarih", "Vade", "Belge no", "Açıklama", "Borç", "Alacak", "Bakiye",
+                "Döviz", "Döviz tutar", "Kur"},
+               satirlar, {5, 6, 7, 9}, {1, 2}, {{0, 36}, {3, 20}, {4, 60}});
+    }
+
+    // Faturalar
+    {
+        QList<QVariantList> satirlar;
+        for (const Kayit& r :
+             b.q(QStringLiteral("SELECT f.*, c.unvan FROM fatura f JOIN cari c ON c.id=f.cari_id "
+                                "ORDER BY f.tarih, f.id"))) {
+            satirlar << QVariantList{r["no"],
+                                     _tarih(r["tarih"]),
+                                     _tarih(r["vade"]),
+                                     iki(r["yon"], "satis", "Satış", "Alış"),
+                                     iki(r["tip"], "IADE", "İade", "Normal"),
+                                     r["unvan"],
+                                     r["para"],
+                                     sayi(r["kur"], 1.0),
+                                     _tl(r["matrah"]),
+                                     _tl(r["kdv"]),
+                                     bos_ise_sifir(_tl(r["tevkifat"])),
+                                     _tl(r["odenecek"]),
+                                     _tl(r["tl_tutar"]),
+                                     etiket(DURUM_F, r["durum"]),
+                                     r["aciklama"]};
+        }
+        _sayfa(wb, SAYFALAR[3],
+               {"Fatura no", "Tarih", "Vade", "Yön", "Tip", "Cari", "Para", "Kur", "Matrah", "KDV",
+                "Tevkifat (eski kayıt)", "Genel toplam", "TL tutar", "Durum", "Açıklama"},
+               satirlar, {8, 9, 10, 11, 12}, {1, 2}, {{0, 20}, {5, 36}, {14, 50}});
+    }
+
+    // Fatura kalemleri
+    {
+        QList<QVariantList> satirlar;
+        for (const Kayit& r :
+             b.q(QStringLiteral("SELECT s.*, f.no, f.tarih, f.durum, c.unvan FROM fatura_satir s "
+                                "JOIN fatura f ON f.id=s.fatura_id JOIN cari c ON c.id=f.cari_id "
+                                "ORDER BY f.tarih, f.id, s.sira, s.id"))) {
+            satirlar << QVariantList{r["no"],
+                                     _tarih(r["tarih"]),
+                                     r["unvan"],
+                                     r["kod"],
+                                     r["ad"],
+                                     sayi(r["miktar"], 0.0),
+                                     r["birim"],
+                                     sayi(r["fiyat"], 0.0),
+                                     bos_ise_sifir(sayi(r["iskonto_oran"], 0.0)),
+                                     _tl(r["tutar"]),
+                                     r["kdv_oran"],
+                                     _tl(r["kdv"]),
+                                     etiket(DURUM_F, r["durum"])};
+        }
+        _sayfa(wb, SAYFALAR[4],
+               {"Fatura no", "Tarih", "Cari", "Kod", "Mal / hizmet", "Miktar", "Birim",
+                "Birim fiyat", "İsk. %", "Tutar (KDV hariç)", "KDV %", "KDV", "Fatura durumu"},
+               satirlar, {7, 9, 11}, {1}, {{0, 20}, {2, 36}, {4, 44}});
+    }
+
+    // Tahsilat ve ödemeler
+    {
+        QList<QVariantList> satirlar;
+        for (const Kayit& r : b.q(QStringLiteral(
+                 "SELECT o.*, c.unvan, h.ad hesap FROM odeme o JOIN cari c ON c.id=o.cari_id "
+                 "LEFT JOIN hesap h ON h.id=o.hesap_id ORDER BY o.tarih, o.id"))) {
+            satirlar << QVariantList{r["no"],
+                                     _tarih(r["tarih"]),
+                                     iki(r["yon"], "tahsilat", "Tahsilat", "Ödeme"),
+                                     r["unvan"],
+                                     etiket(SEKIL, r["sekil"]),
+                                     r["hesap"],
+                                     _tl(r["tutar"]),
+                                     r["para"],
+                                     _tl(r["tl_tutar"]),
+                                     r["evrak_no"],
+                                     _tarih(r["evrak_vade"]),
+                                     r["evrak_durum"],
+                                     iki(r["durum"], "iptal", "İptal", "Geçerli"),
+                                     r["aciklama"]};
+        }
+        _sayfa(wb, SAYFALAR[5],
+               {"No", "Tarih", "Tür", "Cari", "Şekil", "Kasa / banka", "Tutar", "Para", "TL tutar",
+                "Evrak no", "Evrak vadesi", "Evrak durumu", "Durum", "Açıklama"},
+               satirlar, {6, 8}, {1, 10}, {{3, 36}, {13, 50}});
+    }
+
+    // Kasa ve banka
+    {
+        QList<QVariantList> satirlar;
+        Bakiye bakiye;
+        for (const Kayit& r : b.q(QStringLiteral("SELECT x.*, h.ad, h.tur htur FROM hesap_hareket "
+                                                 "x JOIN hesap h ON h.id=x.hesap_id "
+                                                 "ORDER BY h.ad, x.hesap_id, x.tarih, x.id"))) {
+            const qint64 b_ = bakiye.ekle(r["hesap_id"], r["giris"], r["cikis"]);
+            satirlar << QVariantList{
+                r["ad"],       etiket(HESAP_TUR, r["htur"]),   _tarih(r["tarih"]),
+                r["aciklama"], bos_ise_sifir(_tl(r["giris"])), bos_ise_sifir(_tl(r["cikis"])),
+                tl_k(b_)};
+        }
+        _sayfa(wb, SAYFALAR[6], {"Hesap", "Tür", "Tarih", "Açıklama", "Giriş", "Çıkış", "Bakiye"},
+               satirlar, {4, 5, 6}, {2}, {{0, 28}, {3, 60}});
+    }
+
+    // Ürünler
+    {
+        QList<QVariantList> satirlar;
+        for (const Kayit& r :
+             b.q(QStringLiteral("SELECT * FROM urun ORDER BY ad COLLATE NOCASE"))) {
+            satirlar << QVariantList{r["kod"],
+                                     r["ad"],
+                                     iki(r["tur"], "hizmet", "Hizmet", "Mal"),
+                                     r["birim"],
+                                     sayi(r["satis_fiyat"], 0.0),
+                                     sayi(r["alis_fiyat"], 0.0),
+                                     r["para"],
+                                     r["kdv"],
+                                     aktif(r["aktif"])};
+        }
+        _sayfa(
+            wb, SAYFALAR[7],
+            {"Kod", "Ad", "Tür", "Birim", "Satış fiyatı", "Alış fiyatı", "Para", "KDV %", "Aktif"},
+            satirlar, {4, 5}, {}, {{1, 44}});
+    }
+
+    b.kapat();
+    wb.kaydet();
 }
 
 }  // namespace excel_yedek

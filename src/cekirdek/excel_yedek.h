@@ -1,10 +1,42 @@
 #pragma once
-// Readable Excel copy of a backup.
+// Readable Excel copy of a backup: every record of a data file in eight sheets,
+// amounts in currency units, dates as date cells. For reading only; restores
+// always use the .kovd copy.
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace xlsx {
+class Yazici;
+}
 
 namespace excel_yedek {
 
-// Writes the workbook of the data file `kaynak_db` (opened read-only) to `yol`.
+// Sheet names, in workbook order.
+extern const QStringList SAYFALAR;
+
+// Writes the workbook of the data file `kaynak_db` (opened read-only, never
+// changed) to `yol`. The workbook is written under `yol` + ".yaziliyor.xlsx" in
+// the same folder and renamed into place once complete; nothing appears under
+// `yol` before that. Any error passes to the caller unchanged.
 void yaz(const QString& kaynak_db, const QString& yol);
+
+// An amount in minor units as currency units (k / 100, two places); none for
+// no value. hata::DegerHatasi for a value that is no whole number.
+QVariant _tl(const QVariant& k);
+// A stored date (its first ten characters read as YYYY-MM-DD) as a QDate; a
+// value that does not read so comes back unchanged; none for no value or "".
+QVariant _tarih(const QVariant& t);
+
+// Appends one complete sheet: the styled header row frozen at A2, then the
+// rows. `para`: 0-based columns with the money format (also on empty cells);
+// `tarih`: columns whose date values get the date format; `genislik`: column
+// widths by 0-based index, the others max(12, header length + 4).
+void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
+            const QList<QVariantList>& satirlar, const QSet<int>& para = {},
+            const QSet<int>& tarih = {}, const QHash<int, double>& genislik = {});
 
 }  // namespace excel_yedek

@@ -1,6 +1,7 @@
 #include "cekirdek/pdf_duzen.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -19,6 +20,7 @@ namespace pdf {
 namespace {
 
 constexpr int COZUNURLUK = 1200;  // dpi of the PDF device; the painter is scaled to points
+constexpr double TASMA = 6;        // how far a single word may run past its line
 
 QMutex& yazi_kilidi() {
     static QMutex m;
@@ -64,7 +66,9 @@ QFont font_yap(const QString& yazi, double boy) {
     f.setBold(y.kalin);
     f.setKerning(true);
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferOutline);
+    // No shaping of Latin text: no ligatures ("fi" stays two letters to read back
+    // and to search), widths as the font's advances give them.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
 }
 
@@ -197,28 +201,102 @@ private:
             metin += pc.metin;
         }
         layout_ = std::make_shared<QTextLayout>(metin, font_yap(st_.yazi, st_.boy), olcu_aygiti());
+        layout_->setFormats(bicimler);
+        // Qt breaks a line where it is told (setNumColumns) only in a wrapping mode, and
+        // also where the line is full: lines are made wide and aligned here.
         QTextOption o;
         o.setUseDesignMetrics(true);
-        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        o.setAlignment(st_.hiza == Hiza::Sag ? Qt::AlignRight : st_.hiza == Hiza::Orta ? Qt::AlignHCenter
-                                                                                         : Qt::AlignLeft);
+        o.setWrapMode(QTextOption::WrapAnywhere);
         layout_->setTextOption(o);
-        layout_->setFormats(bicimler);
+        const double g = std::max(1.0, gen);
+        const QList<int> sonlar = kesimler(metin, bicimler, g);
         satir_y_.clear();
         layout_->beginLayout();
         double y = 0;
+        int konum = 0, ki = 0;
         while (true) {
             QTextLine l = layout_->createLine();
             if (!l.isValid()) break;
-            l.setLineWidth(std::max(1.0, gen));
+            while (ki < sonlar.size() && sonlar[ki] <= konum) ++ki;
+            if (ki < sonlar.size())
+                l.setNumColumns(sonlar[ki] - konum, 1e5);
+            else
+                l.setLineWidth(g);  // nothing should be left; never drop text
+            konum = l.textStart() + l.textLength();
+            const double w = l.naturalTextWidth();
+            const double dx = st_.hiza == Hiza::Sag    ? g - w
+                               : st_.hiza == Hiza::Orta ? (g - w) / 2
+                                                        : 0;
             // Fixed leading: the glyph box is centred in the line's leading.
             const double kutu = l.ascent() + l.descent();
-            l.setPosition(QPointF(0, y + (st_.satir - kutu) / 2));
+            l.setPosition(QPointF(dx, y + (st_.satir - kutu) / 2));
             satir_y_ << y;
             y += st_.satir;
         }
         layout_->endLayout();
         if (metin.isEmpty()) satir_y_ = {0};
+    }
+
+    // Where lines end (character positions). Lines break only at blanks (the blanks stay at
+    // the end of the line) and after line separators. A word wider than the line stands
+    // alone and runs past it (an amount in a narrow column spills into the cell padding);
+    // one that would run more than TASMA past it is cut where it must.
+    QList<int> kesimler(const QString& metin, const QList<QTextLayout::FormatRange>& bicimler,
+                        double gen) const {
+        QTextLayout olc(metin, font_yap(st_.yazi, st_.boy), olcu_aygiti());
+        QTextOption o;
+        o.setUseDesignMetrics(true);
+        o.setWrapMode(QTextOption::NoWrap);
+        olc.setTextOption(o);
+        olc.setFormats(bicimler);
+        olc.beginLayout();
+        while (true) {
+            QTextLine l = olc.createLine();
+            if (!l.isValid()) break;
+            l.setLineWidth(1e6);
+        }
+        olc.endLayout();
+        const int n = int(metin.size());
+        QList<double> xs(n + 1, 0.0);  // position of every character boundary on its own line
+        for (int i = 0; i <= n; ++i) {
+            const QTextLine l = olc.lineForTextPosition(i);
+            xs[i] = l.isValid() ? l.cursorToX(i) : 0.0;
+        }
+        auto bosluk = [&](int i) { return metin[i] == ' ' || metin[i] == '\t'; };
+        constexpr double PAY = 1e-6;
+        QList<int> out;
+        int bas = 0;
+        while (bas < n) {
+            const int ayirici = int(metin.indexOf(QChar::LineSeparator, bas));
+            const int sinir = ayirici < 0 ? n : ayirici;
+            const double x0 = xs[bas];
+            int son = -1;  // end of the last word on this line
+            for (int k = bas; k < sinir;) {
+                int ks = k;
+                while (ks < sinir && bosluk(ks)) ++ks;
+                int ke = ks;
+                while (ke < sinir && !bosluk(ke)) ++ke;
+                if (ks == ke) break;
+                const double w = xs[ke] - x0;
+                if (son >= 0 && w > gen + PAY) break;
+                if (son < 0 && w > gen + TASMA) {
+                    int c = ks + 1;
+                    while (c < ke && xs[c + 1] - x0 <= gen + PAY) ++c;
+                    if (c < ke && metin[c].isLowSurrogate()) ++c;
+                    son = c;
+                    break;
+                }
+                son = ke;
+                k = ke;
+                if (w > gen + PAY) break;
+            }
+            int sonraki = son < 0 ? sinir : son;
+            while (sonraki < sinir && bosluk(sonraki)) ++sonraki;
+            if (sonraki == sinir && ayirici >= 0) sonraki = ayirici + 1;
+            out << sonraki;
+            bas = sonraki;
+        }
+        return out;
     }
 
     void ciz_satirlar(QPainter& p, double x, double y, int, int) {
@@ -338,9 +416,19 @@ BlokP resim(const QByteArray& veri, double gen, double yuk) {
 
 BlokP bir_arada(const Bloklar& bloklar) { return std::make_shared<BirArada>(bloklar); }
 
+QSizeF olcu(const BlokP& b, double gen) {
+    if (!b) return {};
+    Baglam bg;
+    return {b->genislik(bg, gen), b->yukseklik(bg, gen)};
+}
+
 bool yazi_kaydet(const QString& ad, const QString& dosya, bool kalin) {
-    if (!QFileInfo(dosya).isFile()) return false;
-    const int id = QFontDatabase::addApplicationFont(dosya);
+    // Read whole: later documents never go back to the file.
+    QFile f(dosya);
+    if (!QFileInfo(dosya).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bayt = f.readAll();
+    if (bayt.isEmpty()) return false;
+    const int id = QFontDatabase::addApplicationFontFromData(bayt);
     if (id < 0) return false;
     const QStringList aileler = QFontDatabase::applicationFontFamilies(id);
     if (aileler.isEmpty()) return false;

@@ -80,6 +80,8 @@ BlokP bosluk(double yukseklik);
 // Image drawn `gen` × `yuk` from encoded bytes; nullptr when the bytes are no image.
 BlokP resim(const QByteArray& veri, double gen, double yuk);
 BlokP bir_arada(const Bloklar& bloklar);
+// Width and height `b` takes when laid out `gen` wide in the page frame.
+QSizeF olcu(const BlokP& b, double gen);
 
 // ---- Tables ----------------------------------------------------------------
 

@@ -198,6 +198,9 @@ const QStringList EK_INDEKSLER = {
     "CREATE INDEX IF NOT EXISTS ix_hareket_odeme ON hareket(odeme_id)",
     "CREATE INDEX IF NOT EXISTS ix_odeme_fatura ON odeme(fatura_id)",
     "CREATE INDEX IF NOT EXISTS ix_hh_odeme ON hesap_hareket(odeme_id)",
+    // Rows a cheque or note state posted ("EVRAK-" + id) and both rows of a transfer.
+    "CREATE INDEX IF NOT EXISTS ix_hareket_belge ON hareket(belge_no)",
+    "CREATE INDEX IF NOT EXISTS ix_hh_virman ON hesap_hareket(virman_no)",
 };
 
 const QList<EkSutun> EK_SUTUNLAR = {

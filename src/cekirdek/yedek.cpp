@@ -201,15 +201,14 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
 }
 
 void _excel_kopya(const QString& kaynak_db, const QString& yol) {
-    const QString gecici = yol + QStringLiteral(".yaziliyor.xlsx");
     try {
-        excel_yedek::yaz(kaynak_db, gecici);
-        yerine_koy(gecici, yol);
+        // The writer itself goes through yol + ".yaziliyor.xlsx" and renames into place.
+        excel_yedek::yaz(kaynak_db, yol);
         excel_hata_yaz({});
     } catch (const std::exception& e) {
         excel_hata_yaz(QStringLiteral("Excel yedeği yazılamadı (%1 açık olabilir): %2")
                            .arg(QFileInfo(yol).fileName(), QString::fromUtf8(e.what())));
-        sil(gecici);
+        sil(yol + QStringLiteral(".yaziliyor.xlsx"));
     }
 }
 

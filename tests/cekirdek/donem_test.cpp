@@ -110,6 +110,8 @@ TEST(DonemYillar, IdentityIsStoredOnceAndThePreviousYearMustBeABareSibling) {
 
     yil_dosyasi(tmp.yol("a 2025.kovd"), "A", kod, 2025);
     yil_dosyasi(tmp.yol("baska 2025.kovd"), "B", QString(32, 'e'), 2025);
+    // No file of the year before, so only the stored name can give one.
+    donem::_meta_yaz(v, "calisma_yili", 2030);
     struct {
         QString deger;
         bool kabul;

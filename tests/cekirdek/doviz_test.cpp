@@ -112,7 +112,7 @@ class Doviz : public ::testing::Test {
         a.tcmb_kok = sunucu.kok();
         a.piyasa_kok = sunucu.kok() + "/";
         a.duz_http_izni = true;
-        a.zaman_asimi_ms = 400;
+        a.zaman_asimi_ms = 2500;  // generous: tests run in parallel under the sanitizers
         a.toplam_sure_ms = 3000;
         doviz::ayarla(a);
     }
@@ -377,6 +377,9 @@ TEST_F(Doviz, SellingRateIsNeverTakenFromBuying) {
 }
 
 TEST_F(Doviz, ConnectionTroubleAnswersAtOnceAndIsTriedAgain) {
+    doviz::Ayarlar kisa = doviz::ayarlar();
+    kisa.zaman_asimi_ms = 400;
+    doviz::ayarla(kisa);
     HttpYanit asili;
     asili.askida = true;
     sunucu.varsayilan(asili);

@@ -162,3 +162,30 @@ TEST(PdfDuzen, UnwritableTargetIsAnErrorAndLeavesNothing) {
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_TRUE(g.readAll().startsWith("%PDF"));
 }
+
+TEST(PdfDuzen, LettersStayUnjoinedAndShortWordsWhole) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("kelime.pdf");
+    // A number a little wider than its cell spills into the padding instead of breaking;
+    // a token far wider than its cell still breaks.
+    const double w = pdf::metin_genisligi("DejaVu", 8.5, "1.000.000,00");
+    auto sayi = pdf::paragraf("1.000.000,00", stil(8.5, pdf::Hiza::Sag));
+    EXPECT_DOUBLE_EQ(pdf::olcu(sayi, w - 4).height(), 11);
+    auto uzun = pdf::paragraf(QString(40, 'W'), stil());
+    EXPECT_GT(pdf::olcu(uzun, 50).height(), 11);
+    // Lines break at blanks only, never after a point or a hyphen inside a word.
+    const double t2 = pdf::metin_genisligi("DejaVu", 8.5, "1.250.033,25 ₺");
+    auto iki = pdf::paragraf("1.250.033,25 ₺", stil(8.5, pdf::Hiza::Sag));
+    EXPECT_DOUBLE_EQ(pdf::olcu(iki, t2 - 2).height(), 22);
+    EXPECT_DOUBLE_EQ(pdf::olcu(iki, t2 + 1).height(), 11);
+    const double irs = pdf::metin_genisligi("DejaVu", 8.5, "IRS-2025/7");
+    EXPECT_DOUBLE_EQ(pdf::olcu(pdf::paragraf("IRS-2025/7 A", stil()), irs).height(), 22);
+    EXPECT_DOUBLE_EQ(pdf::olcu(pdf::paragraf("a<br/>b<br/><br/>c", stil()), 500).height(), 44);
+    auto t = pdf::tablo({{{pdf::paragraf("firma fiyatı official", stil())}, {sayi}},
+                         {{}, {iki}}}, {200, w - 4 + 12});
+    pdf::yaz(belge("k"), {t}, yol);
+    const QString m = pdf_metin(yol);
+    EXPECT_TRUE(m.contains("firma fiyatı official")) << m.toStdString();
+    EXPECT_TRUE(m.contains("1.000.000,00")) << m.toStdString();
+    EXPECT_TRUE(m.contains("1.250.033,25\n")) << m.toStdString();
+}

@@ -234,14 +234,16 @@ TEST_F(Yedek, RestoreReplacesTheOpenFileAfterASafetyBackup) {
     const QString y = yedek::al(*v).first();
     v->ekle("cari", {{"unvan", "Sonradan"}});
     EXPECT_THROW(yedek::geri_yukle(v, tmp.yol("yok.kovd")), hata::DegerHatasi);
-    try {
+    {
         const QString eski = QDir::currentPath();
         QDir::setCurrent(tmp.yol());
-        yedek::geri_yukle(v, "Firma 2024.kovd");
+        try {
+            yedek::geri_yukle(v, "Firma 2024.kovd");
+            ADD_FAILURE() << "the open file was accepted";
+        } catch (const hata::DegerHatasi& e) {
+            EXPECT_EQ(e.mesaj(), "Açık olan veri dosyası seçildi.");
+        }
         QDir::setCurrent(eski);
-        FAIL();
-    } catch (const hata::DegerHatasi& e) {
-        EXPECT_EQ(e.mesaj(), "Açık olan veri dosyası seçildi.");
     }
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toInt(), 2);  // still open and unchanged
 

@@ -1,0 +1,125 @@
+#include "baslat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QWidget>
+#include <cstdlib>
+#include <exception>
+
+#include "arayuz/tema.h"
+#include "cekirdek/veri.h"
+#include "destek.h"
+#include "tek_kopya.h"
+
+namespace baslat {
+
+namespace {
+
+bool dosya_var(const QString& yol) { return !yol.isEmpty() && QFileInfo(yol).isFile(); }
+
+void sonlandirici() {
+    // An error that escaped everything (a thread, a destructor): logged before the end.
+    if (auto e = std::current_exception())
+        destek::beklenmeyen(e);
+    else
+        destek::beklenmeyen(QStringLiteral("Program beklenmedik biçimde sonlandı.\n") + destek::yigin_izi(1));
+    std::abort();
+}
+
+}  // namespace
+
+QStringList _mevcut_dosyalar(const QStringList& argumanlar) {
+    QStringList l;
+    for (const QString& a : argumanlar)
+        if (dosya_var(a)) l << a;
+    return l;
+}
+
+QString _veri_dosyasi(const QStringList& argumanlar) {
+    for (const QString& a : argumanlar)
+        if (a.endsWith(veri::UZANTI, Qt::CaseInsensitive) && dosya_var(a)) return a;
+    return {};
+}
+
+QStringList _son_dosyalar(const QString& komut_dosyasi, const QVariant& kayitli) {
+    QStringList l;
+    if (!komut_dosyasi.isEmpty()) l << QFileInfo(komut_dosyasi).absoluteFilePath();
+    for (const QVariant& d : kayitli.toList()) {
+        const QString y = d.toString();
+        if (dosya_var(y)) l << y;
+    }
+    return l;
+}
+
+QString _acilacak(const QStringList& dosyalar, const QString& acik_yol) {
+    for (const QString& d : dosyalar) {
+        if (!d.endsWith(veri::UZANTI, Qt::CaseInsensitive) || !dosya_var(d)) continue;
+        const QString a = QDir::cleanPath(QFileInfo(d).absoluteFilePath());
+        const QString b = QDir::cleanPath(QFileInfo(acik_yol).absoluteFilePath());
+#ifdef Q_OS_WIN
+        if (a.compare(b, Qt::CaseInsensitive) == 0) return {};
+#else
+        if (a == b) return {};
+#endif
+        return d;
+    }
+    return {};
+}
+
+void _hata_kancasi(std::exception_ptr hata) { destek::beklenmeyen(hata); }
+
+int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
+    // The error log first; without it the program does not start.
+    {
+        QFile f(destek::HATA_KAYDI());
+        if (!f.open(QIODevice::Append)) return 1;
+    }
+    destek::kayit_ac();
+    std::set_terminate(sonlandirici);
+    try {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        destek::Uygulama app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Tarvelo Rizu"));
+        QApplication::setOrganizationName(QStringLiteral("Tarvelo"));
+        QStringList argumanlar = QApplication::arguments();
+        if (!argumanlar.isEmpty()) argumanlar.removeFirst();
+
+        // The window holder: empty until the main window is built.
+        QPointer<QWidget> pencere;
+        // A running copy takes the files over and this one ends; otherwise this
+        // copy listens from now on, so later starts are heard at the start screen too.
+        if (tek_kopya::ilet_veya_dinle(PROGRAM, _mevcut_dosyalar(argumanlar), [&](const QStringList& d) {
+                if (ekranlar.dosya_geldi) ekranlar.dosya_geldi(pencere, d);
+            }))
+            return 0;
+        struct Dinleme {
+            ~Dinleme() { tek_kopya::_sifirla(); }
+        } dinleme;
+        tema::uygula(app);
+        QApplication::setWindowIcon(tema::uygulama_ikonu());
+
+        const QString komut = _veri_dosyasi(argumanlar);
+        const QVariantMap ayar = ekranlar.ayar_oku ? ekranlar.ayar_oku() : QVariantMap();
+        const QStringList son = _son_dosyalar(komut, ayar.value(QStringLiteral("son_dosyalar")));
+        const QString secili = !komut.isEmpty() ? QFileInfo(komut).absoluteFilePath()
+                                                : ayar.value(QStringLiteral("son_dosya")).toString();
+
+        VeriP v = ekranlar.giris ? ekranlar.giris(son, secili, nullptr) : nullptr;
+        if (!v) return 0;
+        pencere = ekranlar.ana_pencere(v);
+        tek_kopya::pencere_bagla(pencere);
+        pencere->show();
+        if (ekranlar.basladi) ekranlar.basladi(pencere);
+        const int kod = app.exec();
+        delete pencere.data();
+        return kod;
+    } catch (...) {
+        _hata_kancasi(std::current_exception());
+        return 1;
+    }
+}
+
+}  // namespace baslat

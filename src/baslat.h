@@ -1,0 +1,56 @@
+#pragma once
+// Start-up of the program: error log, error hook, single instance, theme,
+// start screen and main window, in that order.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace veri {
+class Veri;
+}
+
+namespace baslat {
+
+inline const QString PROGRAM = QStringLiteral("Cari");
+
+using VeriP = std::shared_ptr<veri::Veri>;
+
+// The screens the start-up drives. The program fills them with the start screen
+// and the main window; tests put small stand-ins in their place.
+struct Ekranlar {
+    // Per-user settings (the map of "ayar.json").
+    std::function<QVariantMap()> ayar_oku;
+    // Runs the start screen modally with the recent files and the preselected
+    // file; the opened data file, or null when it ended without one.
+    std::function<VeriP(const QStringList& son, const QString& secili, QWidget* ust)> giris;
+    // Builds the main window on the file; shown by the start-up.
+    std::function<QWidget*(VeriP v)> ana_pencere;
+    // After the window is built: records the open file, starts the opening
+    // backup and the update check.
+    std::function<void(QWidget* w)> basladi;
+    // A later start handed over files while `w` (null before the main window) runs.
+    std::function<void(QWidget* w, const QStringList& dosyalar)> dosya_geldi;
+};
+
+// The whole start-up; returns the exit code.
+int calistir(int argc, char** argv, const Ekranlar& ekranlar);
+
+// The first argument that names an existing ".kovd" file (any letter case).
+QString _veri_dosyasi(const QStringList& argumanlar);
+// Arguments that name existing files, in order.
+QStringList _mevcut_dosyalar(const QStringList& argumanlar);
+// Recent files for the start screen: the command-line data file first, then the
+// stored ones that still exist.
+QStringList _son_dosyalar(const QString& komut_dosyasi, const QVariant& kayitli);
+// The first existing ".kovd" among handed-over paths that is not the open file.
+QString _acilacak(const QStringList& dosyalar, const QString& acik_yol);
+
+// Where the unexpected-error hook shows its window (tests replace it).
+extern std::function<void(QWidget* ust, const QString& metin)> hata_gosterici;
+void _hata_kancasi(std::exception_ptr hata);
+
+}  // namespace baslat

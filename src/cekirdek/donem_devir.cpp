@@ -1,0 +1,351 @@
+// Carrying a working year over into the next year's file, the opening rows and
+// carried cheques and notes, and refreshing them from the previous year.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+#include "cekirdek/cari.h"
+#include "cekirdek/donem.h"
+#include "cekirdek/para.h"
+#include "cekirdek/yedek.h"
+
+namespace donem {
+
+namespace {
+
+const QString TRY = QStringLiteral("TRY");
+
+const QRegularExpression& etiket_re() {
+    static const QRegularExpression re(_DEVIR_ETIKET);
+    return re;
+}
+
+// Source of a tag: year and id, the id without leading zeros so that it
+// compares as a number whatever its length.
+using Kaynak = std::pair<int, QString>;
+
+QString sayi_metni(const QString& rakamlar) {
+    qsizetype i = 0;
+    while (i + 1 < rakamlar.size() && rakamlar[i] == QLatin1Char('0')) ++i;
+    return rakamlar.mid(i);
+}
+
+std::optional<Kaynak> etiket(const QString& aciklama) {
+    const auto m = etiket_re().match(aciklama);
+    if (!m.hasMatch()) return std::nullopt;
+    return Kaynak{m.captured(1).toInt(), sayi_metni(m.captured(2))};
+}
+
+// Columns of `tablo` in `v`'s file that are also columns of our own schema, without id.
+QStringList ortak_sutunlar(veri::Veri& v, const QString& tablo) {
+    const QStringList& bizim = veri::sutunlar(tablo);
+    QStringList l;
+    for (const Kayit& r : v.q(QStringLiteral("PRAGMA table_info(%1)").arg(tablo))) {
+        const QString ad = r.metin("name");
+        if (ad != QLatin1String("id") && bizim.contains(ad)) l << ad;
+    }
+    return l;
+}
+
+qint64 meta_tam(veri::Veri& v, const QString& anahtar) {
+    const auto d = _meta(v, anahtar);
+    if (!d) return 0;
+    bool tamam = false;
+    const qint64 n = d->trimmed().toLongLong(&tamam);
+    return tamam ? n : 0;
+}
+
+// The temporary copy and its side files; a file that cannot be removed is left.
+void gecici_sil(const QString& yol) {
+    for (const char* ek : {"", "-wal", "-shm", "-journal"}) QFile::remove(yol + QLatin1String(ek));
+}
+
+Ondalik cift_yuvarla(const Ondalik& d, int basamak) {
+    using Tam = Ondalik::Tam;
+    const std::int64_t hedef = -basamak;
+    Tam k = d.katsayi();
+    if (d.us() >= hedef) {
+        for (std::int64_t i = hedef; i < d.us(); ++i) k *= 10;
+        return Ondalik(d.negatif(), k, hedef);
+    }
+    Tam bolen = 1;
+    for (std::int64_t i = d.us(); i < hedef; ++i) bolen *= 10;
+    Tam q = k / bolen;
+    const Tam r2 = (k % bolen) * 2;
+    if (r2 > bolen || (r2 == bolen && (q % 2) != 0)) ++q;
+    return Ondalik(d.negatif(), q, hedef);
+}
+
+}  // namespace
+
+// ---- Names and refusals ---------------------------------------------------------
+
+QString devir_yolu(veri::Veri& v, int yeni_yil) {
+    const QFileInfo fi(v.yol);
+    static const QRegularExpression son_yil(QStringLiteral(R"(\s*\d{4}$)"));
+    QString taban = fi.completeBaseName();
+    taban.remove(son_yil);
+    taban = taban.trimmed();
+    if (taban.isEmpty()) taban = QStringLiteral("Firma");
+    return QDir(fi.absolutePath())
+        .filePath(taban + QLatin1Char(' ') + QString::number(yeni_yil) + veri::UZANTI);
+}
+
+QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil) {
+    const int hedef = yeni_yil ? *yeni_yil : yil(v) + 1;
+    for (const auto& [y, yol] : yil_dosyalari(v))
+        if (y == hedef) return yol;
+    return {};
+}
+
+// ---- Matching and balances -------------------------------------------------------
+
+QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString& tablo,
+                               const QString& ad_sutun) {
+    static const QList<std::pair<QString, QString>> IZINLI = {
+        {QStringLiteral("cari"), QStringLiteral("unvan")},
+        {QStringLiteral("hesap"), QStringLiteral("ad")},
+        {QStringLiteral("urun"), QStringLiteral("ad")}};
+    if (!IZINLI.contains(std::pair{tablo, ad_sutun}))
+        throw hata::DegerHatasi(QStringLiteral("Bilinmeyen tablo: %1").arg(tablo));
+
+    QHash<qint64, QString> yeniler;
+    QHash<QString, qint64> ada_gore;
+    for (const Kayit& r :
+         yeni.q(QStringLiteral("SELECT id, %1 FROM %2 ORDER BY id").arg(ad_sutun, tablo))) {
+        const qint64 id = r.at(0).toLongLong();
+        const QString ad = r.at(1).toString();
+        yeniler.insert(id, ad);
+        const QString k = _ad_norm(ad);
+        if (!ada_gore.contains(k)) ada_gore.insert(k, id);
+    }
+    const qint64 kopya_sinir = meta_tam(yeni, QStringLiteral("devir_max_") + tablo);
+    const QStringList sutunlar = ortak_sutunlar(yeni, tablo);
+
+    QHash<qint64, qint64> es;
+    for (const Kayit& r : eski.q(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(tablo))) {
+        const qint64 id = r.tam("id");
+        const QString ad = _ad_norm(r.metin(ad_sutun));
+        auto it = yeniler.constFind(id);
+        if (it != yeniler.constEnd() && (id <= kopya_sinir || _ad_norm(*it) == ad)) {
+            es.insert(id, id);
+            continue;
+        }
+        auto ai = ada_gore.constFind(ad);
+        if (ai != ada_gore.constEnd()) {
+            es.insert(id, *ai);
+            continue;
+        }
+        Kayit kopya;
+        for (const QString& s : sutunlar)
+            if (r.contains(s)) kopya[s] = r.deger(s);
+        es.insert(id, yeni.ekle(tablo, kopya));
+    }
+    return es;
+}
+
+Bakiyeler _bakiyeler(veri::Veri& eski) {
+    Bakiyeler b;
+    for (const Kayit& r :
+         eski.q("SELECT cari_id, SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"))
+        b.cari.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
+    for (const Kayit& r : eski.q("SELECT id, para FROM cari WHERE para<>'TRY'")) {
+        const qint64 id = r.at(0).toLongLong();
+        b.doviz.insert(id, {r.at(1).toString(), cari::doviz_bakiye(eski, id)});
+    }
+    for (const Kayit& r :
+         eski.q("SELECT hesap_id, SUM(giris)-SUM(cikis) FROM hesap_hareket GROUP BY hesap_id"))
+        b.hesap.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
+    return b;
+}
+
+QString _devir_kur(qint64 tl, qint64 doviz) {
+    const Ondalik oran = para::dec(tl).mutlak() / para::dec(doviz).mutlak();
+    return cift_yuvarla(oran, 4).sabit();
+}
+
+// ---- Opening rows and carried records ----------------------------------------------
+
+DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
+    DevirOzet ozet;
+    const int onceki = yeni_yil - 1;
+    const QString tarih = QString::number(yeni_yil) + QStringLiteral("-01-01");
+
+    const auto cari_es = _eslesme(eski, yeni, QStringLiteral("cari"), QStringLiteral("unvan"));
+    const auto hesap_es = _eslesme(eski, yeni, QStringLiteral("hesap"), QStringLiteral("ad"));
+    _eslesme(eski, yeni, QStringLiteral("urun"), QStringLiteral("ad"));
+
+    const Bakiyeler bk = _bakiyeler(eski);
+
+    QList<qint64> hesaplar = bk.cari.keys();
+    for (qint64 id : bk.doviz.keys())
+        if (!bk.cari.contains(id)) hesaplar << id;
+    std::sort(hesaplar.begin(), hesaplar.end());
+    for (qint64 id : hesaplar) {
+        const qint64 b = bk.cari.value(id, 0);
+        const auto [pb, dv] = bk.doviz.value(id, {TRY, 0});
+        if ((b == 0 && dv == 0) || !cari_es.contains(id)) continue;
+        Kayit satir{
+            {"cari_id", cari_es.value(id)},
+            {"tarih", tarih},
+            {"vade", tarih},
+            {"tur", "acilis"},
+            {"belge_no", DEVIR},
+            {"aciklama", QString::number(onceki) + QStringLiteral(" yılından devir bakiyesi")},
+            {"borc", b > 0 ? b : 0},
+            {"alacak", b < 0 ? -b : 0}};
+        if (pb != TRY) {
+            satir["para"] = pb;
+            satir["doviz_tutar"] = b >= 0 ? dv : -dv;
+            satir["kur"] = (b != 0 && dv != 0) ? QVariant(_devir_kur(b, dv)) : QVariant();
+        }
+        satir["olusturma"] = veri::simdi();
+        yeni.ekle(QStringLiteral("hareket"), satir);
+        ++ozet.cari;
+    }
+
+    for (auto it = bk.hesap.constBegin(); it != bk.hesap.constEnd(); ++it) {
+        const qint64 bakiye = it.value();
+        if (bakiye == 0 || !hesap_es.contains(it.key())) continue;
+        yeni.ekle(QStringLiteral("hesap_hareket"),
+                  {{"hesap_id", hesap_es.value(it.key())},
+                   {"tarih", tarih},
+                   {"tur", "acilis"},
+                   {"virman_no", DEVIR},
+                   {"aciklama", QString::number(onceki) + QStringLiteral(" yılından devir")},
+                   {"giris", bakiye > 0 ? bakiye : 0},
+                   {"cikis", bakiye < 0 ? -bakiye : 0},
+                   {"olusturma", veri::simdi()}});
+        ++ozet.hesap;
+    }
+
+    QSet<Kaynak> mevcut;
+    for (const Kayit& r : yeni.q("SELECT aciklama FROM odeme WHERE aciklama LIKE '%[devir:%'"))
+        if (const auto k = etiket(r.at(0).toString())) mevcut.insert(*k);
+    const QStringList sutunlar = ortak_sutunlar(yeni, QStringLiteral("odeme"));
+    for (const Kayit& r :
+         eski.q("SELECT * FROM odeme WHERE sekil IN ('cek','senet') AND durum='gecerli' "
+                "AND evrak_durum IN ('portfoy','verildi') ORDER BY id")) {
+        const QString aciklama = r.metin("aciklama");
+        const Kaynak kaynak =
+            etiket(aciklama).value_or(Kaynak{onceki, QString::number(r.tam("id"))});
+        const qint64 cid = r.tam("cari_id");
+        if (mevcut.contains(kaynak) || !cari_es.contains(cid)) continue;
+        QString temiz = aciklama;
+        temiz.remove(etiket_re());
+        temiz = temiz.trimmed();
+        Kayit kopya;
+        for (const QString& s : sutunlar) kopya[s] = r.deger(s);
+        kopya["cari_id"] = cari_es.value(cid);
+        if (kopya.contains("hesap_id")) kopya["hesap_id"] = QVariant();
+        if (kopya.contains("fatura_id")) kopya["fatura_id"] = QVariant();
+        kopya["aciklama"] =
+            (temiz + QStringLiteral(" [devir:%1:%2]").arg(kaynak.first).arg(kaynak.second))
+                .trimmed();
+        yeni.ekle(QStringLiteral("odeme"), kopya);
+        ++ozet.evrak;
+    }
+    return ozet;
+}
+
+// ---- Carry-over -------------------------------------------------------------------
+
+std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil, bool yedek_al) {
+    const int y = yil(v);
+    const int t = yeni_yil ? *yeni_yil : y + 1;
+    if (t != y + 1)
+        throw hata::DegerHatasi(
+            QStringLiteral("%1 yılı yalnız %2 yılına devredilebilir.").arg(y).arg(y + 1));
+    if (!devredilmis_mi(v, t).isEmpty())
+        throw hata::DegerHatasi(
+            QStringLiteral(
+                "%1 yılı dosyası zaten var. Gerekirse o yılda 'Devri yenile'yi kullanın.")
+                .arg(t));
+    const QString hedef = devir_yolu(v, t);
+    auto hedef_dolu = [&] {
+        const QFileInfo fi(hedef);
+        return fi.exists() || fi.isSymLink();
+    };
+    const QString dolu_mesaj =
+        QStringLiteral("Hedef dosya zaten var:\n") + QDir::toNativeSeparators(hedef);
+    if (hedef_dolu()) throw hata::DegerHatasi(dolu_mesaj);
+
+    if (yedek_al) yedek::al(v, QStringLiteral("devir_oncesi"));
+
+    // All the work happens on the temporary file; only a finished, closed year
+    // file is renamed into place.
+    const QString gecici = hedef + QStringLiteral(".yaziliyor");
+    gecici_sil(gecici);
+    DevirOzet ozet;
+    try {
+        v.cevrimici_kopya(gecici);
+        {
+            veri::Baglanti b(gecici);
+            b.q("PRAGMA journal_mode=DELETE");
+        }
+        veri::Veri n(gecici);
+        try {
+            ozet = n.islem([&] {
+                for (const char* tablo :
+                     {"fatura_satir", "hareket", "hesap_hareket", "odeme", "fatura"})
+                    n.yaz(QStringLiteral("DELETE FROM ") + QLatin1String(tablo));
+                _meta_yaz(n, "calisma_yili", QString::number(t));
+                _meta_yaz(n, "onceki_yil_dosya", QFileInfo(v.yol).fileName());
+                _meta_yaz(n, "devir_tarihi", veri::simdi());
+                for (const char* tablo : {"cari", "hesap", "urun"})
+                    _meta_yaz(
+                        n, QStringLiteral("devir_max_") + QLatin1String(tablo),
+                        QString::number(n.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM ") +
+                                                QLatin1String(tablo))
+                                            .toLongLong()));
+                n.ayar_yaz("son_yedek", QString(""));
+                n.ayar_yaz("son_tarihli_yedek", QString(""));
+                return _devir_yaz(v, n, t);
+            });
+            n.q("VACUUM");
+        } catch (...) {
+            n.kapat();
+            throw;
+        }
+        n.kapat();
+        if (hedef_dolu()) throw hata::DegerHatasi(dolu_mesaj);
+        yedek::yerine_koy(gecici, hedef);
+    } catch (...) {
+        gecici_sil(gecici);
+        throw;
+    }
+    return {hedef, ozet};
+}
+
+// ---- Refresh ----------------------------------------------------------------------
+
+DevirOzet devri_yenile(veri::Veri& v, bool yedek_al) {
+    const int y = yil(v);
+    const QString oy = onceki_yil_yolu(v);
+    if (oy.isEmpty())
+        throw hata::DegerHatasi(
+            QStringLiteral("Önceki yılın dosyası bulunamadı (aynı klasörde olmalı)."));
+    if (yedek_al) yedek::al(v, QStringLiteral("devir_yenileme_oncesi"));
+    veri::Veri eski(oy);
+    DevirOzet ozet;
+    try {
+        ozet = v.islem([&] {
+            v.yaz("DELETE FROM hareket WHERE tur='acilis' AND belge_no=?", {DEVIR});
+            v.yaz("DELETE FROM hesap_hareket WHERE tur='acilis' AND virman_no=?", {DEVIR});
+            v.yaz(
+                "DELETE FROM odeme WHERE aciklama LIKE '%[devir:%' AND evrak_durum IN "
+                "('portfoy','verildi')");
+            return _devir_yaz(eski, v, y);
+        });
+    } catch (...) {
+        eski.kapat();
+        throw;
+    }
+    eski.kapat();
+    return ozet;
+}
+
+}  // namespace donem

@@ -1,0 +1,358 @@
+// Import of accounts and products from workbooks, and the blank account template.
+#include <QDate>
+#include <QDateTime>
+#include <optional>
+
+#include "cekirdek/cari.h"
+#include "cekirdek/excel.h"
+#include "cekirdek/ondalik.h"
+#include "cekirdek/para.h"
+#include "cekirdek/urun.h"
+#include "cekirdek/veri.h"
+#include "cekirdek/xlsx.h"
+
+namespace excel {
+
+const QStringList CARI_SABLON = {
+    QStringLiteral("Ünvan"),
+    QStringLiteral("Kod"),
+    QStringLiteral("Tür"),
+    QStringLiteral("Vergi No"),
+    QStringLiteral("Vergi Dairesi"),
+    QStringLiteral("Adres"),
+    QStringLiteral("İl"),
+    QStringLiteral("İlçe"),
+    QStringLiteral("Telefon"),
+    QStringLiteral("E-posta"),
+    QStringLiteral("Yetkili"),
+    QStringLiteral("Grup"),
+    QStringLiteral("Vade (gün)"),
+    QStringLiteral("IBAN"),
+    QStringLiteral("Açılış bakiyesi"),
+    QStringLiteral("Notlar"),
+};
+
+const QHash<QString, QString> CARI_SUTUN = {
+    {QStringLiteral("ünvan"), QStringLiteral("unvan")},
+    {QStringLiteral("unvan"), QStringLiteral("unvan")},
+    {QStringLiteral("ad soyad"), QStringLiteral("unvan")},
+    {QStringLiteral("firma"), QStringLiteral("unvan")},
+    {QStringLiteral("kod"), QStringLiteral("kod")},
+    {QStringLiteral("cari kodu"), QStringLiteral("kod")},
+    {QStringLiteral("tür"), QStringLiteral("tur")},
+    {QStringLiteral("tur"), QStringLiteral("tur")},
+    {QStringLiteral("vergi no"), QStringLiteral("vergi_no")},
+    {QStringLiteral("vkn"), QStringLiteral("vergi_no")},
+    {QStringLiteral("tckn"), QStringLiteral("vergi_no")},
+    {QStringLiteral("vergi/tc no"), QStringLiteral("vergi_no")},
+    {QStringLiteral("vergi dairesi"), QStringLiteral("vergi_dairesi")},
+    {QStringLiteral("adres"), QStringLiteral("adres")},
+    {QStringLiteral("il"), QStringLiteral("il")},
+    {QStringLiteral("şehir"), QStringLiteral("il")},
+    {QStringLiteral("ilçe"), QStringLiteral("ilce")},
+    {QStringLiteral("telefon"), QStringLiteral("tel")},
+    {QStringLiteral("tel"), QStringLiteral("tel")},
+    {QStringLiteral("e-posta"), QStringLiteral("eposta")},
+    {QStringLiteral("eposta"), QStringLiteral("eposta")},
+    {QStringLiteral("yetkili"), QStringLiteral("yetkili")},
+    {QStringLiteral("grup"), QStringLiteral("grup")},
+    {QStringLiteral("vade (gün)"), QStringLiteral("vade_gun")},
+    {QStringLiteral("vade gün"), QStringLiteral("vade_gun")},
+    {QStringLiteral("iban"), QStringLiteral("iban")},
+    {QStringLiteral("ıban"), QStringLiteral("iban")},
+    {QStringLiteral("açılış bakiyesi"), QStringLiteral("acilis")},
+    {QStringLiteral("bakiye"), QStringLiteral("acilis")},
+    {QStringLiteral("not"), QStringLiteral("notlar")},
+    {QStringLiteral("notlar"), QStringLiteral("notlar")},
+};
+
+const QHash<QString, QString> URUN_SUTUN = {
+    {QStringLiteral("ad"), QStringLiteral("ad")},
+    {QStringLiteral("ürün"), QStringLiteral("ad")},
+    {QStringLiteral("ürün adı"), QStringLiteral("ad")},
+    {QStringLiteral("hizmet"), QStringLiteral("ad")},
+    {QStringLiteral("kod"), QStringLiteral("kod")},
+    {QStringLiteral("birim"), QStringLiteral("birim")},
+    {QStringLiteral("satış fiyatı"), QStringLiteral("satis_fiyat")},
+    {QStringLiteral("fiyat"), QStringLiteral("satis_fiyat")},
+    {QStringLiteral("alış fiyatı"), QStringLiteral("alis_fiyat")},
+    {QStringLiteral("kdv"), QStringLiteral("kdv")},
+    {QStringLiteral("kdv %"), QStringLiteral("kdv")},
+    {QStringLiteral("para"), QStringLiteral("para")},
+    {QStringLiteral("tür"), QStringLiteral("tur")},
+};
+
+namespace {
+
+const QHash<QString, QString> CARI_TURLERI = {
+    {QStringLiteral("müşteri"), QStringLiteral("musteri")},
+    {QStringLiteral("musteri"), QStringLiteral("musteri")},
+    {QStringLiteral("tedarikçi"), QStringLiteral("tedarikci")},
+    {QStringLiteral("tedarikci"), QStringLiteral("tedarikci")},
+    {QStringLiteral("ikisi"), QStringLiteral("ikisi")},
+    {QStringLiteral("müşteri + tedarikçi"), QStringLiteral("ikisi")},
+};
+
+bool ondalik_mi(const QVariant& d) { return d.metaType() == QMetaType::fromType<Ondalik>(); }
+
+// The text form of a value as read.
+QString metin(const QVariant& d) {
+    if (!d.isValid() || d.isNull()) return {};
+    if (ondalik_mi(d)) return d.value<Ondalik>().sabit();
+    switch (d.typeId()) {
+        case QMetaType::Bool:
+            return d.toBool() ? QStringLiteral("DOĞRU") : QStringLiteral("YANLIŞ");
+        case QMetaType::QDate:
+            return d.toDate().toString(Qt::ISODate);
+        case QMetaType::QDateTime:
+            return d.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        default:
+            return d.toString();
+    }
+}
+
+// A value as the data store takes it: texts and whole numbers unchanged, the rest as text.
+QVariant saklanir(const QVariant& d) {
+    if (d.typeId() == QMetaType::QString || d.typeId() == QMetaType::LongLong) return d;
+    return metin(d);
+}
+
+QVariant deger(const xlsx::Hucre& h) {
+    switch (h.tur) {
+        case xlsx::Tur::Bos:
+            return {};
+        case xlsx::Tur::Sayi: {
+            if (const auto n = h.tam()) return qlonglong(*n);
+            if (const auto o = Ondalik::oku(h.ondalik())) return QVariant::fromValue(*o);
+            return h.metin;
+        }
+        case xlsx::Tur::Mantik:
+            return h.mantik();
+        case xlsx::Tur::Tarih:
+            if (h.metin.contains(QLatin1Char('T')))
+                return QDateTime::fromString(h.metin, Qt::ISODate);
+            return h.tarih();
+        case xlsx::Tur::Metin:
+        case xlsx::Tur::Hata:
+            break;
+    }
+    return h.metin;
+}
+
+QString hata_metni(const std::exception& e) {
+    if (const auto* h = dynamic_cast<const hata::Hata*>(&e)) return h->mesaj();
+    return QString::fromUtf8(e.what());
+}
+
+QString satir(int n) {
+    return QStringLiteral("Satır ") + QString::number(n) + QStringLiteral(": ");
+}
+
+QString tirnakli(const QVariant& d) {
+    return QStringLiteral("\"") + metin(d) + QStringLiteral("\"");
+}
+
+// A number typed by a user (para::dec_tr); none when the text is no number.
+std::optional<Ondalik> sayi_tr(const QVariant& d) {
+    const Ondalik a = para::dec_tr(d, Ondalik(0));
+    const Ondalik b = para::dec_tr(d, Ondalik(1));
+    if (!a.ayni(b)) return std::nullopt;
+    return a;
+}
+
+// A number as the data store reads it (para::dec); none when the text is no number.
+std::optional<Ondalik> sayi(const QVariant& d) {
+    const Ondalik a = para::dec(d, Ondalik(0));
+    const Ondalik b = para::dec(d, Ondalik(1));
+    if (!a.ayni(b)) return std::nullopt;
+    return a;
+}
+
+[[noreturn]] void durdu(int n, const QString& neden, int eklenen, int atlanan, const char* ne) {
+    QString m = satir(n) + neden;
+    if (!m.endsWith(QLatin1Char('.'))) m += QLatin1Char('.');
+    m += QStringLiteral(" Aktarım bu satırda durdu; ");
+    if (eklenen == 0)
+        m += QStringLiteral("hiçbir ") + QString::fromUtf8(ne) + QStringLiteral(" eklenmedi.");
+    else
+        m += QStringLiteral("önceki satırlardan ") + QString::number(eklenen) + QLatin1Char(' ') +
+             QString::fromUtf8(ne) + QStringLiteral(" eklendi.");
+    throw AktarimHatasi(m, eklenen, atlanan);
+}
+
+}  // namespace
+
+QString tr_kucuk(const QVariant& s) { return veri::tr_kucuk(metin(s)).trimmed(); }
+
+QList<OkunanSatir> _oku(const QString& yol, const QHash<QString, QString>& eslesme) {
+    const xlsx::Sayfa sayfa = xlsx::oku_aktif(yol);
+    QList<OkunanSatir> sonuc;
+    if (sayfa.satirlar.isEmpty() || sayfa.satirlar.first().no != 1) return sonuc;
+    QHash<int, QString> alanlar;
+    for (const xlsx::Hucre& h : sayfa.satirlar.first().hucreler) {
+        const auto it = eslesme.constFind(tr_kucuk(deger(h)));
+        if (it != eslesme.constEnd()) alanlar.insert(h.sutun, *it);
+    }
+    if (alanlar.isEmpty()) return sonuc;
+    for (qsizetype i = 1; i < sayfa.satirlar.size(); ++i) {
+        const xlsx::Satir& s = sayfa.satirlar[i];
+        OkunanSatir o;
+        o.no = s.no;
+        for (const xlsx::Hucre& h : s.hucreler) {
+            const auto alan = alanlar.constFind(h.sutun);
+            if (alan == alanlar.constEnd()) continue;
+            const QVariant d = deger(h);
+            if (d.isNull() || metin(d).trimmed().isEmpty()) continue;
+            o.d[*alan] = d;  // cells come by column: the rightmost one wins
+        }
+        if (!o.d.isEmpty()) sonuc << o;
+    }
+    return sonuc;
+}
+
+void cari_sablon(const QString& yol) {
+    const QVariantList ornek{
+        QStringLiteral("Örnek Makina Ltd. Şti."),
+        QVariant(),
+        QStringLiteral("Müşteri"),
+        QStringLiteral("1234567890"),
+        QStringLiteral("Bornova"),
+        QStringLiteral("1. Sanayi Sitesi No: 5"),
+        QStringLiteral("İzmir"),
+        QStringLiteral("Bornova"),
+        QStringLiteral("0232 000 00 00"),
+        QStringLiteral("info@ornekmakina.com.tr"),
+        QStringLiteral("Ayşe Yılmaz"),
+        QStringLiteral("Bayi"),
+        30,
+        QVariant(),
+        1500,
+        QStringLiteral("Pozitif bakiye: cari bize borçlu"),
+    };
+    disa_aktar(yol, QStringLiteral("Cariler"), CARI_SABLON, {ornek});
+}
+
+AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
+    AktarimSonucu sonuc;
+    const QList<OkunanSatir> satirlar = _oku(yol, CARI_SUTUN);
+    for (const OkunanSatir& s : satirlar) {
+        const int n = s.no;
+        Kayit d = s.d;
+        const QString unvan = metin(d.deger(QStringLiteral("unvan")));
+        if (unvan.trimmed().isEmpty()) {
+            sonuc.uyarilar << satir(n) + QStringLiteral("ünvan boş, atlandı.");
+            ++sonuc.atlanan;
+            continue;
+        }
+        for (const char* k : {"vergi_no", "tel", "kod"})
+            if (d.contains(QString::fromLatin1(k))) d[k] = metin(d[k]);
+        d["tur"] =
+            CARI_TURLERI.value(tr_kucuk(d.deger(QStringLiteral("tur"))), QStringLiteral("musteri"));
+
+        // Opening balance in kuruş; an unreadable one costs the row, never a silent 0.
+        const QVariant acilis = d.deger(QStringLiteral("acilis"));
+        qint64 bakiye = 0;
+        QString bakiye_hatasi;
+        if (d.remove(QStringLiteral("acilis"))) {
+            const auto o = sayi_tr(acilis);
+            if (!o) {
+                bakiye_hatasi = QStringLiteral("Açılış bakiyesi okunamadı: ") + tirnakli(acilis);
+            } else {
+                try {
+                    bakiye = para::kurus(*o);
+                } catch (const AralikHatasi&) {
+                    bakiye_hatasi =
+                        QStringLiteral("Açılış bakiyesi çok büyük: ") + tirnakli(acilis);
+                }
+            }
+        }
+        Kayit kopya = d;
+        kopya["acilis"] = qlonglong(bakiye);
+        sonuc.satirlar << kopya;
+        if (onizleme) continue;
+
+        try {
+            if (d.contains(QStringLiteral("vergi_no")) &&
+                cari::vergi_no_ile_bul(v, d["vergi_no"])) {
+                sonuc.uyarilar << satir(n) + unvan +
+                                      QStringLiteral(
+                                          " — aynı vergi no'lu cari zaten var, atlandı.");
+                ++sonuc.atlanan;
+                continue;
+            }
+        } catch (const std::exception& e) {
+            durdu(n, hata_metni(e), sonuc.eklenen, sonuc.atlanan, "cari");
+        }
+
+        try {
+            if (!bakiye_hatasi.isEmpty()) throw cari::CariHatasi(bakiye_hatasi);
+            if (d.contains(QStringLiteral("vade_gun"))) {
+                const auto o = sayi_tr(d["vade_gun"]);
+                const auto gun = o && o->sadelestir().basamak() == 0 ? o->tamsayi() : std::nullopt;
+                if (!gun)
+                    throw cari::CariHatasi(QStringLiteral("Vade (gün) okunamadı: ") +
+                                           tirnakli(d["vade_gun"]));
+                d["vade_gun"] = qlonglong(*gun);
+            }
+            Kayit kart;
+            for (const auto& [k, x] : d) kart[k] = saklanir(x);
+            for (const QString& u : cari::dogrula(kart))
+                sonuc.uyarilar << satir(n) + unvan + QStringLiteral(" — ") + u;
+            cari::ekle(v, kart, bakiye > 0 ? bakiye : 0, bakiye < 0 ? -bakiye : 0);
+            ++sonuc.eklenen;
+        } catch (const std::exception& e) {
+            sonuc.uyarilar << satir(n) + hata_metni(e);
+            ++sonuc.atlanan;
+        }
+    }
+    return sonuc;
+}
+
+AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol) {
+    AktarimSonucu sonuc;
+    const QList<OkunanSatir> satirlar = _oku(yol, URUN_SUTUN);
+    for (const OkunanSatir& s : satirlar) {
+        const int n = s.no;
+        Kayit d = s.d;
+        const QString ad = metin(d.deger(QStringLiteral("ad")));
+        if (ad.trimmed().isEmpty()) {
+            ++sonuc.atlanan;
+            continue;
+        }
+        try {
+            if (urun::ad_ile_bul(v, ad)) {
+                ++sonuc.atlanan;
+                sonuc.uyarilar << satir(n) + ad + QStringLiteral(" zaten var.");
+                continue;
+            }
+            for (const char* k : {"satis_fiyat", "alis_fiyat"}) {
+                const QString alan = QString::fromLatin1(k);
+                if (!d.contains(alan)) continue;
+                const auto o = sayi_tr(d[alan]);
+                if (!o)
+                    throw urun::UrunHatasi((alan == QLatin1String("satis_fiyat")
+                                                ? QStringLiteral("Satış fiyatı")
+                                                : QStringLiteral("Alış fiyatı")) +
+                                           QStringLiteral(" okunamadı: ") + tirnakli(d[alan]));
+                d[alan] = o->sabit();
+            }
+            // General lower case: "İ" becomes "i" and a combining dot, so "HİZMET" is no service.
+            QString tur = metin(d.deger(QStringLiteral("tur")));
+            tur.replace(QChar(0x0130), QStringLiteral("i\u0307"));
+            d["tur"] = tur.toLower().startsWith(QStringLiteral("hiz")) ? QStringLiteral("hizmet")
+                                                                       : QStringLiteral("mal");
+            if (d.contains(QStringLiteral("kdv")) && !sayi(d.deger(QStringLiteral("kdv"))))
+                throw urun::UrunHatasi(QStringLiteral("KDV oranı okunamadı: ") +
+                                       tirnakli(d.deger(QStringLiteral("kdv"))));
+            Kayit kayit;
+            for (const auto& [k, x] : d) kayit[k] = saklanir(x);
+            urun::ekle(v, kayit);
+            ++sonuc.eklenen;
+        } catch (const std::exception& e) {
+            durdu(n, hata_metni(e), sonuc.eklenen, sonuc.atlanan, "kayıt");
+        }
+    }
+    return sonuc;
+}
+
+}  // namespace excel

@@ -1,0 +1,405 @@
+// Collections and payments: vocabulary, receipt numbers, saving, ledger rows, cancelling,
+// lists and the cash-limit question.
+#include "cekirdek/odeme.h"
+
+#include "cekirdek/odeme_ic.h"
+#include "cekirdek/para.h"
+
+namespace odeme {
+
+using veri::Veri;
+
+const Sozluk SEKILLER{
+    {"nakit", "Nakit"},
+    {"havale", "Havale / EFT"},
+    {"kart", QStringLiteral("Kredi kartı")},
+    {"cek", QStringLiteral("Çek")},
+    {"senet", "Senet"},
+};
+
+const Sozluk EVRAK_DURUM{
+    {"portfoy", QStringLiteral("Portföyde")},
+    {"tahsil", "Tahsil edildi"},
+    {"ciro", "Ciro edildi"},
+    {"karsiliksiz", QStringLiteral("Karşılıksız / Protesto")},
+    {"iade", QStringLiteral("İade edildi")},
+    {"verildi", QStringLiteral("Verildi (ödenmedi)")},
+    {"odendi", QStringLiteral("Ödendi")},
+};
+
+const Sozluk HESAP_TURLERI{
+    {"kasa", "Kasa"},
+    {"banka", "Banka"},
+    {"pos", QStringLiteral("POS / Kredi kartı")},
+};
+
+const QString DEVIR_UYARI = QStringLiteral(
+    "Bu çek / senet önceki yıldan devreden evraktır; kaydı burada değiştirilemez ya da iptal "
+    "edilemez. Durumunu (tahsil, ciro, karşılıksız…) değiştirebilirsiniz; kayıt hatalıysa önceki "
+    "yılda düzeltip 'Devri yenile'yi kullanın.");
+
+namespace {
+
+const QString TRY = QStringLiteral("TRY");
+const QString TAHSILAT = QStringLiteral("tahsilat");
+
+// Markers the system writes into descriptions itself.
+const QString DEVIR_ISARETI = QStringLiteral("[devir:");
+const QString CIRO_ISARETI = QStringLiteral("[ciro:");
+
+[[noreturn]] void red(const QString& mesaj) { throw OdemeHatasi(mesaj); }
+
+QString pb_ya_da_try(const QVariant& x) {
+    QString s = _yazi(x);
+    return s.isEmpty() ? TRY : s;
+}
+
+QString cari_parasi(Veri& v, const QVariant& cari_id) {
+    return pb_ya_da_try(v.deger("SELECT para FROM cari WHERE id=?", {cari_id}));
+}
+
+QString kur_mesaji(const QString& cp) {
+    return QStringLiteral("Bu cari %1 hesabıyla çalışıyor: düşülecek %1 tutarı için kur girilmeli.")
+        .arg(cp);
+}
+
+bool evrak_mi(const QString& sekil) { return sekil == "cek" || sekil == "senet"; }
+
+bool isaretli(const QString& s) { return s.contains(DEVIR_ISARETI) || s.contains(CIRO_ISARETI); }
+
+// Whole lira of a kuruş amount, ties to the even lira.
+qint64 lira_cift(qint64 k) {
+    const bool eksi = k < 0;
+    quint64 m = eksi ? quint64(-(k + 1)) + 1 : quint64(k);
+    quint64 q = m / 100, r = m % 100;
+    if (r > 50 || (r == 50 && (q % 2) == 1)) ++q;
+    return eksi ? -qint64(q) : qint64(q);
+}
+
+}  // namespace
+
+// ---- Shared helpers -----------------------------------------------------------------------
+
+bool _bos(const QVariant& x) {
+    if (!x.isValid() || x.isNull()) return true;
+    switch (x.typeId()) {
+        case QMetaType::QString:
+            return x.toString().isEmpty();
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return x.toLongLong() == 0;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return x.toDouble() == 0;
+        default:
+            break;
+    }
+    if (x.typeId() == qMetaTypeId<Ondalik>()) return x.value<Ondalik>().sifir();
+    return x.toString().isEmpty();
+}
+
+QString _yazi(const QVariant& x) {
+    if (!x.isValid() || x.isNull()) return {};
+    if (x.typeId() == qMetaTypeId<Ondalik>()) return x.value<Ondalik>().metin();
+    return x.toString();
+}
+
+QString etiket(const Sozluk& s, const QString& anahtar) {
+    for (const auto& [k, e] : s)
+        if (k == anahtar) return e;
+    return anahtar;
+}
+
+bool anahtar_mi(const Sozluk& s, const QString& anahtar) {
+    for (const auto& c : s)
+        if (c.first == anahtar) return true;
+    return false;
+}
+
+QString evrak_isareti(qint64 oid) { return QStringLiteral("EVRAK-") + QString::number(oid); }
+
+bool _devir_mi(const QVariant& aciklama) { return _yazi(aciklama).contains(DEVIR_ISARETI); }
+
+// ---- Receipt numbers and currency rules ----------------------------------------------------
+
+QString numara(Veri& v, const QString& yon, const QString& tarih, bool ayir) {
+    const bool tahsilat = yon == TAHSILAT;
+    QString seri = v.ayar(tahsilat ? "tahsilat_seri" : "odeme_seri").toString();
+    if (seri.isEmpty()) seri = tahsilat ? "TM" : "OM";
+    const QString bas = tarih.left(4);
+    bool tamam = bas.size() == 4;
+    for (QChar c : bas) tamam = tamam && c >= '0' && c <= '9';
+    if (!tamam) throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih: %1").arg(tarih));
+    const int yil = bas.toInt();
+    const QString sayac = yon + ":" + QString::number(yil);
+    const qint64 sira = ayir ? v.sayac_al(sayac) : v.sayac_bak(sayac) + 1;
+    return seri + QString::number(yil) + "-" + QStringLiteral("%1").arg(sira, 5, 10, QChar('0'));
+}
+
+QString cari_kur_gerekli(Veri& v, const QVariant& cari_id, const QString& pb) {
+    const QString cp = cari_parasi(v, cari_id);
+    const QString odenen = pb.isEmpty() ? TRY : pb;
+    return (cp != TRY && cp != odenen) ? cp : QString();
+}
+
+qint64 doviz_karsilik(qint64 tl_k, const QVariant& cari_kur) {
+    return para::kurus(para::tutar(tl_k) / para::dec(cari_kur));
+}
+
+// ---- Ledger rows ---------------------------------------------------------------------------
+
+std::pair<Kayit, QString> _doviz_alanlari(Veri& v, const Kayit& o) {
+    const QString cp = cari_parasi(v, o["cari_id"]);
+    const QString op = pb_ya_da_try(o["para"]);
+    if (cp != TRY && op != cp) {
+        const Ondalik ck = para::dec(o["cari_kur"]);
+        if (ck <= para::SIFIR) red(kur_mesaji(cp));
+        const qint64 tl = o.tam("tl_tutar");
+        const QString not_ =
+            " (" + para::bicim(para::tutar(tl), 2) + " TL ÷ kur " + para::bicim(ck, 4) + ")";
+        return {Kayit{{"para", cp},
+                      {"doviz_tutar", doviz_karsilik(tl, ck.metin())},
+                      {"kur", _yazi(o["cari_kur"])}},
+                not_};
+    }
+    const bool doviz = op != TRY;
+    return {Kayit{{"para", op},
+                  {"doviz_tutar", doviz ? o["tutar"] : QVariant()},
+                  {"kur", doviz ? o["kur"] : QVariant()}},
+            QString()};
+}
+
+void _hareketleri_yaz(Veri& v, qint64 oid) {
+    v.yaz("DELETE FROM hareket WHERE odeme_id=?", {oid});
+    v.yaz("DELETE FROM hesap_hareket WHERE odeme_id=?", {oid});
+    const auto kayit = v.q1("SELECT * FROM odeme WHERE id=?", {oid});
+    if (!kayit) red(QStringLiteral("Kayıt bulunamadı."));
+    const Kayit& o = *kayit;
+    if (o.metin("durum") != "gecerli" || _devir_mi(o["aciklama"])) return;
+
+    const bool tahsilat = o.metin("yon") == TAHSILAT;
+    const auto [dv, kur_notu] = _doviz_alanlari(v, o);
+    QString metin = (tahsilat ? QStringLiteral("Tahsilat") : QStringLiteral("Ödeme")) + " — " +
+                    etiket(SEKILLER, o.metin("sekil")) + kur_notu;
+    const QString evrak_no = o.metin("evrak_no");
+    if (!evrak_no.isEmpty()) metin += " No " + evrak_no;
+    const QString vade = o.metin("evrak_vade");
+    const qint64 tl = o.tam("tl_tutar");
+
+    Kayit h{{"cari_id", o["cari_id"]},
+            {"tarih", o["tarih"]},
+            {"vade", vade.isEmpty() ? o["tarih"] : QVariant(vade)},
+            {"tur", o["yon"]},
+            {"odeme_id", oid},
+            {"belge_no", o["no"]},
+            {"aciklama", metin},
+            {"borc", tahsilat ? 0 : tl},
+            {"alacak", tahsilat ? tl : 0}};
+    for (const auto& [k, d] : dv) h[k] = d;
+    h["olusturma"] = veri::simdi();
+    v.ekle("hareket", h);
+
+    if (!o.bos("hesap_id")) {
+        const QString unvan =
+            v.deger("SELECT unvan FROM cari WHERE id=?", {o["cari_id"]}).toString();
+        const qint64 tutar =
+            _hesap_tutari(v, o["hesap_id"], pb_ya_da_try(o["para"]), o.tam("tutar"), tl);
+        v.ekle(
+            "hesap_hareket",
+            Kayit{{"hesap_id", o["hesap_id"]},
+                  {"tarih", o["tarih"]},
+                  {"tur", "odeme"},
+                  {"odeme_id", oid},
+                  {"aciklama", (tahsilat ? QStringLiteral("Tahsilat") : QStringLiteral("Ödeme")) +
+                                   ": " + unvan},
+                  {"giris", tahsilat ? tutar : 0},
+                  {"cikis", tahsilat ? 0 : tutar},
+                  {"olusturma", veri::simdi()}});
+    }
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
+    const QString yon = _yazi(d["yon"]);
+    if (yon != TAHSILAT && yon != "odeme") red(QStringLiteral("Tahsilat mı ödeme mi belirsiz."));
+    const QVariant cari_id = d["cari_id"];
+    if (_bos(cari_id)) red(QStringLiteral("Cari seçilmedi."));
+    const qint64 tutar = para::kurus(para::dec(d["tutar"]));
+    if (tutar <= 0) red(QStringLiteral("Tutar sıfırdan büyük olmalı."));
+    QString sekil = _yazi(d["sekil"]);
+    if (sekil.isEmpty()) sekil = "nakit";
+    if (!anahtar_mi(SEKILLER, sekil)) red(QStringLiteral("Ödeme şekli geçersiz."));
+
+    QString pb = _yazi(d["para"]);
+    if (pb.isEmpty()) pb = TRY;
+    QString kur = "1";
+    if (pb != TRY) {
+        // An empty or unreadable rate is refused rather than booked at 1.
+        const Ondalik k = para::dec(d["kur"]);
+        if (k <= para::SIFIR) red(QStringLiteral("Döviz kuru sıfırdan büyük olmalı."));
+        kur = k.metin();
+    }
+    const qint64 tl_tutar = para::kurus(para::tutar(tutar) * para::dec(kur));
+
+    QVariant cari_kur;
+    const QString cp = cari_kur_gerekli(v, cari_id, pb);
+    if (!cp.isEmpty()) {
+        const Ondalik ck = para::dec(d["cari_kur"]);
+        if (ck <= para::SIFIR) red(kur_mesaji(cp));
+        cari_kur = ck.metin();
+    }
+
+    QString tarih = _yazi(d["tarih"]);
+    if (tarih.isEmpty()) tarih = veri::bugun();
+
+    // The system's own markers cannot come from typed text; a rewrite that keeps the
+    // stored description is judged by the checks on the stored record below.
+    const QVariant aciklama = d["aciklama"];
+    if (isaretli(_yazi(aciklama))) {
+        const bool ayni = oid != 0 && v.q1("SELECT 1 FROM odeme WHERE id=? AND aciklama=?",
+                                           {oid, _yazi(aciklama)});
+        if (!ayni)
+            red(QStringLiteral(
+                "Açıklamada \"[devir:\" ya da \"[ciro:\" yazılamaz; bunlar programın kendi "
+                "işaretleridir."));
+    }
+
+    const bool evrak = evrak_mi(sekil);
+    QVariant hesap_id;
+    if (evrak) {
+        if (_bos(d["evrak_vade"])) red(QStringLiteral("Çek / senet vadesi girilmeli."));
+    } else {
+        hesap_id = d["hesap_id"];
+        if (_bos(hesap_id))
+            hesap_id = varsayilan_hesap(v, sekil == "nakit"  ? "kasa"
+                                           : sekil == "kart" ? "pos"
+                                                             : "banka");
+    }
+    const auto evrak_alani = [&](const char* ad) { return evrak ? d[ad] : QVariant(); };
+
+    return v.islem([&]() -> qint64 {
+        Kayit k{{"yon", yon},
+                {"tarih", tarih},
+                {"cari_id", cari_id},
+                {"tutar", tutar},
+                {"para", pb},
+                {"kur", kur},
+                {"tl_tutar", tl_tutar},
+                {"sekil", sekil},
+                {"hesap_id", hesap_id},
+                {"evrak_no", evrak_alani("evrak_no")},
+                {"evrak_banka", evrak_alani("evrak_banka")},
+                {"evrak_vade", evrak_alani("evrak_vade")},
+                {"evrak_borclu", evrak_alani("evrak_borclu")},
+                {"fatura_id", _bos(d["fatura_id"]) ? QVariant() : d["fatura_id"]},
+                {"aciklama", aciklama},
+                {"cari_kur", cari_kur}};
+        // A paper that may be edited is in the initial state of a direction; it takes the
+        // initial state of its (possibly new) direction. Any other state is refused below.
+        if (evrak) k["evrak_durum"] = _ilk_durum(yon);
+
+        qint64 id = oid;
+        if (oid) {
+            const auto eski =
+                v.q1("SELECT durum, aciklama, evrak_durum FROM odeme WHERE id=?", {oid});
+            if (!eski) red(QStringLiteral("Kayıt bulunamadı."));
+            if (eski->metin("durum") == "iptal")
+                red(QStringLiteral("İptal edilmiş kayıt değiştirilemez."));
+            if (_devir_mi(eski->deger("aciklama"))) red(DEVIR_UYARI);
+            const QString ed = eski->metin("evrak_durum");
+            if (!ed.isEmpty() && ed != "portfoy" && ed != "verildi")
+                red(QStringLiteral(
+                    "Bu çek / senet tahsil, ciro, karşılıksız ya da iade işlemi görmüş; kaydı "
+                    "değiştirmeden önce evrak durumunu 'Portföyde' (verilende 'Verildi') yapın."));
+            v.guncelle("odeme", oid, k);
+        } else {
+            const QString no = _yazi(d["no"]);
+            k["no"] = no.isEmpty() ? numara(v, yon, tarih) : no;
+            k["olusturma"] = veri::simdi();
+            id = v.ekle("odeme", k);
+        }
+        _hareketleri_yaz(v, id);
+        return id;
+    });
+}
+
+// ---- Cancelling ----------------------------------------------------------------------------
+
+void iptal(Veri& v, qint64 oid, const QString& sebep) {
+    v.islem([&] {
+        const auto o = v.q1("SELECT * FROM odeme WHERE id=?", {oid});
+        if (!o) red(QStringLiteral("Kayıt bulunamadı."));
+        if (o->metin("durum") == "iptal") return;
+        if (_devir_mi(o->deger("aciklama"))) red(DEVIR_UYARI);
+        const QString ed = o->metin("evrak_durum");
+        if (evrak_mi(o->metin("sekil")) && (ed == "tahsil" || ed == "ciro" || ed == "odendi"))
+            red(QStringLiteral(
+                "Tahsil edilmiş / ciro edilmiş evrakın kaydı iptal edilemez; önce evrak durumunu "
+                "geri alın."));
+        const QString not_ = sebep.isEmpty() ? QStringLiteral(" [İptal]")
+                                             : QStringLiteral(" [İptal: ") + sebep + "]";
+        v.guncelle(
+            "odeme", oid,
+            Kayit{{"durum", "iptal"}, {"aciklama", (o->metin("aciklama") + not_).trimmed()}});
+        _hareketleri_yaz(v, oid);
+        const QString isaret = evrak_isareti(oid);
+        v.yaz("DELETE FROM hesap_hareket WHERE virman_no=?", {isaret});
+        v.yaz("DELETE FROM hareket WHERE tur='duzeltme' AND belge_no=?", {isaret});
+    });
+}
+
+// ---- Lists ---------------------------------------------------------------------------------
+
+Kayit getir(Veri& v, qint64 oid) {
+    auto o = v.q1("SELECT * FROM odeme WHERE id=?", {oid});
+    if (!o) red(QStringLiteral("Kayıt bulunamadı."));
+    return *o;
+}
+
+Kayitlar liste(Veri& v, const QString& yon, const QString& ara, const QString& bas,
+               const QString& bit, qint64 cari_id, const QString& sekil, bool iptaller) {
+    QString sql = QStringLiteral(
+        "SELECT o.*, c.unvan, h.ad AS hesap_ad FROM odeme o JOIN cari c ON c.id=o.cari_id "
+        "LEFT JOIN hesap h ON h.id=o.hesap_id WHERE 1=1");
+    QVariantList p;
+    if (!iptaller) sql += " AND o.durum='gecerli'";
+    if (!yon.isEmpty()) sql += " AND o.yon=?", p << yon;
+    if (cari_id) sql += " AND o.cari_id=?", p << cari_id;
+    if (!sekil.isEmpty()) sql += " AND o.sekil=?", p << sekil;
+    if (!bas.isEmpty()) sql += " AND o.tarih>=?", p << bas;
+    if (!bit.isEmpty()) sql += " AND o.tarih<=?", p << bit;
+    if (!ara.isEmpty()) {
+        const QString desen = "%" + veri::tr_kucuk(ara.trimmed()) + "%";
+        sql +=
+            " AND (trl(c.unvan) LIKE ? OR trl(o.no) LIKE ? OR trl(o.aciklama) LIKE ? OR "
+            "trl(o.evrak_no) LIKE ?)";
+        p << desen << desen << desen << desen;
+    }
+    sql += " ORDER BY o.tarih DESC, o.id DESC";
+    return v.q(sql, p);
+}
+
+// ---- Cash limit ----------------------------------------------------------------------------
+
+QString nakit_uyarisi(Veri& v, const Kayit& d) {
+    if (_yazi(d["sekil"]) != "nakit") return {};
+    const qint64 sinir = para::kurus(para::dec(v.ayar("nakit_uyari_sinir"), Ondalik(30000)));
+    const QVariant kur = d["kur"];
+    const Ondalik oran = _bos(kur) ? Ondalik(1) : para::dec(kur, Ondalik(1));
+    const qint64 tutar = para::kurus(para::dec(d["tutar"]) * oran);
+    if (sinir == 0 || tutar <= sinir) return {};
+    return para::bicim(Ondalik(lira_cift(sinir)), 0) +
+           QStringLiteral(
+               " TL'yi aşan tahsilat ve ödemelerin banka / PTT aracılığıyla yapılması gerekir "
+               "(VUK 459 Sıra No'lu Tebliğ). Nakit kaydetmek istediğinize emin misiniz?");
+}
+
+}  // namespace odeme

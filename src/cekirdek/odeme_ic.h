@@ -1,0 +1,27 @@
+#pragma once
+// Helpers shared by the files of the payments module; not for other modules.
+#include <QString>
+#include <QVariant>
+
+#include "cekirdek/veri.h"
+
+namespace odeme {
+
+// Empty in the lenient sense of record maps: no value, the number 0 or the empty text.
+bool _bos(const QVariant& x);
+// Text of a value; an exact decimal gives its decimal text.
+QString _yazi(const QVariant& x);
+// Currency of a cash, bank or POS account ("TRY" when empty); the empty text when the
+// account does not exist.
+QString _hesap_parasi(veri::Veri& v, const QVariant& hesap_id);
+// Amount a cash or bank row of a payment carries: lira kuruş on a lira account, the
+// payment's own amount on an account of the payment's currency. An account of a third
+// currency is refused. A missing account is left to the foreign key.
+qint64 _hesap_tutari(veri::Veri& v, const QVariant& hesap_id, const QString& para, qint64 tutar,
+                     qint64 tl_tutar);
+// The initial state of a paper of direction `yon`.
+inline QString _ilk_durum(const QString& yon) {
+    return yon == QLatin1String("tahsilat") ? QStringLiteral("portfoy") : QStringLiteral("verildi");
+}
+
+}  // namespace odeme

@@ -1,0 +1,159 @@
+#include "baslat.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include "cekirdek/veri.h"
+#include "destek.h"
+#include "yardim/yardim.h"
+
+namespace {
+
+// Every test gets its own home folder (the error log lives there) and user.
+class Baslat : public ::testing::Test {
+protected:
+    yardim::GeciciKlasor ev;
+    QByteArray eski_ev = qgetenv("HOME");
+    void SetUp() override {
+        if (qEnvironmentVariableIsSet("TR_IKINCI_KOPYA")) return;  // the child keeps its parent's
+        qputenv("HOME", ev.yol().toUtf8());
+        qputenv("USER", QByteArray("baslat") + QByteArray::number(QCoreApplication::applicationPid()));
+    }
+    void TearDown() override { qputenv("HOME", eski_ev); }
+    QString kayit() {
+        QFile f(ev.yol(".tarvelo_cari_hata.log"));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+    static char** argv_yap(const QStringList& a, std::vector<QByteArray>& tut, std::vector<char*>& p) {
+        for (const QString& s : a) tut.push_back(s.toUtf8());
+        for (auto& b : tut) p.push_back(b.data());
+        p.push_back(nullptr);
+        return p.data();
+    }
+    int calistir(const QStringList& a, const baslat::Ekranlar& e) {
+        std::vector<QByteArray> tut;
+        std::vector<char*> p;
+        char** argv = argv_yap(QStringList{"tarvelo_rizu"} + a, tut, p);
+        int argc = int(a.size()) + 1;
+        return baslat::calistir(argc, argv, e);
+    }
+};
+
+void dosya(const QString& yol) {
+    QFile f(yol);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+}
+
+}  // namespace
+
+TEST_F(Baslat, CommandLineAndRecentFiles) {
+    dosya(ev.yol("liste.txt"));
+    dosya(ev.yol("B.KOVD"));
+    dosya(ev.yol("c.kovd"));
+    QDir().mkpath(ev.yol("klasor.kovd"));
+    const QStringList a{ev.yol("yok.kovd"), ev.yol("klasor.kovd"), ev.yol("liste.txt"), ev.yol("B.KOVD"), ev.yol("c.kovd")};
+    EXPECT_EQ(baslat::_mevcut_dosyalar(a), (QStringList{ev.yol("liste.txt"), ev.yol("B.KOVD"), ev.yol("c.kovd")}));
+    EXPECT_EQ(baslat::_veri_dosyasi(a), ev.yol("B.KOVD"));
+    EXPECT_EQ(baslat::_son_dosyalar(ev.yol("B.KOVD"), QVariantList{ev.yol("c.kovd"), ev.yol("silindi.kovd"), "", ev.yol("liste.txt")}),
+              (QStringList{ev.yol("B.KOVD"), ev.yol("c.kovd"), ev.yol("liste.txt")}));
+    EXPECT_EQ(baslat::_son_dosyalar({}, QVariant()), QStringList{});
+    EXPECT_EQ(baslat::_acilacak({ev.yol("liste.txt"), ev.yol("yok.kovd"), ev.yol("c.kovd"), ev.yol("B.KOVD")}, ev.yol("x.kovd")),
+              ev.yol("c.kovd"));
+    EXPECT_EQ(baslat::_acilacak({ev.yol("c.kovd")}, ev.yol("alt/../c.kovd")), QString());
+}
+
+TEST_F(Baslat, StartScreenClosedWithoutAFileEndsWithZero) {
+    QString secilen;
+    QStringList son;
+    baslat::Ekranlar e;
+    e.ayar_oku = [&] { return QVariantMap{{"son_dosya", ev.yol("son.kovd")}}; };
+    e.giris = [&](const QStringList& s, const QString& sec, QWidget*) {
+        son = s;
+        secilen = sec;
+        return baslat::VeriP();
+    };
+    e.ana_pencere = [](baslat::VeriP) -> QWidget* { ADD_FAILURE() << "no main window"; return nullptr; };
+    EXPECT_EQ(calistir({}, e), 0);
+    EXPECT_EQ(secilen, ev.yol("son.kovd"));
+    EXPECT_TRUE(son.isEmpty());
+}
+
+TEST_F(Baslat, EventLoopsValueIsTheExitCodeAndAnUnexpectedErrorIsLoggedAndShown) {
+    QStringList gosterilen;
+    destek::pencere_gosterici() = [&](QWidget*, const QString& metin) {
+        gosterilen << metin;
+        QTimer::singleShot(0, [] { qApp->exit(7); });
+    };
+    baslat::Ekranlar e;
+    e.giris = [&](const QStringList&, const QString&, QWidget*) {
+        return std::make_shared<veri::Veri>(ev.yol("f.kovd"));
+    };
+    e.ana_pencere = [](baslat::VeriP) { return new QWidget; };
+    e.basladi = [](QWidget*) {
+        QTimer::singleShot(0, [] { throw hata::DegerHatasi("düğmede beklenmeyen hata"); });
+    };
+    EXPECT_EQ(calistir({}, e), 7);
+    ASSERT_EQ(gosterilen.size(), 1);
+    EXPECT_TRUE(gosterilen[0].contains("düğmede beklenmeyen hata"));
+    const QString k = kayit();
+    EXPECT_TRUE(k.contains(" ERROR ")) << k.toStdString();
+    EXPECT_TRUE(k.contains("düğmede beklenmeyen hata"));
+}
+
+TEST_F(Baslat, ErrorEscapingTheStartUpEndsWithOne) {
+    destek::pencere_gosterici() = [](QWidget*, const QString&) {};
+    baslat::Ekranlar e;
+    e.giris = [&](const QStringList&, const QString&, QWidget*) { return std::make_shared<veri::Veri>(ev.yol("f.kovd")); };
+    e.ana_pencere = [](baslat::VeriP) -> QWidget* { throw std::runtime_error("pencere kurulamadı"); };
+    EXPECT_EQ(calistir({}, e), 1);
+    EXPECT_TRUE(kayit().contains("pencere kurulamadı"));
+}
+
+// The second start, run as a child process of the test below.
+TEST_F(Baslat, IkinciKopya) {
+    const QString yol = qEnvironmentVariable("TR_IKINCI_KOPYA");
+    if (yol.isEmpty()) GTEST_SKIP() << "only run as the child of LaterStartHandsItsFileOver";
+    baslat::Ekranlar e;
+    e.giris = [](const QStringList&, const QString&, QWidget*) {
+        ADD_FAILURE() << "the second start opened a window";
+        return baslat::VeriP();
+    };
+    EXPECT_EQ(calistir({yol}, e), 0);
+}
+
+TEST_F(Baslat, LaterStartHandsItsFileOverToTheRunningCopyAndEndsWithZero) {
+    dosya(ev.yol("Firma 2026.kovd"));
+    QStringList gelen;
+    int cocuk_kodu = -1;
+    baslat::Ekranlar e;
+    e.giris = [&](const QStringList&, const QString&, QWidget*) { return std::make_shared<veri::Veri>(ev.yol("acik.kovd")); };
+    e.ana_pencere = [](baslat::VeriP) { return new QWidget; };
+    e.dosya_geldi = [&](QWidget* w, const QStringList& d) {
+        EXPECT_NE(w, nullptr);
+        gelen = d;
+    };
+    e.basladi = [&](QWidget*) {
+        auto* p = new QProcess(qApp);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TR_IKINCI_KOPYA", ev.yol("Firma 2026.kovd"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        QObject::connect(p, &QProcess::finished, qApp, [&, p](int kod) {
+            cocuk_kodu = kod;
+            QTimer::singleShot(300, [] { qApp->exit(0); });
+            p->deleteLater();
+        });
+        p->start(QFileInfo("/proc/self/exe").symLinkTarget(), {"--gtest_filter=Baslat.IkinciKopya"});
+        QTimer::singleShot(20000, [] { qApp->exit(9); });
+    };
+    EXPECT_EQ(calistir({}, e), 0);
+    EXPECT_EQ(cocuk_kodu, 0);
+    EXPECT_EQ(gelen, QStringList{ev.yol("Firma 2026.kovd")});
+}
