@@ -15,8 +15,6 @@ using veri::Veri;
 
 namespace {
 
-const QString TRY = QStringLiteral("TRY");
-
 bool rakam_mi(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // A calendar date written "YYYY-MM-DD"; an invalid-value error otherwise.
@@ -80,8 +78,6 @@ qint64 gecen(const cari::YasSatiri& y) {
     return t;
 }
 
-bool lira_mi(const QString& pb) { return pb.isEmpty() || pb == TRY; }
-
 }  // namespace
 
 // ---- Dashboard ------------------------------------------------------------------
@@ -128,24 +124,8 @@ Pano pano(Veri& v, const QString& bugun_) {
     p.tahsilat_ay = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("tahsilat"), a, d);
     p.odeme_ay = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("odeme"), a, d);
 
-    // Balances of foreign-currency accounts are in their own currency: they are
-    // totalled per currency, never added to the lira figure.
     p.hesaplar = odeme::hesaplar(v);
-    for (const Kayit& h : p.hesaplar) {
-        const QString pb = h.metin(QStringLiteral("para"));
-        const qint64 b = h.tam(QStringLiteral("bakiye"));
-        if (lira_mi(pb)) {
-            p.nakit += b;
-            continue;
-        }
-        auto it = std::find_if(p.nakit_doviz.begin(), p.nakit_doviz.end(),
-                               [&](const ParaTutar& t) { return t.para == pb; });
-        if (it == p.nakit_doviz.end())
-            p.nakit_doviz.append({pb, b});
-        else
-            it->tutar += b;
-    }
-    p.nakit_doviz.removeIf([](const ParaTutar& t) { return t.tutar == 0; });
+    for (const Kayit& h : p.hesaplar) p.nakit += h.tam(QStringLiteral("bakiye"));
 
     const Kayitlar portfoy =
         odeme::evraklar(v, QStringLiteral("portfoy"), QStringLiteral("tahsilat"));

@@ -33,13 +33,6 @@ struct Ay {
     bool operator==(const Ay&) const = default;
 };
 
-// A currency code and an amount in its hundredths.
-struct ParaTutar {
-    QString para;
-    qint64 tutar = 0;
-    bool operator==(const ParaTutar&) const = default;
-};
-
 struct Pano {
     qint64 alacak = 0;        // sum of positive lira balances
     qint64 borc = 0;          // sum of magnitudes of negative lira balances
@@ -48,10 +41,7 @@ struct Pano {
     qint64 alis_ay = 0;
     qint64 tahsilat_ay = 0;
     qint64 odeme_ay = 0;
-    qint64 nakit = 0;  // balances of the active lira cash, bank and POS accounts
-    // Balances of the active foreign-currency accounts per currency (zero totals left
-    // out), in the order of `hesaplar`.
-    QList<ParaTutar> nakit_doviz;
+    qint64 nakit = 0;           // balances of the active cash, bank and POS accounts (lira)
     Kayitlar hesaplar;          // active accounts with `bakiye`: kasa, banka, others; by name
     qint64 portfoy_toplam = 0;  // lira total of received cheques and notes in portfolio
     // Received paper in portfolio, then given paper not yet paid, due within seven days

@@ -24,9 +24,6 @@ inline void PrintTo(const Ay& a, std::ostream* os) {
 inline void PrintTo(const DovizToplam& d, std::ostream* os) {
     *os << "(" << d.para.toStdString() << ", " << d.alacak << ", " << d.borc << ")";
 }
-inline void PrintTo(const ParaTutar& d, std::ostream* os) {
-    *os << "(" << d.para.toStdString() << ", " << d.tutar << ")";
-}
 inline void PrintTo(const KdvToplam& k, std::ostream* os) {
     *os << "(" << k.matrah << ", " << k.kdv << ", " << k.tevkifat << ")";
 }
@@ -123,7 +120,8 @@ class RaporDosya : public ::testing::Test {
 //   Hale Kuru (TRY): opening 50,00 and a credit note 50,00: balance 0.
 //   Zeta Euro (EUR, deactivated): opening 50 € at 30 on 2025-03-20 = 1.500 TL.
 // Cash and bank: Ana Kasa 300 + 1.700 + 80 + 40 - 400 = 1.720,00; bank Ziraat
-// 100,00 (T2); bank "Dolar Hesabı" (USD) opening 100,00 $; deactivated POS 10,00.
+// 100,00 (T2); USD bank "Dolar Hesabı" with a lira opening of 100,00; deactivated POS
+// 10,00. Cash and bank rows carry lira whatever the account's currency.
 class Sirket : public RaporDosya {
   protected:
     void SetUp() override {
@@ -216,8 +214,7 @@ TEST_F(Sirket, DashboardFiguresToTheKurus) {
     EXPECT_EQ(p.tahsilat_ay, 170000 + 5000 + 25000);  // T3, T4, T5
     EXPECT_EQ(p.odeme_ay, 100000 + 40000 + 30000);
 
-    EXPECT_EQ(p.nakit, 172000 + 10000);
-    EXPECT_EQ(p.nakit_doviz, (QList<rapor::ParaTutar>{{"USD", 10000}}));
+    EXPECT_EQ(p.nakit, 172000 + 10000 + 10000);
     ASSERT_EQ(p.hesaplar.size(), 3);
     EXPECT_EQ(p.hesaplar[0].metin("ad"), "Ana Kasa");
     EXPECT_EQ(p.hesaplar[0].tam("bakiye"), 172000);
@@ -310,7 +307,6 @@ TEST_F(RaporDosya, FreshFileGivesZerosAndTheCashAccount) {
     ASSERT_EQ(p.hesaplar.size(), 1);
     EXPECT_EQ(p.hesaplar[0].metin("tur"), "kasa");
     EXPECT_EQ(p.hesaplar[0].tam("bakiye"), 0);
-    EXPECT_TRUE(p.nakit_doviz.isEmpty());
     EXPECT_TRUE(p.evrak_yaklasan.isEmpty());
     EXPECT_TRUE(p.geciken.isEmpty());
     EXPECT_TRUE(p.son_faturalar.isEmpty());
@@ -713,22 +709,4 @@ TEST_F(RaporDosya, VatSummaryCases) {
         d.hazirla();
         EXPECT_EQ(rapor::kdv_ozeti(*v, gun, gun), d.beklenen);
     }
-}
-
-// ---- Cash in more than one currency ----------------------------------------------------
-
-TEST_F(RaporDosya, CashOfForeignCurrencyAccountsIsTotalledPerCurrency) {
-    const qint64 m = cari("Müşteri");
-    odeme::hesap_ekle(*v, Kayit{{"ad", "Euro Kasa"}, {"tur", "kasa"}, {"para", "EUR"}}, 30000);
-    odeme::hesap_ekle(*v, Kayit{{"ad", "Dolar 1"}, {"tur", "banka"}, {"para", "USD"}}, 10000);
-    odeme::hesap_ekle(*v, Kayit{{"ad", "Dolar 2"}, {"tur", "banka"}, {"para", "USD"}}, 5000);
-    odeme::hesap_ekle(*v, Kayit{{"ad", "Sterlin"}, {"tur", "banka"}, {"para", "GBP"}});
-    odeme::hesap_ekle(*v, Kayit{{"ad", "POS"}, {"tur", "pos"}}, 2500);
-    odeme("tahsilat", m, BUGUN, "100");  // into Ana Kasa
-    yeniden_ac();
-
-    const rapor::Pano p = rapor::pano(*v, BUGUN);
-    EXPECT_EQ(p.nakit, 10000 + 2500);
-    EXPECT_EQ(p.nakit_doviz, (QList<rapor::ParaTutar>{{"EUR", 30000}, {"USD", 15000}}));
-    EXPECT_EQ(p.hesaplar.size(), 6);
 }
