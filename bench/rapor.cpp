@@ -1,0 +1,295 @@
+// Report queries on a busy year: 3,000 accounts (a tenth in USD or EUR) with 100,000
+// ledger rows, 20,000 invoices of 1 to 4 lines, 15,000 collections and payments (a fifth
+// by cheque or note) over five cash, bank and POS accounts, in a real .kovd file. The
+// dashboard, the account cards, the exchange difference and the VAT summary are each
+// measured beside the bare SQL a hand-written program would step through the C API for
+// the same answers (the floor).
+//
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTR_BENCH=ON -DTR_TESTS=OFF
+//   cmake --build build/bench && ./build/bench/bench_rapor
+//
+// TR_BENCH_DOSYA=<path.kovd> keeps the generated file there and reuses it on later runs.
+#include "cekirdek/rapor.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "cekirdek/cari.h"
+#include "cekirdek/ondalik.h"
+#include "cekirdek/veri.h"
+
+namespace {
+
+constexpr int CARI = 3000;
+constexpr int HAREKET = 100000;
+constexpr int FATURA = 20000;
+constexpr int ODEME = 15000;
+const QString REF = QStringLiteral("2024-12-20");
+
+struct Ortam {
+    QTemporaryDir klasor;
+    std::unique_ptr<veri::Veri> v;
+};
+
+QString gun(QRandomGenerator& rnd) {
+    return QDate(2024, 1, 1).addDays(rnd.bounded(366)).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Rows go in directly: the benchmark measures the reading, not the writing.
+void uret(veri::Veri& v) {
+    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",   "Şahin", "Güneş", "Demir",
+                               "Aydın",  "Kaya",  "Ağaoğlu", "İnci",  "Koç",   "Arslan",
+                               "Öztürk", "Kılıç", "Uğur",    "Işık"};
+    QRandomGenerator rnd(2024);
+    v.islem([&] {
+        QList<qint64> cariler;
+        for (int i = 0; i < CARI; ++i) {
+            const QString pb = i % 10 == 0 ? (i % 20 == 0 ? "USD" : "EUR") : "TRY";
+            cariler << v.ekle("cari",
+                              Kayit{{"unvan", QStringLiteral("%1 %2 Ticaret %3")
+                                                  .arg(QString::fromUtf8(ad[rnd.bounded(16)]),
+                                                       QString::fromUtf8(ad[rnd.bounded(16)]))
+                                                  .arg(i)},
+                                    {"para", pb},
+                                    {"aktif", rnd.bounded(30) == 0 ? 0 : 1}});
+        }
+        auto para_of = [&](int i) { return i % 10 == 0 ? (i % 20 == 0 ? "USD" : "EUR") : "TRY"; };
+        for (int n = 0; n < HAREKET; ++n) {
+            const int i = rnd.bounded(CARI);
+            const bool borc = rnd.bounded(100) < 55;
+            const qint64 t = 1000 + rnd.bounded(2500000);
+            const QString pb = para_of(i);
+            const QString tarih = gun(rnd);
+            v.ekle(
+                "hareket",
+                Kayit{{"cari_id", cariler[i]},
+                      {"tarih", tarih},
+                      {"vade", borc && rnd.bounded(3) ? QDate::fromString(tarih, Qt::ISODate)
+                                                            .addDays(rnd.bounded(90))
+                                                            .toString(Qt::ISODate)
+                                                      : QVariant()},
+                      {"tur", borc ? "fatura" : "duzeltme"},
+                      {"borc", borc ? t : 0},
+                      {"alacak", borc ? 0 : t},
+                      {"para", pb},
+                      {"doviz_tutar", pb == QLatin1String("TRY") ? QVariant() : QVariant(t / 33)}});
+        }
+        for (int n = 0; n < FATURA; ++n) {
+            const int i = rnd.bounded(CARI);
+            const QString pb = para_of(i);
+            const QString kur =
+                pb == QLatin1String("TRY")
+                    ? QStringLiteral("1")
+                    : QStringLiteral("3%1.%2").arg(rnd.bounded(10)).arg(rnd.bounded(100));
+            const int r = rnd.bounded(20);
+            const qint64 fid = v.ekle(
+                "fatura", Kayit{{"yon", rnd.bounded(3) ? "satis" : "alis"},
+                                {"tip", r == 0 ? "IADE" : "SATIS"},
+                                {"no", QStringLiteral("BXR2024%1").arg(n + 1, 9, 10, QChar('0'))},
+                                {"tarih", gun(rnd)},
+                                {"cari_id", cariler[i]},
+                                {"para", pb},
+                                {"kur", kur},
+                                {"durum", r == 1 ? "taslak" : (r == 2 ? "iptal" : "kesildi")}});
+            qint64 odenecek = 0;
+            const int oranlar[] = {20, 20, 10, 1, 0};
+            for (int s = 0, k = 1 + rnd.bounded(4); s < k; ++s) {
+                const qint64 tutar = 100 + rnd.bounded(500000);
+                const int oran = oranlar[rnd.bounded(5)];
+                const qint64 kdv = tutar * oran / 100;
+                odenecek += tutar + kdv;
+                v.ekle("fatura_satir", Kayit{{"fatura_id", fid},
+                                             {"sira", s + 1},
+                                             {"ad", "Kalem"},
+                                             {"tutar", tutar},
+                                             {"kdv_oran", oran},
+                                             {"kdv", kdv}});
+            }
+            v.yaz("UPDATE fatura SET odenecek=?, tl_tutar=? WHERE id=?",
+                  {odenecek, odenecek * 33, fid});
+        }
+        QList<qint64> hesaplar{v.deger("SELECT id FROM hesap").toLongLong()};
+        for (const char* h : {"banka", "banka", "pos", "kasa"})
+            hesaplar << v.ekle(
+                "hesap",
+                Kayit{{"tur", h}, {"ad", QStringLiteral("%1 %2").arg(h).arg(hesaplar.size())}});
+        static const char* durumlar[] = {"portfoy", "tahsil", "ciro", "verildi", "odendi"};
+        for (int n = 0; n < ODEME; ++n) {
+            const bool tahsilat = rnd.bounded(100) < 60;
+            const bool evrak = n % 5 == 0;
+            const qint64 t = 5000 + rnd.bounded(6000000);
+            const QString tarih = gun(rnd);
+            const qint64 hid = hesaplar[rnd.bounded(5)];
+            const qint64 oid = v.ekle(
+                "odeme",
+                Kayit{{"yon", tahsilat ? "tahsilat" : "odeme"},
+                      {"tarih", tarih},
+                      {"cari_id", cariler[rnd.bounded(CARI)]},
+                      {"tutar", t},
+                      {"tl_tutar", t},
+                      {"sekil", evrak ? "cek" : "nakit"},
+                      {"hesap_id", evrak ? QVariant() : QVariant(hid)},
+                      {"evrak_vade", evrak ? QVariant(gun(rnd)) : QVariant()},
+                      {"evrak_durum",
+                       evrak ? QVariant(durumlar[tahsilat ? rnd.bounded(3) : 3 + rnd.bounded(2)])
+                             : QVariant()},
+                      {"durum", rnd.bounded(40) == 0 ? "iptal" : "gecerli"}});
+            if (!evrak)
+                v.ekle("hesap_hareket", Kayit{{"hesap_id", hid},
+                                              {"tarih", tarih},
+                                              {"tur", tahsilat ? "tahsilat" : "odeme"},
+                                              {"odeme_id", oid},
+                                              {"giris", tahsilat ? t : 0},
+                                              {"cikis", tahsilat ? 0 : t}});
+        }
+    });
+}
+
+Ortam& ortam() {
+    static const std::unique_ptr<Ortam> o = [] {
+        auto p = std::make_unique<Ortam>();
+        QString yol = qEnvironmentVariable("TR_BENCH_DOSYA");
+        if (yol.isEmpty()) yol = p->klasor.path() + "/Yoğun Yıl 2024.kovd";
+        const bool var = QFileInfo::exists(yol);
+        p->v = std::make_unique<veri::Veri>(yol);
+        if (!var) {
+            QElapsedTimer z;
+            z.start();
+            uret(*p->v);
+            std::fprintf(stderr, "veri üretildi: %lld ms\n", qint64(z.elapsed()));
+        }
+        return p;
+    }();
+    return *o;
+}
+
+// The floor: prepare, bind and step every row, nothing more.
+int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {}) {
+    QMutexLocker l(&v.kilit);
+    const QByteArray s = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
+        std::abort();
+    QList<QByteArray> metinler;
+    for (int i = 0; i < p.size(); ++i) {
+        metinler << p[i].toString().toUtf8();
+        sqlite3_bind_text(st, i + 1, metinler.last().constData(), int(metinler.last().size()),
+                          SQLITE_STATIC);
+    }
+    int64_t n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) ++n;
+    sqlite3_finalize(st);
+    return n;
+}
+
+const QString FATURA_AY =
+    "SELECT COALESCE(SUM(CASE WHEN tip='IADE' THEN -tl_tutar ELSE tl_tutar END),0) FROM fatura "
+    "WHERE yon=? AND durum='kesildi' AND tarih BETWEEN ? AND ?";
+const QString ODEME_AY =
+    "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND tarih "
+    "BETWEEN ? AND ?";
+const QString DEFTER = "SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id";
+const QString YAS =
+    "SELECT cari_id, borc, alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket NOT INDEXED "
+    "ORDER BY cari_id, COALESCE(vade, tarih), tarih, id";
+const QString UNVAN = "SELECT id, unvan FROM cari ORDER BY unvan COLLATE NOCASE, id";
+
+void BM_pano(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(rapor::pano(*o.v, REF).alacak);
+}
+// The same statements, stepped bare.
+void BM_pano_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    veri::Veri& v = *o.v;
+    for (auto _ : st) {
+        int64_t n = adimla(v, DEFTER) + adimla(v, YAS) + adimla(v, UNVAN);
+        for (const char* y : {"satis", "alis"}) n += adimla(v, FATURA_AY, {y, "2024-12-01", REF});
+        for (const char* y : {"tahsilat", "odeme"})
+            n += adimla(v, ODEME_AY, {y, "2024-12-01", REF});
+        n += adimla(v,
+                    "SELECT h.*, COALESCE(SUM(x.giris),0)-COALESCE(SUM(x.cikis),0) FROM hesap h "
+                    "LEFT JOIN hesap_hareket x ON x.hesap_id=h.id WHERE h.aktif=1 GROUP BY h.id");
+        for (const auto& [d, y] : {std::pair{"portfoy", "tahsilat"}, std::pair{"verildi", "odeme"}})
+            n += adimla(v,
+                        "SELECT o.*, c.unvan FROM odeme o JOIN cari c ON c.id=o.cari_id WHERE "
+                        "o.sekil IN ('cek','senet') AND o.durum='gecerli' AND o.evrak_durum=? "
+                        "AND o.yon=? ORDER BY o.evrak_vade, o.id",
+                        {d, y});
+        n += adimla(v,
+                    "SELECT f.*, c.unvan FROM fatura f JOIN cari c ON c.id=f.cari_id ORDER BY "
+                    "f.tarih DESC, f.id DESC LIMIT 8");
+        for (int m = 7; m <= 12; ++m) {
+            const QString a = QStringLiteral("2024-%1-01").arg(m, 2, 10, QChar('0'));
+            const QString b = QStringLiteral("2024-%1-31").arg(m, 2, 10, QChar('0'));
+            n += adimla(v, FATURA_AY, {"satis", a, b}) + adimla(v, ODEME_AY, {"tahsilat", a, b});
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+void BM_cari_kartlari(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(rapor::cari_kartlari(*o.v, REF).alacak);
+}
+void BM_cari_kartlari_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    veri::Veri& v = *o.v;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            adimla(v, DEFTER) + adimla(v, YAS) + adimla(v, UNVAN) +
+            adimla(v, ODEME_AY, {"tahsilat", "2024-12-01", REF}) +
+            adimla(v, ODEME_AY, {"tahsilat", "2024-11-01", "2024-11-20"}) +
+            adimla(v, "SELECT c.para, SUM(" + cari::DOVIZ_SQL +
+                          ") FROM cari c JOIN hareket h ON h.cari_id=c.id WHERE c.aktif=1 AND "
+                          "c.para<>'TRY' GROUP BY c.id"));
+}
+void BM_kur_farki(benchmark::State& st) {
+    auto& o = ortam();
+    const QMap<QString, QVariant> kurlar{{"USD", QVariant::fromValue(*Ondalik::oku("34.5678"))},
+                                         {"EUR", QVariant::fromValue(*Ondalik::oku("36.1234"))}};
+    for (auto _ : st) benchmark::DoNotOptimize(rapor::kur_farki(*o.v, kurlar).size());
+}
+void BM_kur_farki_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(adimla(
+            *o.v, "SELECT c.id, c.unvan, c.para, SUM(" + cari::DOVIZ_SQL +
+                      "), SUM(h.borc)-SUM(h.alacak) FROM cari c JOIN hareket h ON h.cari_id=c.id "
+                      "WHERE c.para<>'TRY' GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE"));
+}
+void BM_kdv_ozeti(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31").size());
+}
+void BM_kdv_ozeti_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(adimla(
+            *o.v,
+            "SELECT f.yon, f.kur, f.tip, CAST(COALESCE(s.kdv_oran,0) AS INTEGER) AS oran, "
+            "SUM(s.tutar), SUM(s.kdv), SUM(s.tevkifat) FROM fatura f JOIN fatura_satir s ON "
+            "s.fatura_id=f.id WHERE f.durum='kesildi' AND f.tarih BETWEEN ? AND ? GROUP BY f.id, "
+            "oran",
+            {"2024-01-01", "2024-12-31"}));
+}
+
+}  // namespace
+
+BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pano_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cari_kartlari)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cari_kartlari_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kur_farki)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kur_farki_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kdv_ozeti)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kdv_ozeti_yalin)->Unit(benchmark::kMillisecond);

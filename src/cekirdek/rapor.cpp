@@ -1,0 +1,277 @@
+#include "cekirdek/rapor.h"
+
+#include <QDate>
+#include <algorithm>
+
+#include "cekirdek/cari.h"
+#include "cekirdek/hata.h"
+#include "cekirdek/odeme.h"
+#include "cekirdek/para.h"
+#include "cekirdek/veri.h"
+
+namespace rapor {
+
+using veri::Veri;
+
+namespace {
+
+bool rakam_mi(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// A calendar date written "YYYY-MM-DD"; an invalid-value error otherwise.
+QDate iso_tarih(const QString& s) {
+    QDate d;
+    if (s.size() == 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+        bool tamam = true;
+        int n[10] = {};
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            tamam = tamam && rakam_mi(s[i]);
+            n[i] = s[i].unicode() - '0';
+        }
+        if (tamam)
+            d = QDate(n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], n[5] * 10 + n[6],
+                      n[8] * 10 + n[9]);
+    }
+    if (!d.isValid())
+        throw hata::DegerHatasi(
+            QStringLiteral("Tarih geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).").arg(s));
+    return d;
+}
+
+QDate referans(const QString& bugun_) {
+    return iso_tarih(bugun_.isEmpty() ? veri::bugun() : bugun_);
+}
+
+QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+
+QDate ay_basi(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+qint64 sayi(const QVariant& d) { return d.isNull() ? 0 : d.toLongLong(); }
+
+// Issued invoices of one direction in lira, returns negative; `kosul` limits the dates.
+const QString FATURA_TOPLAM = QStringLiteral(
+    "SELECT COALESCE(SUM(CASE WHEN tip='IADE' THEN -COALESCE(tl_tutar,0) "
+    "ELSE COALESCE(tl_tutar,0) END),0) FROM fatura WHERE yon=? AND durum='kesildi' AND ");
+// Valid payment records of one direction in lira.
+const QString ODEME_TOPLAM = QStringLiteral(
+    "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND ");
+const QString ARALIK = QStringLiteral("tarih BETWEEN ? AND ?");
+// Texts starting with a month "YYYY-MM": at least the month itself and below the
+// month with its last character raised by one. Same rows as a prefix test, but the
+// date index can serve it.
+const QString AY_ICI = QStringLiteral("tarih>=? AND tarih<?");
+
+QString ay_sonrasi(const QString& ay) {
+    QString s = ay;
+    s[s.size() - 1] = QChar(s.back().unicode() + 1);
+    return s;
+}
+
+qint64 aralik_toplami(Veri& v, const QString& sql, const QString& yon, const QString& bas,
+                      const QString& bit) {
+    return sayi(v.deger(sql + ARALIK, {yon, bas, bit}));
+}
+
+// Sum of the overdue buckets of an aging row.
+qint64 gecen(const cari::YasSatiri& y) {
+    qint64 t = 0;
+    for (size_t i = 1; i < y.dilimler.size(); ++i) t += y.dilimler[i];
+    return t;
+}
+
+}  // namespace
+
+// ---- Dashboard ------------------------------------------------------------------
+
+QString _ay_bas(const QString& tarih) { return iso(ay_basi(referans(tarih))); }
+
+QList<Ay> aylik_satis(Veri& v, int ay_sayisi, const QString& bugun_) {
+    QDate m = ay_basi(referans(bugun_));
+    QStringList aylar;
+    for (int i = 0; i < ay_sayisi; ++i) {
+        aylar.prepend(iso(m).left(7));
+        m = ay_basi(m.addDays(-1));
+    }
+    QList<Ay> sonuc;
+    sonuc.reserve(aylar.size());
+    const QString satis_sql = FATURA_TOPLAM + AY_ICI;
+    const QString tahsilat_sql = ODEME_TOPLAM + AY_ICI;
+    for (const QString& ay : aylar) {
+        const QString son = ay_sonrasi(ay);
+        Ay a;
+        a.ay = ay;
+        a.satis = sayi(v.deger(satis_sql, {QStringLiteral("satis"), ay, son}));
+        a.tahsilat = sayi(v.deger(tahsilat_sql, {QStringLiteral("tahsilat"), ay, son}));
+        sonuc.append(a);
+    }
+    return sonuc;
+}
+
+Pano pano(Veri& v, const QString& bugun_) {
+    const QDate gun = referans(bugun_);
+    const QString d = iso(gun);
+    const QString a = iso(ay_basi(gun));
+    Pano p;
+
+    const cari::Ozet o = cari::ozet(v);
+    p.alacak = o.alacak;
+    p.borc = o.borc;
+
+    const QList<cari::YasSatiri> yas = cari::yaslandirma(v, QStringLiteral("alacak"), d);
+    for (const cari::YasSatiri& y : yas) p.vadesi_gecen += gecen(y);
+
+    p.satis_ay = aralik_toplami(v, FATURA_TOPLAM, QStringLiteral("satis"), a, d);
+    p.alis_ay = aralik_toplami(v, FATURA_TOPLAM, QStringLiteral("alis"), a, d);
+    p.tahsilat_ay = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("tahsilat"), a, d);
+    p.odeme_ay = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("odeme"), a, d);
+
+    p.hesaplar = odeme::hesaplar(v);
+    for (const Kayit& h : p.hesaplar) p.nakit += h.tam(QStringLiteral("bakiye"));
+
+    const Kayitlar portfoy =
+        odeme::evraklar(v, QStringLiteral("portfoy"), QStringLiteral("tahsilat"));
+    const Kayitlar verilen = odeme::evraklar(v, QStringLiteral("verildi"), QStringLiteral("odeme"));
+    const QString ufuk = iso(gun.addDays(7));
+    for (const Kayit& e : portfoy) p.portfoy_toplam += e.tam(QStringLiteral("tl_tutar"));
+    for (const Kayitlar* l : {&portfoy, &verilen})
+        for (const Kayit& e : *l)
+            if (e.metin(QStringLiteral("evrak_vade")) <= ufuk) p.evrak_yaklasan.append(e);
+
+    struct Geciken {
+        const cari::YasSatiri* y;
+        qint64 tutar;
+    };
+    QList<Geciken> g;
+    for (const cari::YasSatiri& y : yas)
+        if (const qint64 t = gecen(y); t > 0) g.append({&y, t});
+    std::stable_sort(g.begin(), g.end(),
+                     [](const Geciken& x, const Geciken& y) { return x.tutar > y.tutar; });
+    for (int i = 0; i < std::min<qsizetype>(8, g.size()); ++i) {
+        const cari::YasSatiri& y = *g[i].y;
+        p.geciken.append(Kayit{{QStringLiteral("cari_id"), qlonglong(y.cari_id)},
+                               {QStringLiteral("unvan"), y.unvan},
+                               {QStringLiteral("tutar"), qlonglong(g[i].tutar)},
+                               {QStringLiteral("gun"), qlonglong(y.en_eski.value_or(0))}});
+    }
+
+    p.son_faturalar = v.q(QStringLiteral(
+        "SELECT f.id, f.no, f.tarih, f.yon, f.tip, f.durum, f.odenecek, f.para, f.tl_tutar, "
+        "c.unvan FROM fatura f JOIN cari c ON c.id=f.cari_id "
+        "ORDER BY f.tarih DESC, f.id DESC LIMIT 8"));
+
+    p.aylik = aylik_satis(v, 6, d);
+    return p;
+}
+
+// ---- Account summary cards --------------------------------------------------------
+
+QList<DovizToplam> doviz_toplamlari(Veri& v) {
+    QList<DovizToplam> sonuc;
+    const Kayitlar satirlar =
+        v.q(QStringLiteral("SELECT c.para, COALESCE(SUM(") + cari::DOVIZ_SQL +
+            QStringLiteral("),0) FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
+                           "WHERE c.aktif=1 AND COALESCE(NULLIF(c.para,''),'TRY')<>'TRY' "
+                           "GROUP BY c.id ORDER BY c.id"));
+    for (const Kayit& r : satirlar) {
+        const QString pb = r.at(0).toString();
+        const qint64 b = sayi(r.at(1));
+        auto it = std::find_if(sonuc.begin(), sonuc.end(),
+                               [&](const DovizToplam& t) { return t.para == pb; });
+        if (it == sonuc.end()) it = sonuc.insert(sonuc.end(), DovizToplam{pb, 0, 0});
+        if (b > 0)
+            it->alacak += b;
+        else
+            it->borc -= b;
+    }
+    sonuc.removeIf([](const DovizToplam& t) { return t.alacak == 0 && t.borc == 0; });
+    return sonuc;
+}
+
+CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
+    const QDate gun = referans(bugun_);
+    CariKartlari k;
+    for (const Kayit& r : v.q(QStringLiteral("SELECT COALESCE(SUM(borc),0)-COALESCE(SUM(alacak),0) "
+                                             "FROM hareket GROUP BY cari_id"))) {
+        const qint64 b = sayi(r.at(0));
+        if (b > 0) {
+            k.alacak += b;
+            ++k.n_borclu;
+        } else if (b < 0) {
+            k.borc -= b;
+            ++k.n_alacakli;
+        }
+    }
+    for (const cari::YasSatiri& y : cari::yaslandirma(v, QStringLiteral("alacak"), iso(gun)))
+        if (const qint64 t = gecen(y); t > 0) {
+            k.vadesi_gecen += t;
+            ++k.n_gecen;
+        }
+
+    const QDate bas = ay_basi(gun);
+    const QDate onceki_bas = ay_basi(bas.addDays(-1));
+    const QDate onceki_bit = std::min(onceki_bas.addDays(bas.daysTo(gun)), bas.addDays(-1));
+    k.tahsilat_ay = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("tahsilat"), iso(bas), iso(gun));
+    k.tahsilat_onceki = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("tahsilat"), iso(onceki_bas),
+                                       iso(onceki_bit));
+    k.doviz = doviz_toplamlari(v);
+    return k;
+}
+
+// ---- Exchange difference and VAT ----------------------------------------------------
+
+Kayitlar kur_farki(Veri& v, const QMap<QString, QVariant>& kurlar) {
+    static const auto adlar = std::make_shared<QStringList>(
+        QStringList{QStringLiteral("cari_id"), QStringLiteral("unvan"), QStringLiteral("para"),
+                    QStringLiteral("doviz_bakiye"), QStringLiteral("tl_defter"),
+                    QStringLiteral("kur"), QStringLiteral("tl_deger"), QStringLiteral("fark")});
+    const Kayitlar hesaplar =
+        v.q(QStringLiteral("SELECT c.id, c.unvan, c.para, COALESCE(SUM(") + cari::DOVIZ_SQL +
+            QStringLiteral("),0), COALESCE(SUM(h.borc),0)-COALESCE(SUM(h.alacak),0) "
+                           "FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
+                           "WHERE COALESCE(NULLIF(c.para,''),'TRY')<>'TRY' "
+                           "GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE, c.id"));
+    Kayitlar sonuc;
+    for (const Kayit& r : hesaplar) {
+        const qint64 doviz = sayi(r.at(3));
+        const qint64 defter = sayi(r.at(4));
+        if (doviz == 0 && defter == 0) continue;
+        const QString pb = r.at(2).toString();
+        const QVariant kur = kurlar.value(pb);
+        // A rate that cannot be read, or is not above zero, values nothing.
+        const Ondalik k = para::dec(kur);
+        QVariant deger, fark;
+        if (k > para::SIFIR) {
+            const qint64 tl = para::kurus(para::tutar(doviz) * k);
+            deger = qlonglong(tl);
+            fark = qlonglong(tl - defter);
+        }
+        sonuc.append(Kayit(
+            adlar, {r.at(0), r.at(1), pb, qlonglong(doviz), qlonglong(defter), kur, deger, fark}));
+    }
+    return sonuc;
+}
+
+KdvOzeti kdv_ozeti(Veri& v, const QString& bas, const QString& bit) {
+    static const Ondalik BIR(1);
+    KdvOzeti sonuc;
+    const Kayitlar gruplar =
+        v.q(QStringLiteral(
+                "SELECT f.yon, f.kur, f.tip, CAST(COALESCE(s.kdv_oran,0) AS INTEGER) AS oran, "
+                "COALESCE(SUM(s.tutar),0), COALESCE(SUM(s.kdv),0), "
+                "COALESCE(SUM(s.tevkifat),0) FROM fatura f "
+                "JOIN fatura_satir s ON s.fatura_id=f.id "
+                "WHERE f.durum='kesildi' AND f.tarih BETWEEN ? AND ? "
+                "GROUP BY f.id, oran"),
+            {bas, bit});
+    for (const Kayit& g : gruplar) {
+        const Ondalik kur = para::dec(g.at(1), BIR);
+        const qint64 isaret = g.at(2).toString() == QStringLiteral("IADE") ? -1 : 1;
+        auto tl = [&](int i) { return isaret * para::kurus(para::tutar(sayi(g.at(i))) * kur); };
+        KdvToplam& t = sonuc[{g.at(0).toString(), int(sayi(g.at(3)))}];
+        t.matrah += tl(4);
+        t.kdv += tl(5);
+        t.tevkifat += tl(6);
+    }
+    return sonuc;
+}
+
+}  // namespace rapor

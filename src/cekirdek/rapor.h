@@ -1,0 +1,120 @@
+#pragma once
+// Report queries: the dashboard figures, the accounts page's summary cards with
+// their currency break-down, the exchange-difference valuation of
+// foreign-currency accounts and the VAT summary of a period.
+//
+// Everything here only reads and caches nothing. Lira amounts are kuruş from
+// `tl_tutar` and the ledger; foreign-currency amounts are hundredths of their
+// currency and always travel with its code. Invoice sums count issued invoices
+// only (a return with a minus sign), payment sums valid records only. An empty
+// reference day `bugun_` means today; a day that is no ISO date raises
+// hata::DegerHatasi.
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+#include "cekirdek/kayit.h"
+
+namespace veri {
+class Veri;
+}
+
+namespace rapor {
+
+// ---- Dashboard ------------------------------------------------------------------
+
+// One month of the sales chart.
+struct Ay {
+    QString ay;           // "YYYY-MM"
+    qint64 satis = 0;     // issued sales less returns, whole month
+    qint64 tahsilat = 0;  // valid collections, whole month
+    bool operator==(const Ay&) const = default;
+};
+
+struct Pano {
+    qint64 alacak = 0;        // sum of positive lira balances
+    qint64 borc = 0;          // sum of magnitudes of negative lira balances
+    qint64 vadesi_gecen = 0;  // overdue receivables at the reference day
+    qint64 satis_ay = 0;      // month to date, returns subtracted
+    qint64 alis_ay = 0;
+    qint64 tahsilat_ay = 0;
+    qint64 odeme_ay = 0;
+    qint64 nakit = 0;           // balances of the active cash, bank and POS accounts (lira)
+    Kayitlar hesaplar;          // active accounts with `bakiye`: kasa, banka, others; by name
+    qint64 portfoy_toplam = 0;  // lira total of received cheques and notes in portfolio
+    // Received paper in portfolio, then given paper not yet paid, due within seven days
+    // of the reference day (overdue and undated included).
+    Kayitlar evrak_yaklasan;
+    // At most eight accounts with overdue receivables (cari_id, unvan, tutar, gun),
+    // largest amount first, equal amounts by title.
+    Kayitlar geciken;
+    // The eight latest invoices of any direction and state, with `unvan`.
+    Kayitlar son_faturalar;
+    QList<Ay> aylik;  // six months, the reference month last
+};
+
+// Every dashboard figure in one call.
+Pano pano(veri::Veri& v, const QString& bugun_ = {});
+// `ay_sayisi` months of sales and collections, oldest first, ending with the
+// reference month (summed in full, days after the reference day too).
+QList<Ay> aylik_satis(veri::Veri& v, int ay_sayisi = 6, const QString& bugun_ = {});
+// First day of the month of `tarih` (today when empty), "YYYY-MM-01".
+QString _ay_bas(const QString& tarih = {});
+
+// ---- Account summary cards --------------------------------------------------------
+
+// Own-currency totals of one currency: what its accounts owe the business and what
+// the business owes them, both ≥ 0.
+struct DovizToplam {
+    QString para;
+    qint64 alacak = 0;
+    qint64 borc = 0;
+    bool operator==(const DovizToplam&) const = default;
+};
+
+struct CariKartlari {
+    qint64 alacak = 0;
+    qint64 n_borclu = 0;  // accounts with a positive lira balance
+    qint64 borc = 0;
+    qint64 n_alacakli = 0;  // accounts with a negative lira balance
+    qint64 vadesi_gecen = 0;
+    qint64 n_gecen = 0;          // receivable accounts with an overdue part
+    qint64 tahsilat_ay = 0;      // first of the month to the reference day
+    qint64 tahsilat_onceki = 0;  // the same stretch of the previous month
+    QList<DovizToplam> doviz;    // doviz_toplamlari
+};
+
+// The four cards of the accounts page. Lira figures cover every account with
+// ledger rows, active or not; the currency break-down active accounts only.
+CariKartlari cari_kartlari(veri::Veri& v, const QString& bugun_ = {});
+// Per currency of the active foreign-currency accounts, in the order the currency
+// is first met by account id; currencies at (0, 0) left out.
+QList<DovizToplam> doviz_toplamlari(veri::Veri& v);
+
+// ---- Exchange difference and VAT ----------------------------------------------------
+
+// Every foreign-currency account (active or not) with a non-zero balance, by title:
+// cari_id, unvan, para, doviz_bakiye, tl_defter, kur (the value of `kurlar` under
+// the currency, as given; no value when missing), tl_deger (doviz_bakiye at `kur`,
+// half-up to kuruş) and fark (tl_deger - tl_defter). A rate that is missing,
+// unreadable, zero or negative leaves tl_deger and fark without value. A rate is an
+// Ondalik or a decimal text.
+Kayitlar kur_farki(veri::Veri& v, const QMap<QString, QVariant>& kurlar);
+
+struct KdvToplam {
+    qint64 matrah = 0;
+    qint64 kdv = 0;
+    qint64 tevkifat = 0;
+    bool operator==(const KdvToplam&) const = default;
+};
+// (direction "satis"/"alis", VAT rate) -> lira totals.
+using KdvOzeti = QMap<std::pair<QString, int>, KdvToplam>;
+
+// Bases, VAT and withholding of the issued invoices dated `bas` to `bit` (both
+// inclusive), in lira: each invoice's sums per rate are converted at its rate and
+// rounded once, returns negative.
+KdvOzeti kdv_ozeti(veri::Veri& v, const QString& bas, const QString& bit);
+
+}  // namespace rapor
