@@ -1,0 +1,180 @@
+#pragma once
+// Start screen: company and year choice, login, safe opening of a data file,
+// carry-over offer, new company, password resets and the recovery-code window.
+// GUI thread only. A dialog that produces a data file keeps it in `v`; the caller
+// reads it after exec() answered accepted and owns (closes) it from then on.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "cekirdek/donem.h"
+#include "cekirdek/yedek.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace baslangic {
+
+using VeriP = yedek::VeriP;
+
+// Opens the data file `yol` and runs SQLite's quick check; the open file when it
+// answers "ok". Otherwise the file is closed and the newest healthy backup in
+// "Yedekler" beside it is offered; an accepted restore keeps the damaged file under a
+// ".bozuk" name and returns the restored, open file. No value: nothing is open and the
+// user has been told why (boxes over `ust`). `acik_yol` names a file that the caller
+// holds open elsewhere (the main window's file): it is never replaced by a restore.
+VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol = {});
+
+// Window "Parolanız belirlendi" showing the recovery code `kod` once, with "Kopyala";
+// built, not shown. Its parent is `ust`; the caller deletes it.
+std::unique_ptr<QDialog> kurtarma_penceresi(QWidget* ust, const QString& kod);
+// Parola belirlendikten sonra bilgi ekranı: kurtarma kodu + parolanın nasıl
+// kaldırılacağı. Tamam → devam.
+void kurtarma_kodu_goster(QWidget* ust, const QString& kod);
+
+// Message of an error for the user (hata::Hata: its message, others: what()).
+QString _hata_metni(const std::exception& e);
+// Takes the default-button role from every push button of `d` (Enter then presses none).
+void _varsayilansiz(QDialog* d);
+
+}  // namespace baslangic
+
+// Start dialog: chooses company and working year, takes user name and password and
+// offers the year carry-over; `v` is the opened data file.
+class Giris : public QDialog {
+    Q_OBJECT
+  public:
+    // `son_dosyalar`: recent files, newest first (empty entries are dropped);
+    // `secili_yol`: file to preselect; `acik_yol`: the file the main window holds open.
+    explicit Giris(const QStringList& son_dosyalar = {}, const QString& secili_yol = {},
+                   QWidget* ust = nullptr, const QString& acik_yol = {});
+
+    baslangic::VeriP v;        // the result; set only right before the dialog accepts
+    QStringList son_dosyalar;  // own copy; files brought in here are put in front
+    QList<donem::Firma> firmalar;
+    bool ilk = false;        // selected year has no login user: first-user layout
+    bool parolasiz = false;  // selected year has a user with the password switched off
+    QString acik_yol;
+
+    QComboBox* firma;
+    QComboBox* yil;
+    QFrame* devir_kutu;
+    QLabel* devir_yazi;
+    QPushButton* devir_b;
+    QLabel* baslik;
+    QLineEdit* ad;
+    QLineEdit* sifre;
+    QLineEdit* sifre2;
+    QLineEdit* eski;
+    QWidget* a_ad;
+    QWidget* a_sifre;
+    QWidget* a_sifre2;
+    QWidget* a_eski;
+    QLabel* mesaj;
+    QPushButton* giris_b;
+    QPushButton* unuttum;
+    QPushButton* yeni_b;  // "Yeni firma"
+    QPushButton* ac_b;    // "Dosya aç"
+
+    std::optional<donem::Firma> _secili_firma() const;
+    std::optional<donem::YilGirdisi> _secili_yil() const;
+
+    // Scans the default data folder, the folders of the recent files and the recent
+    // files (plus `secili_yol`), fills the lists and selects the file `secili_yol`,
+    // else the first recent file, else the first company's newest year.
+    void _yukle(const QString& secili_yol = {});
+    void _firma_degisti(int yil_i = 0);
+    void _yil_degisti();
+    // Login step: opens, checks and logs into the selected year; accepts on success.
+    void _giris();
+    // Opens `y` safely and logs in (or creates the first user); the open file or none,
+    // with the reason in `mesaj` (the file closed again).
+    baslangic::VeriP _ac_ve_dogrula(const donem::YilGirdisi& y);
+    void _ac();
+    void _devret();
+    void _yeni();
+    void _unuttum();
+    // A file just created elsewhere: closed, put in front of the recent files, listed
+    // and preselected for its first login.
+    void _yeni_acildi(baslangic::VeriP v);
+
+    void done(int r) override;
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    void _boyutla();
+};
+
+class YeniFirma : public QDialog {
+    Q_OBJECT
+  public:
+    explicit YeniFirma(QWidget* ust = nullptr);
+
+    baslangic::VeriP v;  // the new company's open file once "Oluştur" succeeded
+    QLineEdit* unvan;
+    QLineEdit* vno;
+    QLineEdit* vd;
+    QLineEdit* klasor;
+    QPushButton* sec_b;
+    QPushButton* vazgec_b;
+    QPushButton* olustur_b;
+
+    void _sec();
+    void _olustur();
+};
+
+class ParolaSifirla : public QDialog {
+    Q_OBJECT
+  public:
+    explicit ParolaSifirla(const QString& yol, QWidget* ust = nullptr,
+                           const QString& acik_yol = {});
+
+    QString yol;
+    QString acik_yol;
+    QLineEdit* kod;
+    QLineEdit* ad;
+    QLineEdit* s1;
+    QLineEdit* s2;
+    QPushButton* destek_b;
+    QPushButton* vazgec_b;
+    QPushButton* yenile_b;
+
+    void _destek();
+    void _yenile();
+
+    void done(int r) override;
+};
+
+// Kurtarma kodu da yoksa: talep kodu → Tarvelo destek → imzalı sıfırlama kodu.
+class DestekSifirla : public QDialog {
+    Q_OBJECT
+  public:
+    explicit DestekSifirla(const QString& yol, QWidget* ust = nullptr,
+                           const QString& acik_yol = {});
+
+    QString yol;
+    QString acik_yol;
+    QString talep;  // the request code shown; empty when the file could not be opened
+    QLineEdit* talep_alan;
+    QPushButton* kopyala_b;
+    QPlainTextEdit* kod;
+    QLineEdit* ad;
+    QLineEdit* s1;
+    QLineEdit* s2;
+    QPushButton* kapat_b;
+    QPushButton* yenile_b;
+
+    void _yenile();
+
+    void done(int r) override;
+};
