@@ -113,6 +113,7 @@ int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
         if (!v) return 0;
         pencere = ekranlar.ana_pencere(v);
         tek_kopya::pencere_bagla(pencere);
+        if (ekranlar.kuruldu) ekranlar.kuruldu(pencere);
         pencere->show();
         if (ekranlar.basladi) ekranlar.basladi(pencere);
         const int kod = app.exec();

@@ -29,8 +29,9 @@ struct Ekranlar {
     std::function<VeriP(const QStringList& son, const QString& secili, QWidget* ust)> giris;
     // Builds the main window on the file; shown by the start-up.
     std::function<QWidget*(VeriP v)> ana_pencere;
-    // After the window is built: records the open file, starts the opening
-    // backup and the update check.
+    // After the window is built, before it is shown: records the open file.
+    std::function<void(QWidget* w)> kuruldu;
+    // After it is shown: the opening backup and the update check.
     std::function<void(QWidget* w)> basladi;
     // A later start handed over files while `w` (null before the main window) runs.
     std::function<void(QWidget* w, const QStringList& dosyalar)> dosya_geldi;
