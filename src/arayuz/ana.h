@@ -1,0 +1,183 @@
+#pragma once
+// The main window: side menu, top bar with the rate strip, the page stack and the
+// status bar; navigation and change propagation, the record-dialog openers, the
+// automatic backups, update notices, the per-user settings, switching the data
+// file and the shut-down order. GUI thread only, except the backup worker.
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "cekirdek/kayit.h"
+#include "cekirdek/yedek.h"
+
+class KurSeridi;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class Sayfa;
+
+namespace ana {
+
+// One row of the page table: key, title, icon name, subtitle. Row order is the
+// side-menu order, the page-stack order and Ctrl+1 to Ctrl+7.
+struct SayfaSatiri {
+    QString anahtar, baslik, ikon, alt;
+};
+extern const QList<SayfaSatiri> SAYFALAR;
+
+// ---- Per-user settings ("ayar.json") ----------------------------------------------
+// The map keeps its keys in the order they entered it. JSON values are held as:
+// null QVariant::fromValue(nullptr), bool, qint64 (integers), double (other
+// numbers), QString, QVariantList (arrays) and Kayit (objects, ordered).
+
+// The contents of "ayar.json" in the per-user folder; an empty map when the file is
+// missing, unreadable, not UTF-8 (a byte-order mark included), not JSON or not an object.
+Kayit kullanici_ayar_oku();
+// Writes `d` whole into "ayar.json" (through a temporary file, so a crash never leaves
+// half a file). Every failure is ignored.
+void kullanici_ayar_kaydet(const Kayit& d);
+
+// The existing recent files of the settings: entries of "son_dosyalar" that are not
+// empty and name an existing regular file, in stored order.
+QStringList son_dosyalar(const Kayit& d);
+// JSON truth: false for false, null, zero, "", [] and {}; true otherwise.
+bool json_dogru(const QVariant& d);
+
+// Strict JSON reader keeping member order; none for anything but one JSON object.
+std::optional<Kayit> _json_nesne(const QByteArray& metin);
+// The writer of "ayar.json": one blank of indent per level, non-ASCII as itself.
+QByteArray _json_yaz(const Kayit& d);
+QVariant json_null();
+
+// Language function handed to the update check: always the Turkish text.
+QString _yaz(const QString& tr, const QString& en);
+
+// The text of a caught error: the core's message, else what() as UTF-8.
+QString _hata_metni(std::exception_ptr e);
+
+}  // namespace ana
+
+// Carries the backup status text from the backup thread to the GUI thread.
+class _Sinyal : public QObject {
+    Q_OBJECT
+  Q_SIGNALS:
+    void yedek(const QString& metin);
+};
+
+class AnaPencere : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Builds a page for a key of SAYFALAR; tests replace it.
+    using SayfaYapici = std::function<Sayfa*(const QString& anahtar, AnaPencere* ana)>;
+
+    // Takes over the open, verified and logged-into data file `v`. Returns a complete,
+    // hidden window on the accounts page.
+    explicit AnaPencere(yedek::VeriP v, SayfaYapici yapici = {});
+    ~AnaPencere() override;
+
+    // The open data file, read at the time of use (veri_degistir replaces it).
+    veri::Veri& v() const { return *v_; }
+    const yedek::VeriP& vp() const { return v_; }
+
+    Kayit kullanici_ayar;                  // per-user settings, shared by all screens
+    std::optional<QString> destek_eposta;  // support address of the version document
+
+    QLabel* firma_lb = nullptr;
+    QButtonGroup* menu_grup = nullptr;
+    QMap<QString, QPushButton*> menu_dugmeleri;
+    QLabel* baslik = nullptr;
+    QLabel* alt_baslik = nullptr;
+    KurSeridi* kur_seridi = nullptr;
+    QStackedWidget* yigin = nullptr;
+    // The pages by key, in construction order ("pano" first).
+    QList<QPair<QString, Sayfa*>> sayfalar;
+    QSet<QString> _kirli;  // stale pages
+    QLabel* durum_dosya = nullptr;
+    QLabel* durum_yedek = nullptr;
+    QPushButton* surum_b = nullptr;
+    QTimer* _yedek_zaman = nullptr;
+    QTimer* _surum_zaman = nullptr;
+    std::optional<qint64> _yedek_gorulen;
+
+    // The page under `anahtar`, or null.
+    Sayfa* sayfa(const QString& anahtar) const;
+
+    // ---- Navigation and change propagation ----
+    void git(const QString& sayfa, const std::optional<QString>& filtre = std::nullopt);
+    void _yenile(const QString& sayfa);
+    void _kurlar_degisti();
+    void degisti();
+    void _dosya_yazisi();
+
+    // ---- Record dialogs and the quick search ----
+    void yeni_fatura(const QString& yon = QStringLiteral("satis"),
+                     std::optional<qint64> cari_id = std::nullopt);
+    void fatura_ac(qint64 fid);
+    void fatura_kopyala(qint64 fid);
+    void yeni_odeme(const QString& yon = QStringLiteral("tahsilat"),
+                    std::optional<qint64> cari_id = std::nullopt,
+                    std::optional<qint64> fatura_id = std::nullopt);
+    void odeme_ac(qint64 oid);
+    void cari_ac(qint64 cid);
+    void arama();
+    void ayarlar(const QString& sekme = {});
+    // Preset amount of a payment tied to invoice `fatura_id`: its unpaid rest in lira
+    // kuruş when above zero, else none.
+    std::optional<qint64> _odeme_on_tutar(qint64 fatura_id);
+
+    // ---- Per-user settings ----
+    void kullanici_ayar_yaz(const QString& k, const QVariant& deger);
+    void son_dosya_kaydet();
+
+    // ---- Data file ----
+    void veri_degistir(yedek::VeriP yeni);
+    void giris_ekrani();
+    void devri_yenile();
+    void eski_aktar();
+    // When a modal dialog is open over the window, brings the window and the dialog
+    // to the front and answers true: a file handed over then is not switched to.
+    bool modal_acik();
+
+    // ---- Backups ----
+    void yedekle();
+    void gunluk_yedek();
+    void _yedek_kontrol();
+    void _yedek_baslat(const QString& olay, std::optional<qint64> n = std::nullopt);
+    void _yedek_bekle(int sure = 60);
+    std::optional<qint64> yedek_taban() const;
+    void _yedek_taban_yaz(std::optional<qint64> n);
+    bool _yedek_calisiyor() const;
+
+    // ---- Update notices ----
+    void guncelleme_baslat();
+    void _surum_dugmesi();
+    void guncelleme_denetle(bool elle = true);
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    struct YedekOrtak;
+    struct YedekIs;
+
+    QWidget* _yan_menu();
+    QWidget* _ust_cubuk();
+    void _yedek_kur();
+
+    yedek::VeriP v_;
+    std::shared_ptr<_Sinyal> _sinyal;
+    std::shared_ptr<YedekOrtak> _yedek;  // base count and current file, shared with the worker
+    std::shared_ptr<YedekIs> _yedek_is;  // the worker started last
+};

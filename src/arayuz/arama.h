@@ -1,0 +1,43 @@
+#pragma once
+// Quick search: one frameless modal box over the main window that finds accounts,
+// invoices and products and runs the fixed commands. It only reads the data file.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class AnaPencere;
+class QLineEdit;
+class QListWidget;
+class QTimer;
+
+namespace arama {
+
+// One command: title (searched), key text (shown only), icon name, action.
+struct Komut {
+    QString ad, tus, ik;
+    std::function<void(AnaPencere&)> fn;
+};
+extern const QList<Komut> KOMUTLAR;
+
+}  // namespace arama
+
+class Arama : public QDialog {
+    Q_OBJECT
+  public:
+    explicit Arama(AnaPencere* ana);
+
+    void _ara();
+    void _ekle(const QString& metin, const QString& alt, const QString& ikon_ad,
+               std::function<void()> eylem);
+    void _sec();
+
+    AnaPencere* ana;
+    QLineEdit* kutu;
+    QListWidget* liste;
+    QTimer* z;
+    QList<std::function<void()>> _eylemler;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
