@@ -80,8 +80,8 @@ TEST_F(Yedek, DatedCopiesCarryStampAndLabel) {
 
 TEST_F(Yedek, LabelThatIsNoPlainWordIsRefusedBeforeAnythingIsWritten) {
     for (const QString& etiket :
-         {QString("../kacak"), QString("/../../kacak"), QString("a/b"), QString("a\\b"), QString("Elle"), QString("elle\n"),
-          QString("elle 2"), QString("elle.kovd")}) {
+         {QString("../kacak"), QString("/../../kacak"), QString("a/b"), QString("a\\b"),
+          QString("Elle"), QString("elle\n"), QString("elle 2"), QString("elle.kovd")}) {
         EXPECT_THROW(yedek::al(*v, etiket), hata::DegerHatasi) << etiket.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(yk));
