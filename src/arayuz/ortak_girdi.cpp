@@ -153,8 +153,8 @@ void KurGiris::_kur_geldi(quint64 no, const QString& pb, const KurCevabi& c) {
     }
     giris->setDeger(*c.kur);
     const QString ad = tur_ == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
-    giris->setToolTip(QStringLiteral("TCMB döviz ") + ad + QStringLiteral(" kuru (") + c.metin +
-                      u')');
+    giris->setToolTip(
+        duz_ipucu(QStringLiteral("TCMB döviz ") + ad + QStringLiteral(" kuru (") + c.metin + u')'));
     Q_EMIT degisti();
 }
 

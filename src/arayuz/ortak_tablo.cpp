@@ -225,10 +225,11 @@ QVariant TabloModel::data(const QModelIndex& i, int rol) const {
             case Qt::ToolTipRole:
                 if (k.tam) {
                     const QVariant t = k.tam(r);
-                    if (!_bos(t) && (t != v || _metin(t).size() > 40)) return t;
+                    if (!_bos(t) && (t != v || _metin(t).size() > 40)) return duz_ipucu(_metin(t));
                     return {};
                 }
-                if (v.typeId() == QMetaType::QString && v.toString().size() > 40) return v;
+                if (v.typeId() == QMetaType::QString && v.toString().size() > 40)
+                    return duz_ipucu(v.toString());
                 return {};
             default:
                 return {};

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "cekirdek/doviz.h"
 #include "cekirdek/para.h"
@@ -236,6 +237,12 @@ QString kisalt(const QString& metin, int kelime) {
     const int n = qMax(0, kelime);
     if (kelimeler.size() <= n) return kelimeler.join(u' ');
     return kelimeler.mid(0, n).join(u' ') + QStringLiteral(" …");
+}
+
+QString duz_ipucu(const QString& metin) {
+    // Tooltips are shown as rich text whenever Qt's guess says so.
+    return Qt::mightBeRichText(metin) ? Qt::convertFromPlainText(metin, Qt::WhiteSpaceNormal)
+                                      : metin;
 }
 
 QString dosya_adi(const QString& s) {

@@ -144,6 +144,9 @@ QString para_tr(qint64 k, const QString& para = QStringLiteral("TRY"), bool semb
 QString tarih_tr(const QVariant& t);
 // The first `kelime` words joined by single blanks, " …" appended when there were more.
 QString kisalt(const QString& metin, int kelime = 30);
+// A tooltip that shows `metin` as it stands: a text Qt would take for markup is escaped
+// (data and network texts in tooltips go through this).
+QString duz_ipucu(const QString& metin);
 // A name that stays inside its folder: path separators, the characters Windows forbids
 // and control characters become "_", blanks are trimmed, leading dots become "_", a
 // device name of Windows gets a "_" in front; at most 80 characters; never empty

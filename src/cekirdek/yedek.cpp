@@ -234,6 +234,12 @@ void temizle(const QString& k, const QString& ad_taban, int gun) {
 }
 
 QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<bool> excel) {
+    // A label is part of the file name: only the lower-case words the backup names allow,
+    // so it never leaves the folder and the copy is found again by its name.
+    static const QRegularExpression etiket_bicimi(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z_]*")));
+    if (!son && !etiket_bicimi.match(etiket).hasMatch())
+        throw hata::DegerHatasi(QStringLiteral("Geçersiz yedek etiketi: %1").arg(etiket));
     QMutexLocker tek(&dosya_kilidi(normal(v.yol)));
     bool excel_yaz = excel.has_value() ? *excel : excel_acik(v);
     if (!excel_yaz) excel_hata_yaz({});

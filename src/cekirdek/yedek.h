@@ -28,7 +28,8 @@ QString taban(veri::Veri& v);
 bool excel_acik(veri::Veri& v);
 
 // Takes one backup: the last-state copy (`son`) or a dated copy with an optional
-// label. Returns the .kovd paths written, first folder first.
+// label (lower-case letters and "_" only; DegerHatasi otherwise). Returns the .kovd
+// paths written, first folder first.
 QStringList al(veri::Veri& v, const QString& etiket = {}, bool son = false,
                std::optional<bool> excel = std::nullopt);
 

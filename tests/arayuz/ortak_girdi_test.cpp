@@ -14,6 +14,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -250,6 +251,31 @@ TEST_F(OrtakGirdi, KurGirisDoldururVeIpucuYazar) {
     EXPECT_EQ(istekler[1], "EUR|2024-01-06|satis");
     EXPECT_EQ(k.giris->text(), "34,5679");
     EXPECT_EQ(sinyal, 7);
+}
+
+// What a tooltip shows: Qt reads it as markup when its guess says so.
+QString gorunen(const QString& ipucu) {
+    QTextDocument d;
+    if (Qt::mightBeRichText(ipucu))
+        d.setHtml(ipucu);
+    else
+        d.setPlainText(ipucu);
+    return d.toPlainText();
+}
+
+TEST_F(OrtakGirdi, KurGirisIpucuListeTarihiniDuzMetinGosterir) {
+    yardim::SahteKancalar s;
+    // The list date comes from the network: markup in it is shown as it stands.
+    const QString tarih = "<b>05.01.2024</b> <img src=\"/x.png\"> & <a href=\"https://x\">y</a>";
+    s.kur = [&](const QString&, const QString&, const QString&) {
+        return ortak::KurCevabi{D("34.5"), tarih};
+    };
+    KurGiris k("alis", [] { return QString("2024-01-06"); });
+    k.set_para("USD");
+    getirmeler_biter();
+    EXPECT_EQ(k.giris->text(), "34,5000");
+    EXPECT_EQ(gorunen(k.giris->toolTip()).toStdString(),
+              ("TCMB döviz alış kuru (" + tarih + ")").toStdString());
 }
 
 TEST_F(OrtakGirdi, KurGirisHangiDurumdaGetirir) {

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "arayuz/ortak.h"
@@ -205,6 +206,34 @@ TEST_F(OrtakTablo, RenkYaziTipiIpucuSiralamaDegeri) {
     EXPECT_DOUBLE_EQ(hucre(s, 0, 0, Qt::UserRole).toDouble(), 12.5);
     EXPECT_EQ(hucre(s, 1, 0, Qt::UserRole), QVariant(QString()));
     EXPECT_EQ(hucre(s, 2, 0, Qt::UserRole), QVariant(qlonglong(7)));
+}
+
+// What a tooltip shows: Qt reads it as markup when its guess says so.
+QString gorunen(const QVariant& ipucu) {
+    const QString t = ipucu.toString();
+    QTextDocument d;
+    if (Qt::mightBeRichText(t))
+        d.setHtml(t);
+    else
+        d.setPlainText(t);
+    return d.toPlainText();
+}
+
+TEST_F(OrtakTablo, IpucuVeriMetniniOlduguGibiGosterir) {
+    TabloModel m({Kolon{.baslik = "Not", .alan = "not"},
+                  Kolon{.baslik = "Açıklama",
+                        .alan = [](const Kayit& r) { return ortak::kisalt(r.metin("ac"), 1); },
+                        .tam = [](const Kayit& r) { return r["ac"]; }}});
+    const QString isaretli =
+        "<b>Kalın</b> <img src=\"/etc/x.png\"> & <a href=\"https://x\">bağlantı</a> uzun bir not";
+    const QString iki_satir = "<i>ilk</i> satır\nikinci <b>satır</b>";
+    const QString duz = QString(41, 'x') + " & < >";
+    m.yukle({Kayit{{"not", isaretli}, {"ac", isaretli}}, Kayit{{"not", duz}, {"ac", iki_satir}}});
+    EXPECT_EQ(gorunen(hucre(m, 0, 0, Qt::ToolTipRole)).toStdString(), isaretli.toStdString());
+    EXPECT_EQ(gorunen(hucre(m, 0, 1, Qt::ToolTipRole)).toStdString(), isaretli.toStdString());
+    EXPECT_EQ(gorunen(hucre(m, 1, 1, Qt::ToolTipRole)).toStdString(), iki_satir.toStdString());
+    // Text that is not taken for markup stays as it is.
+    EXPECT_EQ(hucre(m, 1, 0, Qt::ToolTipRole).toString(), duz);
 }
 
 TEST_F(OrtakTablo, SayfaninFonksiyonuHataVerirseHucreBosKalir) {

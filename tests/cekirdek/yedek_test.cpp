@@ -78,6 +78,19 @@ TEST_F(Yedek, DatedCopiesCarryStampAndLabel) {
     EXPECT_EQ(v->ayar("son_tarihli_yedek").toString(), v->ayar("son_yedek").toString());
 }
 
+TEST_F(Yedek, LabelThatIsNoPlainWordIsRefusedBeforeAnythingIsWritten) {
+    for (const QString& etiket :
+         {QString("../kacak"), QString("/../../kacak"), QString("a/b"), QString("a\\b"),
+          QString("Elle"), QString("elle\n"), QString("elle 2"), QString("elle.kovd")}) {
+        EXPECT_THROW(yedek::al(*v, etiket), hata::DegerHatasi) << etiket.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(yk));
+    EXPECT_TRUE(QDir(tmp.yol()).entryList({"*kacak*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(v->ayar("son_yedek").isNull());
+    // A last-state copy carries no label, so none is looked at.
+    EXPECT_EQ(yedek::al(*v, "../kacak", true).size(), 1);
+}
+
 TEST_F(Yedek, SecondFolderIsBestEffortAndNeverTheFirstTwice) {
     v->ayar_yaz("yedek_ek_klasor", yk + "/");
     EXPECT_EQ(yedek::hedefler(*v).size(), 1);
