@@ -209,9 +209,12 @@ QList<std::pair<int, QString>> yil_dosyalari(veri::Veri& v) {
 
 QString onceki_yil_yolu(veri::Veri& v) {
     // First the company's file for the year before, in the same folder.
+    // Backup copies (last-state or dated) that lie there are never the previous year.
+    static const QRegularExpression yedek_adi(R"((_SON|_\d{8}_\d{6}(_[a-z_]+)?)\.kovd$)",
+                                              QRegularExpression::CaseInsensitiveOption);
     const int y = yil(v);
     for (const auto& [yy, yol] : yil_dosyalari(v))
-        if (yy == y - 1) return yol;
+        if (yy == y - 1 && !yedek_adi.match(QFileInfo(yol).fileName()).hasMatch()) return yol;
     // Else the name stored at the carry-over: only a bare file name in the same
     // folder, of the same company, that exists.
     const auto ad = _meta(v, "onceki_yil_dosya");

@@ -125,6 +125,18 @@ TEST(DonemYillar, IdentityIsStoredOnceAndThePreviousYearMustBeABareSibling) {
     }
 }
 
+TEST(DonemYillar, BackupCopiesBesideTheYearFilesAreNeverThePreviousYear) {
+    yardim::GeciciKlasor tmp;
+    const QString kod(32, '7');
+    // Backups kept in the data folder itself, and the real previous year under another name.
+    yil_dosyasi(tmp.yol("A 2025_20251231_235959_elle.kovd"), "A", kod, 2025);
+    yil_dosyasi(tmp.yol("A 2025_SON.kovd"), "A", kod, 2025);
+    yil_dosyasi(tmp.yol("Z eski 2025.kovd"), "A", kod, 2025);
+    yil_dosyasi(tmp.yol("A 2026.kovd"), "A", kod, 2026);
+    Veri v(tmp.yol("A 2026.kovd"));
+    EXPECT_EQ(donem::onceki_yil_yolu(v), tmp.yol("Z eski 2025.kovd"));
+}
+
 // ---- Login ---------------------------------------------------------------------------
 
 class DonemGiris : public ::testing::Test {
