@@ -335,8 +335,9 @@ DevirOzet devri_yenile(veri::Veri& v, bool yedek_al) {
         ozet = v.islem([&] {
             v.yaz("DELETE FROM hareket WHERE tur='acilis' AND belge_no=?", {DEVIR});
             v.yaz("DELETE FROM hesap_hareket WHERE tur='acilis' AND virman_no=?", {DEVIR});
+            // The tag as written, case included: LIKE would also take a typed "[DEVIR:".
             v.yaz(
-                "DELETE FROM odeme WHERE aciklama LIKE '%[devir:%' AND evrak_durum IN "
+                "DELETE FROM odeme WHERE instr(aciklama, '[devir:')>0 AND evrak_durum IN "
                 "('portfoy','verildi')");
             return _devir_yaz(eski, v, y);
         });

@@ -320,6 +320,12 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
             const qint64 gun =
                 v.deger("SELECT vade_gun FROM cari WHERE id=?", {f.deger("cari_id")}).toLongLong();
             baslik["vade"] = tarih.addDays(gun).toString(QStringLiteral("yyyy-MM-dd"));
+        } else if (const QString vade = metin(baslik.deger("vade"));
+                   !iso_tarih(vade.left(10)).isValid()) {
+            // The ledger row takes this due date, and open items and aging read it.
+            throw FaturaHatasi(
+                QStringLiteral("Vade tarihi geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).")
+                    .arg(vade));
         }
 
         if (durum == QLatin1String("kesildi") && yon == QLatin1String("satis") &&

@@ -2,6 +2,8 @@
 // lists and the cash-limit question.
 #include "cekirdek/odeme.h"
 
+#include <QDate>
+
 #include "cekirdek/odeme_ic.h"
 #include "cekirdek/para.h"
 
@@ -109,6 +111,12 @@ QString _yazi(const QVariant& x) {
     if (!x.isValid() || x.isNull()) return {};
     if (x.typeId() == qMetaTypeId<Ondalik>()) return x.value<Ondalik>().metin();
     return x.toString();
+}
+
+void _tarih_dogrula(const QString& tarih, const QString& ne) {
+    const QString on = tarih.left(10);
+    if (on.size() != 10 || !QDate::fromString(on, QStringLiteral("yyyy-MM-dd")).isValid())
+        red(ne + QStringLiteral(" geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).").arg(tarih));
 }
 
 QString etiket(const Sozluk& s, const QString& anahtar) {
@@ -259,6 +267,7 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
 
     QString tarih = _yazi(d["tarih"]);
     if (tarih.isEmpty()) tarih = veri::bugun();
+    _tarih_dogrula(tarih);
 
     // The system's own markers cannot come from typed text; a rewrite that keeps the
     // stored description is judged by the checks on the stored record below.
@@ -276,6 +285,7 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
     QVariant hesap_id;
     if (evrak) {
         if (_bos(d["evrak_vade"])) red(QStringLiteral("Çek / senet vadesi girilmeli."));
+        _tarih_dogrula(_yazi(d["evrak_vade"]), QStringLiteral("Çek / senet vadesi"));
     } else {
         hesap_id = d["hesap_id"];
         if (_bos(hesap_id))

@@ -34,6 +34,7 @@ void cirolari_geri_al(Veri& v, qint64 oid) {
 void evrak_durum(Veri& v, qint64 oid, const QString& yeni, const QVariant& hesap_id,
                  const QString& tarih, const QVariant& ciro_cari_id, const QString& aciklama) {
     const QString gun = tarih.isEmpty() ? veri::bugun() : tarih;
+    _tarih_dogrula(gun);
     v.islem([&] {
         const Kayit o = getir(v, oid);
         const QString sekil = o.metin("sekil");

@@ -11,6 +11,7 @@
 
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/odeme.h"
 #include "yardim/yardim.h"
 
 using veri::Veri;
@@ -571,6 +572,30 @@ TEST_F(Devir, RefreshFindsThePreviousYearOnlyInTheSameFolder) {
         EXPECT_EQ(mesaj([&] { donem::devri_yenile(n); }), yok) << ad.toStdString();
     }
     EXPECT_EQ(yedekler(tmp.yol(), "devir_yenileme_oncesi").size(), 1);
+}
+
+TEST_F(Devir, RefreshKeepsTheNewYearsOwnChequesWhateverTheirText) {
+    const auto [yol, ilk] = donem::devret(*v, {}, false);
+    Veri n(yol);
+    n.ayar_yaz("yedek_excel", "0");
+    // A cheque of the new year whose typed text resembles the carry-over tag in capitals.
+    const qint64 cek = odeme::kaydet(n, {{"yon", "tahsilat"},
+                                         {"tarih", "2027-03-02"},
+                                         {"cari_id", a},
+                                         {"tutar", "500"},
+                                         {"sekil", "cek"},
+                                         {"evrak_vade", "2027-05-01"},
+                                         {"aciklama", "[DEVIR: eski bayi] çeki"}});
+    const qint64 bakiye = cari::bakiye(n, a);
+    const QStringList once = devir_durumu(n);
+
+    const auto ozet = donem::devri_yenile(n, false);
+    EXPECT_EQ(ozet.evrak, ilk.evrak);
+    ASSERT_TRUE(n.q1("SELECT 1 FROM odeme WHERE id=?", {cek}));
+    EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE odeme_id=?", {cek}).toLongLong(), 1);
+    EXPECT_EQ(cari::bakiye(n, a), bakiye);
+    EXPECT_EQ(devir_durumu(n), once);
+    n.kapat();
 }
 
 TEST(DevirEslesme, WithoutCopyMarksEqualIdsMatchOnlyByName) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "cekirdek/cari.h"
 #include "cekirdek/veri.h"
 #include "yardim/yardim.h"
 
@@ -458,6 +459,27 @@ TEST_F(FaturaDosya, DueDateNotesAndKeysLeftOut) {
     EXPECT_EQ(r.metin("no"), "BXR2024000000004");
     EXPECT_EQ(r.metin("vade"), "2024-02-15");
     EXPECT_EQ(hareketler(fid).size(), 1);
+}
+
+// The ledger row takes the due date, and the open items and aging of every account read it.
+TEST_F(FaturaDosya, DueDateThatIsNoDateIsRefused) {
+    const qint64 fid = fatura::kaydet(*v, satis(musteri), kalem("1"));
+    const qint64 sayac = v->sayac_bak("fatura:BXR:2025");
+    for (const char* vade : {"01.04.2025", "2025-4-1", "2025-02-30"}) {
+        SCOPED_TRACE(vade);
+        Kayit f = satis(musteri);
+        f["vade"] = vade;
+        const QString m =
+            QStringLiteral("Vade tarihi geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).")
+                .arg(QString::fromUtf8(vade));
+        EXPECT_EQ(mesaj([&] { fatura::kaydet(*v, f, kalem("1")); }), m);
+        EXPECT_EQ(mesaj([&] { fatura::kaydet(*v, f, kalem("5"), "kesildi", fid); }), m);
+    }
+    EXPECT_EQ(say("SELECT COUNT(*) FROM fatura"), 1);
+    EXPECT_EQ(say("SELECT matrah FROM fatura WHERE id=?", {fid}), 100);
+    EXPECT_EQ(v->sayac_bak("fatura:BXR:2025"), sayac);
+    EXPECT_EQ(cari::acik_kalemler(*v, musteri, "2025-06-01").size(), 1);
+    EXPECT_EQ(cari::vadesi_gecen(*v, "2025-06-01"), 120);
 }
 
 // ---- Ledger row -----------------------------------------------------------------

@@ -196,6 +196,36 @@ TEST_F(OdemeOrtam, RefusalsHaveExactTextsAndWriteNothing) {
     EXPECT_EQ(v->sayac_bak("tahsilat:2025"), 1);
 }
 
+// Open items and aging read every ledger row's date and due date; one that is no date would
+// make them fail for the whole file.
+TEST_F(OdemeOrtam, DatesTheLedgerCannotReadAreRefused) {
+    const qint64 cek_id = kaydet(*v, cek());
+    for (const char* t : {"2025-3-10", "10.03.2025", "2025-02-30", "2025-03-1x"}) {
+        SCOPED_TRACE(t);
+        Kayit d = nakit();
+        d["tarih"] = t;
+        const QString m = QStringLiteral("Tarih geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).")
+                              .arg(QString::fromUtf8(t));
+        reddedilir([&] { kaydet(*v, d); }, m);
+        reddedilir([&] { kaydet(*v, d, cek_id); }, m);
+        reddedilir([&] { evrak_durum(*v, cek_id, "karsiliksiz", {}, QString::fromUtf8(t)); }, m);
+        Kayit c = cek();
+        c["evrak_vade"] = t;
+        reddedilir([&] { kaydet(*v, c); },
+                   QStringLiteral(
+                       "Çek / senet vadesi geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).")
+                       .arg(QString::fromUtf8(t)));
+    }
+    // A time after the date is read past, as the ledger does.
+    Kayit d = nakit();
+    d["tarih"] = "2025-03-11 09:30";
+    kaydet(*v, d);
+    evrak_durum(*v, cek_id, "karsiliksiz", {}, "2025-04-01");
+    EXPECT_EQ(::cari::acik_kalemler(*v, musteri, "2025-06-01").size(), 1);
+    EXPECT_NO_THROW(::cari::yaslandirma(*v, "alacak", "2025-06-01"));
+    EXPECT_EQ(::cari::vadesi_gecen(*v, "2025-06-01"), 0);
+}
+
 TEST_F(OdemeOrtam, DatabaseErrorsRollTheCounterBack) {
     Kayit d = nakit();
     d["cari_id"] = 999;  // names no account
