@@ -113,7 +113,7 @@ class Doviz : public ::testing::Test {
         a.piyasa_kok = sunucu.kok() + "/";
         a.duz_http_izni = true;
         a.zaman_asimi_ms = 2500;  // generous: tests run in parallel under the sanitizers
-        a.toplam_sure_ms = 3000;
+        a.toplam_sure_ms = 15000;
         doviz::ayarla(a);
     }
     void TearDown() override {
