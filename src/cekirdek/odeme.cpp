@@ -292,6 +292,7 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
             hesap_id = varsayilan_hesap(v, sekil == "nakit"  ? "kasa"
                                            : sekil == "kart" ? "pos"
                                                              : "banka");
+        _hesap_tutari(v, hesap_id, pb, tutar, tl_tutar);  // refuses a third currency
     }
     const auto evrak_alani = [&](const char* ad) { return evrak ? d[ad] : QVariant(); };
 

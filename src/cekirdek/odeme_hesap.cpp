@@ -27,9 +27,14 @@ QString _hesap_parasi(Veri& v, const QVariant& hesap_id) {
     return p.isEmpty() ? QStringLiteral("TRY") : p;
 }
 
-qint64 _hesap_tutari(Veri&, const QVariant&, const QString&, qint64, qint64 tl_tutar) {
-    // Cash, bank and POS rows carry the lira amount whatever the account's currency.
-    return tl_tutar;
+qint64 _hesap_tutari(Veri& v, const QVariant& hesap_id, const QString& pb, qint64 tutar,
+                     qint64 tl_tutar) {
+    const QString hp = _hesap_parasi(v, hesap_id);
+    if (hp.isEmpty() || hp == QLatin1String("TRY")) return tl_tutar;
+    if (hp == pb) return tutar;
+    red(QStringLiteral(
+            "Seçilen kasa / banka hesabı %1 cinsinden; bu hesaba yalnız %1 tutarlar işlenebilir.")
+            .arg(hp));
 }
 
 // ---- Accounts ------------------------------------------------------------------------------
@@ -145,6 +150,11 @@ QString virman(Veri& v, qint64 kaynak, qint64 hedef, qint64 tutar_k, const QStri
                const QString& aciklama) {
     if (kaynak == hedef) red(QStringLiteral("Kaynak ve hedef hesap aynı."));
     if (tutar_k <= 0) red(TUTAR_MESAJI);
+    // Both rows carry one number, so both accounts must count in the same currency.
+    const QString kp = _hesap_parasi(v, kaynak), hp = _hesap_parasi(v, hedef);
+    if (!kp.isEmpty() && !hp.isEmpty() && kp != hp)
+        red(QStringLiteral("Farklı para birimindeki hesaplar arasında virman yapılamaz (%1 → %2).")
+                .arg(kp, hp));
     const QString gun = tarih.isEmpty() ? veri::bugun() : tarih;
     const QString ek = aciklama.isEmpty() ? QString() : " (" + aciklama + ")";
     return v.islem([&]() -> QString {

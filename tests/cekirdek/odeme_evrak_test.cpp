@@ -165,17 +165,17 @@ TEST_F(EvrakOrtam, ForeignCurrencyPapers) {
     d["para"] = "USD";
     d["kur"] = "40";
     const qint64 id = kaydet(*v, d);
-    // Cash and bank rows carry the lira amount, whatever the account's currency.
+    // Into a lira bank: the lira amount; into a dollar bank: the dollar amount.
     evrak_durum(*v, id, "tahsil", tl_banka);
     EXPECT_EQ(hesap_bakiye(*v, tl_banka), 400000);
     evrak_durum(*v, id, "portfoy");
     evrak_durum(*v, id, "tahsil", usd_banka);
     EXPECT_EQ(hesap_bakiye(*v, tl_banka), 0);
-    EXPECT_EQ(hesap_bakiye(*v, usd_banka), 400000);
+    EXPECT_EQ(hesap_bakiye(*v, usd_banka), 10000);
     evrak_durum(*v, id, "portfoy");
-    evrak_durum(*v, id, "tahsil", eur_banka);
-    EXPECT_EQ(hesap_bakiye(*v, eur_banka), 400000);
-    evrak_durum(*v, id, "portfoy");
+    reddedilir([&] { evrak_durum(*v, id, "tahsil", eur_banka); },
+               "Seçilen kasa / banka hesabı EUR cinsinden; bu hesaba yalnız EUR tutarlar "
+               "işlenebilir.");
 
     // A bounced lira cheque of a dollar account: the reversal carries the same dollar amount,
     // so the account's own-currency balance returns to where it was.

@@ -222,12 +222,9 @@ TEST_F(OdemeOrtam, Transfers) {
     reddedilir([&] { virman(*v, banka, banka, 100); }, "Kaynak ve hedef hesap aynı.");
     reddedilir([&] { virman(*v, ana_kasa, banka, 0); }, "Tutar sıfırdan büyük olmalı.");
     reddedilir([&] { virman(*v, ana_kasa, banka, -5); }, "Tutar sıfırdan büyük olmalı.");
-    // The accounts' currencies are not compared: both rows carry the same amount.
     const qint64 usd = hesap("Dolar", "banka", "USD");
-    virman(*v, usd, banka, 100);
-    EXPECT_EQ(hesap_bakiye(*v, usd), -100);
-    EXPECT_EQ(hesap_bakiye(*v, banka), 100);
-    virman(*v, banka, usd, 100);
+    reddedilir([&] { virman(*v, usd, banka, 100); },
+               "Farklı para birimindeki hesaplar arasında virman yapılamaz (USD → TRY).");
 
     v->sayac_ayarla("virman", 6);
     EXPECT_EQ(virman(*v, ana_kasa, banka, 12345, "2025-02-03"), "VRM-00007");

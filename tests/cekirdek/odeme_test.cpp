@@ -129,6 +129,7 @@ TEST_F(OdemeOrtam, AmountsAndRatesAreReadExactly) {
 }
 
 TEST_F(OdemeOrtam, RefusalsHaveExactTextsAndWriteNothing) {
+    const qint64 usd_banka = hesap("Dolar hesabı", "banka", "USD");
     kaydet(*v, nakit());  // one record, so a rewrite can be tried too
     const qint64 ilk = v->deger("SELECT MAX(id) FROM odeme").toLongLong();
     struct {
@@ -184,6 +185,8 @@ TEST_F(OdemeOrtam, RefusalsHaveExactTextsAndWriteNothing) {
         {"endorsement marker", [](Kayit& d) { d["aciklama"] = "[ciro:1]"; },
          "Açıklamada \"[devir:\" ya da \"[ciro:\" yazılamaz; bunlar programın kendi "
          "işaretleridir."},
+        {"lira into a dollar account", [&](Kayit& d) { d["hesap_id"] = usd_banka; },
+         "Seçilen kasa / banka hesabı USD cinsinden; bu hesaba yalnız USD tutarlar işlenebilir."},
     };
     for (const auto& t : tablo) {
         SCOPED_TRACE(t.ad);
@@ -375,18 +378,20 @@ TEST_F(OdemeOrtam, CurrencyFieldsOfTheLedgerRow) {
     EXPECT_TRUE(getir(*v, kaydet(*v, t2)).bos("cari_kur"));
 }
 
-TEST_F(OdemeOrtam, CashAccountsInAnyCurrencyReceiveTheLiraAmount) {
+TEST_F(OdemeOrtam, ForeignCurrencyCashAccountsCountInTheirOwnCurrency) {
     const qint64 usd_kasa = hesap("Dolar kasası", "kasa", "USD");
     Kayit d{{"yon", "tahsilat"}, {"cari_id", usd_cari}, {"tutar", "250"},
             {"para", "USD"},     {"kur", "40"},         {"hesap_id", usd_kasa}};
     const qint64 id = kaydet(*v, d);
-    EXPECT_EQ(kasa_satirlari(id)[0].tam("giris"), 1000000);  // the lira amount
+    EXPECT_EQ(kasa_satirlari(id)[0].tam("giris"), 25000);  // dollars, not lira
     EXPECT_EQ(hareketler(id)[0].tam("alacak"), 1000000);
-    EXPECT_EQ(hesap_bakiye(*v, usd_kasa), 1000000);
-    // A lira payment into the same account: also its lira amount.
-    Kayit tl = nakit("100");
-    tl["hesap_id"] = usd_kasa;
-    EXPECT_EQ(kasa_satirlari(kaydet(*v, tl))[0].tam("giris"), 10000);
+    EXPECT_EQ(hesap_bakiye(*v, usd_kasa), 25000);
+    // A euro payment cannot enter the dollar account.
+    d["para"] = "EUR";
+    d["cari_kur"] = "40";
+    reddedilir([&] { kaydet(*v, d); },
+               "Seçilen kasa / banka hesabı USD cinsinden; bu hesaba yalnız USD tutarlar "
+               "işlenebilir.");
 }
 
 // ---- Rewriting -----------------------------------------------------------------------------
