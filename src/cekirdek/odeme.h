@@ -80,7 +80,7 @@ HesapEkstre hesap_hareketleri(veri::Veri& v, qint64 hid, const QString& bas = {}
                               const QString& bit = {});
 
 // Transfer of `tutar_k` from `kaynak` to `hedef` as two rows under one "VRM-" number,
-// which it returns. Both rows carry the same amount, whatever the accounts' currencies.
+// which it returns. Accounts of different currencies are refused.
 QString virman(veri::Veri& v, qint64 kaynak, qint64 hedef, qint64 tutar_k,
                const QString& tarih = {}, const QString& aciklama = {});
 // Income ("gelir") or expense ("gider") row on account `hid`; returns its id.

@@ -14,8 +14,9 @@ QString _yazi(const QVariant& x);
 // Currency of a cash, bank or POS account ("TRY" when empty); the empty text when the
 // account does not exist.
 QString _hesap_parasi(veri::Veri& v, const QVariant& hesap_id);
-// Amount a cash or bank row of a payment carries: the lira amount, whatever the account's
-// currency.
+// Amount a cash or bank row of a payment carries: lira kuruş on a lira account, the
+// payment's own amount on an account of the payment's currency. An account of a third
+// currency is refused. A missing account is left to the foreign key.
 qint64 _hesap_tutari(veri::Veri& v, const QVariant& hesap_id, const QString& para, qint64 tutar,
                      qint64 tl_tutar);
 // Refuses a date whose first ten characters are no calendar date "YYYY-MM-DD": the ledger's
