@@ -125,7 +125,11 @@ Pano pano(Veri& v, const QString& bugun_) {
     p.odeme_ay = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("odeme"), a, d);
 
     p.hesaplar = odeme::hesaplar(v);
-    for (const Kayit& h : p.hesaplar) p.nakit += h.tam(QStringLiteral("bakiye"));
+    // A lira figure: accounts kept in another currency are listed, not added in.
+    for (const Kayit& h : p.hesaplar) {
+        const QString pb = h.metin(QStringLiteral("para"));
+        if (pb.isEmpty() || pb == QLatin1String("TRY")) p.nakit += h.tam(QStringLiteral("bakiye"));
+    }
 
     const Kayitlar portfoy =
         odeme::evraklar(v, QStringLiteral("portfoy"), QStringLiteral("tahsilat"));

@@ -41,7 +41,7 @@ struct Pano {
     qint64 alis_ay = 0;
     qint64 tahsilat_ay = 0;
     qint64 odeme_ay = 0;
-    qint64 nakit = 0;           // balances of the active cash, bank and POS accounts (lira)
+    qint64 nakit = 0;           // balances of the active lira cash, bank and POS accounts
     Kayitlar hesaplar;          // active accounts with `bakiye`: kasa, banka, others; by name
     qint64 portfoy_toplam = 0;  // lira total of received cheques and notes in portfolio
     // Received paper in portfolio, then given paper not yet paid, due within seven days

@@ -214,7 +214,7 @@ TEST_F(Sirket, DashboardFiguresToTheKurus) {
     EXPECT_EQ(p.tahsilat_ay, 170000 + 5000 + 25000);  // T3, T4, T5
     EXPECT_EQ(p.odeme_ay, 100000 + 40000 + 30000);
 
-    EXPECT_EQ(p.nakit, 172000 + 10000 + 10000);
+    EXPECT_EQ(p.nakit, 172000 + 10000);  // the dollar account's 100 $ is not added to lira
     ASSERT_EQ(p.hesaplar.size(), 3);
     EXPECT_EQ(p.hesaplar[0].metin("ad"), "Ana Kasa");
     EXPECT_EQ(p.hesaplar[0].tam("bakiye"), 172000);
