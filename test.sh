@@ -9,4 +9,6 @@ cmake --build "$YAPI" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
+# A short, fixed run of every fuzz target (parsers of outside input), then the tests.
+TUR=${TUR:-20000} YAPI=build/fuzz ./fuzz.sh
 ctest --test-dir "$YAPI" --output-on-failure -j "$(nproc)" --timeout 300
