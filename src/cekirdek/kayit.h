@@ -49,6 +49,12 @@ public:
         kendi_adlari().append(ad);
         degerler_.append(d);
     }
+    // Adds one column to a result row: `adlar` is this row's names plus the new one,
+    // shared by every row of the result that gains it.
+    void genislet(std::shared_ptr<QStringList> adlar, QVariant d) {
+        adlar_ = std::move(adlar);
+        degerler_.append(std::move(d));
+    }
     bool contains(const QString& ad) const { return sira(ad) >= 0; }
     bool remove(const QString& ad) {
         int i = sira(ad);

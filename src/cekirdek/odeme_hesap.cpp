@@ -135,9 +135,7 @@ HesapEkstre hesap_hareketleri(Veri& v, qint64 hid, const QString& bas, const QSt
         adlar->append(QStringLiteral("bakiye"));
         for (Kayit& r : e.satirlar) {
             b += r.at(gi).toLongLong() - r.at(ci).toLongLong();
-            QList<QVariant> d = r.values();
-            d.append(b);
-            r = Kayit(adlar, std::move(d));
+            r.genislet(adlar, b);
         }
     }
     e.bakiye = b;

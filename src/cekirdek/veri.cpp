@@ -137,7 +137,9 @@ std::map<QString, Duzeltme>& duzeltmeler() {
 // ---- Baglanti ---------------------------------------------------------------
 
 Baglanti::Baglanti(const QString& yol, Kip kip) {
-    int bayrak = SQLITE_OPEN_FULLMUTEX;
+    // Every use of a connection is serialised by its owner (Veri's lock, or one
+    // thread for a plain connection), so the engine's own mutex is not needed.
+    int bayrak = SQLITE_OPEN_NOMUTEX;
     QByteArray ad;
     if (kip == Kip::SaltOku) {
         bayrak |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
