@@ -16,7 +16,7 @@ using guncelleme::Bilgi;
 using guncelleme::Sonuc;
 using yardim::DenemeSunucusu;
 using yardim::HttpCevap;
-using yardim::HttpIstek;
+using yardim::DenemeIstegi;
 
 namespace {
 
@@ -96,7 +96,7 @@ class Bildirim : public ::testing::Test {
         c.durum = durum;
         c.govde = govde;
         c.gecikme_ms = gecikme;
-        auto s = std::make_unique<DenemeSunucusu>([c](const HttpIstek&) { return c; });
+        auto s = std::make_unique<DenemeSunucusu>([c](const DenemeIstegi&) { return c; });
         guncelleme::adres_ayarla(QUrl(QString::fromLatin1(s->adres())));
         return s;
     }

@@ -14,7 +14,7 @@
 using guncelleme::bilgi_ile;
 using yardim::DenemeSunucusu;
 using yardim::HttpCevap;
-using yardim::HttpIstek;
+using yardim::DenemeIstegi;
 
 namespace {
 
@@ -277,7 +277,7 @@ class Sunucu : public ::testing::Test {
     }
     // Serves `c` for every request and points the check at the server.
     std::unique_ptr<DenemeSunucusu> sun(HttpCevap c) {
-        auto s = std::make_unique<DenemeSunucusu>([c](const HttpIstek&) { return c; });
+        auto s = std::make_unique<DenemeSunucusu>([c](const DenemeIstegi&) { return c; });
         guncelleme::adres_ayarla(QUrl(QString::fromLatin1(s->adres())));
         return s;
     }
@@ -379,7 +379,7 @@ TEST_F(Sunucu, SlowAnswerTimesOut) {
 }
 
 TEST_F(Sunucu, RedirectIsFollowed) {
-    DenemeSunucusu s([](const HttpIstek& i) {
+    DenemeSunucusu s([](const DenemeIstegi& i) {
         HttpCevap c;
         if (i.yol == "/surum.json") {
             c.durum = 302;

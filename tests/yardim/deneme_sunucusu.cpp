@@ -8,7 +8,7 @@
 
 namespace yardim {
 
-DenemeSunucusu::DenemeSunucusu(std::function<HttpCevap(const HttpIstek&)> isleyici)
+DenemeSunucusu::DenemeSunucusu(std::function<HttpCevap(const DenemeIstegi&)> isleyici)
     : isleyici_(std::move(isleyici)) {
     std::promise<void> hazir;
     auto f = hazir.get_future();
@@ -39,7 +39,7 @@ QByteArray DenemeSunucusu::adres(const QByteArray& yol) const {
     return "http://127.0.0.1:" + QByteArray::number(port_) + yol;
 }
 
-QList<HttpIstek> DenemeSunucusu::istekler() const {
+QList<DenemeIstegi> DenemeSunucusu::istekler() const {
     QMutexLocker l(&kilit_);
     return istekler_;
 }
@@ -50,7 +50,7 @@ void DenemeSunucusu::isle(QTcpSocket& k) {
         if (!k.waitForReadyRead(2000)) return;
         bas += k.readAll();
     }
-    HttpIstek istek;
+    DenemeIstegi istek;
     const QList<QByteArray> satirlar = bas.left(bas.indexOf("\r\n\r\n")).split('\n');
     const QList<QByteArray> ilk = satirlar.value(0).trimmed().split(' ');
     istek.yontem = ilk.value(0);

@@ -13,7 +13,7 @@ class QTcpSocket;
 
 namespace yardim {
 
-struct HttpIstek {
+struct DenemeIstegi {
     QByteArray yontem, yol;
     QMap<QByteArray, QByteArray> basliklar;  // names in lower case
 };
@@ -28,7 +28,7 @@ struct HttpCevap {
 
 class DenemeSunucusu {
   public:
-    explicit DenemeSunucusu(std::function<HttpCevap(const HttpIstek&)> isleyici);
+    explicit DenemeSunucusu(std::function<HttpCevap(const DenemeIstegi&)> isleyici);
     ~DenemeSunucusu();
     DenemeSunucusu(const DenemeSunucusu&) = delete;
     DenemeSunucusu& operator=(const DenemeSunucusu&) = delete;
@@ -36,18 +36,18 @@ class DenemeSunucusu {
     quint16 port() const { return port_; }
     // "http://127.0.0.1:<port>" + yol
     QByteArray adres(const QByteArray& yol = "/surum.json") const;
-    QList<HttpIstek> istekler() const;
+    QList<DenemeIstegi> istekler() const;
     void durdur();
 
   private:
     void calis();
     void isle(QTcpSocket& k);
 
-    std::function<HttpCevap(const HttpIstek&)> isleyici_;
+    std::function<HttpCevap(const DenemeIstegi&)> isleyici_;
     std::atomic_bool dur_{false};
     std::atomic<quint16> port_{0};
     mutable QMutex kilit_;
-    QList<HttpIstek> istekler_;
+    QList<DenemeIstegi> istekler_;
     std::thread is_;
 };
 
