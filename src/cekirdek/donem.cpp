@@ -108,7 +108,7 @@ std::optional<Kayit> dosya_bilgi(const QString& yol_) {
     const QString yol = veri::mutlak_yol(yol_);
     try {
         if (!QFileInfo(yol).isFile()) return std::nullopt;
-        veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOku);
+        veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
         if (!b.q1("SELECT 1 FROM sqlite_master WHERE name='fatura'")) return std::nullopt;
         QHash<QString, QString> meta;
         for (const Kayit& r : b.q("SELECT anahtar, deger FROM meta")) meta[r.at(0).toString()] = r.at(1).toString();

@@ -262,7 +262,7 @@ void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
 }
 
 void yaz(const QString& kaynak_db, const QString& yol) {
-    veri::Baglanti b(kaynak_db, veri::Baglanti::Kip::SaltOku);
+    veri::Baglanti b(kaynak_db, veri::Baglanti::Kip::SaltOkuSabit);
     xlsx::Yazici wb(yol, true);
 
     const std::optional<Kayit> firma = b.q1(QStringLiteral("SELECT * FROM firma WHERE id=1"));

@@ -141,9 +141,13 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     // thread for a plain connection), so the engine's own mutex is not needed.
     int bayrak = SQLITE_OPEN_NOMUTEX;
     QByteArray ad;
-    if (kip == Kip::SaltOku) {
+    if (kip == Kip::SaltOkuSabit &&
+        (QFileInfo::exists(yol + QStringLiteral("-wal")) || QFileInfo::exists(yol + QStringLiteral("-journal"))))
+        kip = Kip::SaltOku;  // in use, or left with a journal to replay: read it the ordinary way
+    if (kip == Kip::SaltOku || kip == Kip::SaltOkuSabit) {
         bayrak |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         ad = salt_okunur_uri(yol).toUtf8();
+        if (kip == Kip::SaltOkuSabit) ad += "&immutable=1";
     } else {
         bayrak |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         ad = QDir::toNativeSeparators(yol).toUtf8();

@@ -48,7 +48,9 @@ const QStringList& sutunlar(const QString& tablo);
 // also serves files that are not open as the data file (read-only checks).
 class Baglanti {
 public:
-    enum class Kip { YazOku, SaltOku };
+    // SaltOkuSabit: read-only for a file that no connection is writing (no
+    // "-wal" beside it): SQLite then creates no side files next to it.
+    enum class Kip { YazOku, SaltOku, SaltOkuSabit };
 
     Baglanti() = default;
     // Opens `yol` (created when missing in YazOku mode). SaltOku opens the

@@ -350,7 +350,7 @@ QStringList liste(veri::Veri& v) {
 bool dogrula(const QString& yol) {
     try {
         if (!QFileInfo(yol).isFile()) return false;
-        veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOku);
+        veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
         if (b.deger("PRAGMA integrity_check").toString() != QLatin1String("ok")) return false;
         return b.q1("SELECT 1 FROM sqlite_master WHERE name='fatura'").has_value();
     } catch (const std::exception&) {

@@ -69,6 +69,21 @@ TEST(DonemYillar, CompaniesAreGroupedByCodeNewestYearFirst) {
     EXPECT_EQ(yillar[0].second, v.yol);
 }
 
+TEST(DonemYillar, ListingYearFilesLeavesNoSideFilesBesideThem) {
+    yardim::GeciciKlasor tmp;
+    yil_dosyasi(tmp.yol("A 2025.kovd"), "A", QString(32, 'a'), 2025);
+    yil_dosyasi(tmp.yol("A 2026.kovd"), "A", QString(32, 'a'), 2026);
+    ASSERT_EQ(QDir(tmp.yol()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(donem::firmalar(donem::aday_dosyalar({tmp.yol()})).first().yillar.size(), 2);
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files), (QStringList{"A 2025.kovd", "A 2026.kovd"}));
+    // A file that is open (with its write-ahead log) is still read, through the log.
+    Veri v(tmp.yol("A 2026.kovd"));
+    v.firma_yaz({{"unvan", "Yeni Ünvan"}});
+    const auto b = donem::dosya_bilgi(tmp.yol("A 2026.kovd"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->metin("unvan"), "Yeni Ünvan");
+}
+
 TEST(DonemYillar, SummaryWithoutCodeOrTitleAndWithoutChangingTheFile) {
     yardim::GeciciKlasor tmp;
     const QString yol = tmp.yol("Örnek Ticaret 2026.kovd");
