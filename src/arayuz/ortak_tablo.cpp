@@ -1,6 +1,8 @@
 // Column descriptors, table model, sorter, table view, row menu and Excel export.
 #include "arayuz/ortak_tablo.h"
 
+#include "cekirdek/deger.h"
+
 #include <QColor>
 #include <QDebug>
 #include <QDir>
@@ -57,22 +59,7 @@ bool _bos(const QVariant& v) {
     }
 }
 
-bool _tamsayi(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
+bool _tamsayi(const QVariant& v) { return deger::tamsayi_turu(v, true); }
 
 bool _sayi(const QVariant& v) {
     return _tamsayi(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;

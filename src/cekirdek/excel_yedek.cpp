@@ -1,5 +1,7 @@
 #include "cekirdek/excel_yedek.h"
 
+#include "cekirdek/deger.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -52,21 +54,7 @@ const QString NOT_METNI = QStringLiteral(
 
 bool yok(const QVariant& d) { return !d.isValid() || d.isNull(); }
 
-bool tam_turu(const QVariant& d) {
-    switch (d.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
+bool tam_turu(const QVariant& d) { return deger::tamsayi_turu(d); }
 
 bool kayan_turu(const QVariant& d) {
     return d.typeId() == QMetaType::Double || d.typeId() == QMetaType::Float;

@@ -1,5 +1,7 @@
 #include "cekirdek/fatura.h"
 
+#include "cekirdek/deger.h"
+
 #include <QDate>
 #include <algorithm>
 #include <limits>
@@ -53,29 +55,7 @@ namespace {
 }();
 
 // "Empty": no value, the number 0 or the empty text.
-bool bos(const QVariant& d) {
-    if (!d.isValid() || d.isNull()) return true;
-    switch (d.typeId()) {
-        case QMetaType::QString:
-            return d.toString().isEmpty();
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return d.toLongLong() == 0;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return d.toDouble() == 0.0;
-        default:
-            if (d.metaType() == QMetaType::fromType<Ondalik>()) return d.value<Ondalik>().sifir();
-            return d.toString().isEmpty();
-    }
-}
+bool bos(const QVariant& d) { return deger::bos(d); }
 
 // Text of a value; empty values give the empty text.
 QString metin(const QVariant& d) {
@@ -95,10 +75,7 @@ int tam_oran(const Ondalik& d) {
 }
 
 // Strict ISO date "YYYY-MM-DD".
-QDate iso_tarih(const QString& s) {
-    if (s.size() != 10) return {};
-    return QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-}
+QDate iso_tarih(const QString& s) { return deger::iso_tarih_oku(s).value_or(QDate()); }
 
 }  // namespace
 

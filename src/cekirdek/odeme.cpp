@@ -2,6 +2,8 @@
 // lists and the cash-limit question.
 #include "cekirdek/odeme.h"
 
+#include "cekirdek/deger.h"
+
 #include <QDate>
 
 #include "cekirdek/odeme_ic.h"
@@ -82,30 +84,7 @@ qint64 lira_cift(qint64 k) {
 
 // ---- Shared helpers -----------------------------------------------------------------------
 
-bool _bos(const QVariant& x) {
-    if (!x.isValid() || x.isNull()) return true;
-    switch (x.typeId()) {
-        case QMetaType::QString:
-            return x.toString().isEmpty();
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return x.toLongLong() == 0;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return x.toDouble() == 0;
-        default:
-            break;
-    }
-    if (x.typeId() == qMetaTypeId<Ondalik>()) return x.value<Ondalik>().sifir();
-    return x.toString().isEmpty();
-}
+bool _bos(const QVariant& x) { return deger::bos(x); }
 
 QString _yazi(const QVariant& x) {
     if (!x.isValid() || x.isNull()) return {};
@@ -115,7 +94,7 @@ QString _yazi(const QVariant& x) {
 
 void _tarih_dogrula(const QString& tarih, const QString& ne) {
     const QString on = tarih.left(10);
-    if (on.size() != 10 || !QDate::fromString(on, QStringLiteral("yyyy-MM-dd")).isValid())
+    if (!deger::iso_tarih_oku(on))
         red(ne + QStringLiteral(" geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).").arg(tarih));
 }
 

@@ -1,5 +1,7 @@
 #include "cekirdek/rapor.h"
 
+#include "cekirdek/deger.h"
+
 #include <QDate>
 #include <algorithm>
 
@@ -15,27 +17,7 @@ using veri::Veri;
 
 namespace {
 
-bool rakam_mi(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-// A calendar date written "YYYY-MM-DD"; an invalid-value error otherwise.
-QDate iso_tarih(const QString& s) {
-    QDate d;
-    if (s.size() == 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
-        bool tamam = true;
-        int n[10] = {};
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-            tamam = tamam && rakam_mi(s[i]);
-            n[i] = s[i].unicode() - '0';
-        }
-        if (tamam)
-            d = QDate(n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], n[5] * 10 + n[6],
-                      n[8] * 10 + n[9]);
-    }
-    if (!d.isValid())
-        throw hata::DegerHatasi(
-            QStringLiteral("Tarih geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).").arg(s));
-    return d;
-}
+using deger::iso_tarih;
 
 QDate referans(const QString& bugun_) {
     return iso_tarih(bugun_.isEmpty() ? veri::bugun() : bugun_);

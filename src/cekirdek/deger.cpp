@@ -1,0 +1,58 @@
+#include "cekirdek/deger.h"
+
+#include "cekirdek/hata.h"
+#include "cekirdek/ondalik.h"
+
+namespace deger {
+
+bool tamsayi_turu(const QVariant& d, bool mantik) {
+    switch (d.typeId()) {
+        case QMetaType::Bool:
+            return mantik;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool bos(const QVariant& d) {
+    if (!d.isValid() || d.isNull()) return true;
+    if (tamsayi_turu(d, true)) return d.toLongLong() == 0;
+    switch (d.typeId()) {
+        case QMetaType::QString:
+            return d.toString().isEmpty();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return d.toDouble() == 0.0;
+        default:
+            if (d.metaType() == QMetaType::fromType<Ondalik>()) return d.value<Ondalik>().sifir();
+            return d.toString().isEmpty();
+    }
+}
+
+std::optional<QDate> iso_tarih_oku(QStringView s) {
+    if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return std::nullopt;
+    int n[10] = {};
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (s[i] < QLatin1Char('0') || s[i] > QLatin1Char('9')) return std::nullopt;
+        n[i] = s[i].unicode() - '0';
+    }
+    const QDate d(n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], n[5] * 10 + n[6], n[8] * 10 + n[9]);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+QDate iso_tarih(QStringView s) {
+    if (auto d = iso_tarih_oku(s)) return *d;
+    throw hata::DegerHatasi(QStringLiteral("Tarih geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).").arg(s));
+}
+
+}  // namespace deger

@@ -1,0 +1,19 @@
+#pragma once
+// Small readers of record-map values shared by the core modules.
+#include <QDate>
+#include <QStringView>
+#include <QVariant>
+#include <optional>
+
+namespace deger {
+
+// "Empty": no value, the number 0, the empty text or a zero decimal.
+bool bos(const QVariant& d);
+// Whether the value is stored as a whole number (a truth value counts when `mantik`).
+bool tamsayi_turu(const QVariant& d, bool mantik = false);
+// A calendar date written exactly "YYYY-MM-DD" (ASCII digits), or nothing.
+std::optional<QDate> iso_tarih_oku(QStringView s);
+// The same, refusing anything else with "Tarih geçersiz: "…" (YYYY-AA-GG biçiminde olmalı).".
+QDate iso_tarih(QStringView s);
+
+}  // namespace deger
