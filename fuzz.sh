@@ -4,9 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./paketler.sh
-if ! command -v clang++ >/dev/null || [ ! -d /usr/lib/llvm-14/lib/clang ]; then
+# clang and its sanitizer/fuzzer runtimes, only when missing.
+eksik=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || eksik+=("$p")
+done
+if ((${#eksik[@]})); then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${eksik[@]}"
 fi
 YAPI=${YAPI:-build/fuzz}
 TUR=${TUR:-20000}
