@@ -120,7 +120,6 @@ QVariant sutun_degeri(sqlite3_stmt* st, int i) {
 
 struct Ifade {
     sqlite3_stmt* st = nullptr;
-    ~Ifade() { sqlite3_finalize(st); }
 };
 
 QMutex& duzeltme_kilidi() {
@@ -173,17 +172,25 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
 
 Baglanti::~Baglanti() { kapat(); }
 
-Baglanti::Baglanti(Baglanti&& o) noexcept : db_(std::exchange(o.db_, nullptr)) {}
+Baglanti::Baglanti(Baglanti&& o) noexcept
+    : db_(std::exchange(o.db_, nullptr)), hazir_(std::exchange(o.hazir_, {})) {}
 
 Baglanti& Baglanti::operator=(Baglanti&& o) noexcept {
     if (this != &o) {
         kapat();
         db_ = std::exchange(o.db_, nullptr);
+        hazir_ = std::exchange(o.hazir_, {});
     }
     return *this;
 }
 
+void Baglanti::hazirlari_birak() {
+    for (sqlite3_stmt* st : std::as_const(hazir_)) sqlite3_finalize(st);
+    hazir_.clear();
+}
+
 void Baglanti::kapat() {
+    hazirlari_birak();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -196,15 +203,31 @@ void Baglanti::motor_hatasi(int kod) const {
 
 Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir_sinir) {
     if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
-    const QByteArray metin = sql.toUtf8();
-    Ifade ifade;
-    const char* kalan = nullptr;
-    int rc = sqlite3_prepare_v2(db_, metin.constData(), int(metin.size()), &ifade.st, &kalan);
-    if (rc != SQLITE_OK) motor_hatasi(rc);
-    if (kalan && baska_ifade_var(kalan))
-        throw hata::MotorHatasi(SQLITE_MISUSE,
-                                QStringLiteral("Bir çağrıda yalnızca bir SQL ifadesi çalıştırılabilir."));
-    if (!ifade.st) return {};  // empty statement text
+    sqlite3_stmt* st = hazir_.value(sql, nullptr);
+    if (!st) {
+        const QByteArray metin = sql.toUtf8();
+        const char* kalan = nullptr;
+        int rc = sqlite3_prepare_v3(db_, metin.constData(), int(metin.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &st, &kalan);
+        if (rc != SQLITE_OK) motor_hatasi(rc);
+        if (kalan && baska_ifade_var(kalan)) {
+            sqlite3_finalize(st);
+            throw hata::MotorHatasi(SQLITE_MISUSE,
+                                    QStringLiteral("Bir çağrıda yalnızca bir SQL ifadesi çalıştırılabilir."));
+        }
+        if (!st) return {};  // empty statement text
+        if (hazir_.size() >= 256) hazirlari_birak();
+        hazir_.insert(sql, st);
+    }
+    // Ready for the next use whatever happens here.
+    struct Sifirla {
+        sqlite3_stmt* st;
+        ~Sifirla() {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } sifirla{st};
+    Ifade ifade{st};
     const int beklenen = sqlite3_bind_parameter_count(ifade.st);
     if (beklenen != p.size())
         throw hata::MotorHatasi(
@@ -218,7 +241,7 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
     adlar->reserve(n);
     for (int i = 0; i < n; ++i) *adlar << QString::fromUtf8(sqlite3_column_name(ifade.st, i));
     while (true) {
-        rc = sqlite3_step(ifade.st);
+        const int rc = sqlite3_step(ifade.st);
         if (rc == SQLITE_ROW) {
             QList<QVariant> degerler;
             degerler.reserve(n);

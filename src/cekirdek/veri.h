@@ -1,5 +1,6 @@
 #pragma once
 // The open data file: one SQLite database holding one company for one year.
+#include <QHash>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include "cekirdek/kayit.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace veri {
 
@@ -81,7 +83,10 @@ private:
     // Runs one statement; `satir_sinir` 1 stops after the first row.
     Kayitlar calistir(const QString& sql, const QVariantList& p, int satir_sinir);
     [[noreturn]] void motor_hatasi(int kod) const;
+    void hazirlari_birak();
     sqlite3* db_ = nullptr;
+    // Prepared statements by their text, reused (reset after every use).
+    QHash<QString, sqlite3_stmt*> hazir_;
 };
 
 // ---- One-time corrections ----------------------------------------------
