@@ -236,12 +236,18 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
     for (int i = 0; i < p.size(); ++i) bagla(ifade.st, i + 1, p[i]);
 
     Kayitlar satirlar;
-    const int n = sqlite3_column_count(ifade.st);
-    auto adlar = std::make_shared<QStringList>();
-    adlar->reserve(n);
-    for (int i = 0; i < n; ++i) *adlar << QString::fromUtf8(sqlite3_column_name(ifade.st, i));
+    int n = 0;
+    std::shared_ptr<QStringList> adlar;
     while (true) {
         const int rc = sqlite3_step(ifade.st);
+        if (rc == SQLITE_ROW && !adlar) {
+            // Read after the first step: a reused statement is prepared again there
+            // when the schema changed, and its columns may have changed with it.
+            n = sqlite3_column_count(ifade.st);
+            adlar = std::make_shared<QStringList>();
+            adlar->reserve(n);
+            for (int i = 0; i < n; ++i) *adlar << QString::fromUtf8(sqlite3_column_name(ifade.st, i));
+        }
         if (rc == SQLITE_ROW) {
             QList<QVariant> degerler;
             degerler.reserve(n);

@@ -545,3 +545,27 @@ TEST(VeriYardimci, OnlineCopyIsAConsistentDatabase) {
     EXPECT_EQ(b.deger("SELECT COUNT(*) FROM cari").toInt(), 2);
     EXPECT_EQ(b.deger("PRAGMA integrity_check").toString(), "ok");
 }
+
+TEST_F(VeriIslem, ReusedStatementsFollowSchemaChangesAndNeverHoldTheFile) {
+    v->yaz("CREATE TABLE deneme (a INTEGER UNIQUE)");
+    v->yaz("INSERT INTO deneme (a) VALUES (?)", {1});
+    v->yaz("INSERT INTO deneme (a) VALUES (?)", {2});
+    EXPECT_EQ(v->q1("SELECT * FROM deneme")->size(), 1);
+    v->yaz("ALTER TABLE deneme ADD COLUMN b TEXT");
+    EXPECT_EQ(v->q1("SELECT * FROM deneme")->keys(), (QStringList{"a", "b"}));
+    // A failed use leaves the statement ready for the next one.
+    EXPECT_THROW(v->yaz("INSERT INTO deneme (a) VALUES (?)", {1}), hata::MotorHatasi);
+    v->yaz("INSERT INTO deneme (a) VALUES (?)", {3});
+    EXPECT_THROW(v->q("SELECT a FROM deneme WHERE a=?", {}), hata::MotorHatasi);
+    EXPECT_EQ(v->deger("SELECT a FROM deneme WHERE a=?", {3}).toInt(), 3);
+    // A first row read from a longer result does not keep a read open: the
+    // transaction commits and a checkpoint can run.
+    v->islem([&] {
+        EXPECT_EQ(v->q1("SELECT a FROM deneme ORDER BY a")->at(0).toInt(), 1);
+        v->yaz("INSERT INTO deneme (a) VALUES (4)");
+    });
+    EXPECT_EQ(v->deger("PRAGMA wal_checkpoint(TRUNCATE)").toInt(), 0);  // 0: not blocked
+    veri::Baglanti diger(v->yol);
+    diger.q("BEGIN IMMEDIATE");
+    diger.q("COMMIT");
+}
