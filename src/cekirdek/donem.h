@@ -94,7 +94,7 @@ bool kullanici_var(veri::Veri& v);
 bool giris_dogru(veri::Veri& v, const QString& ad, const QString& sifre);
 bool eski_sifre_dogru(veri::Veri& v, const QString& sifre);
 
-// Writers return the new recovery code (display form) where the Parts say so.
+// Writers that issue a recovery code return it in its display form.
 // `atlanan` receives the year files that could not be written (never a secret).
 QString kullanici_olustur(veri::Veri& v, const QString& ad, const QString& sifre, QStringList* atlanan = nullptr);
 void kullanici_degistir(veri::Veri& v, const QString& eski_sifre, const QString& yeni_ad,

@@ -1,13 +1,13 @@
 #pragma once
 // Exact decimal number: sign, coefficient of decimal digits and exponent
 // (value = (-1)^sign * katsayi * 10^us), with the arithmetic of the General
-// Decimal Arithmetic Specification at 28 significant digits.
+// Decimal Arithmetic standard at 28 significant digits.
 //
 // - Reading text or integers is exact and keeps the places written (8.000 has three).
 // - +, -, * and / are exact when the result fits in 28 digits; otherwise the result is
 //   rounded half-even to 28 digits. An exact quotient keeps the places of a - b.
 // - Equal values with different places compare equal; -0 equals 0.
-// - Negative zero follows the specification: "-0" reads as -0, a product or quotient takes
+// - Negative zero keeps its sign where the decimal standard does: "-0" reads as -0, a product or quotient takes
 //   the sign rule, a sum that is exactly zero is +0 unless both terms are negative,
 //   negation of a zero gives +0, rounding keeps the sign (-0.004 to two places is -0.00).
 // - Exponents stay within [EMIN - 27, EMAX]; a result beyond EMAX throws AralikHatasi.
