@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QUuid>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/yollar.h"
 
 namespace veri {
@@ -118,10 +119,6 @@ QVariant sutun_degeri(sqlite3_stmt* st, int i) {
     }
 }
 
-struct Ifade {
-    sqlite3_stmt* st = nullptr;
-};
-
 QMutex& duzeltme_kilidi() {
     static QMutex m;
     return m;
@@ -227,31 +224,30 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
             sqlite3_clear_bindings(st);
         }
     } sifirla{st};
-    Ifade ifade{st};
-    const int beklenen = sqlite3_bind_parameter_count(ifade.st);
+    const int beklenen = sqlite3_bind_parameter_count(st);
     if (beklenen != p.size())
         throw hata::MotorHatasi(
             SQLITE_RANGE,
             QStringLiteral("İfade %1 değer bekliyor, %2 verildi.").arg(beklenen).arg(p.size()));
-    for (int i = 0; i < p.size(); ++i) bagla(ifade.st, i + 1, p[i]);
+    for (int i = 0; i < p.size(); ++i) bagla(st, i + 1, p[i]);
 
     Kayitlar satirlar;
     int n = 0;
     std::shared_ptr<QStringList> adlar;
     while (true) {
-        const int rc = sqlite3_step(ifade.st);
+        const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW && !adlar) {
             // Read after the first step: a reused statement is prepared again there
             // when the schema changed, and its columns may have changed with it.
-            n = sqlite3_column_count(ifade.st);
+            n = sqlite3_column_count(st);
             adlar = std::make_shared<QStringList>();
             adlar->reserve(n);
-            for (int i = 0; i < n; ++i) *adlar << QString::fromUtf8(sqlite3_column_name(ifade.st, i));
+            for (int i = 0; i < n; ++i) *adlar << QString::fromUtf8(sqlite3_column_name(st, i));
         }
         if (rc == SQLITE_ROW) {
             QList<QVariant> degerler;
             degerler.reserve(n);
-            for (int i = 0; i < n; ++i) degerler.append(sutun_degeri(ifade.st, i));
+            for (int i = 0; i < n; ++i) degerler.append(sutun_degeri(st, i));
             satirlar.append(Kayit(adlar, std::move(degerler)));
             if (satir_sinir > 0 && satirlar.size() >= satir_sinir) break;
         } else if (rc == SQLITE_DONE) {
@@ -339,20 +335,18 @@ Veri::Veri(const QString& yol_) {
     b_.q("PRAGMA foreign_keys = ON");
     b_.q("PRAGMA journal_mode = WAL");
     b_.q("PRAGMA cache_size = -16384");  // 16 MiB: a year's ledger fits in memory
-    _derinlik = 0;
     _kur();
     gocler();
 }
 
 Veri::~Veri() = default;
 
-bool Veri::acik() const { return !kapali_ && b_.acik(); }
+bool Veri::acik() const { return b_.acik(); }
 
 void Veri::_gir() {
     kilit.lock();
     if (_derinlik == 0) {
         try {
-            if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
             b_.q("BEGIN IMMEDIATE");
         } catch (...) {
             kilit.unlock();
@@ -392,25 +386,21 @@ void Veri::_cik(bool hata_ile) {
 
 Kayitlar Veri::q(const QString& sql, const QVariantList& p) {
     QMutexLocker l(&kilit);
-    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     return b_.q(sql, p);
 }
 
 std::optional<Kayit> Veri::q1(const QString& sql, const QVariantList& p) {
     QMutexLocker l(&kilit);
-    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     return b_.q1(sql, p);
 }
 
 QVariant Veri::deger(const QString& sql, const QVariantList& p) {
-    auto r = q1(sql, p);
-    if (!r || r->isEmpty()) return {};
-    return r->at(0);
+    QMutexLocker l(&kilit);
+    return b_.deger(sql, p);
 }
 
 qint64 Veri::yaz(const QString& sql, const QVariantList& p) {
     QMutexLocker l(&kilit);
-    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     return b_.yaz(sql, p);
 }
 
@@ -446,28 +436,25 @@ void Veri::guncelle(const QString& tablo, const QVariant& id_, const Kayit& alan
 
 void Veri::kapat() {
     QMutexLocker l(&kilit);
-    if (kapali_) return;
+    if (!b_.acik()) return;
     try {
         b_.q("PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const hata::MotorHatasi&) {
     }
-    kapali_ = true;
     b_.kapat();
 }
 
 qint64 Veri::degisim_sayisi() {
     QMutexLocker l(&kilit);
-    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     return b_.degisim_sayisi();
 }
 
 void Veri::cevrimici_kopya(const QString& hedef) {
     QMutexLocker l(&kilit);
-    if (kapali_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     b_.kopyala(hedef);
 }
 
-sqlite3* Veri::db() { return kapali_ ? nullptr : b_.db(); }
+sqlite3* Veri::db() { return b_.db(); }
 
 // ---- Opening set-up ---------------------------------------------------------------
 
@@ -501,20 +488,9 @@ void Veri::_kur() {
         if (bos_deger(meta("firma_kod")))
             yaz(yaz_meta, {QStringLiteral("firma_kod"),
                            QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128))});
-        if (bos_deger(meta("calisma_yili"))) {
-            int yil = 0;
-            for (const char* t : {"fatura", "odeme", "hareket"}) {
-                const QString m =
-                    deger(QStringLiteral("SELECT MAX(tarih) FROM %1").arg(QString::fromUtf8(t)))
-                        .toString()
-                        .left(4);
-                bool tamam = m.size() == 4;
-                for (QChar c : m) tamam = tamam && c >= '0' && c <= '9';
-                if (tamam) yil = std::max(yil, m.toInt());
-            }
-            if (yil == 0) yil = QDate::currentDate().year();
-            yaz(yaz_meta, {QStringLiteral("calisma_yili"), QString::number(yil)});
-        }
+        if (bos_deger(meta("calisma_yili")))
+            yaz(yaz_meta, {QStringLiteral("calisma_yili"),
+                           QString::number(tahmini_yil([&](const QString& sql) { return q1(sql); }))});
     });
 }
 
@@ -601,15 +577,10 @@ qint64 Veri::sayac_bak(const QString& ad) {
 void Veri::sayac_ayarla(const QString& ad, const QVariant& deger_) {
     bool tamam = false;
     qint64 n = 0;
-    switch (deger_.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-            n = deger_.toLongLong(&tamam);
-            break;
-        default:
-            n = deger_.toString().trimmed().toLongLong(&tamam);
-    }
+    if (deger::tamsayi_turu(deger_))
+        n = deger_.toLongLong(&tamam);
+    else
+        n = deger_.toString().trimmed().toLongLong(&tamam);
     if (!tamam)
         throw hata::DegerHatasi(
             QStringLiteral("Sayaç değeri tam sayı olmalı: %1").arg(deger_.toString()));
@@ -617,6 +588,19 @@ void Veri::sayac_ayarla(const QString& ad, const QVariant& deger_) {
 }
 
 // ---- Free helpers ---------------------------------------------------------------------
+
+int tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1) {
+    std::optional<int> yil;
+    for (const char* t : {"fatura", "odeme", "hareket"}) {
+        const auto r = q1(QStringLiteral("SELECT MAX(tarih) FROM %1").arg(QString::fromLatin1(t)));
+        if (!r || r->isEmpty()) continue;
+        const QString m = r->at(0).toString().left(4);
+        bool rakam = m.size() == 4;
+        for (QChar c : m) rakam = rakam && c >= '0' && c <= '9';
+        if (rakam) yil = std::max(yil.value_or(0), m.toInt());
+    }
+    return yil.value_or(QDate::currentDate().year());
+}
 
 QString tr_kucuk(const QString& s) {
     QString r = s;

@@ -181,7 +181,6 @@ private:
 
     Baglanti b_;
     int _derinlik = 0;
-    bool kapali_ = false;
 };
 
 // ---- Free helpers -----------------------------------------------------------
@@ -194,6 +193,9 @@ QString simdi();
 QString bugun();
 // Read-only file URI ("?mode=ro") of a data file; every special byte encoded.
 QString salt_okunur_uri(const QString& yol);
+// Working year guessed from the newest dates of invoices, payments and ledger
+// rows (the current year when there are none); `q1` runs one statement on the file.
+int tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1);
 // Default folder of data files.
 QString varsayilan_klasor();
 // Absolute, cleaned form of a path.
