@@ -11,6 +11,7 @@
 
 #include "arayuz/ortak.h"
 #include "arayuz/tema.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/veri.h"
 #include "destek.h"
 #include "tek_kopya.h"
@@ -58,13 +59,7 @@ QStringList _son_dosyalar(const QString& komut_dosyasi, const QVariant& kayitli)
 QString _acilacak(const QStringList& dosyalar, const QString& acik_yol) {
     for (const QString& d : dosyalar) {
         if (!d.endsWith(veri::UZANTI, Qt::CaseInsensitive) || !dosya_var(d)) continue;
-        const QString a = QDir::cleanPath(QFileInfo(d).absoluteFilePath());
-        const QString b = QDir::cleanPath(QFileInfo(acik_yol).absoluteFilePath());
-#ifdef Q_OS_WIN
-        if (a.compare(b, Qt::CaseInsensitive) == 0) return {};
-#else
-        if (a == b) return {};
-#endif
+        if (donem::ayni_yol(d, acik_yol)) return {};
         return d;
     }
     return {};

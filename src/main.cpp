@@ -28,10 +28,7 @@ void dosya_geldi(QWidget* pencere, const QStringList& dosyalar) {
                          QFileInfo(w->v().yol).fileName();
     if (!ortak::sor(w, soru, {.evet = QStringLiteral("Aç")})) return;
     try {
-        QStringList son{yol};
-        for (const QVariant& d : w->kullanici_ayar.deger("son_dosyalar").toList())
-            if (!d.toString().isEmpty() && QFileInfo(d.toString()).isFile()) son << d.toString();
-        Giris g(son, yol, w, w->v().yol);
+        Giris g(baslat::_son_dosyalar(yol, w->kullanici_ayar.deger("son_dosyalar")), yol, w, w->v().yol);
         if (g.exec() == QDialog::Accepted && g.v) w->veri_degistir(g.v);
     } catch (const std::exception& e) {
         ortak::hata(w, QStringLiteral("Dosya açılamadı: ") + QString::fromUtf8(e.what()));
