@@ -1,5 +1,7 @@
 #include "tek_kopya.h"
 
+#include "destek.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +23,7 @@
 namespace tek_kopya {
 
 std::function<void(const QString&)> hata_kaydet = [](const QString& m) {
-    qCritical("%s", m.toUtf8().constData());
+    destek::kaydet(destek::Seviye::Hata, m);
 };
 
 namespace {
@@ -101,10 +103,9 @@ void baglanti_kur(QLocalSocket* s) {
         if (dinleyici->geri_cagir && !dosyalar.isEmpty()) {
             try {
                 dinleyici->geri_cagir(dosyalar);
-            } catch (const std::exception& e) {
-                hata_kaydet(QStringLiteral("tek_kopya: dosya iletilemedi\n%1").arg(QString::fromUtf8(e.what())));
             } catch (...) {
-                hata_kaydet(QStringLiteral("tek_kopya: dosya iletilemedi"));
+                hata_kaydet(QStringLiteral("tek_kopya: dosya iletilemedi\n") +
+                            destek::hata_metni(std::current_exception(), destek::yigin_izi()));
             }
         }
     });
