@@ -65,9 +65,13 @@ struct Ortam {
     qint64 cid = 0, fid = 0;
 };
 
+// Made on first use and ended by main(): at the exit handlers Qt's font database is
+// already gone and the application's end would touch it.
+std::unique_ptr<Ortam> ortam_;
+
 Ortam& ortam() {
-    static Ortam o;
-    return o;
+    if (!ortam_) ortam_ = std::make_unique<Ortam>();
+    return *ortam_;
 }
 
 int sayfalar(const QString& yol) {
@@ -94,3 +98,12 @@ void Fatura30Satir(benchmark::State& durum) {
 BENCHMARK(Fatura30Satir)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ortam_.reset();
+    return 0;
+}

@@ -11,18 +11,16 @@
 #include "cekirdek/cari.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "cekirdek/veri.h"
+#include "yil_uret.h"
 
 namespace {
 
@@ -38,9 +36,6 @@ struct Ortam {
 };
 
 void uret(veri::Veri& v) {
-    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",   "Şahin", "Güneş", "Demir",
-                               "Aydın",  "Kaya",  "Ağaoğlu", "İnci",  "Koç",   "Arslan",
-                               "Öztürk", "Kılıç", "Uğur",    "Işık"};
     static const char* is[] = {"Gıda",     "Tekstil", "İnşaat",    "Otomotiv",
                                "Elektrik", "Mobilya", "Kırtasiye", "Lojistik"};
     static const char* tur[] = {"Ltd. Şti.", "A.Ş.", "Ticaret", "ve Ortakları"};
@@ -52,10 +47,9 @@ void uret(veri::Veri& v) {
         QList<int> agirlik;  // a few busy accounts, many quiet ones
         int toplam = 0;
         for (int i = 0; i < HESAP; ++i) {
-            const QString para = i % 10 == 0 ? (i % 20 == 0 ? "USD" : "EUR") : "TRY";
+            const QString para = yil_uret::para(i);
             const QString unvan = QStringLiteral("%1 %2 %3 %4")
-                                      .arg(QString::fromUtf8(ad[rnd.bounded(16)]),
-                                           QString::fromUtf8(ad[rnd.bounded(16)]),
+                                      .arg(yil_uret::ad(rnd), yil_uret::ad(rnd),
                                            QString::fromUtf8(is[rnd.bounded(8)]),
                                            QString::fromUtf8(tur[rnd.bounded(4)]));
             const QString tur_ =
@@ -101,21 +95,12 @@ Ortam& ortam() {
     static const std::unique_ptr<Ortam> o = [] {
         auto p = std::make_unique<Ortam>();
         Ortam& x = *p;
-        QString yol = qEnvironmentVariable("TR_BENCH_DOSYA");
-        if (yol.isEmpty()) yol = x.klasor.path() + "/Yoğun Yıl 2024.kovd";
-        const bool var = QFileInfo::exists(yol);
-        x.v = std::make_unique<veri::Veri>(yol);
+        bool yeni = false;
+        x.v = yil_uret::ac(x.klasor, "Yoğun Yıl 2024.kovd", yeni);
         // TR_BENCH_ONBELLEK=<KiB>: a larger page cache for comparison runs.
         if (const int kb = qEnvironmentVariableIntValue("TR_BENCH_ONBELLEK"); kb > 0)
             x.v->q(QString("PRAGMA cache_size=-%1").arg(kb));
-        if (!var) {
-            QElapsedTimer z;
-            z.start();
-            uret(*x.v);
-            std::fprintf(stderr, "veri üretildi: %lld hareket, %lld ms\n",
-                         x.v->deger("SELECT COUNT(*) FROM hareket").toLongLong(),
-                         qint64(z.elapsed()));
-        }
+        if (yeni) yil_uret::doldur(*x.v, [&] { uret(*x.v); }, {{"hareket", "hareket"}});
         x.en_buyuk =
             x.v->deger(
                    "SELECT cari_id FROM hareket GROUP BY cari_id ORDER BY COUNT(*) DESC LIMIT 1")
@@ -128,28 +113,7 @@ Ortam& ortam() {
     return *o;
 }
 
-// The floor: prepare, bind and step every row, nothing more.
-int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {}) {
-    QMutexLocker l(&v.kilit);
-    const QByteArray s = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
-        std::abort();
-    QList<QByteArray> metinler;
-    for (int i = 0; i < p.size(); ++i) {
-        if (p[i].typeId() == QMetaType::QString) {
-            metinler << p[i].toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, metinler.last().constData(), int(metinler.last().size()),
-                              SQLITE_STATIC);
-        } else {
-            sqlite3_bind_int64(st, i + 1, p[i].toLongLong());
-        }
-    }
-    int64_t n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) ++n;
-    sqlite3_finalize(st);
-    return n;
-}
+using yil_uret::adimla;
 
 QString liste_sql(bool ara) {
     QString s =

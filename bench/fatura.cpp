@@ -11,19 +11,15 @@
 #include "cekirdek/fatura.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <memory>
 
 #include "cekirdek/urun.h"
 #include "cekirdek/veri.h"
+#include "yil_uret.h"
 
 namespace {
 
@@ -54,9 +50,6 @@ Kayit satir(const Kayit& u, QRandomGenerator& rnd) {
 
 void uret(Ortam& o) {
     veri::Veri& v = *o.v;
-    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",   "Şahin", "Güneş", "Demir",
-                               "Aydın",  "Kaya",  "Ağaoğlu", "İnci",  "Koç",   "Arslan",
-                               "Öztürk", "Kılıç", "Uğur",    "Işık"};
     static const char* mal[] = {"Vida",    "Somun", "Kablo", "Boya",    "Çimento", "Kereste",
                                 "Şerit",   "Pano",  "Işık",  "Eldiven", "Çivi",    "Menteşe",
                                 "Sigorta", "Priz",  "Ütü",   "Kilit"};
@@ -66,8 +59,7 @@ void uret(Ortam& o) {
     v.islem([&] {
         for (int i = 0; i < HESAP; ++i)
             v.ekle("cari", Kayit{{"unvan", QStringLiteral("%1 %2 Ticaret %3")
-                                               .arg(QString::fromUtf8(ad[rnd.bounded(16)]),
-                                                    QString::fromUtf8(ad[rnd.bounded(16)]))
+                                               .arg(yil_uret::ad(rnd), yil_uret::ad(rnd))
                                                .arg(i)},
                                  {"vergi_no", QString::number(1000000000 + i * 7919)},
                                  {"vade_gun", 15 * rnd.bounded(5)}});
@@ -103,18 +95,11 @@ void uret(Ortam& o) {
 Ortam& ortam() {
     static const std::unique_ptr<Ortam> o = [] {
         auto p = std::make_unique<Ortam>();
-        QString yol = qEnvironmentVariable("TR_BENCH_DOSYA");
-        if (yol.isEmpty()) yol = p->klasor.path() + "/Fatura Yılı 2025.kovd";
-        const bool var = QFileInfo::exists(yol);
-        p->v = std::make_unique<veri::Veri>(yol);
-        if (!var) {
-            QElapsedTimer z;
-            z.start();
-            uret(*p);
-            std::fprintf(stderr, "veri üretildi: %lld fatura, %lld satır, %lld ms\n",
-                         p->v->deger("SELECT COUNT(*) FROM fatura").toLongLong(),
-                         p->v->deger("SELECT COUNT(*) FROM fatura_satir").toLongLong(),
-                         qint64(z.elapsed()));
+        bool yeni = false;
+        p->v = yil_uret::ac(p->klasor, "Fatura Yılı 2025.kovd", yeni);
+        if (yeni) {
+            yil_uret::doldur(*p->v, [&] { uret(*p); },
+                             {{"fatura", "fatura"}, {"satır", "fatura_satir"}});
         } else {
             for (const Kayit& r : p->v->q("SELECT id FROM cari")) p->cariler << r.tam("id");
             p->urunler = urun::liste(*p->v);
@@ -124,33 +109,7 @@ Ortam& ortam() {
     return *o;
 }
 
-// The floor: prepare, bind and step every row, nothing more.
-int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {},
-               bool degerler = false) {
-    QMutexLocker l(&v.kilit);
-    const QByteArray s = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
-        std::abort();
-    QList<QByteArray> metinler;
-    metinler.reserve(p.size());
-    for (int i = 0; i < p.size(); ++i) {
-        metinler << p[i].toString().toUtf8();
-        sqlite3_bind_text(st, i + 1, metinler.last().constData(), int(metinler.last().size()),
-                          SQLITE_STATIC);
-    }
-    int64_t n = 0;
-    const int sutun = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++n;
-        if (degerler)
-            for (int i = 0; i < sutun; ++i)
-                n += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) * 0
-                                                               : sqlite3_column_int64(st, i) * 0;
-    }
-    sqlite3_finalize(st);
-    return n;
-}
+using yil_uret::adimla;
 
 const QString LISTE_SQL = QStringLiteral(
     "SELECT f.*, c.unvan, c.vergi_no FROM fatura f JOIN cari c ON c.id=f.cari_id WHERE 1=1 AND "

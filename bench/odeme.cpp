@@ -14,8 +14,6 @@
 #include <sqlite3.h>
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -23,6 +21,7 @@
 #include <memory>
 
 #include "cekirdek/veri.h"
+#include "yil_uret.h"
 
 namespace {
 
@@ -40,26 +39,21 @@ struct Ortam {
     qint64 musteri = 0;  // account used by the save benchmarks
 };
 
-QString gun(QRandomGenerator& rnd) {
-    return QDate(2024, 1, 1).addDays(rnd.bounded(366)).toString(QStringLiteral("yyyy-MM-dd"));
-}
+using yil_uret::adimla;
+using yil_uret::gun;
+using yil_uret::Ifade;
 
 void uret(Ortam& o) {
     veri::Veri& v = *o.v;
-    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",   "Şahin", "Güneş", "Demir",
-                               "Aydın",  "Kaya",  "Ağaoğlu", "İnci",  "Koç",   "Arslan",
-                               "Öztürk", "Kılıç", "Uğur",    "Işık"};
     static const char* is[] = {"Gıda", "Tekstil", "İnşaat", "Otomotiv", "Elektrik", "Mobilya"};
     QRandomGenerator rnd(2024);
     v.islem([&] {
         for (int i = 0; i < CARI; ++i) {
-            const QString pb = i % 10 == 0 ? (i % 20 == 0 ? "USD" : "EUR") : "TRY";
             o.cariler << v.ekle("cari",
                                 Kayit{{"unvan", QStringLiteral("%1 %2 %3 Ltd. Şti.")
-                                                    .arg(QString::fromUtf8(ad[rnd.bounded(16)]),
-                                                         QString::fromUtf8(ad[rnd.bounded(16)]),
+                                                    .arg(yil_uret::ad(rnd), yil_uret::ad(rnd),
                                                          QString::fromUtf8(is[rnd.bounded(6)]))},
-                                      {"para", pb},
+                                      {"para", yil_uret::para(i)},
                                       {"olusturma", veri::simdi()}});
         }
         // The ledger of invoices and manual entries the year already holds.
@@ -150,20 +144,12 @@ Ortam& ortam() {
     static const std::unique_ptr<Ortam> o = [] {
         auto p = std::make_unique<Ortam>();
         Ortam& x = *p;
-        QString yol = qEnvironmentVariable("TR_BENCH_DOSYA");
-        if (yol.isEmpty()) yol = x.klasor.path() + "/Yoğun Yıl 2024.kovd";
-        const bool var = QFileInfo::exists(yol);
-        x.v = std::make_unique<veri::Veri>(yol);
-        if (!var) {
-            QElapsedTimer z;
-            z.start();
-            uret(x);
-            std::fprintf(
-                stderr, "veri üretildi: %lld ödeme, %lld hareket, %lld kasa satırı, %lld ms\n",
-                x.v->deger("SELECT COUNT(*) FROM odeme").toLongLong(),
-                x.v->deger("SELECT COUNT(*) FROM hareket").toLongLong(),
-                x.v->deger("SELECT COUNT(*) FROM hesap_hareket").toLongLong(), qint64(z.elapsed()));
-        }
+        bool yeni = false;
+        x.v = yil_uret::ac(x.klasor, "Yoğun Yıl 2024.kovd", yeni);
+        if (yeni)
+            yil_uret::doldur(
+                *x.v, [&] { uret(x); },
+                {{"ödeme", "odeme"}, {"hareket", "hareket"}, {"kasa satırı", "hesap_hareket"}});
         x.kasa = x.v->deger("SELECT id FROM hesap WHERE ad='Ana Kasa'").toLongLong();
         x.musteri =
             x.v->deger("SELECT id FROM cari WHERE para='TRY' ORDER BY id LIMIT 1").toLongLong();
@@ -176,47 +162,6 @@ Ortam& ortam() {
         return p;
     }();
     return *o;
-}
-
-struct Ifade {
-    sqlite3_stmt* st = nullptr;
-    QList<QByteArray> metinler;
-    Ifade(veri::Veri& v, const QString& sql) {
-        const QByteArray s = sql.toUtf8();
-        if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
-            std::abort();
-    }
-    ~Ifade() { sqlite3_finalize(st); }
-    Ifade& bagla(const QVariantList& p) {
-        sqlite3_reset(st);
-        metinler.clear();
-        for (int i = 0; i < p.size(); ++i) {
-            if (!p[i].isValid()) {
-                sqlite3_bind_null(st, i + 1);
-            } else if (p[i].typeId() == QMetaType::QString) {
-                metinler << p[i].toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, metinler.last().constData(),
-                                  int(metinler.last().size()), SQLITE_STATIC);
-            } else {
-                sqlite3_bind_int64(st, i + 1, p[i].toLongLong());
-            }
-        }
-        return *this;
-    }
-    int64_t adimla() {
-        int64_t n = 0;
-        int r;
-        while ((r = sqlite3_step(st)) == SQLITE_ROW) ++n;
-        if (r != SQLITE_DONE) std::abort();
-        return n;
-    }
-};
-
-// The floor of a query: prepare, bind and step every row, nothing more.
-int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {}) {
-    QMutexLocker l(&v.kilit);
-    Ifade i(v, sql);
-    return i.bagla(p).adimla();
 }
 
 Kayit kayit(const Ortam& o) {

@@ -12,20 +12,16 @@
 #include "cekirdek/rapor.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <memory>
 
 #include "cekirdek/cari.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/veri.h"
+#include "yil_uret.h"
 
 namespace {
 
@@ -40,34 +36,27 @@ struct Ortam {
     std::unique_ptr<veri::Veri> v;
 };
 
-QString gun(QRandomGenerator& rnd) {
-    return QDate(2024, 1, 1).addDays(rnd.bounded(366)).toString(QStringLiteral("yyyy-MM-dd"));
-}
+using yil_uret::adimla;
+using yil_uret::gun;
+using yil_uret::para;
 
 // Rows go in directly: the benchmark measures the reading, not the writing.
 void uret(veri::Veri& v) {
-    static const char* ad[] = {"Yıldız", "Özkan", "Çelik",   "Şahin", "Güneş", "Demir",
-                               "Aydın",  "Kaya",  "Ağaoğlu", "İnci",  "Koç",   "Arslan",
-                               "Öztürk", "Kılıç", "Uğur",    "Işık"};
     QRandomGenerator rnd(2024);
     v.islem([&] {
         QList<qint64> cariler;
         for (int i = 0; i < CARI; ++i) {
-            const QString pb = i % 10 == 0 ? (i % 20 == 0 ? "USD" : "EUR") : "TRY";
-            cariler << v.ekle("cari",
-                              Kayit{{"unvan", QStringLiteral("%1 %2 Ticaret %3")
-                                                  .arg(QString::fromUtf8(ad[rnd.bounded(16)]),
-                                                       QString::fromUtf8(ad[rnd.bounded(16)]))
-                                                  .arg(i)},
-                                    {"para", pb},
-                                    {"aktif", rnd.bounded(30) == 0 ? 0 : 1}});
+            cariler << v.ekle("cari", Kayit{{"unvan", QStringLiteral("%1 %2 Ticaret %3")
+                                                          .arg(yil_uret::ad(rnd), yil_uret::ad(rnd))
+                                                          .arg(i)},
+                                            {"para", para(i)},
+                                            {"aktif", rnd.bounded(30) == 0 ? 0 : 1}});
         }
-        auto para_of = [&](int i) { return i % 10 == 0 ? (i % 20 == 0 ? "USD" : "EUR") : "TRY"; };
         for (int n = 0; n < HAREKET; ++n) {
             const int i = rnd.bounded(CARI);
             const bool borc = rnd.bounded(100) < 55;
             const qint64 t = 1000 + rnd.bounded(2500000);
-            const QString pb = para_of(i);
+            const QString pb = para(i);
             const QString tarih = gun(rnd);
             v.ekle(
                 "hareket",
@@ -85,7 +74,7 @@ void uret(veri::Veri& v) {
         }
         for (int n = 0; n < FATURA; ++n) {
             const int i = rnd.bounded(CARI);
-            const QString pb = para_of(i);
+            const QString pb = para(i);
             const QString kur =
                 pb == QLatin1String("TRY")
                     ? QStringLiteral("1")
@@ -157,38 +146,12 @@ void uret(veri::Veri& v) {
 Ortam& ortam() {
     static const std::unique_ptr<Ortam> o = [] {
         auto p = std::make_unique<Ortam>();
-        QString yol = qEnvironmentVariable("TR_BENCH_DOSYA");
-        if (yol.isEmpty()) yol = p->klasor.path() + "/Yoğun Yıl 2024.kovd";
-        const bool var = QFileInfo::exists(yol);
-        p->v = std::make_unique<veri::Veri>(yol);
-        if (!var) {
-            QElapsedTimer z;
-            z.start();
-            uret(*p->v);
-            std::fprintf(stderr, "veri üretildi: %lld ms\n", qint64(z.elapsed()));
-        }
+        bool yeni = false;
+        p->v = yil_uret::ac(p->klasor, "Yoğun Yıl 2024.kovd", yeni);
+        if (yeni) yil_uret::doldur(*p->v, [&] { uret(*p->v); });
         return p;
     }();
     return *o;
-}
-
-// The floor: prepare, bind and step every row, nothing more.
-int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {}) {
-    QMutexLocker l(&v.kilit);
-    const QByteArray s = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
-        std::abort();
-    QList<QByteArray> metinler;
-    for (int i = 0; i < p.size(); ++i) {
-        metinler << p[i].toString().toUtf8();
-        sqlite3_bind_text(st, i + 1, metinler.last().constData(), int(metinler.last().size()),
-                          SQLITE_STATIC);
-    }
-    int64_t n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) ++n;
-    sqlite3_finalize(st);
-    return n;
 }
 
 const QString FATURA_AY =

@@ -9,6 +9,7 @@
 
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
+#include "yil_uret.h"
 
 namespace {
 
@@ -16,11 +17,9 @@ struct Ortam {
     QTemporaryDir klasor;
     std::unique_ptr<veri::Veri> v;
     Ortam() {
-        QString yol = qEnvironmentVariable("TR_BENCH_DOSYA");
-        const bool var = !yol.isEmpty() && QFile::exists(yol);
-        if (yol.isEmpty()) yol = klasor.filePath("Yedek Bench 2025.kovd");
-        v = std::make_unique<veri::Veri>(yol);
-        if (!var && v->deger("SELECT COUNT(*) FROM hareket").toLongLong() == 0) {
+        bool yeni = false;
+        v = yil_uret::ac(klasor, "Yedek Bench 2025.kovd", yeni);
+        if (yeni) {
             // 3,000 accounts and 100,000 ledger rows, a tenth in a foreign currency.
             v->islem([&] {
                 for (int i = 1; i <= 3000; ++i)

@@ -13,11 +13,11 @@ namespace donem {
 namespace {
 
 QString normal(const QString& yol) {
-    QString p = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(yol)).absoluteFilePath());
 #ifdef Q_OS_WIN
-    p = QDir::toNativeSeparators(p).toLower();
+    return veri::mutlak_yol(yol).toLower();
+#else
+    return veri::mutlak_yol(yol);
 #endif
-    return p;
 }
 
 constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
@@ -69,11 +69,10 @@ int _tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1) 
         const auto r = q1(QStringLiteral("SELECT MAX(tarih) FROM %1").arg(QString::fromLatin1(t)));
         if (!r || r->isEmpty() || r->at(0).isNull()) continue;
         const QString m = r->at(0).toString().left(4);
-        int n = 0;
         bool rakam = m.size() == 4;
         for (QChar c : m) rakam = rakam && c.isDigit() && c.unicode() < 128;
-        if (rakam && tam_sayi_mi(m, &n)) {
-            yil = bulundu ? std::max(yil, n) : n;
+        if (rakam) {
+            yil = std::max(yil, m.toInt());
             bulundu = true;
         }
     }

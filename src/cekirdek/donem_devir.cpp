@@ -152,10 +152,13 @@ Bakiyeler _bakiyeler(veri::Veri& eski) {
     for (const Kayit& r :
          eski.q("SELECT cari_id, SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"))
         b.cari.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
-    for (const Kayit& r : eski.q("SELECT id, para FROM cari WHERE para<>'TRY'")) {
-        const qint64 id = r.at(0).toLongLong();
-        b.doviz.insert(id, {r.at(1).toString(), cari::doviz_bakiye(eski, id)});
-    }
+    // Foreign-currency balances in one pass, as cari::doviz_bakiye gives them one by one.
+    const QString doviz_sql = QStringLiteral("SELECT c.id, c.para, COALESCE(SUM(") +
+                              cari::DOVIZ_SQL +
+                              QStringLiteral("),0) FROM cari c LEFT JOIN hareket h ON "
+                                             "h.cari_id=c.id WHERE c.para<>'TRY' GROUP BY c.id");
+    for (const Kayit& r : eski.q(doviz_sql))
+        b.doviz.insert(r.at(0).toLongLong(), {r.at(1).toString(), r.at(2).toLongLong()});
     for (const Kayit& r :
          eski.q("SELECT hesap_id, SUM(giris)-SUM(cikis) FROM hesap_hareket GROUP BY hesap_id"))
         b.hesap.insert(r.at(0).toLongLong(), r.at(1).toLongLong());

@@ -105,12 +105,10 @@ void _yaz_tum_yillar(veri::Veri& v, const QList<std::pair<QString, QString>>& al
 QString kullanici_olustur(veri::Veri& v, const QString& ad, const QString& sifre_, QStringList* atlanan) {
     _kontrol(ad, sifre_);
     const QString kod = _kurtarma_kodu();
-    QString duz = kod;
-    duz.remove('-');
     _yaz_tum_yillar(v,
                     {{"kullanici_adi", ad.trimmed()},
                      {"kullanici_sifre", _ozet(sifre_)},
-                     {"kurtarma_ozet", _ozet(duz)},
+                     {"kurtarma_ozet", _ozet(QString(kod).remove('-'))},
                      {"acilis_sifre", QString("")}},
                     atlanan);
     return kod;
@@ -167,9 +165,7 @@ QString kurtarma_ile_sifirla(veri::Veri& v, const QString& kod, const QString& y
 QString kurtarma_yenile(veri::Veri& v, const QString& sifre_, QStringList* atlanan) {
     if (!_ozet_dogru(sifre_, ayar_metni(v, "kullanici_sifre"))) throw hata::DegerHatasi(QStringLiteral("Parola yanlış."));
     const QString kod = _kurtarma_kodu();
-    QString duz = kod;
-    duz.remove('-');
-    _yaz_tum_yillar(v, {{"kurtarma_ozet", _ozet(duz)}}, atlanan);
+    _yaz_tum_yillar(v, {{"kurtarma_ozet", _ozet(QString(kod).remove('-'))}}, atlanan);
     return kod;
 }
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "cekirdek/deger.h"
 #include "cekirdek/excel_yedek.h"
 
 namespace yedek {
@@ -56,11 +57,11 @@ constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
 #endif
 
 QString normal(const QString& yol) {
-    QString p = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(yol)).absoluteFilePath());
 #ifdef Q_OS_WIN
-    p = p.toLower();
+    return veri::mutlak_yol(yol).toLower();
+#else
+    return veri::mutlak_yol(yol);
 #endif
-    return p;
 }
 
 std::filesystem::path fs_yol(const QString& s) {
@@ -213,6 +214,7 @@ void _excel_kopya(const QString& kaynak_db, const QString& yol) {
 }
 
 void temizle(const QString& k, const QString& ad_taban, int gun) {
+    if (gun <= 0) return;
     QDir d(k);
     QList<QFileInfo> dosyalar;
     for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -222,7 +224,6 @@ void temizle(const QString& k, const QString& ad_taban, int gun) {
     }
     std::stable_sort(dosyalar.begin(), dosyalar.end(),
                      [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
-    if (gun <= 0) return;
     const qint64 sinir = QDateTime::currentSecsSinceEpoch() - qint64(gun) * 86400;
     for (int i = EN_AZ_TUT; i < dosyalar.size(); ++i) {
         if (dosyalar[i].lastModified().toSecsSinceEpoch() < sinir) {
@@ -299,12 +300,12 @@ QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<boo
 bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_) {
     const QString s = v.ayar("son_tarihli_yedek").toString();
     if (s.isEmpty()) return true;
-    const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) return true;
+    const auto d = deger::iso_tarih_oku(QStringView(s).left(10));
+    if (!d) return true;
     const QDate bugun = bugun_.isEmpty() ? QDate::currentDate() : QDate::fromString(bugun_, Qt::ISODate);
     // A date in the future (the clock was set back) counts as due.
-    if (d > bugun) return true;
-    return d.daysTo(bugun) >= gun;
+    if (*d > bugun) return true;
+    return d->daysTo(bugun) >= gun;
 }
 
 bool otomatik(veri::Veri& v, const QString& olay) {

@@ -29,6 +29,7 @@
 #include "cekirdek/sifre.h"
 #include "cekirdek/veri.h"
 #include "destek.h"
+#include "yardim/anahtar_cifti.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
 #include "yardim/yardim.h"
@@ -103,34 +104,7 @@ void indeksi_boz(const QString& yol) {
     f.write(QByteArray(64, '\x5a'));
 }
 
-// Ed25519 key pair of the support side, made for one test.
-struct AnahtarCifti {
-    EVP_PKEY* k = nullptr;
-    AnahtarCifti() {
-        EVP_PKEY_CTX* c = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(c);
-        EVP_PKEY_keygen(c, &k);
-        EVP_PKEY_CTX_free(c);
-    }
-    ~AnahtarCifti() { EVP_PKEY_free(k); }
-    QString acik() const {
-        unsigned char b[32];
-        size_t n = 32;
-        EVP_PKEY_get_raw_public_key(k, b, &n);
-        return sifre::hex(QByteArray(reinterpret_cast<char*>(b), 32));
-    }
-    QString imzala(const QString& talep) const {
-        const QByteArray m = (donem::SIFIRLAMA_ONEK + talep).toUtf8();
-        unsigned char s[64];
-        size_t n = 64;
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, k);
-        EVP_DigestSign(ctx, s, &n, reinterpret_cast<const unsigned char*>(m.constData()),
-                       size_t(m.size()));
-        EVP_MD_CTX_free(ctx);
-        return sifre::base32(QByteArray(reinterpret_cast<char*>(s), 64));
-    }
-};
+using yardim::AnahtarCifti;
 
 // Drives the program's own modal dialogs: each expected dialog (by window title) is
 // handed to its function once it is up, from a fresh event so further dialogs can open.

@@ -1,6 +1,5 @@
 #include "cekirdek/donem.h"
 
-#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -9,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "cekirdek/sifre.h"
+#include "yardim/anahtar_cifti.h"
 #include "yardim/yardim.h"
 
 using veri::Veri;
@@ -272,39 +272,8 @@ TEST_F(DonemGiris, YearFileThatCannotBeWrittenIsReportedNotSilentlySkipped) {
 
 // ---- Support reset ---------------------------------------------------------------------
 
-namespace {
-
-struct AnahtarCifti {
-    EVP_PKEY* k = nullptr;
-    AnahtarCifti() {
-        EVP_PKEY_CTX* c = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(c);
-        EVP_PKEY_keygen(c, &k);
-        EVP_PKEY_CTX_free(c);
-    }
-    ~AnahtarCifti() { EVP_PKEY_free(k); }
-    QString acik() const {
-        unsigned char b[32];
-        size_t n = 32;
-        EVP_PKEY_get_raw_public_key(k, b, &n);
-        return sifre::hex(QByteArray(reinterpret_cast<char*>(b), 32));
-    }
-    QString imzala(const QString& talep) const {
-        const QByteArray m = (donem::SIFIRLAMA_ONEK + talep).toUtf8();
-        unsigned char s[64];
-        size_t n = 64;
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, k);
-        EVP_DigestSign(ctx, s, &n, reinterpret_cast<const unsigned char*>(m.constData()), size_t(m.size()));
-        EVP_MD_CTX_free(ctx);
-        return sifre::base32(QByteArray(reinterpret_cast<char*>(s), 64));
-    }
-};
-
-}  // namespace
-
 TEST_F(DonemGiris, SupportResetAcceptsOnlyASignatureOverThePendingRequest) {
-    AnahtarCifti anahtar;
+    yardim::AnahtarCifti anahtar;
     const QString eski_anahtar = donem::sifirlama_acik();
     donem::sifirlama_acik() = anahtar.acik();
     donem::kullanici_olustur(*v, "ali", "1234");

@@ -1,0 +1,119 @@
+#pragma once
+// Shared by the busy-year benchmarks: the year file (generated once, or reused
+// from TR_BENCH_DOSYA), what the generators draw from, and the floor each
+// operation is measured against: the bare SQL stepped through the C API.
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "cekirdek/veri.h"
+
+namespace yil_uret {
+
+// Names the account titles are made of.
+inline const char* const AD[] = {"Yıldız", "Özkan", "Çelik",   "Şahin", "Güneş", "Demir",
+                                 "Aydın",  "Kaya",  "Ağaoğlu", "İnci",  "Koç",   "Arslan",
+                                 "Öztürk", "Kılıç", "Uğur",    "Işık"};
+
+inline QString ad(QRandomGenerator& rnd) { return QString::fromUtf8(AD[rnd.bounded(16)]); }
+
+// Currency of the i-th account: a tenth in USD or EUR.
+inline const char* para(int i) { return i % 10 == 0 ? (i % 20 == 0 ? "USD" : "EUR") : "TRY"; }
+
+// A day of 2024.
+inline QString gun(QRandomGenerator& rnd) {
+    return QDate(2024, 1, 1).addDays(rnd.bounded(366)).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The benchmark's year file: TR_BENCH_DOSYA when set, else `dosya_adi` in `klasor`.
+// `yeni` tells whether the file did not exist before.
+inline std::unique_ptr<veri::Veri> ac(const QTemporaryDir& klasor, const QString& dosya_adi,
+                                      bool& yeni) {
+    QString yol = qEnvironmentVariable("TR_BENCH_DOSYA");
+    if (yol.isEmpty()) yol = klasor.filePath(dosya_adi);
+    yeni = !QFileInfo::exists(yol);
+    return std::make_unique<veri::Veri>(yol);
+}
+
+// Runs the generator and reports how long it took, with the row count of each
+// {label, table} of `sayimlar`.
+inline void doldur(veri::Veri& v, const std::function<void()>& uret,
+                   std::initializer_list<std::pair<const char*, const char*>> sayimlar = {}) {
+    QElapsedTimer z;
+    z.start();
+    uret();
+    QByteArray ozet;
+    for (const auto& [etiket, tablo] : sayimlar)
+        ozet += QByteArray::number(
+                    v.deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tablo)))
+                        .toLongLong()) +
+                ' ' + etiket + ", ";
+    std::fprintf(stderr, "veri üretildi: %s%lld ms\n", ozet.constData(), qint64(z.elapsed()));
+}
+
+// A prepared statement of the floor; the caller holds the file's lock.
+struct Ifade {
+    sqlite3_stmt* st = nullptr;
+    QList<QByteArray> metinler;
+    Ifade(veri::Veri& v, const QString& sql) {
+        const QByteArray s = sql.toUtf8();
+        if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    Ifade(const Ifade&) = delete;
+    Ifade& operator=(const Ifade&) = delete;
+    ~Ifade() { sqlite3_finalize(st); }
+    // Null, text or integer by the value's type.
+    Ifade& bagla(const QVariantList& p) {
+        sqlite3_reset(st);
+        metinler.clear();
+        metinler.reserve(p.size());
+        for (int i = 0; i < p.size(); ++i) {
+            if (!p[i].isValid()) {
+                sqlite3_bind_null(st, i + 1);
+            } else if (p[i].typeId() == QMetaType::QString) {
+                metinler << p[i].toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, metinler.last().constData(),
+                                  int(metinler.last().size()), SQLITE_STATIC);
+            } else {
+                sqlite3_bind_int64(st, i + 1, p[i].toLongLong());
+            }
+        }
+        return *this;
+    }
+    // Steps every row; with `degerler` every column value is read as well.
+    int64_t adimla(bool degerler = false) {
+        int64_t n = 0;
+        const int sutun = degerler ? sqlite3_column_count(st) : 0;
+        int r;
+        while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+            ++n;
+            for (int i = 0; i < sutun; ++i)
+                n += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) * 0
+                                                               : sqlite3_column_int64(st, i) * 0;
+        }
+        if (r != SQLITE_DONE) std::abort();
+        return n;
+    }
+};
+
+// The floor of a query: prepare, bind and step every row, nothing more.
+inline int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {},
+                      bool degerler = false) {
+    QMutexLocker l(&v.kilit);
+    Ifade i(v, sql);
+    return i.bagla(p).adimla(degerler);
+}
+
+}  // namespace yil_uret
