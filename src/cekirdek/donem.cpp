@@ -63,20 +63,7 @@ void _meta_yaz(veri::Veri& v, const QString& anahtar, const QVariant& deger) {
 }
 
 int _tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1) {
-    int yil = 0;
-    bool bulundu = false;
-    for (const char* t : {"fatura", "odeme", "hareket"}) {
-        const auto r = q1(QStringLiteral("SELECT MAX(tarih) FROM %1").arg(QString::fromLatin1(t)));
-        if (!r || r->isEmpty() || r->at(0).isNull()) continue;
-        const QString m = r->at(0).toString().left(4);
-        bool rakam = m.size() == 4;
-        for (QChar c : m) rakam = rakam && c.isDigit() && c.unicode() < 128;
-        if (rakam) {
-            yil = std::max(yil, m.toInt());
-            bulundu = true;
-        }
-    }
-    return bulundu ? yil : QDate::currentDate().year();
+    return veri::tahmini_yil(q1);
 }
 
 std::pair<QString, int> hazirla(veri::Veri& v) {

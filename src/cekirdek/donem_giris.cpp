@@ -37,12 +37,7 @@ bool _ozet_dogru(const QString& metin, const QVariant& kayit_) {
     return sifre::esit(yeni.toUtf8(), kayit.toUtf8());
 }
 
-QString _ad_norm(const QString& ad) {
-    QString s = ad.trimmed();
-    s.replace(QChar(0x0130), QChar('i'));
-    s.replace(QChar('I'), QChar(0x0131));
-    return s.toLower();
-}
+QString _ad_norm(const QString& ad) { return veri::tr_kucuk(ad.trimmed()); }
 
 void _kontrol(const QString& ad, const QString& sifre_) {
     if (ad.trimmed().toUcs4().size() < 2) throw hata::DegerHatasi(QStringLiteral("Kullanıcı adı en az 2 karakter olmalı."));
