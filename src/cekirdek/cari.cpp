@@ -121,8 +121,6 @@ void kayit_tarihi_dogrula(const QString& s) {
     }
 }
 
-bool tamsayi_turu(const QVariant& d) { return deger::tamsayi_turu(d); }
-
 qint64 sayi(const QVariant& d) { return d.toLongLong(); }
 
 }  // namespace
@@ -144,7 +142,8 @@ Kayit _temizle(const Kayit& d) {
         r["vade_gun"] = qlonglong(::para::dec(r["vade_gun"]).tamsayi().value_or(0));
     if (r.contains(QStringLiteral("risk_limit"))) {
         const QVariant x = r["risk_limit"];
-        r["risk_limit"] = tamsayi_turu(x) ? qlonglong(x.toLongLong()) : qlonglong(::para::kurus(x));
+        r["risk_limit"] =
+            deger::tamsayi_turu(x) ? qlonglong(x.toLongLong()) : qlonglong(::para::kurus(x));
     }
     if (r.contains(QStringLiteral("para"))) {
         const QString p =

@@ -54,8 +54,7 @@ namespace {
     return true;
 }();
 
-// "Empty": no value, the number 0 or the empty text.
-bool bos(const QVariant& d) { return deger::bos(d); }
+using deger::bos;
 
 // Text of a value; empty values give the empty text.
 QString metin(const QVariant& d) {
@@ -248,7 +247,8 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
         kur_metin = kur.sabit();
     }
 
-    QString cari_para = metin(v.deger("SELECT para FROM cari WHERE id=?", {f.deger("cari_id")}));
+    const auto kart = v.q1("SELECT para, vade_gun FROM cari WHERE id=?", {f.deger("cari_id")});
+    QString cari_para = kart ? metin(kart->deger("para")) : QString();
     if (cari_para.isEmpty()) cari_para = QStringLiteral("TRY");
     if (cari_para != QLatin1String("TRY") && para_kodu != cari_para)
         throw FaturaHatasi(QStringLiteral("Bu cari %1 hesabıyla çalışıyor; faturası da %1 olmalı.")
@@ -294,8 +294,7 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
             throw hata::DegerHatasi(
                 QStringLiteral("Fatura tarihi geçerli bir tarih değil: %1").arg(tarih_metin));
         if (bos(baslik.deger("vade"))) {
-            const qint64 gun =
-                v.deger("SELECT vade_gun FROM cari WHERE id=?", {f.deger("cari_id")}).toLongLong();
+            const qint64 gun = kart ? kart->tam("vade_gun") : 0;
             baslik["vade"] = tarih.addDays(gun).toString(QStringLiteral("yyyy-MM-dd"));
         } else if (const QString vade = metin(baslik.deger("vade"));
                    !iso_tarih(vade.left(10)).isValid()) {

@@ -84,8 +84,6 @@ qint64 lira_cift(qint64 k) {
 
 // ---- Shared helpers -----------------------------------------------------------------------
 
-bool _bos(const QVariant& x) { return deger::bos(x); }
-
 QString _yazi(const QVariant& x) {
     if (!x.isValid() || x.isNull()) return {};
     if (x.typeId() == qMetaTypeId<Ondalik>()) return x.value<Ondalik>().metin();
@@ -218,7 +216,7 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
     const QString yon = _yazi(d["yon"]);
     if (yon != TAHSILAT && yon != "odeme") red(QStringLiteral("Tahsilat mı ödeme mi belirsiz."));
     const QVariant cari_id = d["cari_id"];
-    if (_bos(cari_id)) red(QStringLiteral("Cari seçilmedi."));
+    if (deger::bos(cari_id)) red(QStringLiteral("Cari seçilmedi."));
     const qint64 tutar = para::kurus(para::dec(d["tutar"]));
     if (tutar <= 0) red(QStringLiteral("Tutar sıfırdan büyük olmalı."));
     QString sekil = _yazi(d["sekil"]);
@@ -263,11 +261,11 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
     const bool evrak = evrak_mi(sekil);
     QVariant hesap_id;
     if (evrak) {
-        if (_bos(d["evrak_vade"])) red(QStringLiteral("Çek / senet vadesi girilmeli."));
+        if (deger::bos(d["evrak_vade"])) red(QStringLiteral("Çek / senet vadesi girilmeli."));
         _tarih_dogrula(_yazi(d["evrak_vade"]), QStringLiteral("Çek / senet vadesi"));
     } else {
         hesap_id = d["hesap_id"];
-        if (_bos(hesap_id))
+        if (deger::bos(hesap_id))
             hesap_id = varsayilan_hesap(v, sekil == "nakit"  ? "kasa"
                                            : sekil == "kart" ? "pos"
                                                              : "banka");
@@ -289,7 +287,7 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
                 {"evrak_banka", evrak_alani("evrak_banka")},
                 {"evrak_vade", evrak_alani("evrak_vade")},
                 {"evrak_borclu", evrak_alani("evrak_borclu")},
-                {"fatura_id", _bos(d["fatura_id"]) ? QVariant() : d["fatura_id"]},
+                {"fatura_id", deger::bos(d["fatura_id"]) ? QVariant() : d["fatura_id"]},
                 {"aciklama", aciklama},
                 {"cari_kur", cari_kur}};
         // A paper that may be edited is in the initial state of a direction; it takes the
@@ -383,7 +381,7 @@ QString nakit_uyarisi(Veri& v, const Kayit& d) {
     if (_yazi(d["sekil"]) != "nakit") return {};
     const qint64 sinir = para::kurus(para::dec(v.ayar("nakit_uyari_sinir"), Ondalik(30000)));
     const QVariant kur = d["kur"];
-    const Ondalik oran = _bos(kur) ? Ondalik(1) : para::dec(kur, Ondalik(1));
+    const Ondalik oran = deger::bos(kur) ? Ondalik(1) : para::dec(kur, Ondalik(1));
     const qint64 tutar = para::kurus(para::dec(d["tutar"]) * oran);
     if (sinir == 0 || tutar <= sinir) return {};
     return para::bicim(Ondalik(lira_cift(sinir)), 0) +

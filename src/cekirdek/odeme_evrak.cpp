@@ -1,6 +1,7 @@
 // Cheque and note states. Rows a state posts carry the marker "EVRAK-" + the paper's id
 // (never its `odeme_id`); an endorsement is a separate payment whose description ends in
 // " [ciro:" + id + "]".
+#include "cekirdek/deger.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/odeme_ic.h"
 
@@ -56,7 +57,8 @@ void evrak_durum(Veri& v, qint64 oid, const QString& yeni, const QVariant& hesap
         const qint64 tl = o.tam("tl_tutar");
 
         if (yeni == "tahsil" || yeni == "odendi") {
-            const QVariant hid = _bos(hesap_id) ? QVariant(varsayilan_hesap(v, "banka")) : hesap_id;
+            const QVariant hid =
+                deger::bos(hesap_id) ? QVariant(varsayilan_hesap(v, "banka")) : hesap_id;
             const QString pb = o.metin("para").isEmpty() ? QStringLiteral("TRY") : o.metin("para");
             const qint64 tutar = _hesap_tutari(v, hid, pb, o.tam("tutar"), tl);
             v.ekle("hesap_hareket",
@@ -71,7 +73,7 @@ void evrak_durum(Veri& v, qint64 oid, const QString& yeni, const QVariant& hesap
                          {"olusturma", veri::simdi()}});
         } else if (yeni == "ciro") {
             if (!alinan) red(QStringLiteral("Yalnız alınan evrak ciro edilebilir."));
-            if (_bos(ciro_cari_id)) red(QStringLiteral("Ciro edilecek cari seçilmedi."));
+            if (deger::bos(ciro_cari_id)) red(QStringLiteral("Ciro edilecek cari seçilmedi."));
             const QString E = cari_kur_gerekli(v, ciro_cari_id, o.metin("para"));
             if (!E.isEmpty() && E != cari_kur_gerekli(v, o["cari_id"], o.metin("para")))
                 red(QStringLiteral(

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <memory>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/odeme_ic.h"
 
@@ -118,10 +119,9 @@ HesapEkstre hesap_hareketleri(Veri& v, qint64 hid, const QString& bas, const QSt
     QString sql = QStringLiteral("SELECT * FROM hesap_hareket WHERE hesap_id=?");
     QVariantList p{hid};
     if (!bas.isEmpty()) {
-        const QDate g = QDate::fromString(bas, QStringLiteral("yyyy-MM-dd"));
-        if (!g.isValid() || bas.size() != 10)
-            throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih: %1").arg(bas));
-        e.devir = hesap_bakiye(v, hid, g.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+        const auto g = deger::iso_tarih_oku(bas);
+        if (!g) throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih: %1").arg(bas));
+        e.devir = hesap_bakiye(v, hid, g->addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
         sql += " AND tarih>=?", p << bas;
     }
     if (!bit.isEmpty()) sql += " AND tarih<=?", p << bit;

@@ -7,8 +7,6 @@
 
 namespace odeme {
 
-// Empty in the lenient sense of record maps: no value, the number 0 or the empty text.
-bool _bos(const QVariant& x);
 // Text of a value; an exact decimal gives its decimal text.
 QString _yazi(const QVariant& x);
 // Currency of a cash, bank or POS account ("TRY" when empty); the empty text when the

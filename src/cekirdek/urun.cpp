@@ -13,7 +13,11 @@ namespace {
 
 bool bos_metin(const QVariant& d) { return d.isNull() || d.toString().isEmpty(); }
 
-const QString AD_BOS = QStringLiteral("Ürün / hizmet adı boş olamaz.");
+// A product needs a name that is more than blanks.
+void ad_dogrula(const QVariant& ad) {
+    if (ad.toString().trimmed().isEmpty())
+        throw UrunHatasi(QStringLiteral("Ürün / hizmet adı boş olamaz."));
+}
 
 }  // namespace
 
@@ -50,8 +54,7 @@ Kayit _temizle(const Kayit& d) {
 }
 
 qint64 ekle(veri::Veri& v, const Kayit& d) {
-    if (bos_metin(d.deger("ad")) || d.deger("ad").toString().trimmed().isEmpty())
-        throw UrunHatasi(AD_BOS);
+    ad_dogrula(d.deger("ad"));
     Kayit t = _temizle(d);
     return v.islem([&] {
         if (bos_metin(t.deger("kod")))
@@ -63,9 +66,7 @@ qint64 ekle(veri::Veri& v, const Kayit& d) {
 }
 
 void guncelle(veri::Veri& v, qint64 uid, const Kayit& d) {
-    if (d.contains("ad") &&
-        (bos_metin(d.deger("ad")) || d.deger("ad").toString().trimmed().isEmpty()))
-        throw UrunHatasi(AD_BOS);
+    if (d.contains("ad")) ad_dogrula(d.deger("ad"));
     v.islem([&] { v.guncelle("urun", uid, _temizle(d)); });
 }
 

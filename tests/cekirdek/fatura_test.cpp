@@ -53,6 +53,16 @@ class FaturaDosya : public ::testing::Test {
     Kayitlar hareketler(qint64 fid) {
         return v->q("SELECT * FROM hareket WHERE fatura_id=? ORDER BY id", {fid});
     }
+    // A collection from the customer linked to invoice `fid`, written straight to the table.
+    qint64 odeme_ekle(qint64 fid, qint64 tutar, const QString& durum = "gecerli") {
+        return v->ekle("odeme", Kayit{{"yon", "tahsilat"},
+                                      {"tarih", "2025-03-11"},
+                                      {"cari_id", musteri},
+                                      {"tutar", tutar},
+                                      {"tl_tutar", tutar},
+                                      {"fatura_id", fid},
+                                      {"durum", durum}});
+    }
 
     yardim::GeciciKlasor tmp;
     std::unique_ptr<Veri> v;
@@ -624,14 +634,7 @@ TEST_F(FaturaDosya, GetLinesAndPaidAmount) {
 
     const std::pair<int, const char*> odemeler[] = {
         {50000, "gecerli"}, {25000, "gecerli"}, {10000, "iptal"}};
-    for (const auto& [tutar, durum] : odemeler)
-        v->ekle("odeme", Kayit{{"yon", "tahsilat"},
-                               {"tarih", "2025-03-11"},
-                               {"cari_id", musteri},
-                               {"tutar", tutar},
-                               {"tl_tutar", tutar},
-                               {"fatura_id", fid},
-                               {"durum", durum}});
+    for (const auto& [tutar, durum] : odemeler) odeme_ekle(fid, tutar, durum);
     EXPECT_EQ(fatura::odenen(*v, fid), 75000);
 }
 
@@ -706,19 +709,8 @@ TEST_F(FaturaDosya, CancellingAnIssuedInvoice) {
     f["notlar"] = "  ilk satır";
     const qint64 fid = fatura::kaydet(*v, f, kalem("1000"));
     const Kayit once = fatura::getir(*v, fid);
-    const qint64 gecerli = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
-                                                  {"tarih", "2025-03-11"},
-                                                  {"cari_id", musteri},
-                                                  {"tutar", 5000},
-                                                  {"tl_tutar", 5000},
-                                                  {"fatura_id", fid}});
-    const qint64 iptal_odeme = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
-                                                      {"tarih", "2025-03-11"},
-                                                      {"cari_id", musteri},
-                                                      {"tutar", 1},
-                                                      {"tl_tutar", 1},
-                                                      {"fatura_id", fid},
-                                                      {"durum", "iptal"}});
+    const qint64 gecerli = odeme_ekle(fid, 5000);
+    const qint64 iptal_odeme = odeme_ekle(fid, 1, "iptal");
     v->ekle("hareket", Kayit{{"cari_id", musteri},
                              {"tarih", "2025-03-11"},
                              {"tur", "odeme"},
@@ -759,13 +751,7 @@ TEST_F(FaturaDosya, CancellingAnIssuedInvoice) {
 
 TEST_F(FaturaDosya, CancellingWithoutNotesAndWithOnlyCancelledPayments) {
     const qint64 fid = fatura::kaydet(*v, satis(musteri), kalem("10"), "taslak");
-    const qint64 odeme = v->ekle("odeme", Kayit{{"yon", "tahsilat"},
-                                                {"tarih", "2025-03-11"},
-                                                {"cari_id", musteri},
-                                                {"tutar", 1},
-                                                {"tl_tutar", 1},
-                                                {"fatura_id", fid},
-                                                {"durum", "iptal"}});
+    const qint64 odeme = odeme_ekle(fid, 1, "iptal");
     fatura::iptal(*v, fid);
     const QString notlar = fatura::getir(*v, fid).metin("notlar");
     EXPECT_TRUE(
@@ -791,12 +777,7 @@ TEST_F(FaturaDosya, DeletingDrafts) {
 
     // A payment that names the draft blocks the delete.
     const qint64 bagli = fatura::kaydet(*v, satis(musteri), kalem("1") + kalem("2"), "taslak");
-    v->ekle("odeme", Kayit{{"yon", "tahsilat"},
-                           {"tarih", "2025-03-11"},
-                           {"cari_id", musteri},
-                           {"tutar", 1},
-                           {"tl_tutar", 1},
-                           {"fatura_id", bagli}});
+    odeme_ekle(bagli, 1);
     EXPECT_THROW(fatura::sil(*v, bagli), hata::MotorHatasi);
     EXPECT_EQ(fatura::getir(*v, bagli).metin("durum"), "taslak");
     EXPECT_EQ(fatura::satirlar(*v, bagli).size(), 2);
