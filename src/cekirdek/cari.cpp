@@ -146,15 +146,10 @@ Kayit _temizle(const Kayit& d) {
             deger::tamsayi_turu(x) ? qlonglong(x.toLongLong()) : qlonglong(::para::kurus(x));
     }
     if (r.contains(QStringLiteral("para"))) {
-        const QString p =
-            r.bos(QStringLiteral("para")) ? QString() : r.metin("para").trimmed().toUpper();
-        if (p.isEmpty()) {
-            r["para"] = TRY;
-        } else {
-            if (!::para::PARA_BIRIMLERI.contains(p))
-                throw CariHatasi(QStringLiteral("Para birimi geçersiz: ") + p);
-            r["para"] = p;
-        }
+        QString p;
+        const auto kod = ::para::kod_temizle(r.bos(QStringLiteral("para")) ? QString() : r.metin("para"), &p);
+        if (!kod) throw CariHatasi(QStringLiteral("Para birimi geçersiz: ") + p);
+        r["para"] = *kod;
     }
     return r;
 }

@@ -232,9 +232,8 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
 
     if (bos(f.deger("tarih"))) f["tarih"] = veri::bugun();
 
-    QString para_kodu = metin(f.deger("para")).trimmed().toUpper();
-    if (para_kodu.isEmpty()) para_kodu = QStringLiteral("TRY");
-    if (!para::PARA_BIRIMLERI.contains(para_kodu))
+    QString para_kodu;
+    if (!para::kod_temizle(metin(f.deger("para")), &para_kodu))
         throw FaturaHatasi(QStringLiteral("Para birimi geçersiz: %1").arg(para_kodu));
 
     // A foreign-currency invoice needs a readable rate above zero: booking it at

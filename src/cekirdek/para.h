@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Money and number helpers. Money is a whole number of kuruş (qint64); fractional values
 // (quantities, prices, percentages, rates) are exact decimals (Ondalik). Rounding is
 // half-up everywhere. Nothing here depends on the locale, keeps state or touches a file.
@@ -22,6 +23,15 @@ inline const Ondalik SIFIR{};
 inline const Ondalik YUZ{100};  // kuruş in one unit
 // Known currencies in the order screens offer them; "TRY" is the home currency.
 inline const QStringList PARA_BIRIMLERI{"TRY", "USD", "EUR", "GBP"};
+// A currency code as typed: trimmed and upper-cased, "TRY" when empty. `temiz` is
+// that text; nullopt when it is not one of PARA_BIRIMLERI.
+inline std::optional<QString> kod_temizle(const QString& ham, QString* temiz = nullptr) {
+    QString k = ham.trimmed().toUpper();
+    if (k.isEmpty()) k = QStringLiteral("TRY");
+    if (temiz) *temiz = k;
+    if (!PARA_BIRIMLERI.contains(k)) return std::nullopt;
+    return k;
+}
 // Sign written after an amount of the currency.
 inline const QMap<QString, QString> SEMBOL{{"TRY", QStringLiteral("₺")},
                                            {"USD", "$"},

@@ -43,12 +43,10 @@ Kayit _temizle(const Kayit& d) {
     }
     // A currency outside the known list is never stored; an empty one is lira.
     if (t.contains("para")) {
-        QString kod =
-            bos_metin(t.deger("para")) ? QString() : t.deger("para").toString().trimmed().toUpper();
-        if (kod.isEmpty()) kod = QStringLiteral("TRY");
-        if (!para::PARA_BIRIMLERI.contains(kod))
-            throw UrunHatasi(QStringLiteral("Para birimi geçersiz: %1").arg(kod));
-        t["para"] = kod;
+        QString temiz;
+        const auto kod = para::kod_temizle(bos_metin(t.deger("para")) ? QString() : t.deger("para").toString(), &temiz);
+        if (!kod) throw UrunHatasi(QStringLiteral("Para birimi geçersiz: %1").arg(temiz));
+        t["para"] = *kod;
     }
     return t;
 }
