@@ -5,10 +5,11 @@
 #include <QDate>
 #include <QImage>
 #include <QMutex>
-#include <QRegularExpression>
 #include <optional>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yollar.h"
 
@@ -83,42 +84,18 @@ Stiller _stiller() {
 
 // ---- Values -----------------------------------------------------------------------
 
-QString _e(const QVariant& s) {
-    if (!s.isValid() || s.isNull()) return {};
-    switch (s.typeId()) {
-        case QMetaType::Bool:
-            if (!s.toBool()) return {};
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            if (s.toLongLong() == 0) return {};
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            if (s.toDouble() == 0) return {};
-            break;
-        default:
-            break;
-    }
-    const QString t = s.toString();
-    if (t.isEmpty()) return {};
-    return pdf::kacis(t);
-}
+QString _e(const QVariant& s) { return deger::bos(s) ? QString() : pdf::kacis(s.toString()); }
 
 QString _tarih(const QVariant& t) {
     if (!t.isValid() || t.isNull()) return {};
     const QString s = t.toString();
     if (s.isEmpty()) return {};
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const auto m = iso.match(s.left(10));
-    if (m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (d.isValid()) return d.toString(QStringLiteral("dd.MM.yyyy"));
-    }
+    if (const auto d = deger::iso_tarih_oku(QStringView(s).left(10)))
+        return d->toString(QStringLiteral("dd.MM.yyyy"));
     return s;
 }
+
+QString _tutar(qint64 k) { return para::bicim(para::tutar(k)); }
 
 QString _bugun(const QString& bugun_) { return bugun_.isEmpty() ? veri::bugun() : bugun_; }
 

@@ -66,6 +66,8 @@ QString _e(const QVariant& s);
 // 2024-03-05 (also with a time after it) -> 05.03.2024; empty -> empty; anything
 // else unchanged.
 QString _tarih(const QVariant& t);
+// An amount in kuruş without a currency sign: 123456 -> 1.234,56.
+QString _tutar(qint64 k);
 // Today's ISO date unless `bugun_` gives one.
 QString _bugun(const QString& bugun_);
 // Text width: page width less both side margins (182 mm, landscape 269 mm).

@@ -11,11 +11,10 @@ namespace belgeler {
 namespace {
 
 QString sembol(const QString& pb) { return para::SEMBOL.value(pb, pb); }
-QString tutar_metin(qint64 k) { return para::bicim(para::tutar(k)); }
 
 // |b| with its side marker: "1.234,56 (B)", "1.234,56 (A)", "0,00 ".
 QString ba(qint64 b) {
-    return tutar_metin(b < 0 ? -b : b) + ' ' +
+    return _tutar(b < 0 ? -b : b) + ' ' +
            (b > 0   ? QStringLiteral("(B)")
             : b < 0 ? QStringLiteral("(A)")
                     : QString());
@@ -50,13 +49,13 @@ pdf::TabloP _kalem_tablo(const Kayit& r, const Stiller& st, double gen) {
             {pdf::paragraf(m, st["k"])},
             {pdf::paragraf(para::miktar_bicim(s.deger("miktar")) + ' ' + _e(s.deger("birim")), ks)},
             {pdf::paragraf(para::bicim(para::dec(s.deger("fiyat"))) + ' ' + sem, ks)},
-            {pdf::paragraf(tutar_metin(s.tam("tutar")) + ' ' + sem, ks)}};
+            {pdf::paragraf(_tutar(s.tam("tutar")) + ' ' + sem, ks)}};
     }
     if (fat.tam("kdv") != 0)
         h << QList<pdf::Bloklar>{{pdf::paragraf(QStringLiteral("KDV"), st["k"])},
                                  {},
                                  {},
-                                 {pdf::paragraf(tutar_metin(fat.tam("kdv")) + ' ' + sem, ks)}};
+                                 {pdf::paragraf(_tutar(fat.tam("kdv")) + ' ' + sem, ks)}};
     auto t = pdf::tablo(h, {0.55 * gen, 0.13 * gen, 0.16 * gen, 0.16 * gen});
     t->cizgi_alt({0, 0, -1, 0}, 0.3, CIZGI).dolgu({}, 2, 2, 0.5, 0.5);
     return t;
@@ -108,7 +107,7 @@ QString ekstre_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QString&
         return t - 4;
     }();
     auto p = [&](const QString& m, const char* s) { return pdf::Bloklar{pdf::paragraf(m, st[s])}; };
-    auto tutar_hucre = [&](qint64 k) { return k == 0 ? pdf::Bloklar{} : p(tutar_metin(k), "sag"); };
+    auto tutar_hucre = [&](qint64 k) { return k == 0 ? pdf::Bloklar{} : p(_tutar(k), "sag"); };
 
     QList<QList<pdf::Bloklar>> satirlar;
     satirlar << sat(p("Tarih", "b"), p("Belge No", "b"), p("Açıklama", "b"), p("Vade", "b"),
@@ -139,7 +138,7 @@ QString ekstre_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QString&
         son_satirlar << int(satirlar.size()) - 1;
     }
     satirlar << sat(bos, bos, p(QStringLiteral("Dönem toplamı"), "b"), bos,
-                    p(tutar_metin(e.pb_borc), "sagb"), p(tutar_metin(e.pb_alacak), "sagb"),
+                    p(_tutar(e.pb_borc), "sagb"), p(_tutar(e.pb_alacak), "sagb"),
                     p(ba(e.pb_bakiye), "sagb"));
 
     const int son_sutun = int(gen.size()) - 1;

@@ -14,11 +14,6 @@ namespace {
 
 const QString GRI_HEX = QStringLiteral("#5B6573");
 
-QString sembol(const QString& pb) { return para::SEMBOL.value(pb, pb); }
-
-// Line amount without a symbol: 123456 -> 1.234,56.
-QString tutar_metin(qint64 k) { return para::bicim(para::tutar(k)); }
-
 // Unit price with as many places as it has, at least 2 and at most 4.
 QString fiyat_metin(const QVariant& fiyat) {
     const Ondalik d = para::dec(fiyat);
@@ -66,7 +61,6 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
     const F::Hesap h = F::hesapla(ss, f.deger("kur"));
     QString pb = f.metin("para");
     if (pb.isEmpty()) pb = QStringLiteral("TRY");
-    const QString sem = sembol(pb);
     const bool satis = f.metin("yon") == QLatin1String("satis");
     const double W = _W();
     const Kayit firma = v.firma();
@@ -141,8 +135,8 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
                                             st["sag"])};
         r << pdf::Bloklar{
             pdf::paragraf(QStringLiteral("%") + QString::number(s.tam("kdv_oran")), st["sag"])};
-        r << pdf::Bloklar{pdf::paragraf(tutar_metin(s.tam("kdv")), st["sag"])};
-        r << pdf::Bloklar{pdf::paragraf(tutar_metin(s.tam("tutar")), st["sag"])};
+        r << pdf::Bloklar{pdf::paragraf(_tutar(s.tam("kdv")), st["sag"])};
+        r << pdf::Bloklar{pdf::paragraf(_tutar(s.tam("tutar")), st["sag"])};
         satirlar << r;
     }
     auto kalemler = pdf::tablo(satirlar, gen);
@@ -162,7 +156,7 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
                      [](const F::KdvPayi& a, const F::KdvPayi& b) { return a.oran > b.oran; });
     for (const F::KdvPayi& k : kdvler) {
         QString etiket = QStringLiteral("KDV %") + QString::number(k.oran);
-        if (kdvler.size() > 1) etiket += QStringLiteral(" (matrah ") + tutar_metin(k.matrah) + ')';
+        if (kdvler.size() > 1) etiket += QStringLiteral(" (matrah ") + _tutar(k.matrah) + ')';
         toplamlar << std::pair{etiket, k.kdv};
     }
     if (tev_var) {
@@ -173,10 +167,9 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
     QList<QList<pdf::Bloklar>> trs;
     for (const auto& [etiket, tutar] : toplamlar)
         trs << QList<pdf::Bloklar>{{pdf::paragraf(_e(etiket), st["n"])},
-                                   {pdf::paragraf(tutar_metin(tutar) + ' ' + _e(sem), st["sag"])}};
-    trs << QList<pdf::Bloklar>{
-        {pdf::paragraf(QStringLiteral("GENEL TOPLAM"), st["b"])},
-        {pdf::paragraf(tutar_metin(h.odenecek) + ' ' + _e(sem), st["sagb"])}};
+                                   {pdf::paragraf(_e(para::bicim_k(tutar, pb)), st["sag"])}};
+    trs << QList<pdf::Bloklar>{{pdf::paragraf(QStringLiteral("GENEL TOPLAM"), st["b"])},
+                               {pdf::paragraf(_e(para::bicim_k(h.odenecek, pb)), st["sagb"])}};
     const int genel = int(trs.size()) - 1;
     if (pb != QLatin1String("TRY"))
         trs << QList<pdf::Bloklar>{{pdf::paragraf(QStringLiteral("TL karşılığı"), st["k"])},

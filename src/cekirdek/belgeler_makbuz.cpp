@@ -17,7 +17,6 @@ QString makbuz_pdf(veri::Veri& v, qint64 oid, const QString& yol) {
     const bool tah = o.metin("yon") == QLatin1String("tahsilat");
     QString pb = o.metin("para");
     if (pb.isEmpty()) pb = QStringLiteral("TRY");
-    const QString sem = para::SEMBOL.value(pb, pb);
     const double W = _W();
 
     pdf::Bloklar hikaye;
@@ -43,7 +42,7 @@ QString makbuz_pdf(veri::Veri& v, qint64 oid, const QString& yol) {
     const QString cp = O::cari_kur_gerekli(v, o.deger("cari_id"), pb);
     QList<std::pair<QString, QString>> d;
     d << std::pair{QStringLiteral("Cari"), c.metin("unvan")};
-    d << std::pair{QStringLiteral("Tutar"), para::bicim(para::tutar(o.tam("tutar"))) + ' ' + sem};
+    d << std::pair{QStringLiteral("Tutar"), para::bicim_k(o.tam("tutar"), pb)};
     d << std::pair{QStringLiteral("Yazıyla"), para::yaziyla(o.tam("tutar"), pb)};
     d << std::pair{QStringLiteral("Ödeme şekli"), O::etiket(O::SEKILLER, o.metin("sekil"))};
     if (pb != QLatin1String("TRY"))

@@ -3,6 +3,7 @@
 
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -18,9 +19,9 @@ QString mutabakat_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QStri
     const Kayit c = C::getir(v, cid);
     const auto [pb, b] = C::bakiye_pb(v, cid, tarih);
     const Kayit firma = v.firma();
-    const QDate gun = QDate::fromString(bugun, QStringLiteral("yyyy-MM-dd"));
+    const std::optional<QDate> gun = deger::iso_tarih_oku(bugun);
     const QString son =
-        gun.isValid() ? gun.addDays(son_cevap_gun).toString(QStringLiteral("dd.MM.yyyy")) : bugun;
+        gun ? gun->addDays(son_cevap_gun).toString(QStringLiteral("dd.MM.yyyy")) : bugun;
     const double W = _W();
 
     pdf::Bloklar sol;
@@ -94,7 +95,6 @@ QString yaslandirma_pdf(veri::Veri& v, const QString& yol, const QString& yon,
     const int n = 1 + nd + 2;
 
     auto p = [&](const QString& m, const char* s) { return pdf::Bloklar{pdf::paragraf(m, st[s])}; };
-    auto tutar = [](qint64 k) { return para::bicim(para::tutar(k)); };
 
     QList<QList<pdf::Bloklar>> h;
     QList<pdf::Bloklar> ust{p(QStringLiteral("Cari"), "b")};
@@ -107,9 +107,9 @@ QString yaslandirma_pdf(veri::Veri& v, const QString& yol, const QString& yon,
         for (int i = 0; i < nd; ++i) {
             const qint64 k = r.dilimler[i];
             toplamlar[i] += k;
-            s << (k == 0 ? pdf::Bloklar{} : p(tutar(k), "sag"));
+            s << (k == 0 ? pdf::Bloklar{} : p(_tutar(k), "sag"));
         }
-        s << p(tutar(r.toplam), "sagb");
+        s << p(_tutar(r.toplam), "sagb");
         s << (r.en_eski && *r.en_eski > 0 ? p(QString::number(*r.en_eski), "sag") : pdf::Bloklar{});
         h << s;
     }
@@ -117,9 +117,9 @@ QString yaslandirma_pdf(veri::Veri& v, const QString& yol, const QString& yon,
     qint64 genel = 0;
     for (qint64 t : toplamlar) {
         genel += t;
-        alt << p(tutar(t), "sagb");
+        alt << p(_tutar(t), "sagb");
     }
-    alt << p(tutar(genel), "sagb") << pdf::Bloklar{};
+    alt << p(_tutar(genel), "sagb") << pdf::Bloklar{};
     h << alt;
 
     QList<double> gen{0.28 * W};

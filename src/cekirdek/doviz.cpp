@@ -21,6 +21,8 @@
 #include <QXmlStreamReader>
 #include <memory>
 
+#include "cekirdek/deger.h"
+
 namespace doviz {
 
 namespace {
@@ -398,9 +400,8 @@ KurListesi _tcmb_coz(const QByteArray& govde) {
             if (kod.isEmpty()) continue;
             Ondalik b(1);
             if (birim && !birim->isEmpty()) {
-                auto d = _ondalik(*birim);
-                if (!d || d->isaret() <= 0)
-                    throw okunamadi(QStringLiteral("geçersiz birim (%1).").arg(kod));
+                auto d = oran(*birim);
+                if (!d) throw okunamadi(QStringLiteral("geçersiz birim (%1).").arg(kod));
                 b = *d;
             }
             if (!alis || alis->isEmpty()) continue;
@@ -472,10 +473,10 @@ KurSonucu kur(const QString& para, const std::optional<QDate>& tarih, const QStr
 
 KurSonucu kur(const QString& para, const QString& tarih, const QString& tur) {
     if (para == QLatin1String("TRY")) return {Ondalik(1), QString()};
-    QDate g = QDate::fromString(tarih.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    if (!g.isValid())
+    const std::optional<QDate> g = deger::iso_tarih_oku(QStringView(tarih).trimmed());
+    if (!g)
         throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih: \"%1\"").arg(duz_metin(tarih, 40)));
-    return kur(para, std::optional<QDate>(g), tur);
+    return kur(para, g, tur);
 }
 
 void kur_arkaplanda(QObject* alici, const QString& para, const std::optional<QDate>& tarih,

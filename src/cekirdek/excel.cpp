@@ -2,13 +2,13 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/xlsx.h"
 
@@ -25,22 +25,9 @@ bool _yok(const QVariant& v) {
 bool _metin_mi(const QVariant& v) { return v.typeId() == QMetaType::QString; }
 
 bool _tam_mi(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return true;
-        default:
-            return false;
-    }
+    const int t = v.typeId();
+    return deger::tamsayi_turu(v) || t == QMetaType::Char || t == QMetaType::SChar ||
+           t == QMetaType::UChar;
 }
 
 bool _kayan_mi(const QVariant& v) {
@@ -60,46 +47,24 @@ QString _kayan_metin(double d) {
     return hata == std::errc() ? QString::fromLatin1(b, son - b) : QString::number(d);
 }
 
-qsizetype _kod_noktasi(const QString& s) {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (!s.at(i).isLowSurrogate() || i == 0 || !s.at(i - 1).isHighSurrogate()) ++n;
-    return n;
-}
-
 // Length of the value's text form; none for no value.
 std::optional<qsizetype> _uzunluk(const QVariant& v) {
     if (_yok(v)) return std::nullopt;
-    if (_metin_mi(v)) return _kod_noktasi(v.toString());
+    if (_metin_mi(v)) return xlsx::karakter_sayisi(v.toString());
     if (const auto o = _ondalik(v)) return o->size();
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? 4 : 5;  // True / False
     if (_tam_mi(v)) return v.toString().size();
     if (_kayan_mi(v)) return _kayan_metin(v.toDouble()).size();
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate).size();
     if (v.typeId() == QMetaType::QDateTime) return 19;  // YYYY-MM-DD HH:MM:SS
-    return _kod_noktasi(v.toString());
-}
-
-double _metinden_sayi(const QString& s, bool* ok) {
-    static const QRegularExpression duz(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    QByteArray b = s.trimmed().toLatin1();
-    *ok = false;
-    if (!duz.match(QString::fromLatin1(b)).hasMatch()) return 0;
-    const char* p = b.constData();
-    const char* son = p + b.size();
-    if (*p == '+') ++p;
-    double d = 0;
-    auto [kalan, hata] = std::from_chars(p, son, d);
-    *ok = hata == std::errc() && kalan == son && std::isfinite(d);
-    return d;
+    return xlsx::karakter_sayisi(v.toString());
 }
 
 // Value of a money cell as a double.
 double _paraya(const QVariant& v, int satir, int sutun, const QStringList& basliklar) {
-    bool ok = true;
-    double d = 0;
+    std::optional<double> d;
     if (const auto o = _ondalik(v))
-        d = _metinden_sayi(*o, &ok);
+        d = xlsx::duz_sayi(*o);
     else if (v.typeId() == QMetaType::Bool)
         d = v.toBool() ? 1 : 0;
     else if (_tam_mi(v))
@@ -107,8 +72,8 @@ double _paraya(const QVariant& v, int satir, int sutun, const QStringList& basli
     else if (_kayan_mi(v))
         d = v.toDouble();
     else
-        d = _metinden_sayi(v.toString(), &ok);
-    if (!ok || !std::isfinite(d)) {
+        d = xlsx::duz_sayi(v.toString());
+    if (!d || !std::isfinite(*d)) {
         const QString sutun_adi =
             sutun < basliklar.size() && !basliklar[sutun].isEmpty()
                 ? QStringLiteral("\"") + basliklar[sutun] + QStringLiteral("\"")
@@ -118,7 +83,7 @@ double _paraya(const QVariant& v, int satir, int sutun, const QStringList& basli
                                QStringLiteral(" sütunu: tutar sayı değil (\"") + v.toString() +
                                QStringLiteral("\")."));
     }
-    return d == 0 ? 0.0 : d;
+    return *d == 0 ? 0.0 : *d;
 }
 
 void _yaz(xlsx::SayfaYazici& s, int satir, int sutun, const QVariant& v) {
@@ -172,7 +137,7 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
 
     const int olcu = std::min<int>(GENISLIK_SATIR, int(satirlar.size()));
     for (int i = 0; i < basliklar.size(); ++i) {
-        qsizetype uz = _kod_noktasi(basliklar[i]);
+        qsizetype uz = xlsx::karakter_sayisi(basliklar[i]);
         for (int r = 0; r < olcu; ++r) {
             const QVariantList& satir = satirlar[r];
             if (i >= satir.size()) continue;

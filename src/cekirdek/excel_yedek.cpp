@@ -1,16 +1,14 @@
 #include "cekirdek/excel_yedek.h"
 
-#include "cekirdek/deger.h"
-
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/veri.h"
@@ -197,14 +195,6 @@ void hucre_yaz(xlsx::SayfaYazici& s, int r, int c, const QVariant& d, const xlsx
     s.metin(r, c, d.toString(), b);
 }
 
-// Number of code points.
-qsizetype uzunluk(const QString& s) {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (!s.at(i).isLowSurrogate() || i == 0 || !s.at(i - 1).isHighSurrogate()) ++n;
-    return n;
-}
-
 }  // namespace
 
 QVariant _tl(const QVariant& k) { return tl_k(kurus(k)); }
@@ -213,22 +203,18 @@ QVariant _tarih(const QVariant& t) {
     if (yok(t)) return {};
     const QString s = t.toString();
     if (s.isEmpty()) return {};
-    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QString on = s.left(10);
-    if (iso.match(on).hasMatch()) {
-        const QDate g = QDate::fromString(on, QStringLiteral("yyyy-MM-dd"));
-        if (g.isValid()) return g;
-    }
+    if (const auto g = deger::iso_tarih_oku(QStringView(s).left(10))) return *g;
     return t;
 }
 
 void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
             const QList<QVariantList>& satirlar, const QSet<int>& para, const QSet<int>& tarih,
             const QHash<int, double>& genislik) {
-    xlsx::SayfaYazici& s = wb.sayfa_ekle(ad.left(xlsx::SAYFA_ADI_UZUNLUK));
-    for (int i = 0; i < basliklar.size(); ++i)
-        s.genislik(i,
-                   genislik.value(i, double(std::max<qsizetype>(12, uzunluk(basliklar[i]) + 4))));
+    xlsx::SayfaYazici& s = wb.sayfa_ekle(ad);
+    for (int i = 0; i < basliklar.size(); ++i) {
+        const qsizetype n = xlsx::karakter_sayisi(basliklar[i]);
+        s.genislik(i, genislik.value(i, double(std::max<qsizetype>(12, n + 4))));
+    }
     s.dondur(1, 0);
     const xlsx::Bicim baslik = xlsx::baslik_bicimi(0x1F4E79);
     for (int i = 0; i < basliklar.size(); ++i) s.metin(0, i, basliklar[i], baslik);

@@ -163,7 +163,7 @@ public:
 
     void ciz(Baglam&, QPainter& p, double x, double y, double gen) override {
         kur(gen);
-        ciz_satirlar(p, x, y, 0, int(satir_y_.size()));
+        ciz_satirlar(p, x, y);
     }
 
     std::optional<std::pair<BlokP, BlokP>> bol(Baglam&, double gen, double kalan) override {
@@ -180,9 +180,13 @@ public:
 private:
     int satirlar(double gen) {
         kur(gen);
+        return std::max(0, bitis() - aralik_.first);
+    }
+
+    // End of this part's lines (exclusive) once laid out.
+    int bitis() const {
         const int hepsi = int(satir_y_.size());
-        const int bit = aralik_.second < 0 ? hepsi : std::min(aralik_.second, hepsi);
-        return std::max(0, bit - aralik_.first);
+        return aralik_.second < 0 ? hepsi : std::min(aralik_.second, hepsi);
     }
 
     void kur(double gen) {
@@ -299,10 +303,9 @@ private:
         return out;
     }
 
-    void ciz_satirlar(QPainter& p, double x, double y, int, int) {
-        const int hepsi = int(satir_y_.size());
+    void ciz_satirlar(QPainter& p, double x, double y) {
         const int bas = aralik_.first;
-        const int bit = aralik_.second < 0 ? hepsi : std::min(aralik_.second, hepsi);
+        const int bit = bitis();
         if (layout_->lineCount() == 0) return;
         const double kayma = satir_y_.value(bas);
         p.save();
@@ -347,11 +350,7 @@ private:
 class BirArada : public Blok {
 public:
     explicit BirArada(Bloklar b) : b_(std::move(b)) {}
-    double yukseklik(Baglam& bg, double gen) override {
-        double t = 0;
-        for (auto& x : b_) t += x->yukseklik(bg, gen);
-        return t;
-    }
+    double yukseklik(Baglam& bg, double gen) override;
     void ciz(Baglam& bg, QPainter& p, double x, double y, double gen) override;
     const Bloklar& bloklar() const { return b_; }
 
@@ -369,15 +368,19 @@ public:
 
 namespace {
 
-// Draws a list of blocks stacked from (x, y) within `gen`; tables are left-aligned
-// inside cells and centred in the page frame.
+// Left edge of a block drawn at `x` within `gen`: tables are left-aligned inside cells
+// and centred in the page frame.
+double blok_x(const Baglam& b, const Blok& k, double x, double gen) {
+    if (auto* t = dynamic_cast<const Tablo*>(&k); t && !b.hucrede && !t->sola_mi())
+        return x + (gen - t->toplam_genislik()) / 2;
+    return x;
+}
+
+// Draws a list of blocks stacked from (x, y) within `gen`.
 void yigin_ciz(Baglam& b, QPainter& p, const Bloklar& bl, double x, double y, double gen) {
     for (const auto& k : bl) {
         if (!k) continue;
-        double bx = x;
-        if (auto* t = dynamic_cast<Tablo*>(k.get()); t && !b.hucrede && !t->sola_mi())
-            bx = x + (gen - t->toplam_genislik()) / 2;
-        k->ciz(b, p, bx, y, gen);
+        k->ciz(b, p, blok_x(b, *k, x, gen), y, gen);
         y += k->yukseklik(b, gen);
     }
 }
@@ -389,6 +392,7 @@ double yigin_yukseklik(Baglam& b, const Bloklar& bl, double gen) {
     return t;
 }
 
+double BirArada::yukseklik(Baglam& bg, double gen) { return yigin_yukseklik(bg, b_, gen); }
 void BirArada::ciz(Baglam& bg, QPainter& p, double x, double y, double gen) { yigin_ciz(bg, p, b_, x, y, gen); }
 
 }  // namespace
@@ -476,51 +480,50 @@ Tablo& Tablo::satir_yuksekligi(int satir, double yuk) {
     return *this;
 }
 
-Tablo& Tablo::arka(HucreAraligi a, const QColor& renk) {
+void Tablo::stil_uygula(HucreAraligi a, const std::function<void(HucreStil&)>& f) {
     normalle(a);
     for (int r = std::max(0, a.r0); r <= a.r1 && r < stil_.size(); ++r)
-        for (int c = std::max(0, a.c0); c <= a.c1 && c < sutunlar_.size(); ++c) stil_[r][c].arka = renk;
+        for (int c = std::max(0, a.c0); c <= a.c1 && c < sutunlar_.size(); ++c) f(stil_[r][c]);
+}
+
+Tablo& Tablo::arka(HucreAraligi a, const QColor& renk) {
+    stil_uygula(a, [&](HucreStil& s) { s.arka = renk; });
     return *this;
 }
 
 Tablo& Tablo::dolgu(HucreAraligi a, std::optional<double> sol, std::optional<double> sag,
                     std::optional<double> ust, std::optional<double> alt) {
-    normalle(a);
-    for (int r = std::max(0, a.r0); r <= a.r1 && r < stil_.size(); ++r)
-        for (int c = std::max(0, a.c0); c <= a.c1 && c < sutunlar_.size(); ++c) {
-            auto& s = stil_[r][c];
-            if (sol) s.sol = *sol;
-            if (sag) s.sag = *sag;
-            if (ust) s.ust = *ust;
-            if (alt) s.alt = *alt;
-        }
+    stil_uygula(a, [&](HucreStil& s) {
+        if (sol) s.sol = *sol;
+        if (sag) s.sag = *sag;
+        if (ust) s.ust = *ust;
+        if (alt) s.alt = *alt;
+    });
     olcu_.clear();
     return *this;
 }
 
 Tablo& Tablo::dikey(HucreAraligi a, Dikey d) {
+    stil_uygula(a, [&](HucreStil& s) { s.dikey = d; });
+    return *this;
+}
+
+Tablo& Tablo::cizgi_ekle(Cizgi::Tur tur, HucreAraligi a, double k, const QColor& renk) {
     normalle(a);
-    for (int r = std::max(0, a.r0); r <= a.r1 && r < stil_.size(); ++r)
-        for (int c = std::max(0, a.c0); c <= a.c1 && c < sutunlar_.size(); ++c) stil_[r][c].dikey = d;
+    cizgiler_.append({tur, a.c0, a.r0, a.c1, a.r1, k, renk});
     return *this;
 }
 
 Tablo& Tablo::cizgi_alt(HucreAraligi a, double k, const QColor& renk) {
-    normalle(a);
-    cizgiler_.append({Cizgi::Alt, a.c0, a.r0, a.c1, a.r1, k, renk});
-    return *this;
+    return cizgi_ekle(Cizgi::Alt, a, k, renk);
 }
 
 Tablo& Tablo::cizgi_ust(HucreAraligi a, double k, const QColor& renk) {
-    normalle(a);
-    cizgiler_.append({Cizgi::Ust, a.c0, a.r0, a.c1, a.r1, k, renk});
-    return *this;
+    return cizgi_ekle(Cizgi::Ust, a, k, renk);
 }
 
 Tablo& Tablo::kutu(HucreAraligi a, double k, const QColor& renk) {
-    normalle(a);
-    cizgiler_.append({Cizgi::Kutu, a.c0, a.r0, a.c1, a.r1, k, renk});
-    return *this;
+    return cizgi_ekle(Cizgi::Kutu, a, k, renk);
 }
 
 Tablo& Tablo::birlestir(HucreAraligi a) {
@@ -680,7 +683,6 @@ std::optional<std::pair<BlokP, BlokP>> Tablo::bol(Baglam& b, double, double kala
     double bas = 0;
     for (int r = 0; r < tekrar_ && r < boy.size(); ++r) bas += boy[r];
     double t = bas;
-    int son = tekrar_;
     // Rows joined by a multi-row span move together.
     auto bolunebilir = [&](int r) {
         for (const Kapsam& k : kapsamlar_)
@@ -691,11 +693,9 @@ std::optional<std::pair<BlokP, BlokP>> Tablo::bol(Baglam& b, double, double kala
     for (int r = tekrar_; r < boy.size(); ++r) {
         if (t + boy[r] > kalan) break;
         t += boy[r];
-        son = r + 1;
-        if (son < boy.size() && bolunebilir(son)) en_iyi = son;
+        if (r + 1 < boy.size() && bolunebilir(r + 1)) en_iyi = r + 1;
     }
     if (en_iyi <= tekrar_ || en_iyi >= boy.size()) return std::nullopt;
-    (void)son;
     return std::make_pair(BlokP(parca(tekrar_, en_iyi)), BlokP(parca(en_iyi, int(boy.size()))));
 }
 
@@ -782,13 +782,15 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
             belge.suslu(p, SayfaBilgi{sayfa, sb, belge.sol, belge.sag, belge.ust, belge.alt});
             p.restore();
         };
+        double y = fust;
+        bool sayfa_bos = true;
         auto yeni_sayfa = [&] {
             suslu();
             w.newPage();
             ++sayfa;
+            y = fust;
+            sayfa_bos = true;
         };
-        double y = fust;
-        bool sayfa_bos = true;
         QList<BlokP> kuyruk(hikaye.begin(), hikaye.end());
         while (!kuyruk.isEmpty()) {
             BlokP k = kuyruk.takeFirst();
@@ -796,10 +798,7 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
             const double kalan = falt - y;
             const double h = k->yukseklik(b, fgen);
             auto ciz = [&](const BlokP& x) {
-                double bx = fx;
-                if (auto* t = dynamic_cast<Tablo*>(x.get()); t && !t->sola_mi())
-                    bx = fx + (fgen - t->toplam_genislik()) / 2;
-                x->ciz(b, p, bx, y, fgen);
+                x->ciz(b, p, blok_x(b, *x, fx, fgen), y, fgen);
                 y += x->yukseklik(b, fgen);
                 sayfa_bos = false;
             };
@@ -808,18 +807,12 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
                 continue;
             }
             if (k->bosluk_mu()) {  // a spacer at a page end is dropped
-                if (!sayfa_bos) {
-                    yeni_sayfa();
-                    y = fust;
-                    sayfa_bos = true;
-                }
+                if (!sayfa_bos) yeni_sayfa();
                 continue;
             }
             if (auto* g = dynamic_cast<BirArada*>(k.get())) {
                 if (!sayfa_bos) {
                     yeni_sayfa();
-                    y = fust;
-                    sayfa_bos = true;
                     kuyruk.prepend(k);
                 } else {
                     // Taller than a page: its parts flow on their own.
@@ -831,14 +824,10 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
                 ciz(parca->first);
                 kuyruk.prepend(parca->second);
                 yeni_sayfa();
-                y = fust;
-                sayfa_bos = true;
                 continue;
             }
             if (!sayfa_bos) {
                 yeni_sayfa();
-                y = fust;
-                sayfa_bos = true;
                 kuyruk.prepend(k);
                 continue;
             }
@@ -849,9 +838,7 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
     }
     const QByteArray veri = yazar_ekle(tampon.data(), belge.yazar);
     QSaveFile f(yol);
-    if (!f.open(QIODevice::WriteOnly))
-        throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
-    if (f.write(veri) != veri.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size() || !f.commit())
         throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
     return sayfa;
 }

@@ -132,6 +132,9 @@ private:
         int c0, r0, c1, r1;
     };
     void normalle(HucreAraligi& a) const;
+    // Calls `f` with the style of every cell of `a`.
+    void stil_uygula(HucreAraligi a, const std::function<void(HucreStil&)>& f);
+    Tablo& cizgi_ekle(Cizgi::Tur tur, HucreAraligi a, double kalinlik, const QColor& renk);
     const Kapsam* kapsam(int c, int r) const;
     QList<double> satir_boylari(Baglam& b);
     double hucre_genisligi(int c, int r) const;

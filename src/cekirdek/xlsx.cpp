@@ -32,12 +32,6 @@ QString _tirnak(const QString& s) { return QStringLiteral("\"") + s + QStringLit
 
 QString _mb(qint64 bayt) { return QString::number(bayt / (1024 * 1024)) + QStringLiteral(" MB"); }
 
-// Plain decimal notation: optional sign, digits, optional point and digits.
-bool _duz_sayi_mi(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    return re.match(s).hasMatch();
-}
-
 // Locale-independent text to double; false for anything but a finite number.
 bool _double(const QString& s, double* d) {
     QByteArray b = s.trimmed().toLatin1();
@@ -69,7 +63,6 @@ QString _sistem_nedeni(int e) {
         case ENOSPC:
             return QStringLiteral("diskte yer kalmadı");
         case EISDIR:
-            return QStringLiteral("aynı adda bir klasör var");
         case ENOTEMPTY:
             return QStringLiteral("aynı adda bir klasör var");
         case EEXIST:
@@ -167,6 +160,22 @@ QString sutun_harfi(int sutun) {
     QString s;
     for (int n = sutun + 1; n > 0; n = (n - 1) / 26) s.prepend(QChar('A' + (n - 1) % 26));
     return s;
+}
+
+qsizetype karakter_sayisi(const QString& s) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!s.at(i).isLowSurrogate() || i == 0 || !s.at(i - 1).isHighSurrogate()) ++n;
+    return n;
+}
+
+std::optional<double> duz_sayi(const QString& s) {
+    // Optional sign, digits, optional point and digits.
+    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    const QString t = s.trimmed();
+    double d = 0;
+    if (!re.match(t).hasMatch() || !_double(t, &d)) return std::nullopt;
+    return d;
 }
 
 // ---------------------------------------------------------------- writing
@@ -391,13 +400,12 @@ void SayfaYazici::kurus(int satir, int sutun, qint64 k, const Bicim& b) {
 }
 
 void SayfaYazici::ondalik(int satir, int sutun, const QString& duz, const Bicim& b) {
-    double d = 0;
-    const QString t = duz.trimmed();
-    if (!_duz_sayi_mi(t) || !_double(t, &d))
+    const std::optional<double> d = duz_sayi(duz);
+    if (!d)
         throw XlsxHatasi(QStringLiteral("Sayı olarak okunamayan değer: ") + _tirnak(duz) +
                          QStringLiteral(" (") + sutun_harfi(sutun) + QString::number(satir + 1) +
                          QStringLiteral(")."));
-    sayi(satir, sutun, d, b);
+    sayi(satir, sutun, *d, b);
 }
 
 void SayfaYazici::tarih(int satir, int sutun, const QDate& t, const Bicim& b) {
@@ -474,6 +482,11 @@ const QString KITAP_DEGIL = QStringLiteral("Dosya bir Excel çalışma kitabı (
 
 [[noreturn]] void _bozuk(const QString& ayrinti) {
     throw XlsxHatasi(QStringLiteral("Excel dosyası bozuk: ") + ayrinti);
+}
+
+[[noreturn]] void _cok_buyuk(qint64 sinir) {
+    throw XlsxHatasi(QStringLiteral("Excel dosyası çok büyük (en çok ") + _mb(sinir) +
+                     QStringLiteral(")."));
 }
 
 // The archive held in memory, served to minizip through its file interface.
@@ -1255,24 +1268,18 @@ Okuyucu::Okuyucu(const QString& yol, const Sinirlar& s) : ic_(std::make_unique<I
     if (!fi.exists())
         throw XlsxHatasi(QStringLiteral("Dosya bulunamadı: ") + QDir::toNativeSeparators(yol));
     if (!fi.isFile()) throw XlsxHatasi(KITAP_DEGIL);
-    if (fi.size() > s.dosya)
-        throw XlsxHatasi(QStringLiteral("Excel dosyası çok büyük (en çok ") + _mb(s.dosya) +
-                         QStringLiteral(")."));
+    if (fi.size() > s.dosya) _cok_buyuk(s.dosya);
     QFile f(yol);
     if (!f.open(QIODevice::ReadOnly))
         throw XlsxHatasi(QStringLiteral("Dosya açılamadı: ") + QDir::toNativeSeparators(yol));
     ic_->veri = f.read(s.dosya + 1);
-    if (ic_->veri.size() > s.dosya)
-        throw XlsxHatasi(QStringLiteral("Excel dosyası çok büyük (en çok ") + _mb(s.dosya) +
-                         QStringLiteral(")."));
+    if (ic_->veri.size() > s.dosya) _cok_buyuk(s.dosya);
     ic_->kur();
 }
 
 Okuyucu::Okuyucu(const QByteArray& icerik, const Sinirlar& s) : ic_(std::make_unique<Ic>()) {
     ic_->sinir = s;
-    if (icerik.size() > s.dosya)
-        throw XlsxHatasi(QStringLiteral("Excel dosyası çok büyük (en çok ") + _mb(s.dosya) +
-                         QStringLiteral(")."));
+    if (icerik.size() > s.dosya) _cok_buyuk(s.dosya);
     ic_->veri = icerik;
     ic_->kur();
 }

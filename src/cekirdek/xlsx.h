@@ -62,6 +62,11 @@ QString sayfa_adi_temizle(const QString& ad);
 QString metin_temizle(const QString& s);
 // Column letters of a 0-based column: 0 "A", 25 "Z", 26 "AA".
 QString sutun_harfi(int sutun);
+// Characters of `s` as a column width counts them: code points, not UTF-16 units.
+qsizetype karakter_sayisi(const QString& s);
+// A number in plain notation ("-1234.50", blanks around allowed) as a double; none
+// for any other text and for a value beyond the range of a double.
+std::optional<double> duz_sayi(const QString& s);
 
 // ---------------------------------------------------------------- writing
 

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMutex>
@@ -20,38 +19,15 @@
 #include <variant>
 
 #include "arayuz/tema.h"
+#include "yardim/doviz_ortam.h"
 #include "yardim/http_sunucu.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const Ondalik& d, std::ostream* os) { *os << d.metin_std(); }
-inline Ondalik D(const char* t) { return *Ondalik::oku(std::string_view(t)); }
+using doviz_test::ornek;
 
 namespace {
 
-// Sample documents of tests/veri/doviz.
-QString ornek(const QString& ad) {
-    QString kok = qEnvironmentVariable("TR_TEST_VERI");
-    if (kok.isEmpty()) kok = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../veri";
-    return kok + "/doviz/" + ad;
-}
-
-int g_argc = 1;
-char g_ad[] = "kur_seridi_test";
-char* g_argv[] = {g_ad, nullptr};
-
-class Uygulama : public ::testing::Environment {
-  public:
-    void SetUp() override { app_ = new QApplication(g_argc, g_argv); }
-    void TearDown() override {
-        QThreadPool::globalInstance()->waitForDone();
-        doviz::kapat();
-        delete app_;
-    }
-
-  private:
-    QApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const g_ortam = ::testing::AddGlobalTestEnvironment(new Uygulama);
+[[maybe_unused]] auto* const g_ortam =
+    ::testing::AddGlobalTestEnvironment(new doviz_test::Ortam<QApplication>("kur_seridi_test"));
 
 const QString KALIN_YAZI = "color:#1E2433;font-weight:600;";
 const QString KALIN_SOLUK = "color:#6B7488;font-weight:600;";

@@ -40,16 +40,6 @@ class EkstreBelge : public BelgeTest {
     qint64 cid = 0;
 };
 
-Kayit satir(const QString& ad, const QString& miktar, const QString& fiyat, int kdv,
-            Kayit ek = {}) {
-    ek.ayarla("ad", ad);
-    ek.ayarla("miktar", miktar);
-    ek.ayarla("fiyat", fiyat);
-    ek.ayarla("kdv_oran", kdv);
-    if (!ek.contains("birim")) ek.ayarla("birim", "Adet");
-    return ek;
-}
-
 }  // namespace
 
 TEST_F(EkstreBelge, PeriodStatementWithCarryOverItemsAndTotals) {

@@ -11,16 +11,6 @@ namespace {
 
 const auto* uygulama = ::testing::AddGlobalTestEnvironment(new Uygulama);
 
-Kayit satir(const QString& ad, const QString& miktar, const QString& fiyat, int kdv,
-            Kayit ek = {}) {
-    ek.ayarla("ad", ad);
-    ek.ayarla("miktar", miktar);
-    ek.ayarla("fiyat", fiyat);
-    ek.ayarla("kdv_oran", kdv);
-    if (!ek.contains("birim")) ek.ayarla("birim", "Adet");
-    return ek;
-}
-
 class FaturaBelge : public BelgeTest {
   protected:
     void SetUp() override {

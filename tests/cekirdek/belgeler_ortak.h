@@ -106,6 +106,17 @@ inline void ortak_kontrol(const QString& yol, const QString& baslik, bool yatay 
     }
 }
 
+// An invoice line: name, quantity, price and VAT rate, "Adet" unless `ek` gives a unit.
+inline Kayit satir(const QString& ad, const QString& miktar, const QString& fiyat, int kdv,
+                   Kayit ek = {}) {
+    ek.ayarla("ad", ad);
+    ek.ayarla("miktar", miktar);
+    ek.ayarla("fiyat", fiyat);
+    ek.ayarla("kdv_oran", kdv);
+    if (!ek.contains("birim")) ek.ayarla("birim", "Adet");
+    return ek;
+}
+
 // A data file with a filled company card and logo.
 class BelgeTest : public ::testing::Test {
   protected:

@@ -1,55 +1,29 @@
 #include "cekirdek/doviz.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "yardim/doviz_ortam.h"
 #include "yardim/http_sunucu.h"
 
-// Readable failure output.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const Ondalik& d, std::ostream* os) { *os << d.metin_std(); }
-inline Ondalik D(const char* t) { return *Ondalik::oku(std::string_view(t)); }
-
+using doviz_test::ornek;
 using yardim::HttpSunucu;
 using yardim::HttpYanit;
 
 namespace {
 
-// Sample documents of tests/veri/doviz.
-QString ornek(const QString& ad) {
-    QString kok = qEnvironmentVariable("TR_TEST_VERI");
-    if (kok.isEmpty()) kok = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../veri";
-    return kok + "/doviz/" + ad;
-}
-
-int g_argc = 1;
-char g_ad[] = "doviz_test";
-char* g_argv[] = {g_ad, nullptr};
-
-class Uygulama : public ::testing::Environment {
-  public:
-    void SetUp() override { app_ = new QCoreApplication(g_argc, g_argv); }
-    void TearDown() override {
-        doviz::kapat();
-        delete app_;
-    }
-
-  private:
-    QCoreApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const g_ortam = ::testing::AddGlobalTestEnvironment(new Uygulama);
+[[maybe_unused]] auto* const g_ortam =
+    ::testing::AddGlobalTestEnvironment(new doviz_test::Ortam<QCoreApplication>("doviz_test"));
 
 QByteArray ornek_liste() {
     QFile f(ornek("tcmb_13122024.xml"));
