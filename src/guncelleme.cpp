@@ -1,5 +1,7 @@
 #include "guncelleme.h"
 
+#include "cekirdek/deger.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -161,24 +163,7 @@ bool guvenli_eposta(const QString& adres) {
     return true;
 }
 
-bool bos_mu(const QJsonValue& d) {
-    switch (d.type()) {
-        case QJsonValue::Undefined:
-        case QJsonValue::Null:
-            return true;
-        case QJsonValue::Bool:
-            return !d.toBool();
-        case QJsonValue::Double:
-            return d.toDouble() == 0.0;
-        case QJsonValue::String:
-            return d.toString().isEmpty();
-        case QJsonValue::Array:
-            return d.toArray().isEmpty();
-        case QJsonValue::Object:
-            return d.toObject().isEmpty();
-    }
-    return true;
-}
+bool bos_mu(const QJsonValue& d) { return deger::bos(d); }
 
 QString metin_degeri(const QJsonValue& d) {
     switch (d.type()) {

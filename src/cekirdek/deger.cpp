@@ -1,5 +1,8 @@
 #include "cekirdek/deger.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include "cekirdek/hata.h"
 #include "cekirdek/ondalik.h"
 
@@ -35,6 +38,23 @@ bool bos(const QVariant& d) {
         default:
             if (d.metaType() == QMetaType::fromType<Ondalik>()) return d.value<Ondalik>().sifir();
             return d.toString().isEmpty();
+    }
+}
+
+bool bos(const QJsonValue& d) {
+    switch (d.type()) {
+        case QJsonValue::Bool:
+            return !d.toBool();
+        case QJsonValue::Double:
+            return d.toDouble() == 0.0;
+        case QJsonValue::String:
+            return d.toString().isEmpty();
+        case QJsonValue::Array:
+            return d.toArray().isEmpty();
+        case QJsonValue::Object:
+            return d.toObject().isEmpty();
+        default:
+            return true;  // null or missing
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small readers of record-map values shared by the core modules.
 #include <QDate>
+#include <QJsonValue>
 #include <QStringView>
 #include <QVariant>
 #include <optional>
@@ -9,6 +10,8 @@ namespace deger {
 
 // "Empty": no value, the number 0, the empty text or a zero decimal.
 bool bos(const QVariant& d);
+// A JSON value that means nothing: missing, null, false, zero, "", [] or {}.
+bool bos(const QJsonValue& d);
 // Whether the value is stored as a whole number (a truth value counts when `mantik`).
 bool tamsayi_turu(const QVariant& d, bool mantik = false);
 // A calendar date written exactly "YYYY-MM-DD" (ASCII digits), or nothing.

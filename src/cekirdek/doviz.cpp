@@ -512,24 +512,7 @@ void kur_arkaplanda(QObject* alici, const QString& para, const std::optional<QDa
 namespace {
 
 // Empty as the feed means it: missing, null, false, zero, "", [] or {}.
-bool bos(const QJsonValue& v) {
-    switch (v.type()) {
-        case QJsonValue::Null:
-        case QJsonValue::Undefined:
-            return true;
-        case QJsonValue::Bool:
-            return !v.toBool();
-        case QJsonValue::Double:
-            return v.toDouble() == 0.0;
-        case QJsonValue::String:
-            return v.toString().isEmpty();
-        case QJsonValue::Array:
-            return v.toArray().isEmpty();
-        case QJsonValue::Object:
-            return v.toObject().isEmpty();
-    }
-    return true;
-}
+using deger::bos;
 
 // A value as text: a text unchanged, a whole number exactly, a fraction by its
 // shortest round-trip digits.
