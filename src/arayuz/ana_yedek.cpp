@@ -163,7 +163,7 @@ void AnaPencere::yedekle() {
         yedek::al(v(), {}, true);
     } catch (...) {
         ortak::hata(
-            this, QStringLiteral("Yedek alınamadı: ") + ana::_hata_metni(std::current_exception()));
+            this, QStringLiteral("Yedek alınamadı: ") + ortak::hata_metni(std::current_exception()));
         QApplication::restoreOverrideCursor();
         return;
     }

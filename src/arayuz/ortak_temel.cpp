@@ -46,18 +46,6 @@ bool _kabuk_yazdir(const QString& yol) {
 #endif
 }
 
-QString _istisna_metni(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const hata::Hata& h) {
-        return h.mesaj();
-    } catch (const std::exception& s) {
-        return QString::fromUtf8(s.what());
-    } catch (...) {
-        return QStringLiteral("Bilinmeyen hata");
-    }
-}
-
 Kancalar _varsayilan() {
     Kancalar k;
     k.kutu = [](QMessageBox& kutu) { kutu.exec(); };
@@ -78,7 +66,7 @@ Kancalar _varsayilan() {
         return doviz::kur(pb, tarih, tur);
     };
     k.beklenmeyen = [](std::exception_ptr e) {
-        const QString m = _istisna_metni(e);
+        const QString m = hata_metni(e);
         qCritical().noquote() << "Beklenmeyen hata:" << m;
         hata(nullptr, QStringLiteral("Beklenmeyen bir hata oluştu:\n") + m);
     };
@@ -110,6 +98,21 @@ void _yakala(QWidget* ust, std::exception_ptr e) {
                 qCritical("Beklenmeyen hata işlenemedi");
             }
         }
+    }
+}
+
+QString hata_metni(const std::exception& e) {
+    if (const auto* h = dynamic_cast<const hata::Hata*>(&e)) return h->mesaj();
+    return QString::fromUtf8(e.what());
+}
+
+QString hata_metni(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& s) {
+        return hata_metni(s);
+    } catch (...) {
+        return QStringLiteral("Bilinmeyen hata");
     }
 }
 
@@ -148,10 +151,7 @@ void hata(QWidget* ust, const QString& metin, const QString& baslik) {
 }
 
 void hata(QWidget* ust, const std::exception& e, const QString& baslik) {
-    if (const auto* h = dynamic_cast<const hata::Hata*>(&e))
-        hata(ust, h->mesaj(), baslik);
-    else
-        hata(ust, QString::fromUtf8(e.what()), baslik);
+    hata(ust, hata_metni(e), baslik);
 }
 
 bool sor(QWidget* ust, const QString& metin, const Soru& soru) {
