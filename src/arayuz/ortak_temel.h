@@ -140,6 +140,8 @@ bool sor(QWidget* ust, const QString& metin, const Soru& soru = {});
 // ---- Display texts and file names ---------------------------------------------------------
 // Pure, locale-free; may be called from any thread.
 
+// No value, or the empty text: what the display texts show as nothing.
+bool _yok_ya_da_bos(const QVariant& v);
 // Kuruş as "1.234,56 ₺" (the code itself for a currency without a symbol); no value and
 // the empty text give the empty text. Text that is no whole number raises DegerHatasi.
 QString para_tr(const QVariant& k, const QString& para = QStringLiteral("TRY"), bool sembol = true);
