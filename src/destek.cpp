@@ -179,12 +179,18 @@ QString kayit_sonu(int n) {
     return satirlar.join(u'\n').trimmed();
 }
 
-QString tur_adi(const std::type_info& t) {
+// The readable form of a compiler's symbol name; none when it is no such name.
+std::optional<QString> cozulmus(const char* ad) {
     int durum = 0;
-    char* ad = abi::__cxa_demangle(t.name(), nullptr, nullptr, &durum);
-    QString s = QString::fromUtf8(durum == 0 && ad ? ad : t.name());
-    std::free(ad);
+    char* cozulen = abi::__cxa_demangle(ad, nullptr, nullptr, &durum);
+    std::optional<QString> s;
+    if (durum == 0 && cozulen) s = QString::fromUtf8(cozulen);
+    std::free(cozulen);
     return s;
+}
+
+QString tur_adi(const std::type_info& t) {
+    return cozulmus(t.name()).value_or(QString::fromUtf8(t.name()));
 }
 
 }  // namespace
@@ -262,11 +268,8 @@ QString yigin_izi(int atla) {
         const int ac = s.indexOf(u'('), arti = s.indexOf(u'+', ac + 1);
         if (ac >= 0 && arti > ac + 1) {
             const QByteArray ad = s.mid(ac + 1, arti - ac - 1).toLatin1();
-            int durum = 0;
-            char* cozulen = abi::__cxa_demangle(ad.constData(), nullptr, nullptr, &durum);
-            if (durum == 0 && cozulen)
-                s = s.left(ac + 1) + QString::fromUtf8(cozulen) + s.mid(arti);
-            std::free(cozulen);
+            if (const auto cozulen = cozulmus(ad.constData()))
+                s = s.left(ac + 1) + *cozulen + s.mid(arti);
         }
         satirlar << QStringLiteral("  #%1 %2").arg(i - 1 - atla).arg(s);
     }
@@ -598,11 +601,7 @@ HataPenceresi::HataPenceresi(QWidget* parent, const QString& metin) : QMessageBo
                 "taslağı açar; rapor dosyalarını e-postaya ekleyip gönderin.\n\nRapor: ") +
             _gizle(rapor_->klasor));
     }
-    // Texts from errors are never read as rich text or links.
-    for (QLabel* etiket : findChildren<QLabel*>()) {
-        etiket->setTextFormat(Qt::PlainText);
-        etiket->setOpenExternalLinks(false);
-    }
+    duz_metin(this);
     const QString ayrinti = son_kod_noktalari(metin, 1500);
     if (!ayrinti.isEmpty()) setDetailedText(ayrinti);
     if (rapor_) {
@@ -624,6 +623,14 @@ void HataPenceresi::dugme_tiklandi(QAbstractButton* dugme) {
         url_ac(QUrl::fromLocalFile(rapor_->klasor));
     } else if (dugme == klasor_) {
         url_ac(QUrl::fromLocalFile(rapor_->klasor));
+    }
+}
+
+void duz_metin(QMessageBox* kutu) {
+    kutu->setTextFormat(Qt::PlainText);
+    for (QLabel* etiket : kutu->findChildren<QLabel*>()) {
+        etiket->setTextFormat(Qt::PlainText);
+        etiket->setOpenExternalLinks(false);
     }
 }
 

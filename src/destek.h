@@ -171,6 +171,10 @@ class HataPenceresi : public QMessageBox {
     QPushButton* kapat_ = nullptr;
 };
 
+// Makes every text of `kutu` plain text whose links are never followed: texts from
+// errors and from the network are never read as markup.
+void duz_metin(QMessageBox* kutu);
+
 // Writes a report, shows the modal error window and returns when it is closed.
 // Does nothing while another error window is open.
 void hata_penceresi(QWidget* parent, const QString& metin);

@@ -1,6 +1,5 @@
 #include "guncelleme_qt.h"
 
-#include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -40,15 +39,6 @@ QString bicimle(const QString& kalip, const QList<std::pair<QString, QString>>& 
         if (!bulundu) s += kalip.at(i++);
     }
     return s;
-}
-
-// Texts from the network are shown as plain text only, links never followed.
-void duz_metin(QMessageBox* kutu) {
-    kutu->setTextFormat(Qt::PlainText);
-    for (QLabel* etiket : kutu->findChildren<QLabel*>()) {
-        etiket->setTextFormat(Qt::PlainText);
-        etiket->setOpenExternalLinks(false);
-    }
 }
 
 // A modal information box that does not block its caller.
@@ -129,7 +119,7 @@ QMessageBox* bildirim(QWidget* ust, const Yaz& yaz, const guncelleme::Sonuc& b) 
                               QStringLiteral("{ad} {son} is available (installed: {mevcut}).")),
                           alanlar));
     if (!b->notlar.isEmpty()) kutu->setInformativeText(b->notlar);
-    duz_metin(kutu);
+    destek::duz_metin(kutu);
     QPushButton* indir = kutu->addButton(yaz(QStringLiteral("İndir"), QStringLiteral("Download")),
                                          QMessageBox::AcceptRole);
     QPushButton* sonra =

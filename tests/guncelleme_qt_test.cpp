@@ -11,6 +11,7 @@
 
 #include "destek.h"
 #include "yardim/deneme_sunucusu.h"
+#include "yardim/uygulama.h"
 
 using guncelleme::Bilgi;
 using guncelleme::Sonuc;
@@ -19,17 +20,6 @@ using yardim::HttpCevap;
 using yardim::DenemeIstegi;
 
 namespace {
-
-class Ortam : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char ad[] = "guncelleme_qt_test";
-        static char* argv[] = {ad, nullptr};
-        if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    }
-};
-const auto* ortam = ::testing::AddGlobalTestEnvironment(new Ortam);
 
 const guncelleme_qt::Yaz TR = [](const QString& tr, const QString&) { return tr; };
 const guncelleme_qt::Yaz EN = [](const QString&, const QString& en) { return en; };
@@ -75,6 +65,7 @@ QPushButton* dugme(QMessageBox* k, const QString& metin) {
 class Bildirim : public ::testing::Test {
   protected:
     void SetUp() override {
+        yardim::uygulama();
         destek::url_acici_ayarla([this](const QUrl& u) {
             acilanlar << u;
             return true;

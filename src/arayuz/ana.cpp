@@ -47,18 +47,6 @@ const QList<SayfaSatiri> SAYFALAR = {
 
 QString _yaz(const QString& tr, const QString&) { return tr; }
 
-QString _hata_metni(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const hata::Hata& h) {
-        return h.mesaj();
-    } catch (const std::exception& h) {
-        return QString::fromUtf8(h.what());
-    } catch (...) {
-        return QStringLiteral("Bilinmeyen hata");
-    }
-}
-
 }  // namespace ana
 
 namespace {
@@ -326,7 +314,7 @@ void AnaPencere::_yenile(const QString& anahtar) {
     try {
         if (Sayfa* w = sayfa(anahtar)) w->yenile();
     } catch (...) {
-        const QString m = ana::_hata_metni(std::current_exception());
+        const QString m = ortak::hata_metni(std::current_exception());
         std::fprintf(stderr, "Sayfa yenilenemedi (%s): %s\n", qPrintable(anahtar),
                      m.toUtf8().constData());
         _kirli.remove(anahtar);

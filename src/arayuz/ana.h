@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,9 +62,6 @@ QVariant json_null();
 
 // Language function handed to the update check: always the Turkish text.
 QString _yaz(const QString& tr, const QString& en);
-
-// The text of a caught error: the core's message, else what() as UTF-8.
-QString _hata_metni(std::exception_ptr e);
 
 }  // namespace ana
 

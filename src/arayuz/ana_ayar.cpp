@@ -18,6 +18,10 @@ constexpr qint64 AZAMI_BOYUT = 16 * 1024 * 1024;
 
 const QString DOSYA = QStringLiteral("ayar.json");
 
+// The one-letter escapes of JSON text and the characters they stand for.
+constexpr QStringView KACIS_HARFI = u"\"\\/bfnrt";
+constexpr QStringView KACIS_ANLAMI = u"\"\\/\b\f\n\r\t";
+
 int kayit_turu() { return QMetaType::fromType<Kayit>().id(); }
 
 // Recursive descent over the decoded text; any fault throws Bozuk.
@@ -153,37 +157,14 @@ class Okuyucu {
                 continue;
             }
             if (i_ >= s_.size()) throw Bozuk{};
-            switch (s_[i_++].unicode()) {
-                case u'"':
-                    o += u'"';
-                    break;
-                case u'\\':
-                    o += u'\\';
-                    break;
-                case u'/':
-                    o += u'/';
-                    break;
-                case u'b':
-                    o += u'\b';
-                    break;
-                case u'f':
-                    o += u'\f';
-                    break;
-                case u'n':
-                    o += u'\n';
-                    break;
-                case u'r':
-                    o += u'\r';
-                    break;
-                case u't':
-                    o += u'\t';
-                    break;
-                case u'u':
-                    o += QChar(char16_t(hex4()));
-                    break;
-                default:
-                    throw Bozuk{};
+            const char16_t e = s_[i_++].unicode();
+            if (e == u'u') {
+                o += QChar(char16_t(hex4()));
+                continue;
             }
+            const qsizetype k = KACIS_HARFI.indexOf(QChar(e));
+            if (k < 0) throw Bozuk{};
+            o += KACIS_ANLAMI[k];
         }
     }
 
@@ -236,30 +217,11 @@ void metin_yaz(QByteArray& o, const QString& s) {
     t += u'"';
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
-        switch (c) {
-            case u'"':
-                t += QStringLiteral("\\\"");
-                continue;
-            case u'\\':
-                t += QStringLiteral("\\\\");
-                continue;
-            case u'\n':
-                t += QStringLiteral("\\n");
-                continue;
-            case u'\r':
-                t += QStringLiteral("\\r");
-                continue;
-            case u'\t':
-                t += QStringLiteral("\\t");
-                continue;
-            case u'\b':
-                t += QStringLiteral("\\b");
-                continue;
-            case u'\f':
-                t += QStringLiteral("\\f");
-                continue;
-            default:
-                break;
+        // Every one-letter escape but the slash, which stays as it is.
+        if (const qsizetype k = c == u'/' ? -1 : KACIS_ANLAMI.indexOf(QChar(c)); k >= 0) {
+            t += u'\\';
+            t += KACIS_HARFI[k];
+            continue;
         }
         bool kacis = c < 0x20;
         if (QChar::isHighSurrogate(c)) {

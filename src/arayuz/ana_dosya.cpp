@@ -93,7 +93,7 @@ void AnaPencere::devri_yenile() {
         o = donem::devri_yenile(v());
     } catch (...) {
         ortak::hata(this, QStringLiteral("Devir yenilenemedi: ") +
-                              ana::_hata_metni(std::current_exception()));
+                              ortak::hata_metni(std::current_exception()));
         QApplication::restoreOverrideCursor();
         // Its backup may have been taken: the texts and pages follow the file all the same.
         degisti();

@@ -162,8 +162,8 @@ void AnaPencere::yedekle() {
         yazilan = yedek::al(v(), QStringLiteral("elle"));
         yedek::al(v(), {}, true);
     } catch (...) {
-        ortak::hata(
-            this, QStringLiteral("Yedek alınamadı: ") + ana::_hata_metni(std::current_exception()));
+        ortak::hata(this, QStringLiteral("Yedek alınamadı: ") +
+                              ortak::hata_metni(std::current_exception()));
         QApplication::restoreOverrideCursor();
         return;
     }

@@ -419,7 +419,7 @@ void Giris::_devret() {
             d->kapat();
         } catch (const std::exception& e) {
             bekle.bitir();
-            ortak::hata(this, QStringLiteral("Devir yapılamadı: ") + baslangic::_hata_metni(e));
+            ortak::hata(this, QStringLiteral("Devir yapılamadı: ") + ortak::hata_metni(e));
             return;
         }
     }

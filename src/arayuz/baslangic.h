@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -40,8 +39,6 @@ std::unique_ptr<QDialog> kurtarma_penceresi(QWidget* ust, const QString& kod);
 // kaldırılacağı. Tamam → devam.
 void kurtarma_kodu_goster(QWidget* ust, const QString& kod);
 
-// Message of an error for the user (hata::Hata: its message, others: what()).
-QString _hata_metni(const std::exception& e);
 // Takes the default-button role from every push button of `d` (Enter then presses none).
 void _varsayilansiz(QDialog* d);
 

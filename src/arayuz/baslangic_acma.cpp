@@ -13,7 +13,6 @@
 #include "arayuz/baslangic.h"
 #include "arayuz/ortak.h"
 #include "arayuz/tema.h"
-#include "cekirdek/hata.h"
 
 namespace T = tema;
 
@@ -39,11 +38,6 @@ class NormalImlec {
 
 }  // namespace
 
-QString _hata_metni(const std::exception& e) {
-    if (const auto* h = dynamic_cast<const hata::Hata*>(&e)) return h->mesaj();
-    return QString::fromUtf8(e.what());
-}
-
 void _varsayilansiz(QDialog* d) {
     for (QPushButton* b : d->findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
@@ -64,7 +58,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
     } catch (const std::exception& e) {
         if (d) d->kapat();
         d.reset();
-        neden = _hata_metni(e);
+        neden = ortak::hata_metni(e);
     }
     const QString bas =
         QStringLiteral("Veri dosyası açılamadı:\n") + yol + QStringLiteral("\n\n") + neden;
@@ -96,7 +90,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         return yedek::dosyadan_geri_yukle(yol, yedek_yolu);
     } catch (const std::exception& e) {
         const QString onek = QStringLiteral("Yedek geri yüklenemedi: ");
-        const QString m = _hata_metni(e);
+        const QString m = ortak::hata_metni(e);
         ortak::hata(ust, m.startsWith(onek) ? m : onek + m);
         return {};
     }

@@ -107,7 +107,7 @@ void YeniFirma::_olustur() {
         // A file without its company card would be listed as a company of its own.
         for (const QString& p : yeni_dosyalar)
             if (QFileInfo(p).isFile()) QFile::remove(p);
-        ortak::hata(this, QStringLiteral("Dosya oluşturulamadı: ") + baslangic::_hata_metni(e));
+        ortak::hata(this, QStringLiteral("Dosya oluşturulamadı: ") + ortak::hata_metni(e));
         return;
     }
     v = d;

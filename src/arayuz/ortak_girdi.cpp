@@ -36,9 +36,7 @@ void ParaGiris::_yaz(const Ondalik& d) {
 }
 
 void ParaGiris::setDeger(const QVariant& d) {
-    const bool bos =
-        !d.isValid() || d.isNull() || (d.typeId() == QMetaType::QString && d.toString().isEmpty());
-    if (bos && bos_olabilir_) {
+    if (bos_olabilir_ && _yok_ya_da_bos(d)) {
         setText(QString());
         return;
     }

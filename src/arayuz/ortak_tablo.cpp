@@ -29,28 +29,20 @@ bool _ondalik(const QVariant& v) { return v.metaType() == QMetaType::fromType<On
 
 bool _yok(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+bool _tamsayi(const QVariant& v) { return deger::tamsayi_turu(v, true); }
+
 // Empty: no value, false, a zero number, an empty text or list.
 bool _bos(const QVariant& v) {
     if (_yok(v)) return true;
     if (_ondalik(v)) return v.value<Ondalik>().sifir();
+    if (_tamsayi(v)) return v.toLongLong() == 0;
     switch (v.typeId()) {
-        case QMetaType::Bool:
-            return !v.toBool();
         case QMetaType::QString:
             return v.toString().isEmpty();
         case QMetaType::QVariantList:
             return v.toList().isEmpty();
         case QMetaType::QStringList:
             return v.toStringList().isEmpty();
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return v.toLongLong() == 0;
         case QMetaType::Double:
         case QMetaType::Float:
             return v.toDouble() == 0.0;
@@ -58,8 +50,6 @@ bool _bos(const QVariant& v) {
             return false;
     }
 }
-
-bool _tamsayi(const QVariant& v) { return deger::tamsayi_turu(v, true); }
 
 bool _sayi(const QVariant& v) {
     return _tamsayi(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
@@ -133,7 +123,6 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
     const QVariant p = _para_birimi(k, r);
     try {
         if (k.tip == u"para") {
-            if (_yok(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) return {};
             // A row without a currency is in lira.
             const QString pb = _yok(p) ? QString() : p.toString();
             return para_tr(v, pb.isEmpty() ? QStringLiteral("TRY") : pb);
@@ -151,7 +140,7 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
         }
         if (k.tip == u"tarih") return tarih_tr(v);
         if (k.tip == u"sayi") {
-            if (_yok(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) return {};
+            if (_yok_ya_da_bos(v)) return {};
             return para::miktar_bicim(v);
         }
     } catch (const std::exception&) {
@@ -242,8 +231,7 @@ bool _metin_once(const QVariant& x, const QVariant& y) {
 // A side of a numeric comparison: a number, or an empty text as 0.
 std::optional<QVariant> _sayisal(const QVariant& v) {
     if (_sayi(v)) return v;
-    if (_yok(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-        return QVariant(qlonglong(0));
+    if (_yok_ya_da_bos(v)) return QVariant(qlonglong(0));
     return std::nullopt;
 }
 

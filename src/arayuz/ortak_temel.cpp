@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
@@ -46,18 +47,6 @@ bool _kabuk_yazdir(const QString& yol) {
 #endif
 }
 
-QString _istisna_metni(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const hata::Hata& h) {
-        return h.mesaj();
-    } catch (const std::exception& s) {
-        return QString::fromUtf8(s.what());
-    } catch (...) {
-        return QStringLiteral("Bilinmeyen hata");
-    }
-}
-
 Kancalar _varsayilan() {
     Kancalar k;
     k.kutu = [](QMessageBox& kutu) { kutu.exec(); };
@@ -78,7 +67,7 @@ Kancalar _varsayilan() {
         return doviz::kur(pb, tarih, tur);
     };
     k.beklenmeyen = [](std::exception_ptr e) {
-        const QString m = _istisna_metni(e);
+        const QString m = hata_metni(e);
         qCritical().noquote() << "Beklenmeyen hata:" << m;
         hata(nullptr, QStringLiteral("Beklenmeyen bir hata oluştu:\n") + m);
     };
@@ -110,6 +99,21 @@ void _yakala(QWidget* ust, std::exception_ptr e) {
                 qCritical("Beklenmeyen hata işlenemedi");
             }
         }
+    }
+}
+
+QString hata_metni(const std::exception& e) {
+    if (const auto* h = dynamic_cast<const hata::Hata*>(&e)) return h->mesaj();
+    return QString::fromUtf8(e.what());
+}
+
+QString hata_metni(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& s) {
+        return hata_metni(s);
+    } catch (...) {
+        return QStringLiteral("Bilinmeyen hata");
     }
 }
 
@@ -148,10 +152,7 @@ void hata(QWidget* ust, const QString& metin, const QString& baslik) {
 }
 
 void hata(QWidget* ust, const std::exception& e, const QString& baslik) {
-    if (const auto* h = dynamic_cast<const hata::Hata*>(&e))
-        hata(ust, h->mesaj(), baslik);
-    else
-        hata(ust, QString::fromUtf8(e.what()), baslik);
+    hata(ust, hata_metni(e), baslik);
 }
 
 bool sor(QWidget* ust, const QString& metin, const Soru& soru) {
@@ -171,20 +172,10 @@ bool sor(QWidget* ust, const QString& metin, const Soru& soru) {
 
 // ---- Display texts and file names ---------------------------------------------------------
 
-namespace {
-
 bool _yok_ya_da_bos(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return true;
     return v.typeId() == QMetaType::QString && v.toString().isEmpty();
 }
-
-bool _rakamlar(QStringView s) {
-    for (QChar c : s)
-        if (c < u'0' || c > u'9') return false;
-    return !s.isEmpty();
-}
-
-}  // namespace
 
 QString para_tr(const QVariant& k, const QString& pb, bool sembol) {
     if (_yok_ya_da_bos(k)) return {};
@@ -201,25 +192,16 @@ QString tarih_tr(const QVariant& t) {
     if (_yok_ya_da_bos(t)) return {};
     const QString metin = t.toString();
     const QStringView s = QStringView(metin).left(10);
-    int y = 0, a = 0, g = 0;
-    if (s.size() == 10 && s[4] == u'-' && s[7] == u'-' && _rakamlar(s.mid(0, 4)) &&
-        _rakamlar(s.mid(5, 2)) && _rakamlar(s.mid(8, 2))) {
-        y = s.mid(0, 4).toInt();
-        a = s.mid(5, 2).toInt();
-        g = s.mid(8, 2).toInt();
-    } else if (s.size() == 8 && _rakamlar(s)) {
-        y = s.mid(0, 4).toInt();
-        a = s.mid(4, 2).toInt();
-        g = s.mid(6, 2).toInt();
-    } else {
-        return metin;
-    }
-    const QDate d(y, a, g);
-    if (!d.isValid() || y < 1) return metin;
+    // The compact form "YYYYMMDD" is read as "YYYY-MM-DD".
+    const QString iso = s.size() == 8
+                            ? QStringLiteral("%1-%2-%3").arg(s.left(4), s.mid(4, 2), s.mid(6, 2))
+                            : s.toString();
+    const std::optional<QDate> d = deger::iso_tarih_oku(iso);
+    if (!d) return metin;
     return QStringLiteral("%1.%2.%3")
-        .arg(g, 2, 10, QLatin1Char('0'))
-        .arg(a, 2, 10, QLatin1Char('0'))
-        .arg(y, 4, 10, QLatin1Char('0'));
+        .arg(d->day(), 2, 10, QLatin1Char('0'))
+        .arg(d->month(), 2, 10, QLatin1Char('0'))
+        .arg(d->year(), 4, 10, QLatin1Char('0'));
 }
 
 QString kisalt(const QString& metin, int kelime) {

@@ -102,13 +102,18 @@ auto korumali(QWidget* ust, F govde) {
     return [ust, govde = std::move(govde)](auto&&...) mutable { dene(ust, govde); };
 }
 
+// The user's text of an error: hata::Hata its `mesaj`, another std::exception its `what`
+// as UTF-8, anything else "Bilinmeyen hata".
+QString hata_metni(const std::exception& e);
+QString hata_metni(std::exception_ptr e);
+
 // ---- Message boxes ----------------------------------------------------------------------
 // Modal to `ust` (none: no parent), text shown as plain text, title `baslik`.
 
 void bilgi(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
 void uyar(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
 void hata(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
-// An error's message (hata::Hata: `mesaj`, others: `what` as UTF-8).
+// An error's message (hata_metni).
 void hata(QWidget* ust, const std::exception& e, const QString& baslik = URUN_ADI);
 // A number's decimal text.
 template <class T>
@@ -135,6 +140,8 @@ bool sor(QWidget* ust, const QString& metin, const Soru& soru = {});
 // ---- Display texts and file names ---------------------------------------------------------
 // Pure, locale-free; may be called from any thread.
 
+// No value, or the empty text: what the display texts show as nothing.
+bool _yok_ya_da_bos(const QVariant& v);
 // Kuruş as "1.234,56 ₺" (the code itself for a currency without a symbol); no value and
 // the empty text give the empty text. Text that is no whole number raises DegerHatasi.
 QString para_tr(const QVariant& k, const QString& para = QStringLiteral("TRY"), bool sembol = true);

@@ -16,8 +16,7 @@ namespace {
 // Device pixel ratio of every image made here, whatever the screen's own.
 constexpr int ORAN = 2;
 
-// Path inside the resource folder; stand-in for yollar::kaynak until that
-// module lands (TR_KAYNAK overrides the folder beside the program).
+// Path of an image in the resource folder's "simge".
 QString simge_yolu(const QString& ad) { return yollar::kaynak("simge", ad); }
 
 QPixmap cizili_logo(int boyut) {
