@@ -5,7 +5,6 @@
 #include "arayuz/baslangic.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +25,6 @@
 #include <functional>
 
 #include "arayuz/ortak.h"
-#include "cekirdek/sifre.h"
 #include "cekirdek/veri.h"
 #include "destek.h"
 #include "yardim/anahtar_cifti.h"
