@@ -1,5 +1,7 @@
 #include "destek.h"
 
+#include "cekirdek/deger.h"
+
 #include <cstdio>
 
 #include <cxxabi.h>
@@ -56,15 +58,7 @@ QString satir_sonlari(QString s) {
     return s;
 }
 
-QString ilk_kod_noktalari(const QString& s, int n) {
-    int i = 0, sayac = 0;
-    while (i < s.size() && sayac < n) {
-        i +=
-            (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        ++sayac;
-    }
-    return s.left(i);
-}
+using deger::ilk_kod_noktalari;
 
 QString son_kod_noktalari(const QString& s, int n) {
     int i = s.size(), sayac = 0;

@@ -53,15 +53,7 @@ QString alan(const QJsonObject& o, const char* anahtar) {
     return bos_mu(d) ? QString() : metin_degeri(d);
 }
 
-QString ilk_kod_noktalari(const QString& s, int n) {
-    int i = 0, sayac = 0;
-    while (i < s.size() && sayac < n) {
-        i +=
-            (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        ++sayac;
-    }
-    return s.left(i);
-}
+using deger::ilk_kod_noktalari;
 
 bool ascii_harf_rakam(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');

@@ -270,11 +270,7 @@ QString dosya_adi(const QString& s) {
     if (AYGITLAR.contains(govde)) r.prepend(u'_');
 
     // At most 80 characters (code points, a surrogate pair is one).
-    qsizetype i = 0;
-    for (int n = 0; i < r.size() && n < 80; ++n)
-        i +=
-            (r.at(i).isHighSurrogate() && i + 1 < r.size() && r.at(i + 1).isLowSurrogate()) ? 2 : 1;
-    r.truncate(i);
+    r = deger::ilk_kod_noktalari(r, 80);
     return r.isEmpty() ? QStringLiteral("belge") : r;
 }
 

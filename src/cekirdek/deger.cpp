@@ -58,6 +58,13 @@ bool bos(const QJsonValue& d) {
     }
 }
 
+QString ilk_kod_noktalari(const QString& s, int n) {
+    qsizetype i = 0;
+    for (int sayac = 0; i < s.size() && sayac < n; ++sayac)
+        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+    return s.left(i);
+}
+
 std::optional<QDate> iso_tarih_oku(QStringView s) {
     if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return std::nullopt;
     int n[10] = {};

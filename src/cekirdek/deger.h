@@ -2,6 +2,7 @@
 // Small readers of record-map values shared by the core modules.
 #include <QDate>
 #include <QJsonValue>
+#include <QString>
 #include <QStringView>
 #include <QVariant>
 #include <optional>
@@ -14,6 +15,8 @@ bool bos(const QVariant& d);
 bool bos(const QJsonValue& d);
 // Whether the value is stored as a whole number (a truth value counts when `mantik`).
 bool tamsayi_turu(const QVariant& d, bool mantik = false);
+// The first `n` characters of `s`, counting a surrogate pair as one.
+QString ilk_kod_noktalari(const QString& s, int n);
 // A calendar date written exactly "YYYY-MM-DD" (ASCII digits), or nothing.
 std::optional<QDate> iso_tarih_oku(QStringView s);
 // The same, refusing anything else with "Tarih geçersiz: "…" (YYYY-AA-GG biçiminde olmalı).".
