@@ -12,14 +12,6 @@ namespace donem {
 
 namespace {
 
-QString normal(const QString& yol) {
-#ifdef Q_OS_WIN
-    return veri::mutlak_yol(yol).toLower();
-#else
-    return veri::mutlak_yol(yol);
-#endif
-}
-
 constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
 #ifdef Q_OS_WIN
     Qt::CaseInsensitive;
@@ -50,7 +42,7 @@ bool tam_sayi_mi(const QString& s, int* n = nullptr) {
 
 }  // namespace
 
-bool ayni_yol(const QString& a, const QString& b) { return normal(a) == normal(b); }
+bool ayni_yol(const QString& a, const QString& b) { return veri::ayni_yol(a, b); }
 
 std::optional<QString> _meta(veri::Veri& v, const QString& anahtar) {
     const QVariant d = v.deger("SELECT deger FROM meta WHERE anahtar=?", {anahtar});
@@ -142,7 +134,7 @@ QStringList aday_dosyalar(const QStringList& klasorler, const QStringList& ek_yo
         const QFileInfo fi(a);
         if (!fi.isFile()) continue;
         if (a.endsWith(QStringLiteral("_SON") + veri::UZANTI)) continue;
-        const QString kimlik = normal(a);
+        const QString kimlik = veri::yol_kimligi(a);
         if (gorulen.contains(kimlik)) continue;
         if (QFileInfo(fi.absolutePath()).fileName().toLower() == QLatin1String("yedekler")) continue;
         gorulen.insert(kimlik);

@@ -624,6 +624,14 @@ QString mutlak_yol(const QString& yol) {
     return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(yol)).absoluteFilePath());
 }
 
+QString yol_kimligi(const QString& yol) {
+#ifdef Q_OS_WIN
+    return mutlak_yol(yol).toLower();
+#else
+    return mutlak_yol(yol);
+#endif
+}
+
 QString salt_okunur_uri(const QString& yol) {
     const QString tam = mutlak_yol(yol);
     QString surucu, kalan = tam;

@@ -200,5 +200,8 @@ int tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1);
 QString varsayilan_klasor();
 // Absolute, cleaned form of a path.
 QString mutlak_yol(const QString& yol);
+// A path as the platform compares paths (letter case ignored on Windows).
+QString yol_kimligi(const QString& yol);
+inline bool ayni_yol(const QString& a, const QString& b) { return yol_kimligi(a) == yol_kimligi(b); }
 
 }  // namespace veri

@@ -56,14 +56,6 @@ constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
     Qt::CaseSensitive;
 #endif
 
-QString normal(const QString& yol) {
-#ifdef Q_OS_WIN
-    return veri::mutlak_yol(yol).toLower();
-#else
-    return veri::mutlak_yol(yol);
-#endif
-}
-
 std::filesystem::path fs_yol(const QString& s) {
 #ifdef Q_OS_WIN
     return std::filesystem::path(s.toStdWString());
@@ -120,7 +112,7 @@ QString klasor(veri::Veri& v) {
 QStringList hedefler(veri::Veri& v) {
     QStringList h{klasor(v)};
     const QString ek = v.ayar("yedek_ek_klasor").toString();
-    if (!ek.isEmpty() && normal(ek) != normal(h.first())) h << ek;
+    if (!ek.isEmpty() && !veri::ayni_yol(ek, h.first())) h << ek;
     return h;
 }
 
@@ -241,7 +233,7 @@ QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<boo
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z_]*")));
     if (!son && !etiket_bicimi.match(etiket).hasMatch())
         throw hata::DegerHatasi(QStringLiteral("Geçersiz yedek etiketi: %1").arg(etiket));
-    QMutexLocker tek(&dosya_kilidi(normal(v.yol)));
+    QMutexLocker tek(&dosya_kilidi(veri::yol_kimligi(v.yol)));
     bool excel_yaz = excel.has_value() ? *excel : excel_acik(v);
     if (!excel_yaz) excel_hata_yaz({});
     const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
@@ -392,7 +384,7 @@ void yan_dosyalari_sil(const QString& yol) {
 
 void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
-    if (normal(yedek_yolu) == normal(v->yol)) throw hata::DegerHatasi(QStringLiteral("Açık olan veri dosyası seçildi."));
+    if (veri::ayni_yol(yedek_yolu, v->yol)) throw hata::DegerHatasi(QStringLiteral("Açık olan veri dosyası seçildi."));
     const QString yol = v->yol;
     // The chosen backup is copied beside the data file first: the safety
     // backup's pruning may delete it.
