@@ -65,7 +65,7 @@ inline int sayfa_sayisi(const QString& yol) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// Each piece is found after the one before it; answers the first that is not.
+// Each text is found after the one before it; answers the first that is not.
 inline QString sira_hatasi(const QString& m, const QStringList& parcalar) {
     qsizetype k = 0;
     for (const QString& p : parcalar) {
