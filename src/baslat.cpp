@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "arayuz/ortak.h"
-#include "arayuz/tema.h"
+#include "arayuz/ortak/ortak.h"
+#include "arayuz/tema/tema.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/veri.h"
 #include "destek.h"

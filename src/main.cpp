@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "arayuz/ana.h"
-#include "arayuz/baslangic.h"
-#include "arayuz/ortak.h"
+#include "arayuz/ana/ana.h"
+#include "arayuz/baslangic/baslangic.h"
+#include "arayuz/ortak/ortak.h"
 #include "baslat.h"
 #include "cekirdek/veri.h"
 

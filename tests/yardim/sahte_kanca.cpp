@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QThread>
 
-#include "arayuz/ortak_girdi.h"
+#include "arayuz/ortak/girdi.h"
 
 namespace yardim {
 

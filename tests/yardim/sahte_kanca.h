@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "arayuz/ortak_temel.h"
+#include "arayuz/ortak/temel.h"
 
 namespace yardim {
 

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "arayuz/tema.h"
+#include "arayuz/tema/tema.h"
 
 namespace yardim {
 

@@ -1,0 +1,426 @@
+// Main window: frame, side menu, top bar, navigation, change propagation and the
+// record-dialog openers.
+#include "arayuz/ana/ana.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "arayuz/ana/arama.h"
+#include "arayuz/ortak/kur_seridi.h"
+#include "arayuz/ortak/ortak.h"
+#include "arayuz/ana/sayfa.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/donem.h"
+#include "cekirdek/fatura.h"
+#include "cekirdek/odeme.h"
+#include "surum.h"
+
+namespace T = tema;
+
+namespace ana {
+
+const QList<SayfaSatiri> SAYFALAR = {
+    {QStringLiteral("cariler"), QStringLiteral("Cariler"), QStringLiteral("cari"),
+     QStringLiteral("Müşteri ve tedarikçi hesapları · alt kısımda seçili carinin hareketleri")},
+    {QStringLiteral("pano"), QStringLiteral("Gösterge paneli"), QStringLiteral("pano"),
+     QStringLiteral("Özet: alacaklar, tahsilatlar, yaklaşan vadeler")},
+    {QStringLiteral("faturalar"), QStringLiteral("Faturalar"), QStringLiteral("fatura"),
+     QStringLiteral("Satış ve alış faturaları")},
+    {QStringLiteral("tahsilat"), QStringLiteral("Tahsilat ve ödeme"), QStringLiteral("tahsilat"),
+     QStringLiteral("Para girişleri, çıkışları, çek ve senetler")},
+    {QStringLiteral("hesaplar"), QStringLiteral("Kasa ve banka"), QStringLiteral("kasa"),
+     QStringLiteral("Hesap bakiyeleri ve hareketleri")},
+    {QStringLiteral("urunler"), QStringLiteral("Ürün / hizmet"), QStringLiteral("urun"),
+     QStringLiteral("Faturada hızlı seçim listesi")},
+    {QStringLiteral("raporlar"), QStringLiteral("Raporlar"), QStringLiteral("rapor"),
+     QStringLiteral("Yaşlandırma, KDV özeti, satış analizi")},
+};
+
+QString _yaz(const QString& tr, const QString&) { return tr; }
+
+}  // namespace ana
+
+namespace {
+
+const ana::SayfaSatiri* satir(const QString& anahtar) {
+    for (const auto& s : ana::SAYFALAR)
+        if (s.anahtar == anahtar) return &s;
+    return nullptr;
+}
+
+// The page of a key. A page that is not built yet holds its place with its title.
+Sayfa* sayfa_yap(const QString& anahtar, AnaPencere* ana) {
+    return new BosSayfa(ana, satir(anahtar)->baslik);
+}
+
+// Construction order of the pages; the stack follows SAYFALAR.
+const QStringList KURULUS_SIRASI = {
+    QStringLiteral("pano"),     QStringLiteral("cariler"),  QStringLiteral("faturalar"),
+    QStringLiteral("tahsilat"), QStringLiteral("hesaplar"), QStringLiteral("urunler"),
+    QStringLiteral("raporlar"),
+};
+
+}  // namespace
+
+// ---- Construction ------------------------------------------------------------------------
+
+AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr) {
+    v_ = std::move(v);
+    kullanici_ayar = ana::kullanici_ayar_oku();
+    destek_eposta.reset();
+    _yedek_kur();
+
+    setWindowTitle(QString(surum::AD));
+    setWindowIcon(T::uygulama_ikonu());
+    resize(1360, 860);
+    setMinimumSize(1100, 680);
+
+    auto* merkez_w = new QWidget;
+    auto* kok = new QHBoxLayout(merkez_w);
+    kok->setContentsMargins(0, 0, 0, 0);
+    kok->setSpacing(0);
+    kok->addWidget(_yan_menu());
+
+    auto* sag = new QWidget;
+    sag->setObjectName(QStringLiteral("merkez"));
+    auto* sd = new QVBoxLayout(sag);
+    sd->setContentsMargins(0, 0, 0, 0);
+    sd->setSpacing(0);
+    sd->addWidget(_ust_cubuk());
+
+    yigin = new QStackedWidget;
+    sd->addWidget(yigin, 1);
+    kok->addWidget(sag, 1);
+    setCentralWidget(merkez_w);
+
+    if (!yapici) yapici = sayfa_yap;
+    QList<QPair<QString, Sayfa*>> kurulan;
+    for (const QString& k : KURULUS_SIRASI) kurulan.append({k, yapici(k, this)});
+    sayfalar = kurulan;
+    for (const auto& s : ana::SAYFALAR) yigin->addWidget(sayfa(s.anahtar));
+    for (const auto& s : sayfalar) _kirli.insert(s.first);
+
+    auto* sb = new QStatusBar;
+    setStatusBar(sb);
+    durum_dosya = new QLabel;
+    durum_yedek = new QLabel;
+    sb->addWidget(durum_dosya);
+    sb->addWidget(new QLabel(QStringLiteral("·")));
+    sb->addWidget(durum_yedek);
+    surum_b = new QPushButton;
+    surum_b->setObjectName(QStringLiteral("duz"));
+    surum_b->hide();
+    connect(surum_b, &QPushButton::clicked, this,
+            ortak::korumali(this, [this] { guncelleme_denetle(true); }));
+    sb->addPermanentWidget(surum_b);
+    sb->addPermanentWidget(new QLabel(QString(surum::AD) + u' ' + QString(surum::SURUM)));
+
+    ortak::kisayol(this, QStringLiteral("F2"), [this] { yeni_fatura(QStringLiteral("satis")); });
+    ortak::kisayol(this, QStringLiteral("F3"), [this] { yeni_odeme(QStringLiteral("tahsilat")); });
+    ortak::kisayol(this, QStringLiteral("F4"), [this] { yeni_odeme(QStringLiteral("odeme")); });
+    ortak::kisayol(this, QStringLiteral("F5"), [this] {
+        if (auto* c = sunar<SayfaCari>(sayfa(QStringLiteral("cariler")))) c->yeni();
+    });
+    ortak::kisayol(this, QStringLiteral("Ctrl+K"), [this] { arama(); });
+    ortak::kisayol(this, QStringLiteral("Ctrl+F"), [this] { arama(); });
+    for (int i = 0; i < ana::SAYFALAR.size(); ++i) {
+        const QString k = ana::SAYFALAR[i].anahtar;
+        ortak::kisayol(this, QStringLiteral("Ctrl+%1").arg(i + 1), [this, k] { git(k); });
+    }
+
+    _dosya_yazisi();
+    git(QStringLiteral("cariler"));
+
+    try {
+        const QVariant p = kullanici_ayar.deger(QStringLiteral("pencere"));
+        if (p.typeId() == QMetaType::QString && !p.toString().isEmpty()) {
+            auto cozum = QByteArray::fromBase64Encoding(p.toString().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+            if (cozum) restoreGeometry(*cozum);
+        }
+    } catch (...) {
+    }
+}
+
+QWidget* AnaPencere::_yan_menu() {
+    auto* yan = new QWidget;
+    yan->setObjectName(QStringLiteral("yan"));
+    yan->setFixedWidth(232);
+    auto* d = new QVBoxLayout(yan);
+    d->setContentsMargins(14, 16, 14, 12);
+    d->setSpacing(2);
+
+    auto* marka_sira = new QHBoxLayout;
+    auto* logo = new QLabel;
+    logo->setPixmap(T::logo_pixmap(40));
+    marka_sira->addWidget(logo);
+    auto* blok = new QVBoxLayout;
+    blok->setSpacing(0);
+    auto* marka = new QLabel(QStringLiteral("Tarvelo Rizu"));
+    marka->setObjectName(QStringLiteral("marka"));
+    blok->addWidget(marka);
+    firma_lb = new QLabel;
+    firma_lb->setObjectName(QStringLiteral("marka_alt"));
+    blok->addWidget(firma_lb);
+    marka_sira->addLayout(blok, 1);
+    d->addLayout(marka_sira);
+    d->addSpacing(16);
+
+    menu_grup = new QButtonGroup(this);
+    menu_dugmeleri.clear();
+    for (int i = 0; i < ana::SAYFALAR.size(); ++i) {
+        const auto& s = ana::SAYFALAR[i];
+        auto* b = new QPushButton(QStringLiteral("  ") + s.baslik);
+        b->setObjectName(QStringLiteral("menu"));
+        b->setCheckable(true);
+        b->setIcon(T::ikon(s.ikon, T::YAN_YAZI, 18));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(QStringLiteral("Ctrl+%1").arg(i + 1));
+        const QString k = s.anahtar;
+        connect(b, &QPushButton::clicked, this, ortak::korumali(this, [this, k] { git(k); }));
+        menu_grup->addButton(b);
+        menu_dugmeleri.insert(k, b);
+        d->addWidget(b);
+    }
+    d->addStretch(1);
+
+    auto* kb = new QLabel(QStringLiteral("KISAYOLLAR"));
+    kb->setObjectName(QStringLiteral("kart_baslik"));
+    d->addWidget(kb);
+    auto* ke =
+        new QLabel(QStringLiteral("F2 satış faturası · F3 tahsilat\nF4 ödeme · F5 yeni cari\n"
+                                  "Ctrl+K hızlı arama"));
+    ke->setObjectName(QStringLiteral("etiket"));
+    d->addWidget(ke);
+    d->addSpacing(8);
+
+    auto* ayar_b = new QPushButton(QStringLiteral("  Ayarlar"));
+    ayar_b->setObjectName(QStringLiteral("menu"));
+    ayar_b->setIcon(T::ikon(QStringLiteral("ayar"), T::YAN_YAZI, 18));
+    connect(ayar_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { ayarlar(); }));
+    d->addWidget(ayar_b);
+
+    auto* dosya_b = new QPushButton(QStringLiteral("  Dosya"));
+    dosya_b->setObjectName(QStringLiteral("menu"));
+    dosya_b->setStyleSheet(QStringLiteral("padding-right:22px;"));
+    dosya_b->setIcon(T::ikon(QStringLiteral("menu"), T::YAN_YAZI, 18));
+    auto* m = new QMenu(dosya_b);
+    auto ekle = [this, m](const char* ikon, const QString& metin, std::function<void()> fn) {
+        QAction* a = m->addAction(T::ikon(QString::fromLatin1(ikon), T::SOLUK, 16), metin);
+        connect(a, &QAction::triggered, this, ortak::korumali(this, std::move(fn)));
+    };
+    ekle("yedek", QStringLiteral("Şimdi yedekle"), [this] { yedekle(); });
+    ekle("yukle", QStringLiteral("Yedekten geri yükle…"),
+         [this] { ayarlar(QStringLiteral("Yedekleme")); });
+    m->addSeparator();
+    ekle("indir", QStringLiteral("Eski programdan veri aktar…"), [this] { eski_aktar(); });
+    m->addSeparator();
+    ekle("takvim", QStringLiteral("Yıl / firma değiştir (giriş ekranı)…"),
+         [this] { giris_ekrani(); });
+    ekle("indir", QStringLiteral("Devri yenile (önceki yıldan)…"), [this] { devri_yenile(); });
+    m->addSeparator();
+    ekle("yardim", QStringLiteral("Kullanım kitapçığı"),
+         [this] { ayarlar(QStringLiteral("Destek")); });
+    ekle("indir", QStringLiteral("Güncellemeleri denetle…"), [this] { guncelleme_denetle(true); });
+    ekle("bilgi", QStringLiteral("Hakkında"), [this] { ayarlar(QStringLiteral("Hakkında")); });
+    dosya_b->setMenu(m);
+    d->addWidget(dosya_b);
+    return yan;
+}
+
+QWidget* AnaPencere::_ust_cubuk() {
+    auto* ust = new QWidget;
+    ust->setObjectName(QStringLiteral("ust"));
+    auto* d = new QHBoxLayout(ust);
+    d->setContentsMargins(24, 12, 24, 12);
+
+    auto* blok = new QVBoxLayout;
+    blok->setSpacing(0);
+    baslik = new QLabel;
+    baslik->setObjectName(QStringLiteral("baslik"));
+    alt_baslik = new QLabel;
+    alt_baslik->setObjectName(QStringLiteral("alt_baslik"));
+    blok->addWidget(baslik);
+    blok->addWidget(alt_baslik);
+    d->addLayout(blok, 1);
+
+    kur_seridi = new KurSeridi;
+    connect(kur_seridi, &KurSeridi::degisti, this,
+            ortak::korumali(this, [this] { _kurlar_degisti(); }));
+    d->addWidget(kur_seridi);
+
+    auto* ara = new QPushButton(QStringLiteral("  Ara…   Ctrl+K"));
+    ara->setIcon(T::ikon(QStringLiteral("arama"), T::SOLUK, 16));
+    ara->setStyleSheet(QStringLiteral("text-align:left;color:") + QString::fromLatin1(T::SOLUK) +
+                       QStringLiteral(";padding:7px 12px;min-width:150px;"));
+    ara->setCursor(Qt::PointingHandCursor);
+    connect(ara, &QPushButton::clicked, this, ortak::korumali(this, [this] { arama(); }));
+    d->addWidget(ara);
+
+    auto* tahsilat = ortak::dugme(QStringLiteral("Tahsilat"), QStringLiteral("arti"), {}, {},
+                                  QStringLiteral("F3"));
+    connect(tahsilat, &QPushButton::clicked, this,
+            ortak::korumali(this, [this] { yeni_odeme(QStringLiteral("tahsilat")); }));
+    d->addWidget(tahsilat);
+
+    auto* satis = ortak::dugme(QStringLiteral("Satış faturası"), QStringLiteral("arti"),
+                               QStringLiteral("birincil"), {}, QStringLiteral("F2"));
+    connect(satis, &QPushButton::clicked, this,
+            ortak::korumali(this, [this] { yeni_fatura(QStringLiteral("satis")); }));
+    d->addWidget(satis);
+    return ust;
+}
+
+Sayfa* AnaPencere::sayfa(const QString& anahtar) const {
+    for (const auto& s : sayfalar)
+        if (s.first == anahtar) return s.second;
+    return nullptr;
+}
+
+// ---- Navigation and change propagation ----------------------------------------------------
+
+void AnaPencere::git(const QString& anahtar, const std::optional<QString>& filtre) {
+    Sayfa* w = sayfa(anahtar);
+    if (!w) return;
+    if (auto* b = menu_dugmeleri.value(anahtar)) b->setChecked(true);
+    if (const auto* s = satir(anahtar)) {
+        baslik->setText(s->baslik);
+        alt_baslik->setText(s->alt);
+    }
+    if (anahtar == u"cariler") {
+        auto* l = sunar<SayfaListe>(w);
+        if (l && l->ic_yigin() && l->ic_yigin()->currentIndex() != 0) {
+            l->ic_yigin()->setCurrentIndex(0);
+            _kirli.insert(anahtar);
+        }
+    }
+    if (filtre)
+        if (auto* f = sunar<SayfaFiltre>(w)) f->filtre(*filtre);
+    yigin->setCurrentWidget(w);
+    kullanici_ayar[QStringLiteral("son_sayfa")] = anahtar;
+    if (_kirli.contains(anahtar) || filtre) _yenile(anahtar);
+}
+
+void AnaPencere::_yenile(const QString& anahtar) {
+    try {
+        if (Sayfa* w = sayfa(anahtar)) w->yenile();
+    } catch (...) {
+        const QString m = ortak::hata_metni(std::current_exception());
+        std::fprintf(stderr, "Sayfa yenilenemedi (%s): %s\n", qPrintable(anahtar),
+                     m.toUtf8().constData());
+        _kirli.remove(anahtar);
+        ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);
+        return;
+    }
+    _kirli.remove(anahtar);
+}
+
+void AnaPencere::degisti() {
+    for (const auto& s : sayfalar) _kirli.insert(s.first);
+    for (const auto& s : sayfalar)
+        if (s.second == yigin->currentWidget()) {
+            _yenile(s.first);
+            break;
+        }
+    _dosya_yazisi();
+}
+
+void AnaPencere::_kurlar_degisti() {
+    if (sayfalar.isEmpty()) return;
+    for (const auto& s : sayfalar)
+        if (auto* k = sunar<SayfaKur>(s.second)) k->kurlar_degisti();
+}
+
+void AnaPencere::_dosya_yazisi() {
+    const Kayit f = v().firma();
+    const int yil = donem::yil(v());
+    QString unvan = f.metin(QStringLiteral("unvan"));
+    if (unvan.isEmpty()) unvan = QStringLiteral("Firma bilgisi girilmedi");
+    QString kisa = unvan.left(22);
+    if (unvan.size() > 22) kisa += QChar(0x2026);
+    firma_lb->setText(kisa + QStringLiteral("\nÇalışma yılı ") + QString::number(yil));
+    firma_lb->setToolTip(unvan + QStringLiteral(" — çalışma yılı ") + QString::number(yil));
+    setWindowTitle(QString(surum::AD) + QStringLiteral(" — ") + unvan + QStringLiteral(" — ") +
+                   QString::number(yil));
+    const QString yol = v().yol;
+    durum_dosya->setText(QStringLiteral("Veri: ") + yol.section(u'/', -1));
+    durum_dosya->setToolTip(yol);
+    const QString son = v().ayar(QStringLiteral("son_yedek")).toString();
+    if (!son.isEmpty())
+        durum_yedek->setText(QStringLiteral("Son yedek: ") + son.mid(8, 2) + u'.' + son.mid(5, 2) +
+                             u'.' + son.mid(0, 4) + u' ' + son.mid(11, 5));
+    else
+        durum_yedek->setText(QStringLiteral("Yedek alınmadı"));
+}
+
+// ---- Record dialogs ------------------------------------------------------------------------
+// The invoice form, the payment form and the settings dialog come with their own screens;
+// until then their openers read what they would hand over and open nothing.
+
+void AnaPencere::yeni_fatura(const QString& yon, std::optional<qint64> cari_id) {
+    Q_UNUSED(yon);
+    Q_UNUSED(cari_id);
+    // No invoice form yet.
+}
+
+void AnaPencere::fatura_ac(qint64 fid) {
+    const QString yon = fatura::getir(v(), fid).metin(QStringLiteral("yon"));
+    Q_UNUSED(yon);
+    // No invoice form yet.
+}
+
+void AnaPencere::fatura_kopyala(qint64 fid) {
+    const auto kopya = fatura::kopyala(v(), fid);
+    Q_UNUSED(kopya);
+    // No invoice form yet.
+}
+
+std::optional<qint64> AnaPencere::_odeme_on_tutar(qint64 fatura_id) {
+    const Kayit f = fatura::getir(v(), fatura_id);
+    const qint64 kalan = f.tam(QStringLiteral("tl_tutar")) - fatura::odenen(v(), fatura_id);
+    if (kalan > 0) return kalan;
+    return std::nullopt;
+}
+
+void AnaPencere::yeni_odeme(const QString& yon, std::optional<qint64> cari_id,
+                            std::optional<qint64> fatura_id) {
+    std::optional<qint64> tutar_k;
+    if (fatura_id) tutar_k = _odeme_on_tutar(*fatura_id);
+    Q_UNUSED(yon);
+    Q_UNUSED(cari_id);
+    // No payment form yet.
+}
+
+void AnaPencere::odeme_ac(qint64 oid) {
+    const Kayit o = odeme::getir(v(), oid);
+    if (o.metin(QStringLiteral("durum")) == u"iptal") {
+        ortak::bilgi(this, QStringLiteral("Bu kayıt iptal edilmiş."));
+        return;
+    }
+    // No payment form yet.
+}
+
+void AnaPencere::cari_ac(qint64 cid) {
+    git(QStringLiteral("cariler"));
+    if (auto* c = sunar<SayfaCari>(sayfa(QStringLiteral("cariler")))) c->ac(cid);
+}
+
+void AnaPencere::arama() {
+    Arama a(this);
+    a.exec();
+}
+
+void AnaPencere::ayarlar(const QString& sekme) {
+    Q_UNUSED(sekme);
+    // No settings dialog yet; the texts are renewed as after it closes.
+    _dosya_yazisi();
+}

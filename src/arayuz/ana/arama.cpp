@@ -1,0 +1,203 @@
+#include "arayuz/ana/arama.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/ortak/ortak.h"
+#include "arayuz/ana/sayfa.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/veri.h"
+
+namespace T = tema;
+
+namespace arama {
+
+const QList<Komut> KOMUTLAR = {
+    {QStringLiteral("Yeni satış faturası"), QStringLiteral("F2"), QStringLiteral("fatura"),
+     [](AnaPencere& a) { a.yeni_fatura(QStringLiteral("satis")); }},
+    {QStringLiteral("Yeni alış faturası"),
+     {},
+     QStringLiteral("fatura"),
+     [](AnaPencere& a) { a.yeni_fatura(QStringLiteral("alis")); }},
+    {QStringLiteral("Tahsilat al"), QStringLiteral("F3"), QStringLiteral("tahsilat"),
+     [](AnaPencere& a) { a.yeni_odeme(QStringLiteral("tahsilat")); }},
+    {QStringLiteral("Ödeme yap"), QStringLiteral("F4"), QStringLiteral("tahsilat"),
+     [](AnaPencere& a) { a.yeni_odeme(QStringLiteral("odeme")); }},
+    {QStringLiteral("Yeni cari"), QStringLiteral("F5"), QStringLiteral("cari"),
+     [](AnaPencere& a) {
+         if (auto* c = sunar<SayfaCari>(a.sayfa(QStringLiteral("cariler")))) c->yeni();
+     }},
+    {QStringLiteral("Vade yaşlandırma raporu"),
+     {},
+     QStringLiteral("rapor"),
+     [](AnaPencere& a) { a.git(QStringLiteral("raporlar"), QStringLiteral("yaslandirma")); }},
+    {QStringLiteral("Çek / senet listesi"),
+     {},
+     QStringLiteral("evrak"),
+     [](AnaPencere& a) { a.git(QStringLiteral("tahsilat"), QStringLiteral("evrak")); }},
+    {QStringLiteral("Ayarlar"), {}, QStringLiteral("ayar"), [](AnaPencere& a) { a.ayarlar(); }},
+    {QStringLiteral("Şimdi yedekle"),
+     {},
+     QStringLiteral("yedek"),
+     [](AnaPencere& a) { a.yedekle(); }},
+};
+
+}  // namespace arama
+
+Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dialog), ana(ana_) {
+    setModal(true);
+    setFixedWidth(620);
+    setStyleSheet(QStringLiteral("QDialog{background:white;border:1px solid ") +
+                  QString::fromLatin1(T::CIZGI) + QStringLiteral(";border-radius:12px;}"));
+    auto* d = new QVBoxLayout(this);
+    d->setContentsMargins(12, 12, 12, 12);
+    d->setSpacing(8);
+
+    kutu = new QLineEdit;
+    kutu->setPlaceholderText(QStringLiteral("Cari, fatura no, ürün ya da komut ara…"));
+    kutu->setStyleSheet(QStringLiteral("font-size:12pt;padding:9px 10px;"));
+    kutu->addAction(T::ikon(QStringLiteral("arama"), T::SOLUK, 18), QLineEdit::LeadingPosition);
+    d->addWidget(kutu);
+
+    liste = new QListWidget;
+    liste->setStyleSheet(
+        QStringLiteral("QListWidget{border:none;} QListWidget::item{padding:7px 8px;border-radius:"
+                       "6px;}QListWidget::item:selected{background:") +
+        QString::fromLatin1(T::VURGU_ACIK) + QStringLiteral(";color:") +
+        QString::fromLatin1(T::YAZI) + QStringLiteral(";}"));
+    liste->setMinimumHeight(360);
+    d->addWidget(liste);
+
+    auto* ipucu = new QLabel(QStringLiteral("↑↓ seç · Enter aç · Esc kapat"));
+    ipucu->setObjectName(QStringLiteral("etiket"));
+    d->addWidget(ipucu);
+
+    z = new QTimer(this);
+    z->setSingleShot(true);
+    z->setInterval(120);
+    connect(z, &QTimer::timeout, this, ortak::korumali(this, [this] { _ara(); }));
+
+    connect(kutu, &QLineEdit::textChanged, this, [this] { z->start(); });
+    connect(kutu, &QLineEdit::returnPressed, this, [this] { _sec(); });
+    connect(liste, &QListWidget::itemActivated, this, [this] { _sec(); });
+    kutu->installEventFilter(this);
+
+    _ara();
+
+    const QRect g = ana->geometry();
+    move(g.x() + (g.width() - 620) / 2, g.y() + 90);
+}
+
+void Arama::_ekle(const QString& metin, const QString& alt, const QString& ikon_ad,
+                  std::function<void()> eylem) {
+    auto* o = new QListWidgetItem(T::ikon(ikon_ad, T::SOLUK, 18),
+                                  alt.isEmpty() ? metin : metin + QStringLiteral("    —  ") + alt);
+    o->setData(Qt::UserRole, int(_eylemler.size()));
+    _eylemler.append(std::move(eylem));
+    liste->addItem(o);
+}
+
+void Arama::_ara() {
+    liste->clear();
+    _eylemler.clear();
+    const QString q = veri::tr_kucuk(kutu->text().trimmed());
+    veri::Veri& v = ana->v();
+    AnaPencere* a = ana;
+
+    for (const auto& k : arama::KOMUTLAR)
+        if (q.isEmpty() || veri::tr_kucuk(k.ad).contains(q))
+            _ekle(k.ad, k.tus, k.ik, [a, fn = k.fn] { fn(*a); });
+
+    if (!q.isEmpty()) {
+        const QString p = u'%' + q + u'%';
+        const Kayitlar cariler =
+            v.q(QStringLiteral("SELECT c.id, c.unvan, c.kod, COALESCE(SUM(h.borc),0) - "
+                               "COALESCE(SUM(h.alacak),0) AS b "
+                               "FROM cari c LEFT JOIN hareket h ON h.cari_id = c.id "
+                               "WHERE trl(c.unvan) LIKE ? OR trl(c.kod) LIKE ? OR c.vergi_no LIKE "
+                               "? OR c.tel LIKE ? "
+                               "GROUP BY c.id ORDER BY c.aktif DESC, c.unvan LIMIT 12"),
+                {p, p, p, p});
+        for (const Kayit& c : cariler) {
+            const qint64 b = c.tam(QStringLiteral("b"));
+            const QString harf = b > 0   ? QStringLiteral("B")
+                                 : b < 0 ? QStringLiteral("A")
+                                         : QString();
+            const qint64 cid = c.tam(QStringLiteral("id"));
+            _ekle(c.metin(QStringLiteral("unvan")),
+                  QStringLiteral("cari · ") + c.metin(QStringLiteral("kod")) +
+                      QStringLiteral(" · bakiye ") + ortak::para_tr(qint64(std::llabs(b))) + u' ' +
+                      harf,
+                  QStringLiteral("cari"), [a, cid] { a->cari_ac(cid); });
+        }
+
+        const Kayitlar faturalar =
+            v.q(QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, c.unvan "
+                               "FROM fatura f JOIN cari c ON c.id = f.cari_id "
+                               "WHERE trl(f.no) LIKE ? OR trl(c.unvan) LIKE ? ORDER BY f.tarih "
+                               "DESC, f.id DESC LIMIT 10"),
+                {p, p});
+        for (const Kayit& f : faturalar) {
+            QString no = f.metin(QStringLiteral("no"));
+            if (no.isEmpty()) no = QStringLiteral("Taslak");
+            const qint64 fid = f.tam(QStringLiteral("id"));
+            const QString yon = f.metin(QStringLiteral("yon")) == u"satis" ? QStringLiteral("satış")
+                                                                           : QStringLiteral("alış");
+            _ekle(no + QStringLiteral(" · ") + f.metin(QStringLiteral("unvan")),
+                  yon + QStringLiteral(" faturası · ") +
+                      ortak::tarih_tr(f.deger(QStringLiteral("tarih"))) + QStringLiteral(" · ") +
+                      ortak::para_tr(f.tam(QStringLiteral("odenecek")),
+                                     f.metin(QStringLiteral("para"))),
+                  QStringLiteral("fatura"), [a, fid] { a->fatura_ac(fid); });
+        }
+
+        const Kayitlar urunler =
+            v.q(QStringLiteral(
+                    "SELECT id, ad, kod FROM urun WHERE trl(ad) LIKE ? OR trl(kod) LIKE ? LIMIT 6"),
+                {p, p});
+        for (const Kayit& u : urunler) {
+            const qint64 uid = u.tam(QStringLiteral("id"));
+            _ekle(u.metin(QStringLiteral("ad")),
+                  QStringLiteral("ürün / hizmet · ") + u.metin(QStringLiteral("kod")),
+                  QStringLiteral("urun"), [a, uid] {
+                      a->git(QStringLiteral("urunler"));
+                      if (auto* s = sunar<SayfaUrun>(a->sayfa(QStringLiteral("urunler"))))
+                          s->duzenle(uid);
+                  });
+        }
+    }
+    if (liste->count() > 0) liste->setCurrentRow(0);
+}
+
+void Arama::_sec() {
+    QListWidgetItem* o = liste->currentItem();
+    if (!o) return;
+    const int i = o->data(Qt::UserRole).toInt();
+    std::function<void()> eylem = i >= 0 && i < _eylemler.size() ? _eylemler[i] : nullptr;
+    accept();
+    // The box is closed by now; an error of the action is reported over the window.
+    if (eylem) ortak::dene(ana, eylem);
+}
+
+bool Arama::eventFilter(QObject* o, QEvent* e) {
+    if (o == kutu && e->type() == QEvent::KeyPress) {
+        const int tus = static_cast<QKeyEvent*>(e)->key();
+        if (tus == Qt::Key_Down || tus == Qt::Key_Up) {
+            const int n = liste->count();
+            if (n > 0) {
+                const int simdi = liste->currentRow();
+                int yeni = simdi < 0 ? 0 : simdi + (tus == Qt::Key_Down ? 1 : -1);
+                liste->setCurrentRow(std::clamp(yeni, 0, n - 1));
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}

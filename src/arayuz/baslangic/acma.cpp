@@ -1,0 +1,171 @@
+// Safe opening of a data file and the recovery-code window.
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "arayuz/baslangic/baslangic.h"
+#include "arayuz/ortak/ortak.h"
+#include "arayuz/tema/tema.h"
+
+namespace T = tema;
+
+namespace baslangic {
+
+namespace {
+
+// The ordinary pointer over a box or window shown while a caller's wait cursor is up.
+class NormalImlec {
+  public:
+    NormalImlec() : acik_(QApplication::overrideCursor() != nullptr) {
+        if (acik_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalImlec() {
+        if (acik_) QApplication::restoreOverrideCursor();
+    }
+    NormalImlec(const NormalImlec&) = delete;
+    NormalImlec& operator=(const NormalImlec&) = delete;
+
+  private:
+    bool acik_;
+};
+
+}  // namespace
+
+void _varsayilansiz(QDialog* d) {
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
+    QString neden;
+    VeriP d;
+    try {
+        d = std::make_shared<veri::Veri>(yol);
+        if (d->deger(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok"))
+            return d;
+        d->kapat();
+        d.reset();
+        neden = QStringLiteral("Veri dosyası bozuk (bütünlük denetimi geçmedi).");
+    } catch (const std::exception& e) {
+        if (d) d->kapat();
+        d.reset();
+        neden = ortak::hata_metni(e);
+    }
+    const QString bas =
+        QStringLiteral("Veri dosyası açılamadı:\n") + yol + QStringLiteral("\n\n") + neden;
+    const NormalImlec imlec;
+
+    // The main window's own file stays where it is; its restore goes through the settings.
+    if (!acik_yol.isEmpty() && donem::ayni_yol(yol, acik_yol)) {
+        ortak::hata(ust, bas + QStringLiteral(
+                                   "\n\nBu dosya şu an programda açık; yedeği geri yüklemek için "
+                                   "Ayarlar'daki yedekleme bölümünü kullanın."));
+        return {};
+    }
+
+    const QString yedek_yolu = yedek::son_saglam(yol);
+    if (yedek_yolu.isEmpty()) {
+        ortak::hata(ust, bas + QStringLiteral("\n\nYedekler klasöründe sağlam yedek bulunamadı."));
+        return {};
+    }
+    const QFileInfo yf(yedek_yolu);
+    const QString zaman =
+        yf.lastModified().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    const QString soru = bas + QStringLiteral("\n\nSon sağlam yedek: ") + yf.fileName() +
+                         QStringLiteral(" (") + zaman +
+                         QStringLiteral(
+                             ")\nBu yedek geri yüklensin mi? (Bozuk dosya silinmez, '.bozuk' "
+                             "uzantısıyla yanında saklanır.)");
+    if (!ortak::sor(ust, soru, {.evet = QStringLiteral("Yedeği geri yükle")})) return {};
+    try {
+        return yedek::dosyadan_geri_yukle(yol, yedek_yolu);
+    } catch (const std::exception& e) {
+        const QString onek = QStringLiteral("Yedek geri yüklenemedi: ");
+        const QString m = ortak::hata_metni(e);
+        ortak::hata(ust, m.startsWith(onek) ? m : onek + m);
+        return {};
+    }
+}
+
+std::unique_ptr<QDialog> kurtarma_penceresi(QWidget* ust, const QString& kod) {
+    auto d = std::make_unique<QDialog>(ust);
+    d->setWindowTitle(QStringLiteral("Parolanız belirlendi"));
+    d->setMinimumWidth(500);
+    auto* l = new QVBoxLayout(d.get());
+    l->setContentsMargins(24, 22, 24, 18);
+    l->setSpacing(10);
+
+    auto* baslik = new QLabel(QStringLiteral("Parolanız belirlendi"));
+    baslik->setObjectName(QStringLiteral("baslik"));
+    l->addWidget(baslik);
+
+    auto* not_ =
+        new QLabel(QStringLiteral("<b>Kurtarma kodunuz</b> — parolanızı unutursanız giriş "
+                                  "ekranındaki 'Parolamı unuttum' ile bu "
+                                  "kodla yeni parola belirlersiniz. Kâğıda yazıp güvenli bir yerde "
+                                  "saklayın; bir daha gösterilmez."));
+    not_->setTextFormat(Qt::RichText);
+    not_->setWordWrap(true);
+    not_->setObjectName(QStringLiteral("etiket"));
+    l->addWidget(not_);
+
+    auto* satir = new QHBoxLayout;
+    auto* alan = new QLineEdit(kod);
+    alan->setObjectName(QStringLiteral("kurtarma_kodu"));
+    alan->setReadOnly(true);
+    alan->setAlignment(Qt::AlignCenter);
+    alan->setStyleSheet(
+        QStringLiteral("font-family:Consolas,monospace;font-size:18pt;font-weight:700;color:") +
+        QLatin1String(T::VURGU_KOYU) + QStringLiteral(";padding:10px;letter-spacing:2px;"));
+    satir->addWidget(alan, 1);
+    QPushButton* kopyala = ortak::dugme(QStringLiteral("Kopyala"), QStringLiteral("kopya"));
+    QObject::connect(kopyala, &QPushButton::clicked, d.get(),
+                     [kod] { QApplication::clipboard()->setText(kod); });
+    satir->addWidget(kopyala);
+    l->addLayout(satir);
+
+    auto* kutu = new QFrame;
+    kutu->setObjectName(QStringLiteral("bilgi"));
+    auto* kl = new QVBoxLayout(kutu);
+    kl->setContentsMargins(14, 10, 14, 10);
+    auto* ipucu = new QLabel(QStringLiteral(
+        "<b>Açılışta parola sorulmasın mı istiyorsunuz?</b><br>Programda <b>Ayarlar → Güvenlik</b> "
+        "bölümüne gidin, mevcut parolanızı yazıp <b>'Parolayı kaldır'</b> düğmesine basın. Bundan "
+        "sonra "
+        "giriş ekranında yalnız <b>'Giriş'</b> düğmesine basmanız yeterli olur.<br>Parolayı "
+        "istediğiniz "
+        "zaman yine aynı yerden <b>'Parola belirle'</b> ile açabilirsiniz."));
+    ipucu->setTextFormat(Qt::RichText);
+    ipucu->setWordWrap(true);
+    ipucu->setStyleSheet(QStringLiteral("background:transparent;"));
+    kl->addWidget(ipucu);
+    l->addWidget(kutu);
+
+    auto* alt = new QHBoxLayout;
+    alt->addStretch(1);
+    QPushButton* tamam =
+        ortak::dugme(QStringLiteral("Tamam"), QStringLiteral("tamam"), QStringLiteral("birincil"));
+    tamam->setMinimumWidth(120);
+    tamam->setDefault(true);
+    QObject::connect(tamam, &QPushButton::clicked, d.get(), &QDialog::accept);
+    alt->addWidget(tamam);
+    l->addLayout(alt);
+    return d;
+}
+
+void kurtarma_kodu_goster(QWidget* ust, const QString& kod) {
+    std::unique_ptr<QDialog> d = kurtarma_penceresi(ust, kod);
+    const NormalImlec imlec;
+    d->exec();
+}
+
+}  // namespace baslangic

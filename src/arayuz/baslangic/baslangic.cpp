@@ -1,0 +1,467 @@
+// Start dialog: company and year list, login layouts, login step, opening a file by
+// hand and the carry-over offer.
+#include "arayuz/baslangic/baslangic.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "arayuz/ortak/ortak.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/hata.h"
+#include "cekirdek/veri.h"
+
+namespace T = tema;
+using baslangic::VeriP;
+
+namespace {
+
+// Login field: Enter runs the login through returnPressed only; the key does not
+// travel on to the dialog's default button as well.
+class GirisAlani : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        QLineEdit::keyPressEvent(e);
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) e->accept();
+    }
+};
+
+// Application-wide wait cursor for one block; restored on every way out.
+class BekleImleci {
+  public:
+    BekleImleci() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BekleImleci() { bitir(); }
+    BekleImleci(const BekleImleci&) = delete;
+    BekleImleci& operator=(const BekleImleci&) = delete;
+    void bitir() {
+        if (acik_) QApplication::restoreOverrideCursor();
+        acik_ = false;
+    }
+
+  private:
+    bool acik_ = true;
+};
+
+const QString YOK_METNI =
+    QStringLiteral("Henüz firma yok — 'Yeni firma' ya da 'Örnek verilerle dene'");
+
+}  // namespace
+
+Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidget* ust,
+             const QString& acik_yol_)
+    : QDialog(ust), acik_yol(acik_yol_) {
+    for (const QString& p : son_dosyalar_)
+        if (!p.isEmpty()) son_dosyalar << p;
+
+    setWindowTitle(QStringLiteral("Tarvelo Rizu — Giriş"));
+    setWindowIcon(T::uygulama_ikonu());
+    setMinimumWidth(560);
+
+    auto* kok = new QVBoxLayout(this);
+    kok->setContentsMargins(36, 26, 36, 20);
+    kok->setSpacing(10);
+
+    auto* logo = new QLabel;
+    logo->setPixmap(T::logo_tam_pixmap(330));
+    logo->setAlignment(Qt::AlignCenter);
+    kok->addWidget(logo);
+    auto* alt_baslik = new QLabel(QStringLiteral("Cari, tahsilat ve fatura takibi"));
+    alt_baslik->setObjectName(QStringLiteral("alt_baslik"));
+    alt_baslik->setAlignment(Qt::AlignCenter);
+    kok->addWidget(alt_baslik);
+    kok->addSpacing(6);
+
+    auto* kart = new QFrame;
+    kart->setObjectName(QStringLiteral("kart"));
+    auto* g = new QGridLayout(kart);
+    g->setContentsMargins(20, 18, 20, 18);
+    g->setHorizontalSpacing(12);
+    g->setVerticalSpacing(10);
+
+    firma = new QComboBox;
+    yil = new QComboBox;
+    g->addWidget(ortak::alan(QStringLiteral("Firma"), firma), 0, 0);
+    g->addWidget(ortak::alan(QStringLiteral("Çalışma yılı"), yil), 0, 1);
+
+    devir_kutu = new QFrame;
+    devir_kutu->setObjectName(QStringLiteral("bilgi"));
+    auto* dk = new QHBoxLayout(devir_kutu);
+    dk->setContentsMargins(12, 8, 8, 8);
+    devir_yazi = new QLabel;
+    devir_yazi->setTextFormat(Qt::RichText);
+    devir_yazi->setWordWrap(true);
+    devir_yazi->setStyleSheet(QStringLiteral("background:transparent;"));
+    dk->addWidget(devir_yazi, 1);
+    devir_b =
+        ortak::dugme(QStringLiteral("Devret"), QStringLiteral("indir"), QStringLiteral("birincil"));
+    dk->addWidget(devir_b);
+    g->addWidget(devir_kutu, 1, 0, 1, 2);
+
+    baslik = new QLabel;
+    baslik->setObjectName(QStringLiteral("bolum"));
+    g->addWidget(baslik, 2, 0, 1, 2);
+
+    ad = new GirisAlani;
+    sifre = new GirisAlani;
+    sifre->setEchoMode(QLineEdit::Password);
+    eski = new GirisAlani;
+    eski->setEchoMode(QLineEdit::Password);
+    sifre2 = new GirisAlani;
+    sifre2->setEchoMode(QLineEdit::Password);
+    a_ad = ortak::alan(QStringLiteral("Kullanıcı adı"), ad);
+    a_sifre = ortak::alan(QStringLiteral("Parola"), sifre);
+    a_eski = ortak::alan(QStringLiteral("Önceki sürümün açılış şifresi"), eski,
+                         QStringLiteral("Bu dosyada eski açılış şifresi tanımlı"));
+    a_sifre2 = ortak::alan(QStringLiteral("Parola (tekrar)"), sifre2);
+    g->addWidget(a_ad, 3, 0);
+    g->addWidget(a_sifre, 3, 1);
+    g->addWidget(a_eski, 4, 0);
+    g->addWidget(a_sifre2, 4, 1);
+
+    mesaj = new QLabel;
+    mesaj->setTextFormat(Qt::PlainText);
+    mesaj->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) +
+                         QStringLiteral(";background:transparent;"));
+    g->addWidget(mesaj, 5, 0, 1, 2);
+
+    giris_b =
+        ortak::dugme(QStringLiteral("Giriş"), QStringLiteral("tamam"), QStringLiteral("birincil"));
+    giris_b->setMinimumHeight(40);
+    g->addWidget(giris_b, 6, 0, 1, 2);
+    unuttum = ortak::dugme(QStringLiteral("Parolamı unuttum"), {}, QStringLiteral("duz"));
+    g->addWidget(unuttum, 7, 0, 1, 2, Qt::AlignRight);
+    kok->addWidget(kart);
+
+    auto* alt = new QHBoxLayout;
+    alt->setSpacing(4);
+    yeni_b =
+        ortak::dugme(QStringLiteral("Yeni firma"), QStringLiteral("arti"), QStringLiteral("duz"));
+    ac_b = ortak::dugme(QStringLiteral("Dosya aç"), QStringLiteral("yukle"), QStringLiteral("duz"));
+    alt->addWidget(yeni_b);
+    alt->addWidget(ac_b);
+    alt->addStretch(1);
+    kok->addLayout(alt);
+
+    // The login button is the dialog's default (a focused button takes that role only
+    // while it has the focus).
+    giris_b->setDefault(true);
+
+    connect(firma, &QComboBox::currentIndexChanged, this,
+            ortak::korumali(this, [this] { _firma_degisti(); }));
+    connect(yil, &QComboBox::currentIndexChanged, this,
+            ortak::korumali(this, [this] { _yil_degisti(); }));
+    connect(devir_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _devret(); }));
+    connect(giris_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _giris(); }));
+    connect(unuttum, &QPushButton::clicked, this, ortak::korumali(this, [this] { _unuttum(); }));
+    connect(yeni_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _yeni(); }));
+    connect(ac_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _ac(); }));
+    for (QLineEdit* e : {ad, sifre, sifre2, eski})
+        connect(e, &QLineEdit::returnPressed, this, ortak::korumali(this, [this] { _giris(); }));
+
+    _yukle(secili_yol);
+}
+
+std::optional<donem::Firma> Giris::_secili_firma() const {
+    bool tamam = false;
+    const QVariant d = firma->currentData();
+    const int i = d.isValid() ? d.toInt(&tamam) : -1;
+    if (!tamam || i < 0 || i >= firmalar.size()) return std::nullopt;
+    return firmalar.at(i);
+}
+
+std::optional<donem::YilGirdisi> Giris::_secili_yil() const {
+    const auto f = _secili_firma();
+    const int j = yil->currentIndex();
+    if (!f || j < 0 || j >= f->yillar.size()) return std::nullopt;
+    return f->yillar.at(j);
+}
+
+void Giris::_yukle(const QString& secili_yol) {
+    QStringList klasorler{QDir::cleanPath(veri::varsayilan_klasor())};
+    for (const QString& p : son_dosyalar) klasorler << QFileInfo(p).absolutePath();
+    klasorler.removeDuplicates();
+    klasorler.sort(Qt::CaseSensitive);
+    QStringList ek = son_dosyalar;
+    if (!secili_yol.isEmpty()) ek << secili_yol;
+    firmalar = donem::firmalar(donem::aday_dosyalar(klasorler, ek));
+
+    const QString hedef = !secili_yol.isEmpty() ? secili_yol : son_dosyalar.value(0);
+    int fi = 0, yi = 0;
+    {
+        const QSignalBlocker kilit(firma);
+        firma->clear();
+        for (int i = 0; i < firmalar.size(); ++i) {
+            firma->addItem(firmalar[i].unvan, i);
+            for (int j = 0; j < firmalar[i].yillar.size(); ++j)
+                if (!hedef.isEmpty() && donem::ayni_yol(firmalar[i].yillar[j].yol, hedef)) {
+                    fi = i;
+                    yi = j;
+                }
+        }
+        if (!firmalar.isEmpty()) firma->setCurrentIndex(fi);
+    }
+
+    const bool var = !firmalar.isEmpty();
+    for (QWidget* w : std::initializer_list<QWidget*>{firma, yil, ad, sifre, giris_b, unuttum})
+        w->setEnabled(var);
+    if (!var) {
+        firma->addItem(YOK_METNI);  // its change signal empties the year list and the message line
+        yil->clear();
+        devir_kutu->hide();
+        baslik->clear();
+        a_eski->hide();
+        a_sifre2->hide();
+        _boyutla();
+        return;
+    }
+    _firma_degisti(yi);
+}
+
+void Giris::_firma_degisti(int yil_i) {
+    const auto f = _secili_firma();
+    {
+        const QSignalBlocker kilit(yil);
+        yil->clear();
+        if (f) {
+            for (int j = 0; j < f->yillar.size(); ++j)
+                yil->addItem(QString::number(f->yillar[j].yil) +
+                             (j == 0 ? QStringLiteral("  (son yıl)") : QString()));
+            yil->setCurrentIndex(yil_i >= 0 && yil_i < f->yillar.size() ? yil_i : 0);
+        }
+    }
+    _yil_degisti();
+}
+
+void Giris::_yil_degisti() {
+    const auto f = _secili_firma();
+    const auto y = _secili_yil();
+    mesaj->clear();
+    if (!f || !y) return;
+
+    const donem::YilGirdisi& son = f->yillar.first();
+    if (yil->currentIndex() == 0 && son.yil < QDate::currentDate().year()) {
+        devir_yazi->setText(
+            QStringLiteral("<b>%1 yılı henüz açılmadı.</b> Devir: cari bakiyeleri, kasa / banka ve "
+                           "portföydeki çek / senetler yeni yıla geçer. (%2 yılı açık kalır.)")
+                .arg(son.yil + 1)
+                .arg(son.yil));
+        devir_b->setText(QStringLiteral("%1 yılına devret").arg(son.yil + 1));
+        devir_kutu->show();
+    } else {
+        devir_kutu->hide();
+    }
+
+    ilk = y->kullanici.isEmpty();
+    parolasiz = y->parolasiz && !ilk;
+    baslik->setText(ilk ? QStringLiteral("İlk kullanıcıyı oluşturun") : QString());
+    baslik->setVisible(ilk);
+    a_sifre2->setVisible(ilk);
+    a_eski->setVisible(ilk && y->eski_sifre);
+    unuttum->setVisible(!ilk && !parolasiz);
+    a_ad->setVisible(!parolasiz);
+    a_sifre->setVisible(!parolasiz);
+    if (parolasiz) {
+        baslik->setText(QStringLiteral("Parola kapalı — 'Giriş'e basmanız yeterli"));
+        baslik->show();
+        giris_b->setFocus();
+    }
+    giris_b->setText(ilk ? QStringLiteral("Kullanıcıyı oluştur ve gir") : QStringLiteral("Giriş"));
+    if (!ilk && ad->text().isEmpty()) ad->setText(y->kullanici);
+    if (!parolasiz) (ad->text().isEmpty() ? ad : sifre)->setFocus();
+    _boyutla();
+}
+
+void Giris::_boyutla() {
+    // A shown dialog follows its layout, so rows that appear are not cut off and rows
+    // that go leave no gaps.
+    if (!isVisible()) return;
+    devir_yazi->setMinimumHeight(0);
+    layout()->activate();
+    adjustSize();
+    // The grid sizes the spanning offer box by its hint, not by the height its wrapped
+    // text needs at the width it got.
+    if (!devir_kutu->isHidden()) {
+        const int h = devir_yazi->heightForWidth(devir_yazi->width());
+        if (h > devir_yazi->height()) {
+            devir_yazi->setMinimumHeight(h);
+            for (QWidget* w = devir_kutu; w && w != this; w = w->parentWidget())
+                w->updateGeometry();
+            layout()->activate();
+            adjustSize();
+        }
+    }
+}
+
+void Giris::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    _boyutla();
+}
+
+void Giris::_giris() {
+    const auto y = _secili_yil();
+    if (!y) return;
+    VeriP d;
+    {
+        BekleImleci bekle;
+        d = _ac_ve_dogrula(*y);
+    }
+    if (!d) return;
+    v = d;
+    accept();
+}
+
+VeriP Giris::_ac_ve_dogrula(const donem::YilGirdisi& y) {
+    VeriP d = baslangic::guvenli_ac(y.yol, this, acik_yol);
+    if (!d) return {};
+    const auto reddet = [&](const QString& neden) {
+        d->kapat();
+        mesaj->setText(neden);
+        return VeriP{};
+    };
+    try {
+        // The list may be older than the file: a user that exists by now is logged
+        // into, never overwritten.
+        if (ilk && !donem::kullanici_var(*d)) {
+            if (!donem::eski_sifre_dogru(*d, eski->text()))
+                return reddet(QStringLiteral("Önceki sürümün açılış şifresi yanlış."));
+            if (sifre->text() != sifre2->text())
+                return reddet(QStringLiteral("Parolalar aynı değil."));
+            QString kod;
+            try {
+                kod = donem::kullanici_olustur(*d, ad->text(), sifre->text());
+            } catch (const hata::DegerHatasi& e) {
+                return reddet(e.mesaj());
+            }
+            baslangic::kurtarma_kodu_goster(this, kod);
+            kod.fill(QLatin1Char(' '));
+            return d;
+        }
+        if (!donem::giris_dogru(*d, ad->text(), sifre->text())) {
+            reddet(QStringLiteral("Kullanıcı adı ya da parola yanlış."));
+            sifre->selectAll();
+            sifre->setFocus();
+            return {};
+        }
+        return d;
+    } catch (...) {
+        d->kapat();
+        throw;
+    }
+}
+
+void Giris::_ac() {
+    const QString yol =
+        ortak::dosya_sor(this, QStringLiteral("Veri dosyası aç"), veri::varsayilan_klasor(),
+                         QStringLiteral("Tarvelo Rizu (*.kovd)"));
+    if (yol.isEmpty()) return;
+    if (!donem::dosya_bilgi(yol)) {
+        ortak::hata(this, QStringLiteral("Bu dosya Tarvelo Rizu veri dosyası değil ya da bozuk."));
+        return;
+    }
+    son_dosyalar.prepend(veri::mutlak_yol(yol));
+    _yukle(yol);
+}
+
+void Giris::_devret() {
+    const auto f = _secili_firma();
+    if (!f) return;
+    const donem::YilGirdisi kaynak = f->yillar.first();
+    const int Y = kaynak.yil;
+    if (kaynak.kullanici.isEmpty()) {
+        mesaj->setText(QStringLiteral(
+            "Önce bu yıl için kullanıcı oluşturup giriş yapın; sonra devredebilirsiniz."));
+        return;
+    }
+    if (!kaynak.parolasiz && sifre->text().isEmpty()) {
+        mesaj->setText(QStringLiteral("Devir için kullanıcı adı ve parolanızı yazın."));
+        sifre->setFocus();
+        return;
+    }
+    const int N = Y + 1;
+    const QString soru = QStringLiteral(
+                             "%1 yılı %2 yılına devredilsin mi?\n\n• Her cari için tek satır devir "
+                             "bakiyesi\n• Kasa / banka "
+                             "açılış bakiyeleri\n• Portföydeki çek / senetler\n• Cariler, ürünler, "
+                             "ayarlar\n\nÖnce yedek "
+                             "alınır. %1 yılının dosyası değişmez ve açılabilir kalır.")
+                             .arg(Y)
+                             .arg(N);
+    if (!ortak::sor(this, soru, {.evet = QStringLiteral("%1 yılına devret").arg(N)})) return;
+    yil->setCurrentIndex(0);
+
+    QString yeni_yol;
+    donem::DevirOzet ozet;
+    {
+        BekleImleci bekle;
+        try {
+            VeriP d = _ac_ve_dogrula(kaynak);
+            if (!d) return;
+            try {
+                std::tie(yeni_yol, ozet) = donem::devret(*d, N);
+            } catch (...) {
+                d->kapat();
+                throw;
+            }
+            d->kapat();
+        } catch (const std::exception& e) {
+            bekle.bitir();
+            ortak::hata(this, QStringLiteral("Devir yapılamadı: ") + ortak::hata_metni(e));
+            return;
+        }
+    }
+    son_dosyalar.prepend(yeni_yol);
+    ortak::bilgi(this,
+                 QStringLiteral(
+                     "%1 yılı açıldı.\n%2 cari bakiyesi, %3 kasa / banka bakiyesi, %4 çek / senet "
+                     "devredildi.\n\n%5")
+                     .arg(N)
+                     .arg(ozet.cari)
+                     .arg(ozet.hesap)
+                     .arg(ozet.evrak)
+                     .arg(QFileInfo(yeni_yol).fileName()));
+    const QString parola = sifre->text();
+    _yukle(yeni_yol);
+    sifre->setText(parola);
+    _giris();
+}
+
+void Giris::_yeni() {
+    YeniFirma d(this);
+    if (d.exec() == QDialog::Accepted && d.v) _yeni_acildi(d.v);
+}
+
+void Giris::_unuttum() {
+    const auto y = _secili_yil();
+    if (!y) return;
+    ParolaSifirla d(y->yol, this, acik_yol);
+    d.exec();
+}
+
+void Giris::_yeni_acildi(VeriP yeni) {
+    const QString yol = yeni->yol;
+    yeni->kapat();
+    son_dosyalar.prepend(yol);
+    _yukle(yol);
+    ad->clear();
+    ad->setFocus();
+}
+
+void Giris::done(int r) {
+    // Passwords do not outlive the dialog's run.
+    for (QLineEdit* e : {sifre, sifre2, eski}) e->setText(QString());
+    QDialog::done(r);
+}

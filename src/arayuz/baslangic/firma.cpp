@@ -1,0 +1,115 @@
+// New company dialog: the first year file of a new company.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "arayuz/baslangic/baslangic.h"
+#include "arayuz/ortak/ortak.h"
+#include "cekirdek/kontrol.h"
+#include "cekirdek/veri.h"
+
+YeniFirma::YeniFirma(QWidget* ust) : QDialog(ust) {
+    setWindowTitle(QStringLiteral("Yeni firma"));
+    setMinimumWidth(520);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(22, 20, 22, 16);
+    l->setSpacing(10);
+
+    auto* baslik = new QLabel(QStringLiteral("Yeni firma"));
+    baslik->setObjectName(QStringLiteral("baslik"));
+    l->addWidget(baslik);
+    auto* not_ = new QLabel(
+        QStringLiteral("Her firma ayrı bir veri dosyasında tutulur. Diğer bilgileri sonra Ayarlar "
+                       "→ Firma bilgileri'nden tamamlayabilirsiniz."));
+    not_->setObjectName(QStringLiteral("etiket"));
+    not_->setWordWrap(true);
+    l->addWidget(not_);
+
+    unvan = new QLineEdit;
+    unvan->setPlaceholderText(QStringLiteral("örn. Dorvak Metal Makina Ltd. Şti."));
+    vno = new QLineEdit;
+    vno->setPlaceholderText(QStringLiteral("10 hane VKN ya da 11 hane TCKN"));
+    vd = new QLineEdit;
+    klasor = new QLineEdit(veri::varsayilan_klasor());
+    sec_b = ortak::dugme(QStringLiteral("Seç…"));
+    vazgec_b = ortak::dugme(QStringLiteral("Vazgeç"));
+    olustur_b = ortak::dugme(QStringLiteral("Oluştur"), QStringLiteral("tamam"),
+                             QStringLiteral("birincil"));
+
+    l->addWidget(ortak::alan(QStringLiteral("Firma ünvanı *"), unvan));
+    auto* vergi = new QHBoxLayout;
+    vergi->addWidget(ortak::alan(QStringLiteral("Vergi no / TCKN"), vno));
+    vergi->addWidget(ortak::alan(QStringLiteral("Vergi dairesi"), vd));
+    l->addLayout(vergi);
+    auto* kl = new QHBoxLayout;
+    kl->addWidget(ortak::alan(QStringLiteral("Veri klasörü"), klasor), 1);
+    kl->addWidget(sec_b, 0, Qt::AlignBottom);
+    l->addLayout(kl);
+    auto* alt = new QHBoxLayout;
+    alt->addStretch(1);
+    alt->addWidget(vazgec_b);
+    alt->addWidget(olustur_b);
+    l->addLayout(alt);
+
+    // No default button: Enter in a field must not pick the folder or create the file.
+    baslangic::_varsayilansiz(this);
+
+    connect(sec_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _sec(); }));
+    connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);
+    connect(olustur_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _olustur(); }));
+}
+
+void YeniFirma::_sec() {
+    const QString k = ortak::klasor_sor(this, QStringLiteral("Veri klasörü"), klasor->text());
+    if (!k.isEmpty()) klasor->setText(k);
+}
+
+void YeniFirma::_olustur() {
+    const QString un = unvan->text().trimmed();
+    if (un.isEmpty()) {
+        ortak::hata(this, QStringLiteral("Firma ünvanını girin."));
+        return;
+    }
+    const QString no = kontrol::rakam(vno->text());
+    if (!no.isEmpty() && !kontrol::vergi_no_gecerli(no) &&
+        !ortak::sor(this, QStringLiteral("Vergi numarası geçersiz görünüyor. Devam edilsin mi?")))
+        return;
+    QString k = klasor->text().trimmed();
+    if (k.isEmpty()) k = veri::varsayilan_klasor();
+    const QString yol =
+        QDir(k).filePath(ortak::dosya_adi(un) + QLatin1Char(' ') +
+                         QString::number(QDate::currentDate().year()) + veri::UZANTI);
+    if (QFileInfo::exists(yol)) {
+        ortak::hata(this, QStringLiteral("Bu adla bir veri dosyası zaten var:\n") + yol +
+                              QStringLiteral("\n\n'Var olan dosyayı aç' ile açabilirsiniz."));
+        return;
+    }
+
+    // What this attempt creates, so that a file left half-made can be removed again.
+    QStringList yeni_dosyalar{yol};
+    for (const char* ek : {"-wal", "-shm", "-journal"}) {
+        const QString p = yol + QLatin1String(ek);
+        if (!QFileInfo::exists(p)) yeni_dosyalar << p;
+    }
+    baslangic::VeriP d;
+    try {
+        d = std::make_shared<veri::Veri>(yol);
+        d->firma_yaz({{"unvan", un}, {"vergi_no", no}, {"vergi_dairesi", vd->text().trimmed()}});
+    } catch (const std::exception& e) {
+        if (d) d->kapat();
+        d.reset();
+        // A file without its company card would be listed as a company of its own.
+        for (const QString& p : yeni_dosyalar)
+            if (QFileInfo(p).isFile()) QFile::remove(p);
+        ortak::hata(this, QStringLiteral("Dosya oluşturulamadı: ") + ortak::hata_metni(e));
+        return;
+    }
+    v = d;
+    accept();
+}

@@ -1,6 +1,0 @@
-#pragma once
-// Widget kit of every screen: message boxes, display texts, output files, buttons,
-// builders, toasts, the table, the inputs, the account picker, segments and cards.
-#include "arayuz/ortak_girdi.h"
-#include "arayuz/ortak_tablo.h"
-#include "arayuz/ortak_temel.h"

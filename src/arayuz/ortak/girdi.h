@@ -1,0 +1,215 @@
+#pragma once
+// Widget kit, inputs and panels: money, exchange-rate and date inputs, the search box,
+// the account picker, the segmented choice and the summary card.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLineEdit>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "arayuz/ortak/temel.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/kayit.h"
+#include "cekirdek/ondalik.h"
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace veri {
+class Veri;
+}
+
+namespace ortak {
+
+// ---- Money input ------------------------------------------------------------------------
+
+// One-line field for amounts, quantities, percentages and rates typed in Turkish or
+// dot notation. Editing finished rewrites the text with `basamak` decimals (0: as
+// many as the value needs). `degisti` follows the user's edits and each finished edit,
+// never a programmatic change.
+class ParaGiris : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit ParaGiris(int basamak = 2, QWidget* ust = nullptr, bool bos_olabilir = false);
+
+    // The value as typed (para::dec_tr): empty or unreadable text is 0.
+    Ondalik deger() const;
+    // deger() in kuruş, half-up (AralikHatasi beyond 64-bit kuruş).
+    qint64 kurus() const;
+    // Writes `d` formatted; no value or the empty text empties the field when
+    // `bos_olabilir`, else writes zero. Emits nothing.
+    void setDeger(const QVariant& d);
+    void setDeger(const Ondalik& d);
+    template <class T>
+    requires std::is_arithmetic_v<T> &&(!std::same_as<T, bool>)void setDeger(T d) {
+        if constexpr (std::is_floating_point_v<T>)
+            setDeger(QVariant(double(d)));
+        else if constexpr (std::is_signed_v<T>)
+            setDeger(QVariant(qlonglong(d)));
+        else
+            setDeger(QVariant(qulonglong(d)));
+    }
+
+    int basamak() const { return basamak_; }
+    bool bos_olabilir() const { return bos_olabilir_; }
+
+  Q_SIGNALS:
+    void degisti();
+
+  private:
+    void _bicimle();
+    void _yaz(const Ondalik& d);
+    int basamak_;
+    bool bos_olabilir_;
+};
+
+// ---- Exchange-rate input ------------------------------------------------------------------
+
+// Rate in lira for one unit of the form's currency, typed or fetched with "TCMB" for the
+// form's date (`tarih_fn`, ISO; none: today). The lookup runs on a worker thread through
+// the `kur` hook; an answer reaches only a living widget and only for its latest request
+// and its current currency.
+class KurGiris : public QWidget {
+    Q_OBJECT
+  public:
+    explicit KurGiris(const QString& tur = QStringLiteral("satis"),
+                      std::function<QString()> tarih_fn = {}, QWidget* ust = nullptr);
+    ~KurGiris() override;
+
+    // Changes the currency; into a foreign currency with no positive rate held, fetches.
+    void set_para(const QString& p);
+    const QString& para() const { return para_; }
+    Ondalik deger() const;
+    // Writes the rate with 4 decimals; emits nothing.
+    void setDeger(const QVariant& d);
+    void setDeger(const Ondalik& d);
+    // Starts a fetch (nothing for "TRY").
+    void al();
+
+    ParaGiris* giris;
+    QPushButton* dugme;
+
+    // Fetches still running on worker threads (for tests).
+    static int _suren_getirmeler();
+
+  Q_SIGNALS:
+    void degisti();
+
+  private:
+    struct Kanal;
+    // Result of fetch `no` for currency `pb`, on the GUI thread.
+    void _kur_geldi(quint64 no, const QString& pb, const KurCevabi& c);
+
+    QString tur_;
+    std::function<QString()> tarih_fn_;
+    QString para_ = QStringLiteral("TRY");
+    quint64 son_istek_ = 0;
+    std::shared_ptr<Kanal> kanal_;
+};
+
+// ---- Date input and search box ------------------------------------------------------------
+
+// Date shown as dd.MM.yyyy with a calendar, exchanged as ISO text.
+class TarihGiris : public QDateEdit {
+    Q_OBJECT
+  public:
+    explicit TarihGiris(const QString& iso = {}, QWidget* ust = nullptr);
+    QString iso() const;
+    // Reads the first ten characters as yyyy-MM-dd; anything else changes nothing.
+    void setIso(const QString& iso);
+};
+
+// Search field that reports its text 250 ms after the last change.
+class AramaKutusu : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit AramaKutusu(const QString& ipucu = QStringLiteral("Ara…"), QWidget* ust = nullptr);
+    QTimer* _z;
+
+  Q_SIGNALS:
+    void arandi(const QString& metin);
+};
+
+// ---- Account picker ---------------------------------------------------------------------------
+
+// Editable drop-down of the active accounts (optionally of kind `tur`: "musteri" or
+// "tedarikci"); typed text names an account only when it equals an entry's text.
+class CariSecici : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit CariSecici(veri::Veri& v, const QString& tur = {}, QWidget* ust = nullptr);
+
+    // Re-reads the list; selects `sec`, or without it the account chosen before.
+    void yenile(std::optional<qint64> sec = std::nullopt);
+    std::optional<qint64> cari_id() const;
+    void setCari(std::optional<qint64> cid);
+
+    veri::Veri& v;
+    QString tur;
+
+  Q_SIGNALS:
+    void cari_degisti(std::optional<qint64> id);
+};
+
+// ---- Segmented choice and summary card
+// ------------------------------------------------------------
+
+// Joined toggle buttons of which exactly one is on.
+class Segment : public QWidget {
+    Q_OBJECT
+  public:
+    // Options as (key, label) in display order.
+    explicit Segment(const QList<std::pair<QString, QString>>& secenekler, QWidget* ust = nullptr);
+
+    // Turns `anahtar` on; with `sinyal` also announces it. Unknown keys do nothing.
+    void sec(const QString& anahtar, bool sinyal = false);
+    // Key of the option that is on, or none.
+    std::optional<QString> secili() const;
+    // The button of an option (nullptr for an unknown key).
+    QPushButton* dugmesi(const QString& anahtar) const;
+
+    QButtonGroup* grup;
+    QList<std::pair<QString, QPushButton*>> dugmeler;  // in option order
+
+  Q_SIGNALS:
+    void secildi(const QString& anahtar);
+};
+
+// Summary card: title, optional icon, large value and subtitle; white, or a gradient of
+// tema::KART_RENK when `dolgu` is given. Texts are shown as plain text.
+class Kart : public QFrame {
+    Q_OBJECT
+  public:
+    explicit Kart(const QString& baslik, const QString& ikon_ad = {},
+                  const QString& renk = QString::fromLatin1(tema::VURGU), QWidget* ust = nullptr,
+                  const QString& dolgu = {});
+
+    // Value, subtitle and (white card only) the value's colour; empty: the sheet's.
+    void ayarla(const QString& deger_metni, const QString& alt_metni = {},
+                const QString& renk = {});
+
+    QString dolgu;
+    QLabel* lb;
+    QLabel* deger;
+    QLabel* alt;
+    QLabel* ikon = nullptr;
+
+  Q_SIGNALS:
+    void tiklandi();
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+}  // namespace ortak

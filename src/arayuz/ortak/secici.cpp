@@ -1,0 +1,189 @@
+// Account picker, segmented choice and summary card.
+#include <QButtonGroup>
+#include <QCompleter>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "arayuz/ortak/girdi.h"
+#include "cekirdek/cari.h"
+
+namespace T = tema;
+
+namespace ortak {
+
+// ---- CariSecici ----------------------------------------------------------------------------
+
+CariSecici::CariSecici(veri::Veri& v_, const QString& tur_, QWidget* ust)
+    : QComboBox(ust), v(v_), tur(tur_) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->setPlaceholderText(QStringLiteral("Cari ara: ünvan, kod ya da vergi no…"));
+    setMinimumWidth(320);
+    setMaxVisibleItems(15);
+    completer()->setFilterMode(Qt::MatchContains);
+    completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    completer()->setCompletionMode(QCompleter::PopupCompletion);
+    connect(this, &QComboBox::currentIndexChanged, this,
+            [this] { Q_EMIT cari_degisti(cari_id()); });
+    yenile();
+}
+
+void CariSecici::yenile(std::optional<qint64> sec) {
+    const std::optional<qint64> hedef = sec ? sec : cari_id();
+    const Kayitlar satirlar = cari::liste(v, {}, tur);
+    {
+        const QSignalBlocker kilit(this);
+        clear();
+        addItem(QString());
+        for (const Kayit& r : satirlar) {
+            QString metin = r.metin(QStringLiteral("unvan"));
+            const QString vn = r.metin(QStringLiteral("vergi_no"));
+            if (!vn.isEmpty()) metin += QStringLiteral("  ·  ") + vn;
+            addItem(metin, r.deger(QStringLiteral("id")));
+        }
+    }
+    if (hedef)
+        setCari(hedef);
+    else
+        setCurrentIndex(0);
+}
+
+std::optional<qint64> CariSecici::cari_id() const {
+    const int i = currentIndex();
+    if (i <= 0) return std::nullopt;
+    const QString yazilan = currentText().trimmed();
+    QVariant d;
+    if (yazilan == itemText(i).trimmed()) {
+        d = itemData(i);
+    } else {
+        const int j = findText(yazilan, Qt::MatchFixedString);
+        if (j > 0) d = itemData(j);
+    }
+    if (!d.isValid() || d.isNull()) return std::nullopt;
+    return d.toLongLong();
+}
+
+void CariSecici::setCari(std::optional<qint64> cid) {
+    const QVariant anahtar = cid ? QVariant(qlonglong(*cid)) : QVariant();
+    int i = cid ? findData(anahtar) : -1;
+    if (i < 0 && cid) {
+        yenile();
+        i = findData(anahtar);
+    }
+    setCurrentIndex(i < 0 ? 0 : i);
+}
+
+// ---- Segment ------------------------------------------------------------------------------
+
+Segment::Segment(const QList<std::pair<QString, QString>>& secenekler, QWidget* ust)
+    : QWidget(ust) {
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    grup = new QButtonGroup(this);
+    grup->setExclusive(true);
+    const int n = int(secenekler.size());
+    for (int i = 0; i < n; ++i) {
+        const auto& [anahtar, etiket] = secenekler[i];
+        auto* b = new QPushButton(etiket, this);
+        b->setObjectName(QStringLiteral("segment"));
+        b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+        const QString sol = i == 0 ? QStringLiteral("6px") : QStringLiteral("0");
+        const QString sag = i == n - 1 ? QStringLiteral("6px") : QStringLiteral("0");
+        QString qss = QStringLiteral(
+                          "border-top-left-radius:%1;border-bottom-left-radius:%1;"
+                          "border-top-right-radius:%2;border-bottom-right-radius:%2;")
+                          .arg(sol, sag);
+        if (i > 0) qss += QStringLiteral("border-left:none;");
+        b->setStyleSheet(qss);
+        grup->addButton(b);
+        l->addWidget(b);
+        dugmeler.append({anahtar, b});
+        // The chosen option is drawn semi-bold: room for the wider of the two.
+        b->ensurePolished();
+        QFont kalin = b->font();
+        kalin.setWeight(QFont::DemiBold);
+        const int gen = qMax(QFontMetrics(b->font()).horizontalAdvance(etiket),
+                             QFontMetrics(kalin).horizontalAdvance(etiket));
+        b->setMinimumWidth(gen + 44);
+        connect(b, &QPushButton::clicked, this, [this, k = anahtar] { Q_EMIT secildi(k); });
+    }
+    if (!dugmeler.isEmpty()) dugmeler.first().second->setChecked(true);
+}
+
+QPushButton* Segment::dugmesi(const QString& anahtar) const {
+    for (const auto& [k, b] : dugmeler)
+        if (k == anahtar) return b;
+    return nullptr;
+}
+
+void Segment::sec(const QString& anahtar, bool sinyal) {
+    QPushButton* b = dugmesi(anahtar);
+    if (!b) return;
+    b->setChecked(true);
+    if (sinyal) Q_EMIT secildi(anahtar);
+}
+
+std::optional<QString> Segment::secili() const {
+    for (const auto& [k, b] : dugmeler)
+        if (b->isChecked()) return k;
+    return std::nullopt;
+}
+
+// ---- Kart --------------------------------------------------------------------------------------
+
+Kart::Kart(const QString& baslik, const QString& ikon_ad, const QString& renk, QWidget* ust,
+           const QString& dolgu_)
+    : QFrame(ust), dolgu(dolgu_) {
+    setObjectName(dolgu.isEmpty() ? QStringLiteral("kart") : QStringLiteral("kart_renkli"));
+    QString ikon_renk = renk;
+    if (!dolgu.isEmpty()) {
+        setStyleSheet(tema::kart_qss(dolgu));
+        ikon_renk = QStringLiteral("white");
+    }
+    setCursor(Qt::PointingHandCursor);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(16, 14, 16, 14);
+    l->setSpacing(4);
+    auto* ust_satir = new QHBoxLayout;
+    lb = new QLabel(dolgu.isEmpty() ? baslik.toUpper() : baslik);
+    lb->setObjectName(QStringLiteral("kart_baslik"));
+    lb->setTextFormat(Qt::PlainText);
+    ust_satir->addWidget(lb);
+    ust_satir->addStretch();
+    if (!ikon_ad.isEmpty()) {
+        ikon = new QLabel;
+        ikon->setPixmap(tema::ikon(ikon_ad, ikon_renk, 18).pixmap(18, 18));
+        ikon->setFixedSize(18, 18);
+        ust_satir->addWidget(ikon);
+    }
+    l->addLayout(ust_satir);
+    deger = new QLabel(QStringLiteral("—"));
+    deger->setObjectName(QStringLiteral("kart_deger"));
+    deger->setTextFormat(Qt::PlainText);
+    l->addWidget(deger);
+    alt = new QLabel;
+    alt->setObjectName(QStringLiteral("kart_alt"));
+    alt->setTextFormat(Qt::PlainText);
+    l->addWidget(alt);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Kart::ayarla(const QString& deger_metni, const QString& alt_metni, const QString& renk) {
+    deger->setText(deger_metni);
+    if (dolgu.isEmpty())
+        deger->setStyleSheet(renk.isEmpty() ? QString() : QStringLiteral("color:") + renk + u';');
+    alt->setText(alt_metni);
+}
+
+void Kart::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) Q_EMIT tiklandi();
+    QFrame::mousePressEvent(e);
+}
+
+}  // namespace ortak

@@ -1,0 +1,421 @@
+// Column descriptors, table model, sorter, table view, row menu and Excel export.
+#include "arayuz/ortak/tablo.h"
+
+#include "cekirdek/deger.h"
+
+#include <QColor>
+#include <QDebug>
+#include <QDir>
+#include <QFont>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPointer>
+
+#include "arayuz/ortak/temel.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/excel.h"
+#include "cekirdek/para.h"
+#include "cekirdek/veri.h"
+#include "cekirdek/xlsx.h"
+
+namespace T = tema;
+
+namespace ortak {
+
+namespace {
+
+bool _ondalik(const QVariant& v) { return v.metaType() == QMetaType::fromType<Ondalik>(); }
+
+bool _yok(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool _tamsayi(const QVariant& v) { return deger::tamsayi_turu(v, true); }
+
+// Empty: no value, false, a zero number, an empty text or list.
+bool _bos(const QVariant& v) {
+    if (_yok(v)) return true;
+    if (_ondalik(v)) return v.value<Ondalik>().sifir();
+    if (_tamsayi(v)) return v.toLongLong() == 0;
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            return v.toString().isEmpty();
+        case QMetaType::QVariantList:
+            return v.toList().isEmpty();
+        case QMetaType::QStringList:
+            return v.toStringList().isEmpty();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return v.toDouble() == 0.0;
+        default:
+            return false;
+    }
+}
+
+bool _sayi(const QVariant& v) {
+    return _tamsayi(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+// Text form of a value: a text unchanged, a number in plain decimal form.
+QString _metin(const QVariant& v) {
+    if (_yok(v)) return {};
+    if (_ondalik(v)) return v.value<Ondalik>().sabit();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return v.toString();
+}
+
+bool _sag_hizali(const QString& tip) {
+    return tip == u"para" || tip == u"bakiye" || tip == u"sayi";
+}
+
+QVariant _hizalama(const Kolon& k) {
+    return QVariant::fromValue(
+        Qt::Alignment((_sag_hizali(k.tip) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+}
+
+// The row's currency (no value without `para_alani`).
+QVariant _para_birimi(const Kolon& k, const Kayit& r) {
+    return k.para_alani.isEmpty() ? QVariant() : r.deger(k.para_alani);
+}
+
+}  // namespace
+
+// ---- Kolon ------------------------------------------------------------------------------
+
+QVariant Kolon::ham(const Kayit& r) const {
+    if (alan.fn) return alan.fn(r);
+    return r.deger(alan.anahtar);
+}
+
+// ---- TabloModel ---------------------------------------------------------------------------
+
+TabloModel::TabloModel(QList<Kolon> kolonlar, QObject* ust)
+    : QAbstractTableModel(ust), kolonlar_(std::move(kolonlar)) {}
+
+void TabloModel::yukle(const Kayitlar& satirlar) {
+    beginResetModel();
+    satirlar_ = satirlar;
+    endResetModel();
+}
+
+int TabloModel::rowCount(const QModelIndex& ust) const {
+    return ust.isValid() ? 0 : int(satirlar_.size());
+}
+
+int TabloModel::columnCount(const QModelIndex&) const { return int(kolonlar_.size()); }
+
+QVariant TabloModel::headerData(int b, Qt::Orientation yon, int rol) const {
+    if (yon != Qt::Horizontal || b < 0 || b >= kolonlar_.size()) return {};
+    const Kolon& k = kolonlar_[b];
+    switch (rol) {
+        case Qt::DisplayRole:
+            return k.baslik;
+        case Qt::TextAlignmentRole:
+            return _hizalama(k);
+        case Qt::ToolTipRole:
+            return k.ipucu.isEmpty() ? QVariant() : QVariant(k.ipucu);
+        default:
+            return {};
+    }
+}
+
+QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) {
+    const QVariant p = _para_birimi(k, r);
+    try {
+        if (k.tip == u"para") {
+            // A row without a currency is in lira.
+            const QString pb = _yok(p) ? QString() : p.toString();
+            return para_tr(v, pb.isEmpty() ? QStringLiteral("TRY") : pb);
+        }
+        if (k.tip == u"bakiye") {
+            if (_yok(v)) return {};
+            QString ek;
+            const QString pb = _yok(p) ? QString() : p.toString();
+            if (!pb.isEmpty() && pb != u"TRY") ek = u' ' + para::SEMBOL.value(pb, pb);
+            if (_bos(v)) return QStringLiteral("0,00") + ek;
+            const Ondalik t = para::tutar(v);
+            if (t.sifir()) return QStringLiteral("0,00") + ek;
+            return para::bicim(t.mutlak()) + ek +
+                   (t.isaret() > 0 ? QStringLiteral(" B") : QStringLiteral(" A"));
+        }
+        if (k.tip == u"tarih") return tarih_tr(v);
+        if (k.tip == u"sayi") {
+            if (_yok_ya_da_bos(v)) return {};
+            return para::miktar_bicim(v);
+        }
+    } catch (const std::exception&) {
+        // A value that does not fit its column's type shows as it is.
+    }
+    return _metin(v);
+}
+
+QVariant TabloModel::data(const QModelIndex& i, int rol) const {
+    if (!i.isValid() || i.row() >= satirlar_.size() || i.column() >= kolonlar_.size()) return {};
+    const Kayit& r = satirlar_[i.row()];
+    const Kolon& k = kolonlar_[i.column()];
+    // Callbacks of the page run inside painting: nothing may escape from here.
+    try {
+        const QVariant v = k.ham(r);
+        switch (rol) {
+            case Qt::DisplayRole:
+                return gosterim(k, v, r);
+            case Qt::UserRole:
+                if (_ondalik(v)) return v.value<Ondalik>().metin().toDouble();
+                if (_yok(v)) return QString();
+                return v;
+            case Qt::TextAlignmentRole:
+                return _hizalama(k);
+            case Qt::ForegroundRole: {
+                if (k.renk) {
+                    const QVariant c = k.renk(r);
+                    if (!_bos(c)) {
+                        if (c.metaType() == QMetaType::fromType<QColor>()) return c;
+                        return QColor(c.toString());
+                    }
+                }
+                if (k.tip == u"bakiye" && !_bos(v)) {
+                    int isaret = 0;
+                    try {
+                        isaret = para::tutar(v).isaret();
+                    } catch (const std::exception&) {
+                    }
+                    if (isaret > 0) return QColor(T::YESIL);
+                    if (isaret < 0) return QColor(T::KIRMIZI);
+                }
+                if (!_bos(r.deger(QStringLiteral("_soluk")))) return QColor(0x9A, 0xA1, 0xAA);
+                return {};
+            }
+            case Qt::DecorationRole:
+                if (k.ikon) {
+                    const QIcon ic = k.ikon(r);
+                    if (!ic.isNull()) return ic;
+                }
+                return {};
+            case Qt::FontRole:
+                if (k.tip == u"bakiye" || k.kalin) {
+                    QFont f;
+                    f.setWeight(QFont::DemiBold);
+                    return f;
+                }
+                return {};
+            case Qt::ToolTipRole:
+                if (k.tam) {
+                    const QVariant t = k.tam(r);
+                    if (!_bos(t) && (t != v || _metin(t).size() > 40)) return duz_ipucu(_metin(t));
+                    return {};
+                }
+                if (v.typeId() == QMetaType::QString && v.toString().size() > 40)
+                    return duz_ipucu(v.toString());
+                return {};
+            default:
+                return {};
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Tablo hücresi okunamadı:" << e.what();
+    } catch (...) {
+        qWarning("Tablo hücresi okunamadı");
+    }
+    return {};
+}
+
+// ---- _Siralayici ----------------------------------------------------------------------------
+
+namespace {
+
+bool _metin_once(const QVariant& x, const QVariant& y) {
+    const QList<uint> a = veri::tr_kucuk(_metin(x)).toUcs4();
+    const QList<uint> b = veri::tr_kucuk(_metin(y)).toUcs4();
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// A side of a numeric comparison: a number, or an empty text as 0.
+std::optional<QVariant> _sayisal(const QVariant& v) {
+    if (_sayi(v)) return v;
+    if (_yok_ya_da_bos(v)) return QVariant(qlonglong(0));
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool _Siralayici::lessThan(const QModelIndex& a, const QModelIndex& b) const {
+    const QVariant x = sourceModel()->data(a, Qt::UserRole);
+    const QVariant y = sourceModel()->data(b, Qt::UserRole);
+    if (_sayi(x) || _sayi(y)) {
+        const auto sx = _sayisal(x), sy = _sayisal(y);
+        if (sx && sy) {
+            if (_tamsayi(*sx) && _tamsayi(*sy)) {
+                if (sx->typeId() == QMetaType::ULongLong || sy->typeId() == QMetaType::ULongLong)
+                    return sx->toDouble() < sy->toDouble();
+                return sx->toLongLong() < sy->toLongLong();
+            }
+            return sx->toDouble() < sy->toDouble();
+        }
+    }
+    return _metin_once(x, y);
+}
+
+// ---- Tablo ------------------------------------------------------------------------------------
+
+Tablo::Tablo(QList<Kolon> kolonlar, QWidget* ust, MenuFn menu) : QTableView(ust) {
+    model_ = new TabloModel(kolonlar, this);
+    proxy = new _Siralayici(this);
+    proxy->setSourceModel(model_);
+    setModel(proxy);
+
+    setSortingEnabled(true);
+    setAlternatingRowColors(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(32);
+    QHeaderView* h = horizontalHeader();
+    h->setHighlightSections(false);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    proxy->sort(-1);
+
+    for (int i = 0; i < kolonlar.size(); ++i) {
+        const Kolon& k = kolonlar[i];
+        if (k.esnek) {
+            h->setSectionResizeMode(i, QHeaderView::Stretch);
+        } else if (k.genislik) {
+            h->setSectionResizeMode(i, QHeaderView::Interactive);
+            setColumnWidth(i, k.genislik);
+        }
+    }
+
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { Q_EMIT cift_tik(_satir(i)); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Q_EMIT secim_degisti(); });
+
+    _menu = std::move(menu);
+    if (_menu) {
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(this, &QWidget::customContextMenuRequested, this, &Tablo::_menu_ac);
+    }
+}
+
+std::optional<Kayit> Tablo::_satir(const QModelIndex& proxy_index) const {
+    if (!proxy_index.isValid()) return std::nullopt;
+    const int s = proxy->mapToSource(proxy_index).row();
+    if (s < 0 || s >= model_->satirlar().size()) return std::nullopt;
+    return model_->satirlar()[s];
+}
+
+std::optional<Kayit> Tablo::secili() const {
+    const QModelIndexList l = selectionModel()->selectedRows();
+    if (!l.isEmpty()) return _satir(l.first());
+    const QModelIndex c = currentIndex();
+    if (c.isValid()) return _satir(c);
+    return std::nullopt;
+}
+
+Kayitlar Tablo::secililer() const {
+    Kayitlar r;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        if (auto s = _satir(i)) r << *s;
+    return r;
+}
+
+Kayitlar Tablo::satirlar() const {
+    Kayitlar r;
+    const int n = proxy->rowCount();
+    r.reserve(n);
+    for (int i = 0; i < n; ++i)
+        if (auto s = _satir(proxy->index(i, 0))) r << *s;
+    return r;
+}
+
+void Tablo::yukle(const Kayitlar& satirlar, bool koru) {
+    QVariant tut;
+    if (koru)
+        if (auto s = secili()) tut = s->deger(QStringLiteral("id"));
+    model_->yukle(satirlar);
+    if (_yok(tut)) return;
+    const int n = proxy->rowCount();
+    for (int i = 0; i < n; ++i) {
+        const auto s = _satir(proxy->index(i, 0));
+        if (s && s->deger(QStringLiteral("id")) == tut) {
+            selectRow(i);
+            return;
+        }
+    }
+}
+
+QMenu* Tablo::_menu_kur(const Kayit& r) {
+    auto* m = new QMenu(this);
+    if (!_menu) return m;
+    for (const MenuOgesi& o : _menu(r)) {
+        if (o.ayrac()) {
+            m->addSeparator();
+            continue;
+        }
+        QAction* a = m->addAction(o.etiket);
+        if (!o.ikon.isEmpty()) a->setIcon(tema::ikon(o.ikon, T::SOLUK, 16));
+        // Each action carries its own callback and the row the menu was opened for.
+        connect(a, &QAction::triggered, this, [this, fn = o.fn, r] {
+            if (fn) dene(this, [&] { fn(r); });
+        });
+    }
+    return m;
+}
+
+void Tablo::_menu_ac(const QPoint& nokta) {
+    const auto r = secili();
+    if (!r) return;
+    // An entry may close the screen and with it this table and its menu.
+    QPointer<QMenu> m = _menu_kur(*r);
+    m->exec(viewport()->mapToGlobal(nokta));
+    if (m) m->deleteLater();
+}
+
+ExcelSatirlari Tablo::excel_satirlari() const {
+    ExcelSatirlari x;
+    const QList<Kolon>& kolonlar = model_->kolonlar();
+    for (int i = 0; i < kolonlar.size(); ++i) {
+        x.basliklar << kolonlar[i].baslik;
+        if (kolonlar[i].tip == u"para" || kolonlar[i].tip == u"bakiye") x.para_sutunlari << i;
+    }
+    for (const Kayit& r : satirlar()) {
+        QVariantList hucreler;
+        hucreler.reserve(kolonlar.size());
+        for (const Kolon& k : kolonlar) {
+            const QVariant v = k.ham(r);
+            if (k.tip == u"para" || k.tip == u"bakiye")
+                hucreler << QVariant::fromValue(para::tutar(v));
+            else if (k.tip == u"tarih")
+                hucreler << tarih_tr(v);
+            else
+                hucreler << v;
+        }
+        x.satirlar << hucreler;
+    }
+    return x;
+}
+
+// ---- Excel export -----------------------------------------------------------------------------
+
+void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v) {
+    const QString oneri =
+        cikti_klasoru(v) + QDir::separator() + dosya_adi(ad) + QStringLiteral(".xlsx");
+    const QString yol =
+        kaydet_sor(ust, QStringLiteral("Excel'e aktar"), oneri, QStringLiteral("Excel (*.xlsx)"));
+    if (yol.isEmpty()) return;
+    const ExcelSatirlari x = tablo.excel_satirlari();
+    try {
+        excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari);
+    } catch (const xlsx::XlsxHatasi& e) {
+        if (!e.izin_yok()) throw;
+        hata(ust, QStringLiteral("Dosya yazılamadı. Excel'de açıksa kapatıp tekrar deneyin."));
+        return;
+    }
+    bildir(ust, QStringLiteral("Excel dosyası kaydedildi."));
+    ac(yol);
+}
+
+}  // namespace ortak

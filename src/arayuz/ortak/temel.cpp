@@ -1,0 +1,324 @@
+// Hooks, slot guard, message boxes, display texts, output folder, opening and printing.
+#include "arayuz/ortak/temel.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextDocument>
+
+#include "cekirdek/deger.h"
+#include "cekirdek/doviz.h"
+#include "cekirdek/para.h"
+#include "cekirdek/veri.h"
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// ShellExecuteW
+#include <shellapi.h>
+#ifdef _MSC_VER
+#pragma comment(lib, "shell32.lib")
+#endif
+#endif
+
+namespace ortak {
+
+// ---- Hooks ------------------------------------------------------------------------------
+
+namespace {
+
+bool _kabuk_yazdir(const QString& yol) {
+#ifdef Q_OS_WIN
+    const std::wstring dosya = QDir::toNativeSeparators(yol).toStdWString();
+    // Values above 32 mean the shell took the request.
+    const auto sonuc = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"print", dosya.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return sonuc > 32;
+#else
+    Q_UNUSED(yol);
+    return false;
+#endif
+}
+
+Kancalar _varsayilan() {
+    Kancalar k;
+    k.kutu = [](QMessageBox& kutu) { kutu.exec(); };
+    k.kaydet_yolu = [](QWidget* ust, const QString& baslik, const QString& varsayilan,
+                       const QString& filtre) {
+        return QFileDialog::getSaveFileName(ust, baslik, varsayilan, filtre);
+    };
+    k.acilacak_yol = [](QWidget* ust, const QString& baslik, const QString& klasor,
+                        const QString& filtre) {
+        return QFileDialog::getOpenFileName(ust, baslik, klasor, filtre);
+    };
+    k.klasor_yolu = [](QWidget* ust, const QString& baslik, const QString& klasor) {
+        return QFileDialog::getExistingDirectory(ust, baslik, klasor);
+    };
+    k.url_ac = [](const QUrl& adres) { QDesktopServices::openUrl(adres); };
+    k.kabuk_yazdir = _kabuk_yazdir;
+    k.kur = [](const QString& pb, const QString& tarih, const QString& tur) {
+        return doviz::kur(pb, tarih, tur);
+    };
+    k.beklenmeyen = [](std::exception_ptr e) {
+        const QString m = hata_metni(e);
+        qCritical().noquote() << "Beklenmeyen hata:" << m;
+        hata(nullptr, QStringLiteral("Beklenmeyen bir hata oluştu:\n") + m);
+    };
+    return k;
+}
+
+}  // namespace
+
+Kancalar& kancalar() {
+    static Kancalar k = _varsayilan();
+    return k;
+}
+
+void kancalari_sifirla() { kancalar() = _varsayilan(); }
+
+// ---- Slot guard -------------------------------------------------------------------------
+
+void _yakala(QWidget* ust, std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const hata::Hata& h) {
+        hata(ust, h.mesaj());
+    } catch (...) {
+        auto& f = kancalar().beklenmeyen;
+        if (f) {
+            try {
+                f(e);
+            } catch (...) {
+                qCritical("Beklenmeyen hata işlenemedi");
+            }
+        }
+    }
+}
+
+QString hata_metni(const std::exception& e) {
+    if (const auto* h = dynamic_cast<const hata::Hata*>(&e)) return h->mesaj();
+    return QString::fromUtf8(e.what());
+}
+
+QString hata_metni(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& s) {
+        return hata_metni(s);
+    } catch (...) {
+        return QStringLiteral("Bilinmeyen hata");
+    }
+}
+
+// ---- Message boxes ----------------------------------------------------------------------
+
+namespace {
+
+void _kutu_ac(QMessageBox& kutu) {
+    auto& f = kancalar().kutu;
+    if (f)
+        f(kutu);
+    else
+        kutu.exec();
+}
+
+// What QMessageBox's static boxes do, with plain text and through the hook.
+void _duz_kutu(QWidget* ust, QMessageBox::Icon ikon, const QString& metin, const QString& baslik) {
+    QMessageBox kutu(ikon, baslik, metin, QMessageBox::Ok, ust);
+    kutu.setTextFormat(Qt::PlainText);
+    kutu.setDefaultButton(QMessageBox::Ok);
+    _kutu_ac(kutu);
+}
+
+}  // namespace
+
+void bilgi(QWidget* ust, const QString& metin, const QString& baslik) {
+    _duz_kutu(ust, QMessageBox::Information, metin, baslik);
+}
+
+void uyar(QWidget* ust, const QString& metin, const QString& baslik) {
+    _duz_kutu(ust, QMessageBox::Warning, metin, baslik);
+}
+
+void hata(QWidget* ust, const QString& metin, const QString& baslik) {
+    _duz_kutu(ust, QMessageBox::Critical, metin, baslik);
+}
+
+void hata(QWidget* ust, const std::exception& e, const QString& baslik) {
+    hata(ust, hata_metni(e), baslik);
+}
+
+bool sor(QWidget* ust, const QString& metin, const Soru& soru) {
+    QMessageBox kutu(ust);
+    kutu.setWindowTitle(soru.baslik);
+    kutu.setTextFormat(Qt::PlainText);
+    kutu.setText(metin);
+    kutu.setIcon(soru.tehlikeli ? QMessageBox::Warning : QMessageBox::Question);
+    QPushButton* evet = kutu.addButton(soru.evet, QMessageBox::AcceptRole);
+    QPushButton* hayir = kutu.addButton(soru.hayir, QMessageBox::RejectRole);
+    kutu.setDefaultButton(soru.tehlikeli ? hayir : evet);
+    // Escape and the window's close button answer with the no button.
+    kutu.setEscapeButton(hayir);
+    _kutu_ac(kutu);
+    return kutu.clickedButton() == evet;
+}
+
+// ---- Display texts and file names ---------------------------------------------------------
+
+bool _yok_ya_da_bos(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    return v.typeId() == QMetaType::QString && v.toString().isEmpty();
+}
+
+QString para_tr(const QVariant& k, const QString& pb, bool sembol) {
+    if (_yok_ya_da_bos(k)) return {};
+    QString s = para::bicim(para::tutar(k));
+    if (!sembol) return s;
+    return s + u' ' + para::SEMBOL.value(pb, pb);
+}
+
+QString para_tr(qint64 k, const QString& pb, bool sembol) {
+    return para_tr(QVariant(qlonglong(k)), pb, sembol);
+}
+
+QString tarih_tr(const QVariant& t) {
+    if (_yok_ya_da_bos(t)) return {};
+    const QString metin = t.toString();
+    const QStringView s = QStringView(metin).left(10);
+    // The compact form "YYYYMMDD" is read as "YYYY-MM-DD".
+    const QString iso = s.size() == 8
+                            ? QStringLiteral("%1-%2-%3").arg(s.left(4), s.mid(4, 2), s.mid(6, 2))
+                            : s.toString();
+    const std::optional<QDate> d = deger::iso_tarih_oku(iso);
+    if (!d) return metin;
+    return QStringLiteral("%1.%2.%3")
+        .arg(d->day(), 2, 10, QLatin1Char('0'))
+        .arg(d->month(), 2, 10, QLatin1Char('0'))
+        .arg(d->year(), 4, 10, QLatin1Char('0'));
+}
+
+QString kisalt(const QString& metin, int kelime) {
+    QStringList kelimeler;
+    QString parca;
+    for (QChar c : metin) {
+        if (c.isSpace()) {
+            if (!parca.isEmpty()) kelimeler << parca;
+            parca.clear();
+        } else {
+            parca += c;
+        }
+    }
+    if (!parca.isEmpty()) kelimeler << parca;
+    const int n = qMax(0, kelime);
+    if (kelimeler.size() <= n) return kelimeler.join(u' ');
+    return kelimeler.mid(0, n).join(u' ') + QStringLiteral(" …");
+}
+
+QString duz_ipucu(const QString& metin) {
+    // Tooltips are shown as rich text whenever Qt's guess says so.
+    return Qt::mightBeRichText(metin) ? Qt::convertFromPlainText(metin, Qt::WhiteSpaceNormal)
+                                      : metin;
+}
+
+QString dosya_adi(const QString& s) {
+    static const QString YASAK = QStringLiteral("<>:\"/\\|?*\n\r\t");
+    QString r;
+    r.reserve(s.size());
+    for (QChar c : s) r += YASAK.contains(c) ? QChar(u'_') : c;
+
+    // Trim Unicode white space at both ends.
+    qsizetype bas = 0, son = r.size();
+    while (bas < son && r.at(bas).isSpace()) ++bas;
+    while (son > bas && r.at(son - 1).isSpace()) --son;
+    r = r.mid(bas, son - bas);
+
+    // Other control characters cannot be part of a name on Windows.
+    for (QChar& c : r)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';
+    // A leading dot would make "." / ".." or a hidden file.
+    for (qsizetype i = 0; i < r.size() && r.at(i) == u'.'; ++i) r[i] = u'_';
+
+    // Windows device names, also with an extension ("CON.pdf").
+    QString govde = r.section(u'.', 0, 0);
+    while (govde.endsWith(u' ')) govde.chop(1);
+    govde = govde.toUpper();
+    static const QStringList AYGITLAR = [] {
+        QStringList l{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+        const QStringList sonlar{"0",
+                                 "1",
+                                 "2",
+                                 "3",
+                                 "4",
+                                 "5",
+                                 "6",
+                                 "7",
+                                 "8",
+                                 "9",
+                                 QStringLiteral("¹"),
+                                 QStringLiteral("²"),
+                                 QStringLiteral("³")};
+        for (const QString& n : sonlar) l << "COM" + n << "LPT" + n;
+        return l;
+    }();
+    if (AYGITLAR.contains(govde)) r.prepend(u'_');
+
+    // At most 80 characters (code points, a surrogate pair is one).
+    r = deger::ilk_kod_noktalari(r, 80);
+    return r.isEmpty() ? QStringLiteral("belge") : r;
+}
+
+// ---- Output folder, opening and printing ------------------------------------------------------
+
+QString cikti_klasoru(const veri::Veri& v, const QString& alt) {
+    QString yol = QFileInfo(v.yol).absolutePath() + QStringLiteral("/Çıktılar");
+    if (!alt.isEmpty()) yol += u'/' + alt;
+    yol = QDir::toNativeSeparators(yol);
+    if (!QDir().mkpath(yol) || !QFileInfo(yol).isDir())
+        throw hata::Hata(QStringLiteral("Çıktı klasörü oluşturulamadı: ") + yol);
+    return yol;
+}
+
+void url_ac(const QUrl& adres) {
+    auto& f = kancalar().url_ac;
+    if (f) f(adres);
+}
+
+void ac(const QString& yol) { url_ac(QUrl::fromLocalFile(yol)); }
+
+void klasor_ac(const QString& yol) {
+    const QFileInfo bilgi(yol);
+    ac(bilgi.isFile() ? bilgi.absolutePath() : yol);
+}
+
+QString kaydet_sor(QWidget* ust, const QString& baslik, const QString& varsayilan,
+                   const QString& filtre) {
+    auto& f = kancalar().kaydet_yolu;
+    return f ? f(ust, baslik, varsayilan, filtre) : QString();
+}
+
+QString dosya_sor(QWidget* ust, const QString& baslik, const QString& klasor,
+                  const QString& filtre) {
+    auto& f = kancalar().acilacak_yol;
+    return f ? f(ust, baslik, klasor, filtre) : QString();
+}
+
+QString klasor_sor(QWidget* ust, const QString& baslik, const QString& klasor) {
+    auto& f = kancalar().klasor_yolu;
+    return f ? f(ust, baslik, klasor) : QString();
+}
+
+void yazdir_pdf(QWidget* ust, const QString& yol) {
+    Q_UNUSED(ust);
+    auto& f = kancalar().kabuk_yazdir;
+    if (f && f(yol)) return;
+    ac(yol);
+}
+
+}  // namespace ortak

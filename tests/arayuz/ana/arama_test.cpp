@@ -1,0 +1,301 @@
+// The quick search over the real main window and a real data file: commands, accounts,
+// invoices and products with Turkish case folding, the keys and the chosen actions.
+#include "arayuz/ana/arama.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "arayuz/ana/ana_ortak.h"
+
+using namespace ana_test;
+
+namespace {
+
+const QStringList KOMUT_SATIRLARI = {
+    QStringLiteral("Yeni satış faturası    —  F2"),
+    QStringLiteral("Yeni alış faturası"),
+    QStringLiteral("Tahsilat al    —  F3"),
+    QStringLiteral("Ödeme yap    —  F4"),
+    QStringLiteral("Yeni cari    —  F5"),
+    QStringLiteral("Vade yaşlandırma raporu"),
+    QStringLiteral("Çek / senet listesi"),
+    QStringLiteral("Ayarlar"),
+    QStringLiteral("Şimdi yedekle"),
+};
+
+class AramaTest : public AnaTest {
+  protected:
+    void SetUp() override {
+        AnaTest::SetUp();
+        pencere();
+    }
+
+    qint64 cari(const QString& unvan, Kayit ek = {}) {
+        ek.ayarla(QStringLiteral("unvan"), unvan);
+        return v->ekle(QStringLiteral("cari"), ek);
+    }
+    void hareket(qint64 cid, qint64 borc, qint64 alacak) {
+        v->ekle(QStringLiteral("hareket"), Kayit{{"cari_id", cid},
+                                                 {"tarih", "2025-02-01"},
+                                                 {"tur", "duzeltme"},
+                                                 {"borc", borc},
+                                                 {"alacak", alacak}});
+    }
+    qint64 fatura(qint64 cid, const QVariant& no, const QString& tarih, qint64 odenecek,
+                  const QString& para = QStringLiteral("TRY"),
+                  const QString& yon = QStringLiteral("satis")) {
+        return v->ekle(QStringLiteral("fatura"),
+                       Kayit{{"yon", yon},
+                             {"no", no},
+                             {"tarih", tarih},
+                             {"cari_id", cid},
+                             {"para", para},
+                             {"odenecek", odenecek},
+                             {"durum", no.isNull() ? "taslak" : "kesildi"}});
+    }
+    qint64 urun(const QString& ad, const QString& kod = {}, int aktif = 1) {
+        return v->ekle(QStringLiteral("urun"), Kayit{{"ad", ad}, {"kod", kod}, {"aktif", aktif}});
+    }
+
+    // Rows after searching `metin` (run at once, as the timer would).
+    QStringList ara(Arama& a, const QString& metin) {
+        a.kutu->setText(metin);
+        a._ara();
+        return satirlar(a);
+    }
+    static QStringList satirlar(const Arama& a) {
+        QStringList l;
+        for (int i = 0; i < a.liste->count(); ++i) l << a.liste->item(i)->text();
+        return l;
+    }
+    static QStringList kayitlar(const QStringList& l) {
+        QStringList r;
+        for (const QString& s : l)
+            if (!KOMUT_SATIRLARI.contains(s)) r << s;
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(AramaTest, OpensWithTheNineCommandsCentredOverTheWindow) {
+    w->move(40, 30);
+    Arama a(w.get());
+    EXPECT_EQ(satirlar(a), KOMUT_SATIRLARI);
+    EXPECT_EQ(a.liste->currentRow(), 0);
+    EXPECT_EQ(a._eylemler.size(), 9);
+    EXPECT_TRUE(a.isModal());
+    EXPECT_TRUE(a.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(a.width(), 620);
+    EXPECT_EQ(a.kutu->placeholderText(), QStringLiteral("Cari, fatura no, ürün ya da komut ara…"));
+    const QRect g = w->geometry();
+    EXPECT_EQ(a.pos(), QPoint(g.x() + (g.width() - 620) / 2, g.y() + 90));
+    EXPECT_EQ(a.z->interval(), 120);
+    EXPECT_TRUE(a.z->isSingleShot());
+    EXPECT_EQ(ara(a, "   "), KOMUT_SATIRLARI);  // blanks only: commands, no record search
+
+    a.show();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    EXPECT_EQ(QApplication::focusWidget(), a.kutu);
+}
+
+TEST_F(AramaTest, CommandsMatchByTitleUnderTurkishCase) {
+    Arama a(w.get());
+    const qint64 cid = cari("Fatura Kağıtçısı");
+    urun("Fatura kağıdı");
+    fatura(cid, "BXR2025000000001", "2025-03-01", 1000);
+    const QStringList f = ara(a, "fatura");
+    ASSERT_GE(f.size(), 4);
+    EXPECT_EQ(f[0], KOMUT_SATIRLARI[0]);
+    EXPECT_EQ(f[1], KOMUT_SATIRLARI[1]);
+    EXPECT_EQ(kayitlar(f).size(), f.size() - 2);  // then the account, its invoice and the product
+
+    for (const char* q : {"ödeme", "ÖDEME", "Ödeme"})
+        EXPECT_EQ(ara(a, QString::fromUtf8(q)), QStringList{KOMUT_SATIRLARI[3]}) << q;
+    EXPECT_EQ(ara(a, "ŞİMDİ"), QStringList{KOMUT_SATIRLARI[8]});
+    EXPECT_TRUE(ara(a, "ŞIMDI").isEmpty());  // a capital I is a dotless ı
+    EXPECT_TRUE(ara(a, "F2").isEmpty());     // key texts are not searched
+    // Wildcards of the record queries list records, never a command.
+    for (const char* q : {"%", "_"}) {
+        const QStringList l = ara(a, q);
+        EXPECT_FALSE(l.isEmpty()) << q;
+        EXPECT_EQ(kayitlar(l), l) << q;
+    }
+}
+
+TEST_F(AramaTest, AccountsWithTheirBalances) {
+    Arama a(w.get());
+    const qint64 borclu = cari("Işık Elektrik", {{"kod", "C00001"}});
+    hareket(borclu, 150050, 0);
+    const qint64 alacakli = cari("ışıklı Tabela", {{"kod", "C00002"}});
+    hareket(alacakli, 1000, 251000);
+    cari("Işıkçı Pasif", {{"kod", "C00003"}, {"aktif", 0}});
+    cari("Aydınlatma Işık", {{"vergi_no", "1234567890"}, {"tel", "0212 555 12 34"}});
+    cari("İnci Ltd");
+
+    const QStringList l = ara(a, QStringLiteral("IŞIK"));
+    EXPECT_EQ(l, (QStringList{
+                     QStringLiteral("Aydınlatma Işık    —  cari ·  · bakiye 0,00 ₺ "),
+                     QStringLiteral("Işık Elektrik    —  cari · C00001 · bakiye 1.500,50 ₺ B"),
+                     QStringLiteral("ışıklı Tabela    —  cari · C00002 · bakiye 2.500,00 ₺ A"),
+                     QStringLiteral("Işıkçı Pasif    —  cari · C00003 · bakiye 0,00 ₺ "),
+                 }));
+    EXPECT_EQ(ara(a, QStringLiteral("ışık")), l);
+    EXPECT_EQ(ara(a, QStringLiteral("c00002")).size(), 1);  // code, folded
+
+    // Dotted and dotless I stay two letters.
+    EXPECT_TRUE(ara(a, QStringLiteral("INCI")).isEmpty());
+    EXPECT_EQ(ara(a, QStringLiteral("İNCİ")).size(), 1);
+    EXPECT_EQ(ara(a, QStringLiteral("inci")).size(), 1);
+
+    // Tax number and phone as stored: a run with its blanks, not the digits run together.
+    EXPECT_EQ(kayitlar(ara(a, "4567")).size(), 1);
+    EXPECT_EQ(kayitlar(ara(a, "555 12")).size(), 1);
+    EXPECT_TRUE(kayitlar(ara(a, "55512")).isEmpty());
+    // LIKE wildcards act in the record queries.
+    EXPECT_EQ(kayitlar(ara(a, QStringLiteral("ı_ık"))).size(), 4);
+
+    // Choosing an account opens its detail on the accounts page.
+    ara(a, QStringLiteral("Elektrik"));
+    gunluk().clear();
+    a.kutu->setFocus();
+    QTest::keyClick(a.kutu, Qt::Key_Return);
+    EXPECT_EQ(a.result(), QDialog::Accepted);
+    EXPECT_EQ(gunluk(), QStringList{QStringLiteral("ac:%1").arg(borclu)});
+}
+
+TEST_F(AramaTest, TwelveAccountsTenLatestInvoicesSixProducts) {
+    Arama a(w.get());
+    for (int i = 0; i < 15; ++i) cari(QStringLiteral("Zeta %1").arg(i, 2, 10, QChar('0')));
+    const qint64 cid = cari("Tek Müşteri");
+    for (int i = 1; i <= 12; ++i)
+        fatura(cid, QStringLiteral("ZZZ20250000000%1").arg(i, 2, 10, QChar('0')),
+               QStringLiteral("2025-01-%1").arg(i, 2, 10, QChar('0')), 100 * i);
+    for (int i = 0; i < 8; ++i) urun(QStringLiteral("Zımba %1").arg(i), {}, i % 2);
+
+    const QStringList c = ara(a, "zeta");
+    ASSERT_EQ(c.size(), 12);
+    EXPECT_TRUE(c.first().startsWith("Zeta 00"));
+    EXPECT_TRUE(c.last().startsWith("Zeta 11"));
+
+    const QStringList f = ara(a, "zzz");
+    ASSERT_EQ(f.size(), 10);
+    EXPECT_EQ(f.first(),
+              QStringLiteral(
+                  "ZZZ2025000000012 · Tek Müşteri    —  satış faturası · 12.01.2025 · 12,00 ₺"));
+    EXPECT_TRUE(f.last().startsWith("ZZZ2025000000003"));
+
+    const QStringList u = ara(a, QStringLiteral("ZIMBA"));
+    ASSERT_EQ(u.size(), 6);  // inactive products are listed like the others
+    EXPECT_EQ(u.first(), QStringLiteral("Zımba 0    —  ürün / hizmet · "));
+}
+
+TEST_F(AramaTest, InvoiceRows) {
+    Arama a(w.get());
+    const qint64 tl = cari("Kuzey Gıda");
+    const qint64 usd = cari("Kuzey Export", {{"para", "USD"}});
+    fatura(tl, {}, "2025-04-02", 11800);
+    const qint64 iptal = fatura(tl, "BXR2025000000002", "2025-04-01", 5000, "TRY", "alis");
+    v->q("UPDATE fatura SET durum='iptal' WHERE id=?", {iptal});
+    fatura(usd, "BXR2025000000003", "2025-03-15", 123456, "USD");
+    hareket(usd, 4000000, 0);
+    EXPECT_EQ(
+        kayitlar(ara(a, "kuzey")),
+        (QStringList{
+            QStringLiteral("Kuzey Export    —  cari ·  · bakiye 40.000,00 ₺ B"),
+            QStringLiteral("Kuzey Gıda    —  cari ·  · bakiye 0,00 ₺ "),
+            QStringLiteral("Taslak · Kuzey Gıda    —  satış faturası · 02.04.2025 · 118,00 ₺"),
+            QStringLiteral(
+                "BXR2025000000002 · Kuzey Gıda    —  alış faturası · 01.04.2025 · 50,00 ₺"),
+            QStringLiteral(
+                "BXR2025000000003 · Kuzey Export    —  satış faturası · 15.03.2025 · 1.234,56 $"),
+        }));
+    EXPECT_EQ(ara(a, "bxr2025000000003").size(), 1);  // number, folded
+}
+
+TEST_F(AramaTest, KeysMoveTheSelectionAndEnterRunsTheCurrentRow) {
+    Arama a(w.get());
+    a.show();
+    a.kutu->setFocus();
+    QTest::keyClick(a.kutu, Qt::Key_Up);  // first row: stays
+    EXPECT_EQ(a.liste->currentRow(), 0);
+    for (int i = 0; i < 12; ++i) QTest::keyClick(a.kutu, Qt::Key_Down);
+    EXPECT_EQ(a.liste->currentRow(), 8);  // last row: stays
+    for (int i = 0; i < 3; ++i) QTest::keyClick(a.kutu, Qt::Key_Up);
+    EXPECT_EQ(a.liste->currentRow(), 5);
+    EXPECT_EQ(a.kutu->cursorPosition(), 0);
+    a.liste->setCurrentRow(-1);
+    QTest::keyClick(a.kutu, Qt::Key_Up);
+    EXPECT_EQ(a.liste->currentRow(), 0);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(a.kutu, Qt::Key_Down);
+
+    gunluk().clear();
+    QTest::keyClick(a.kutu, Qt::Key_Enter);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_EQ(a.result(), QDialog::Accepted);
+    EXPECT_EQ(gunluk(), (QStringList{"filtre:raporlar:yaslandirma", "yenile:raporlar"}));
+    EXPECT_EQ(gorunen(), "raporlar");
+    EXPECT_TRUE(w->menu_dugmeleri.value("raporlar")->isChecked());
+}
+
+TEST_F(AramaTest, NothingFoundLeavesTheBoxOpen) {
+    Arama a(w.get());
+    a.show();
+    EXPECT_TRUE(ara(a, QStringLiteral("qqqqq")).isEmpty());
+    a.kutu->setFocus();
+    QTest::keyClick(a.kutu, Qt::Key_Down);
+    QTest::keyClick(a.kutu, Qt::Key_Return);
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_EQ(a.liste->currentRow(), -1);
+    QTest::keyClick(&a, Qt::Key_Escape);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_EQ(a.result(), QDialog::Rejected);
+}
+
+TEST_F(AramaTest, EnterBeforeTheSearchRunsActsOnTheRowsShown) {
+    Arama a(w.get());
+    a.show();
+    a.kutu->setFocus();
+    yardim::yaz(a.kutu, QStringLiteral("çek"));
+    EXPECT_TRUE(a.z->isActive());
+    EXPECT_EQ(satirlar(a), KOMUT_SATIRLARI);  // not searched yet
+    ASSERT_TRUE(bekle([&] { return satirlar(a) == QStringList{KOMUT_SATIRLARI[6]}; }, 2000));
+
+    // Type and press Enter at once: the row current for the previous text runs.
+    a.liste->setCurrentRow(0);
+    gunluk().clear();
+    yardim::yaz(a.kutu, QStringLiteral("xyz"));
+    QTest::keyClick(a.kutu, Qt::Key_Return);
+    EXPECT_EQ(a.result(), QDialog::Accepted);
+    EXPECT_EQ(gunluk(), (QStringList{"filtre:tahsilat:evrak", "yenile:tahsilat"}));
+}
+
+TEST_F(AramaTest, ChoosingAProductOpensItOnTheProductsPage) {
+    Arama a(w.get());
+    const qint64 uid = urun("Kalem Kutusu", "U00007");
+    ara(a, "u00007");
+    ASSERT_EQ(a.liste->count(), 1);
+    EXPECT_EQ(a.liste->item(0)->text(),
+              QStringLiteral("Kalem Kutusu    —  ürün / hizmet · U00007"));
+    gunluk().clear();
+    Q_EMIT a.liste->itemActivated(a.liste->item(0));
+    EXPECT_EQ(gunluk(), (QStringList{"yenile:urunler", QStringLiteral("duzenle:%1").arg(uid)}));
+    EXPECT_EQ(gorunen(), "urunler");
+}
+
+TEST_F(AramaTest, AnActionThatFailsIsReportedAfterTheBoxClosed) {
+    Arama a(w.get());
+    const qint64 cid = cari("Silinecek");
+    const qint64 fid = fatura(cid, "BXR2025000000009", "2025-05-05", 100);
+    ara(a, "silinecek");
+    ASSERT_EQ(a.liste->count(), 2);
+    v->q("DELETE FROM fatura WHERE id=?", {fid});
+    a.liste->setCurrentRow(1);
+    a._sec();
+    EXPECT_EQ(a.result(), QDialog::Accepted);
+    ASSERT_EQ(kanca.kutular.size(), 1);
+    EXPECT_EQ(kanca.kutular[0].metin, QStringLiteral("Fatura bulunamadı."));
+}
