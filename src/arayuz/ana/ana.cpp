@@ -18,6 +18,7 @@
 #include "arayuz/ortak/kur_seridi.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/ana/sayfa.h"
+#include "arayuz/ana/sayfalar.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/fatura.h"
@@ -57,8 +58,19 @@ const ana::SayfaSatiri* satir(const QString& anahtar) {
     return nullptr;
 }
 
-// The page of a key. A page that is not built yet holds its place with its title.
+// The page of a key.
 Sayfa* sayfa_yap(const QString& anahtar, AnaPencere* ana) {
+    static const QList<QPair<QString, Sayfa* (*)(AnaPencere*)>> yapicilar = {
+        {QStringLiteral("pano"), pano_sayfasi},
+        {QStringLiteral("cariler"), cariler_sayfasi},
+        {QStringLiteral("faturalar"), faturalar_sayfasi},
+        {QStringLiteral("tahsilat"), tahsilat_sayfasi},
+        {QStringLiteral("hesaplar"), kasa_banka_sayfasi},
+        {QStringLiteral("urunler"), urunler_sayfasi},
+        {QStringLiteral("raporlar"), raporlar_sayfasi},
+    };
+    for (const auto& [k, yap] : yapicilar)
+        if (k == anahtar) return yap(ana);
     return new BosSayfa(ana, satir(anahtar)->baslik);
 }
 
@@ -363,51 +375,7 @@ void AnaPencere::_dosya_yazisi() {
 }
 
 // ---- Record dialogs ------------------------------------------------------------------------
-// The invoice form, the payment form and the settings dialog come with their own screens;
-// until then their openers read what they would hand over and open nothing.
-
-void AnaPencere::yeni_fatura(const QString& yon, std::optional<qint64> cari_id) {
-    Q_UNUSED(yon);
-    Q_UNUSED(cari_id);
-    // No invoice form yet.
-}
-
-void AnaPencere::fatura_ac(qint64 fid) {
-    const QString yon = fatura::getir(v(), fid).metin(QStringLiteral("yon"));
-    Q_UNUSED(yon);
-    // No invoice form yet.
-}
-
-void AnaPencere::fatura_kopyala(qint64 fid) {
-    const auto kopya = fatura::kopyala(v(), fid);
-    Q_UNUSED(kopya);
-    // No invoice form yet.
-}
-
-std::optional<qint64> AnaPencere::_odeme_on_tutar(qint64 fatura_id) {
-    const Kayit f = fatura::getir(v(), fatura_id);
-    const qint64 kalan = f.tam(QStringLiteral("tl_tutar")) - fatura::odenen(v(), fatura_id);
-    if (kalan > 0) return kalan;
-    return std::nullopt;
-}
-
-void AnaPencere::yeni_odeme(const QString& yon, std::optional<qint64> cari_id,
-                            std::optional<qint64> fatura_id) {
-    std::optional<qint64> tutar_k;
-    if (fatura_id) tutar_k = _odeme_on_tutar(*fatura_id);
-    Q_UNUSED(yon);
-    Q_UNUSED(cari_id);
-    // No payment form yet.
-}
-
-void AnaPencere::odeme_ac(qint64 oid) {
-    const Kayit o = odeme::getir(v(), oid);
-    if (o.metin(QStringLiteral("durum")) == u"iptal") {
-        ortak::bilgi(this, QStringLiteral("Bu kayıt iptal edilmiş."));
-        return;
-    }
-    // No payment form yet.
-}
+// The invoice, payment and settings openers live in ac_fatura.cpp, ac_odeme.cpp, ac_ayar.cpp.
 
 void AnaPencere::cari_ac(qint64 cid) {
     git(QStringLiteral("cariler"));
@@ -417,10 +385,4 @@ void AnaPencere::cari_ac(qint64 cid) {
 void AnaPencere::arama() {
     Arama a(this);
     a.exec();
-}
-
-void AnaPencere::ayarlar(const QString& sekme) {
-    Q_UNUSED(sekme);
-    // No settings dialog yet; the texts are renewed as after it closes.
-    _dosya_yazisi();
 }

@@ -141,8 +141,12 @@ TEST_F(AnaTest, BuiltOnTheFileOpensOnTheAccountsPage) {
     EXPECT_FALSE(a._yedek_gorulen);
 }
 
-TEST_F(AnaTest, PagesNotBuiltYetHoldTheirPlaceWithTheirTitle) {
-    AnaPencere& a = pencere({});
+TEST_F(AnaTest, APlaceholderPageShowsItsTitleAndOffersNothing) {
+    AnaPencere& a = pencere([](const QString& k, AnaPencere* an) -> Sayfa* {
+        for (const auto& s : ana::SAYFALAR)
+            if (s.anahtar == k) return new BosSayfa(an, s.baslik);
+        return nullptr;
+    });
     for (const auto& s : ana::SAYFALAR) {
         auto* b = dynamic_cast<BosSayfa*>(a.sayfa(s.anahtar));
         ASSERT_TRUE(b) << s.anahtar.toStdString();
@@ -152,7 +156,7 @@ TEST_F(AnaTest, PagesNotBuiltYetHoldTheirPlaceWithTheirTitle) {
     a.git("faturalar",
           QStringLiteral("satis"));  // no filter offered: shown and reloaded all the same
     EXPECT_EQ(gorunen(), "faturalar");
-    a.cari_ac(7);  // no detail to show yet
+    a.cari_ac(7);  // no detail to show
     EXPECT_EQ(gorunen(), "cariler");
 }
 

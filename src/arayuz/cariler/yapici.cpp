@@ -1,0 +1,5 @@
+#include "arayuz/ana/sayfa.h"
+#include "arayuz/ana/sayfalar.h"
+
+// Not built yet: the page holds its place with its title.
+Sayfa* cariler_sayfasi(AnaPencere* ana) { return new BosSayfa(ana, QStringLiteral("Cariler")); }
