@@ -32,6 +32,12 @@ SahteKancalar::SahteKancalar() {
         }
         kutular << x;
     };
+    k.pencere = [this](QDialog& d) {
+        pencereler << QString::fromLatin1(d.metaObject()->className());
+        if (pencere) return pencere(d);
+        d.reject();
+        return int(QDialog::Rejected);
+    };
     k.kaydet_yolu = [this](QWidget*, const QString& b, const QString& v, const QString& f) {
         kayit_sorulari << QStringList{b, v, f};
         return _al(kayit_cevaplari);

@@ -39,6 +39,11 @@ class SahteKancalar {
     QList<Kutu> kutular;
     QStringList cevaplar;
 
+    // Record dialogs: each is handed to `pencere` (the test fills and saves it there and
+    // returns its result); without one it is closed unanswered. Class names are recorded.
+    std::function<int(QDialog& d)> pencere;
+    QStringList pencereler;
+
     // Save and open dialogs: each answers with the next entry ("" or none left: cancel).
     QStringList kayit_cevaplari;
     QList<QStringList> kayit_sorulari;  // (title, proposed path, filter) per call

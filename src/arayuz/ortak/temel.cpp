@@ -1,6 +1,7 @@
 // Hooks, slot guard, message boxes, display texts, output folder, opening and printing.
 #include "arayuz/ortak/temel.h"
 
+#include <QDialog>
 #include <QDate>
 #include <QDebug>
 #include <QDesktopServices>
@@ -50,6 +51,7 @@ bool _kabuk_yazdir(const QString& yol) {
 Kancalar _varsayilan() {
     Kancalar k;
     k.kutu = [](QMessageBox& kutu) { kutu.exec(); };
+    k.pencere = [](QDialog& d) { return d.exec(); };
     k.kaydet_yolu = [](QWidget* ust, const QString& baslik, const QString& varsayilan,
                        const QString& filtre) {
         return QFileDialog::getSaveFileName(ust, baslik, varsayilan, filtre);
@@ -115,6 +117,11 @@ QString hata_metni(std::exception_ptr e) {
     } catch (...) {
         return QStringLiteral("Bilinmeyen hata");
     }
+}
+
+int pencere_ac(QDialog& d) {
+    auto& f = kancalar().pencere;
+    return f ? f(d) : d.exec();
 }
 
 // ---- Message boxes ----------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "cekirdek/hata.h"
 #include "surum.h"
 
+class QDialog;
 class QMessageBox;
 class QPushButton;
 class QShortcut;
@@ -47,6 +48,8 @@ using KurCevabi = doviz::KurSonucu;
 struct Kancalar {
     // Runs a prepared message box modally and returns when it is closed (default exec()).
     std::function<void(QMessageBox& kutu)> kutu;
+    // Runs a prepared record dialog modally and returns its result (default exec()).
+    std::function<int(QDialog& pencere)> pencere;
     // Save dialog: chosen path or the empty text (default QFileDialog::getSaveFileName).
     std::function<QString(QWidget* ust, const QString& baslik, const QString& varsayilan,
                           const QString& filtre)>
@@ -74,6 +77,8 @@ struct Kancalar {
 Kancalar& kancalar();
 // Puts every hook back to its default.
 void kancalari_sifirla();
+// Runs `d` modally through the hook; QDialog::Accepted or QDialog::Rejected.
+int pencere_ac(QDialog& d);
 
 // ---- Slot guard -------------------------------------------------------------------------
 
