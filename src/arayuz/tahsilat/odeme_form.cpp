@@ -94,6 +94,10 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(20, 18, 20, 16);
     l->setSpacing(12);
+    // The dialog grows with what its rows need (a long balance line, the rate rows) and
+    // never gets narrower than 620.
+    l->setSizeConstraint(QLayout::SetMinimumSize);
+    l->addStrut(620 - 40);
 
     baslik = new QLabel;
     baslik->setObjectName(QStringLiteral("baslik"));
@@ -131,6 +135,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     g->addWidget(ortak::alan(QStringLiteral("Para"), para), 1, 2);
     kur = new ortak::ParaGiris(4);
     kur->setDeger(1);
+    kur->setMinimumWidth(90);
     kur_dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
                              QStringLiteral("Seçili tarihin TCMB döviz alış kuru"));
     auto* kur_blok = new QWidget;

@@ -31,7 +31,7 @@ QList<Kolon> kayit_kolonlari() {
         Kolon{.baslik = QStringLiteral("Tarih"),
               .alan = "tarih",
               .tip = QStringLiteral("tarih"),
-              .genislik = 90},
+              .genislik = 100},
         Kolon{.baslik = QStringLiteral("No"), .alan = "no", .genislik = 130},
         Kolon{.baslik = QStringLiteral("Tür"),
               .alan =
@@ -80,7 +80,7 @@ QList<Kolon> evrak_kolonlari() {
         Kolon{.baslik = QStringLiteral("Vade"),
               .alan = "evrak_vade",
               .tip = QStringLiteral("tarih"),
-              .genislik = 90,
+              .genislik = 100,
               .renk =
                   [](const Kayit& r) {
                       const bool gecti = r.metin(QStringLiteral("evrak_vade")) < veri::bugun() &&
@@ -140,26 +140,30 @@ TahsilatSayfasi::TahsilatSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
                               {QStringLiteral("evrak"), QStringLiteral("Çek / senet")}});
     connect(gor, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { yenile(); }));
     ust->addWidget(gor);
+    ust->addStretch();
+    // The filters take a row of their own: with the buttons in one row the window's
+    // default width would clip them.
+    auto* suzgec = new QHBoxLayout;
     ara = new ortak::AramaKutusu(QStringLiteral("Cari, makbuz no, evrak no…"));
     connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { yenile(); }));
-    ust->addWidget(ara);
+    suzgec->addWidget(ara, 1);
     donem = new ortak::DonemSecici(QStringLiteral("bu_yil"),
                                    [this] { ortak::dene(this, [this] { yenile(); }); });
-    ust->addWidget(donem);
+    suzgec->addWidget(donem);
     sekil = new QComboBox;
     sekil->addItem(QStringLiteral("Tüm şekiller"));
     for (const auto& [k, e] : O::SEKILLER) sekil->addItem(e, k);
     connect(sekil, &QComboBox::currentIndexChanged, this,
             ortak::korumali(this, [this] { yenile(); }));
-    ust->addWidget(sekil);
+    suzgec->addWidget(sekil);
     evrak_durum = new QComboBox;
     evrak_durum->addItem(QStringLiteral("Portföydekiler / ödenmeyenler"), QStringLiteral("acik"));
     evrak_durum->addItem(QStringLiteral("Tümü"));
     for (const auto& [k, e] : O::EVRAK_DURUM) evrak_durum->addItem(e, k);
     connect(evrak_durum, &QComboBox::currentIndexChanged, this,
             ortak::korumali(this, [this] { yenile(); }));
-    ust->addWidget(evrak_durum);
-    ust->addStretch();
+    suzgec->addWidget(evrak_durum);
+    suzgec->addStretch(1);
     menu_b = ortak::menu_dugmesi(
         QString(),
         {ortak::Secenek(
@@ -182,6 +186,7 @@ TahsilatSayfasi::TahsilatSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             ortak::korumali(this, [this] { ana->yeni_odeme(QStringLiteral("tahsilat")); }));
     ust->addWidget(tahsilat_b);
     l->addLayout(ust);
+    l->addLayout(suzgec);
 
     yigin = new QStackedWidget;
     tablo =
