@@ -88,6 +88,9 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
                      std::optional<qint64> oid_, std::optional<qint64> fatura_id, QWidget* ust,
                      std::optional<qint64> tutar_k)
     : QDialog(ust), v(v_), oid(oid_ && *oid_ != 0 ? oid_ : std::nullopt) {
+    // A record that does not exist fails here, before any widget is made.
+    const std::optional<Kayit> kayitli =
+        oid ? std::optional<Kayit>(O::getir(v, *oid)) : std::nullopt;
     setMinimumWidth(620);
     _onceki_para = TRY;
 
@@ -242,8 +245,8 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
             }));
 
     _yukleniyor = true;
-    if (oid) {
-        _doldur(O::getir(v, *oid));
+    if (kayitli) {
+        _doldur(*kayitli);
     } else {
         if (cari_id) cari->setCari(cari_id);
         if (tutar_k && *tutar_k != 0) tutar->setDeger(para::tutar(*tutar_k));

@@ -602,6 +602,10 @@ TEST_F(SayfaTest, NewPaymentFromAnInvoicePresetsItsRest) {
     w->yeni_odeme("tahsilat", musteri, fid);
     EXPECT_EQ(fatura::odenen(*v, fid), 100000);
     EXPECT_EQ(s.tablo->satirlar().size(), 2);
+    QStringList toastlar;
+    for (QLabel* b : w->findChildren<QLabel*>())
+        if (dynamic_cast<ortak::Bildirim*>(b)) toastlar << b->text();
+    EXPECT_EQ(toastlar, QStringList{"Kaydedildi."});
 }
 
 TEST_F(SayfaTest, ExportWritesTheShownList) {
