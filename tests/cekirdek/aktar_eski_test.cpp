@@ -8,6 +8,7 @@
 
 #include "cekirdek/cari.h"
 #include "cekirdek/veri.h"
+#include "yardim/eski_db.h"
 #include "yardim/yardim.h"
 
 using veri::Baglanti;
@@ -15,40 +16,11 @@ using veri::Veri;
 
 namespace {
 
-// A legacy database with the tables the import reads; `eksik` tables are left out.
-void eski_olustur(const QString& yol, const QStringList& eksik = {}) {
-    Baglanti db(yol);
-    const auto tablo = [&](const QString& ad, const QString& tanim) {
-        if (!eksik.contains(ad)) db.yaz(QStringLiteral("CREATE TABLE ") + ad + tanim);
-    };
-    tablo("ayarlar",
-          "(id INTEGER PRIMARY KEY, firma_unvani, firma_adres, firma_telefon, firma_eposta, "
-          "firma_vergi_dairesi, firma_vergi_no, firma_iban, logo_yolu)");
-    tablo("cariler",
-          "(id INTEGER PRIMARY KEY, unvan, tip, telefon, cep_tel, telefon2, vergi_no, bakiye)");
-    tablo("urunler",
-          "(id INTEGER PRIMARY KEY, ad, kod, birim, satis_fiyati, alis_fiyati, kdv_orani, "
-          "para_birimi)");
-    tablo("belgeler",
-          "(id INTEGER PRIMARY KEY, belge_tipi, durum, cari_id, tarih, belge_no, para_birimi, kur, "
-          "not_metni)");
-    tablo("belge_satirlari",
-          "(id INTEGER PRIMARY KEY, belge_id, urun_adi, urun_id, miktar, birim_fiyat, kdv_orani, "
-          "iskonto_orani)");
-    tablo("cari_hareketleri",
-          "(id INTEGER PRIMARY KEY, cari_id, tarih, belge_no, hareket_tipi, tutar, aciklama, "
-          "tahsilat_sekli)");
-    tablo("kasalar", "(ad, bakiye, para_birimi)");
-    tablo("banka_hesaplari", "(banka_adi, rumuz, bakiye, para_birimi, iban)");
-    tablo("cekler", "(durum)");
-    tablo("senetler", "(durum)");
-}
-
 class EskiAktar : public ::testing::Test {
   protected:
     void SetUp() override {
         eski = tmp.yol("eski.db");
-        eski_olustur(eski);
+        yardim::eski_olustur(eski);
         v = std::make_unique<Veri>(tmp.yol("yeni.kovd"));
     }
     void yaz(const QString& sql, const QVariantList& p = {}) {
@@ -87,9 +59,8 @@ TEST(EskiTanima, OnlyADatabaseWithBothLegacyTables) {
     { Veri kendi(tmp.yol("kendi.kovd")); }
     EXPECT_FALSE(aktar_eski::eski_mi(tmp.yol("kendi.kovd")));
 
-    eski_olustur(tmp.yol("yalin.db"),
-                 {"ayarlar", "urunler", "belgeler", "belge_satirlari", "kasalar",
-                  "banka_hesaplari", "cekler", "senetler"});
+    yardim::eski_olustur(tmp.yol("yalin.db"), {"ayarlar", "urunler", "belgeler", "belge_satirlari",
+                                               "kasalar", "banka_hesaplari", "cekler", "senetler"});
     EXPECT_TRUE(aktar_eski::eski_mi(tmp.yol("yalin.db")));
 }
 
@@ -187,7 +158,8 @@ TEST_F(EskiAktar, UnreadableValuesAreCountedAndReportedNeverGuessed) {
     yaz("INSERT INTO urunler VALUES (1,'Somun','S1','Adet','bedava','1',20,'TRY')");
     yaz("INSERT INTO belgeler VALUES (1,'fatura','',1,'31.02.2026','A-1','','',''),"
         "(2,'fatura','',1,'2026-03-01','A-2','','','')");
-    yaz("INSERT INTO belge_satirlari VALUES (1,1,'Somun','',1,10,20,0),(2,2,'Somun','','iki',10,20,0)");
+    yaz("INSERT INTO belge_satirlari VALUES "
+        "(1,1,'Somun','',1,10,20,0),(2,2,'Somun','','iki',10,20,0)");
     yaz("INSERT INTO cari_hareketleri VALUES (1,1,'dün','','tahsilat',5,'',''),"
         "(2,1,'2026-03-01','','tahsilat','beş','',''),"
         "(3,1,'2026-03-02','','tahsilat',7,'','')");
@@ -198,10 +170,14 @@ TEST_F(EskiAktar, UnreadableValuesAreCountedAndReportedNeverGuessed) {
     EXPECT_EQ(o.okunamayan, 6);
     const QString hepsi = o.atlanan.join(u'\n');
     EXPECT_TRUE(hepsi.contains("Ürün Somun: değer okunamadı (\"bedava\")")) << hepsi.toStdString();
-    EXPECT_TRUE(hepsi.contains("Fatura A-1: tarih okunamadı (\"31.02.2026\").")) << hepsi.toStdString();
-    EXPECT_TRUE(hepsi.contains("Fatura A-2: satır değeri okunamadı (\"iki\").")) << hepsi.toStdString();
-    EXPECT_TRUE(hepsi.contains("Cari hareketi 1: tarih okunamadı (\"dün\").")) << hepsi.toStdString();
-    EXPECT_TRUE(hepsi.contains("Cari hareketi 2: tutar okunamadı (\"beş\").")) << hepsi.toStdString();
+    EXPECT_TRUE(hepsi.contains("Fatura A-1: tarih okunamadı (\"31.02.2026\")."))
+        << hepsi.toStdString();
+    EXPECT_TRUE(hepsi.contains("Fatura A-2: satır değeri okunamadı (\"iki\")."))
+        << hepsi.toStdString();
+    EXPECT_TRUE(hepsi.contains("Cari hareketi 1: tarih okunamadı (\"dün\")."))
+        << hepsi.toStdString();
+    EXPECT_TRUE(hepsi.contains("Cari hareketi 2: tutar okunamadı (\"beş\")."))
+        << hepsi.toStdString();
     EXPECT_TRUE(hepsi.contains("Cari Ali: eski bakiye okunamadı")) << hepsi.toStdString();
     EXPECT_EQ(o.atlanan.last(), "6 kayıt okunamayan bir değer yüzünden aktarılmadı.");
     // Nothing is dated today in place of an unreadable date.
@@ -211,7 +187,8 @@ TEST_F(EskiAktar, UnreadableValuesAreCountedAndReportedNeverGuessed) {
 }
 
 TEST_F(EskiAktar, InvoiceMovementsMatchByAccountAndNumberAndDifferencesAreListed) {
-    yaz("INSERT INTO cariler VALUES (1,'Bir','musteri','','','','',999),(2,'İki','musteri','','','','',"
+    yaz("INSERT INTO cariler VALUES "
+        "(1,'Bir','musteri','','','','',999),(2,'İki','musteri','','','','',"
         "50)");
     yaz("INSERT INTO belgeler VALUES (1,'fatura','',1,'2026-03-01','F-1','','',''),"
         "(2,'fatura_alis','',2,'2026-03-02','','','','')");
@@ -271,8 +248,8 @@ TEST_F(EskiAktar, ALogoIsDecodedAndReencodedNeverCopiedRaw) {
 
 TEST_F(EskiAktar, OptionalTablesMissingAndADamagedFile) {
     const QString yalin = tmp.yol("yalin.db");
-    eski_olustur(yalin, {"ayarlar", "urunler", "belgeler", "belge_satirlari", "kasalar",
-                         "banka_hesaplari", "cekler", "senetler"});
+    yardim::eski_olustur(yalin, {"ayarlar", "urunler", "belgeler", "belge_satirlari", "kasalar",
+                                 "banka_hesaplari", "cekler", "senetler"});
     {
         Baglanti db(yalin);
         db.yaz("INSERT INTO cariler VALUES (1,'Tek','','','','','',0)");
