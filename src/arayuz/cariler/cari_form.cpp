@@ -251,6 +251,9 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     // Also fires as the dialog hides in its destructor: it touches the field only.
     connect(iban, &QLineEdit::editingFinished, iban,
             [e = iban] { e->setText(K::iban_bicim(e->text())); });
+    // A rate still on its way when the dialog closes is dropped (no box over a closed form).
+    connect(this, &QDialog::finished, this,
+            [this] { acilis_kur->set_para(QStringLiteral("TRY")); });
     // A rate on its way for the date before is dropped: ask again for the new date.
     connect(acilis_tarih, &QDateEdit::dateChanged, this, [this] {
         if (!acilis_kur->dugme->isEnabled()) acilis_kur->al();

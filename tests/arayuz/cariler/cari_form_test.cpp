@@ -627,6 +627,24 @@ TEST_F(CariFormTest, KurCevabiFormdanSonraGelirseBirakilir) {
     EXPECT_EQ(say("cari"), 0);
 }
 
+TEST_F(CariFormTest, KapananFormaGelenKurBirakilir) {
+    QSemaphore bekle, basladi;
+    kanca.kur = [&](const QString&, const QString&, const QString&) {
+        basladi.release();
+        bekle.acquire();
+        return ortak::KurCevabi{std::nullopt, QStringLiteral("Kur alınamadı.")};
+    };
+    auto& f = ac();
+    para_sec(QStringLiteral("USD"));
+    ASSERT_TRUE(basladi.tryAcquire(1, 5000));
+    f.vazgec->click();
+    bekle.release();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(kanca.kutular.isEmpty());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
 TEST_F(CariFormTest, TarihDegisinceEskiKurBirakilir) {
     QSemaphore bekle, basladi;
     kanca.kur = [&](const QString&, const QString& t, const QString&) {
