@@ -89,7 +89,10 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     d->setContentsMargins(24, 16, 24, 16);
     d->setSpacing(12);
 
+    // Direction and actions above, the filters below: with the custom range's two dates
+    // one row would not fit the window's width.
     auto* ust = new QHBoxLayout;
+    auto* filtreler = new QHBoxLayout;
     yon = new ortak::Segment({{QStringLiteral("satis"), QStringLiteral("Satış faturaları")},
                               {QStringLiteral("alis"), QStringLiteral("Alış faturaları")}});
     yon->sec(QStringLiteral("satis"));
@@ -97,12 +100,13 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     ust->addWidget(yon);
 
     ara = new ortak::AramaKutusu(QStringLiteral("Cari, fatura no, vergi no…"));
+    ara->setMinimumWidth(260);
     connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { yenile(); }));
-    ust->addWidget(ara);
+    filtreler->addWidget(ara, 1);
 
     donem = new ortak::DonemSecici(QStringLiteral("bu_yil"),
                                    [this] { ortak::dene(this, [this] { yenile(); }); });
-    ust->addWidget(donem);
+    filtreler->addWidget(donem);
 
     durum = new QComboBox;
     durum->addItem(QStringLiteral("Tüm durumlar"), QString());
@@ -112,7 +116,8 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     durum->setCurrentIndex(0);
     connect(durum, &QComboBox::currentIndexChanged, this,
             ortak::korumali(this, [this] { yenile(); }));
-    ust->addWidget(durum);
+    filtreler->addWidget(durum);
+    filtreler->addStretch(1);
     ust->addStretch();
 
     disa_b = ortak::menu_dugmesi(
@@ -130,6 +135,7 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             ortak::korumali(this, [this] { ana->yeni_fatura(_yon()); }));
     ust->addWidget(yeni_b);
     d->addLayout(ust);
+    d->addLayout(filtreler);
 
     using ortak::Kolon;
     const auto etiket = [](const Kayit& sozluk, const QString& k) {
@@ -184,6 +190,11 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
               .para_alani = QStringLiteral("para")},
     };
     tablo = new ortak::Tablo(kolonlar, this, [this](const Kayit& r) { return _menu(r); });
+    // A date column is at least as wide as a date in the table's font.
+    const int tarih_gen = tablo->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 24;
+    for (int i = 0; i < kolonlar.size(); ++i)
+        if (kolonlar[i].tip == u"tarih")
+            tablo->setColumnWidth(i, qMax(kolonlar[i].genislik, tarih_gen));
     connect(tablo, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
         if (!r) return;
         ortak::dene(this, [&] { ana->fatura_ac(r->tam(QStringLiteral("id"))); });
