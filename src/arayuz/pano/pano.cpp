@@ -1,6 +1,7 @@
 // Dashboard page: cards, chart box, the three short lists and their figures.
 #include "arayuz/pano/pano.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +26,39 @@ namespace {
 const QString AYRAC = QStringLiteral("  ·  ");
 
 }  // namespace
+
+// Shows the text of property "tam" of a label cut with "…" to the label's width.
+class _Kisaltici : public QObject {
+  public:
+    using QObject::QObject;
+    static void yaz(QLabel* l, const QString& metin) {
+        l->setProperty("tam", metin);
+        _kisalt(l);
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) _kisalt(static_cast<QLabel*>(o));
+        return false;
+    }
+
+  private:
+    static void _kisalt(QLabel* l) {
+        const QString tam = l->property("tam").toString();
+        const QString kisa = l->isVisible() && l->width() > 0
+                                 ? l->fontMetrics().elidedText(tam, Qt::ElideRight, l->width())
+                                 : tam;
+        l->setText(kisa);
+        l->setToolTip(kisa == tam ? QString() : ortak::duz_ipucu(tam));
+    }
+};
+
+// Widens column `kolon` so the widest of `ornekler` fits in the table's font.
+static void _sigdir(ortak::Tablo* t, int kolon, const QStringList& ornekler) {
+    int gen = t->columnWidth(kolon);
+    for (const QString& o : ornekler) gen = qMax(gen, t->fontMetrics().horizontalAdvance(o) + 24);
+    t->setColumnWidth(kolon, gen);
+}
 
 QFrame* _kutu(const QString& baslik, QWidget* ic, QWidget* sag) {
     auto* f = new QFrame;
@@ -130,8 +164,12 @@ PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
                             QString::fromLatin1(tema::VURGU), nullptr, QString::fromLatin1(t.renk));
         *t.kart = k;
         kartlar->addWidget(k, i / 3, i % 3);
+        // A long subtitle is cut at the card's edge instead of widening its column.
+        k->alt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        k->alt->installEventFilter(new pano::_Kisaltici(k->alt));
         ++i;
     }
+    for (int c = 0; c < 3; ++c) kartlar->setColumnStretch(c, 1);
     for (const KartTanim& t : tanimlar) {
         const QString sayfa = QString::fromLatin1(t.sayfa);
         const std::optional<QString> filtre =
@@ -213,11 +251,16 @@ PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     d->addLayout(alt);
     d->addStretch();
 
-    // A date column is at least as wide as a date in the table's font.
-    for (ortak::Tablo* t : {son, evrak}) {
-        const int gen = t->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 24;
-        t->setColumnWidth(0, qMax(90, gen));
-    }
+    // Fixed columns at least as wide as what they show in the table's font.
+    const QString tarih = QStringLiteral("00.00.0000");
+    const QString tutar = QStringLiteral("9.999.999,99 ₺");
+    pano::_sigdir(geciken, 1, {tutar});
+    pano::_sigdir(son, 0, {tarih});
+    pano::_sigdir(son, 1, {QStringLiteral("BXR2025000000000")});
+    pano::_sigdir(son, 3, {QStringLiteral("Satış · taslak"), QStringLiteral("Alış · iptal")});
+    pano::_sigdir(son, 4, {tutar});
+    pano::_sigdir(evrak, 0, {tarih});
+    pano::_sigdir(evrak, 1, {QStringLiteral("Verilen senet"), QStringLiteral("Alınan senet")});
 }
 
 void PanoSayfasi::yenile() {
@@ -233,6 +276,8 @@ void PanoSayfasi::yenile() {
                        QStringLiteral("ödeme ") + ortak::para_tr(p.odeme_ay));
     k_nakit->ayarla(ortak::para_tr(p.nakit), pano::nakit_alti(p));
     k_borc->ayarla(ortak::para_tr(p.borc), QStringLiteral("tedarikçilere borcumuz"));
+    for (ortak::Kart* k : {k_alacak, k_gecen, k_satis, k_tahsilat, k_nakit, k_borc})
+        pano::_Kisaltici::yaz(k->alt, k->alt->text());
     grafik->ayarla(pano::grafik_noktalari(p));
     geciken->yukle(p.geciken, false);
     son->yukle(p.son_faturalar, false);
