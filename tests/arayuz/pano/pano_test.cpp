@@ -211,6 +211,9 @@ TEST_F(PanoTest, FiguresOfAPinnedDayEqualTheCoreAndCountEveryOverdueAccount) {
           {{"sekil", "cek"}, {"evrak_no", "Ç1"}, {"evrak_vade", "2025-03-25"}});
     odeme("tahsilat", m, "2025-03-01", "100",
           {{"sekil", "senet"}, {"evrak_no", "S1"}, {"evrak_vade", "2025-04-30"}});
+    // Overdue paper stays on the list, first by its due date.
+    odeme("tahsilat", m, "2025-02-01", "10",
+          {{"sekil", "senet"}, {"evrak_no", "S0"}, {"evrak_vade", "2025-03-10"}});
     odeme("odeme", t, "2025-03-02", "300",
           {{"sekil", "senet"}, {"evrak_no", "V1"}, {"evrak_vade", "2025-03-22"}});
     for (const char* ad : {"Ziraat", "Akbank", "Garanti"})
@@ -246,7 +249,7 @@ TEST_F(PanoTest, FiguresOfAPinnedDayEqualTheCoreAndCountEveryOverdueAccount) {
         v->deger("SELECT ad FROM hesap WHERE tur='kasa' AND para='TRY'").toString();
     EXPECT_EQ(s->k_nakit->alt->text(),
               kasa + QStringLiteral("  ·  Döviz Kasası  ·  Akbank  ·  1.000,00 $  ·  50,50 €  ·  "
-                                    "portföyde çek/senet 1.334,50 ₺"));
+                                    "portföyde çek/senet 1.344,50 ₺"));
 
     // Latest invoices: every state, newest first, each in its own currency.
     ASSERT_EQ(s->son->model()->rowCount(), 8);
@@ -255,11 +258,14 @@ TEST_F(PanoTest, FiguresOfAPinnedDayEqualTheCoreAndCountEveryOverdueAccount) {
     EXPECT_EQ(hucre(s->son, 1, 3), QStringLiteral("Alış"));
     EXPECT_EQ(hucre(s->son, 1, 1), QStringLiteral("A-1"));
     // Papers due within seven days: received in portfolio first, then given.
-    ASSERT_EQ(s->evrak->model()->rowCount(), 2);
-    EXPECT_EQ(hucre(s->evrak, 0, 0), QStringLiteral("25.03.2025"));
-    EXPECT_EQ(hucre(s->evrak, 0, 1), QStringLiteral("Alınan çek"));
-    EXPECT_EQ(hucre(s->evrak, 0, 3), QStringLiteral("1.234,50 ₺"));
-    EXPECT_EQ(hucre(s->evrak, 1, 1), QStringLiteral("Verilen senet"));
+    ASSERT_EQ(s->evrak->model()->rowCount(), 3);
+    EXPECT_EQ(hucre(s->evrak, 0, 0), QStringLiteral("10.03.2025"));
+    EXPECT_EQ(hucre(s->evrak, 0, 1), QStringLiteral("Alınan senet"));
+    EXPECT_EQ(hucre(s->evrak, 1, 0), QStringLiteral("25.03.2025"));
+    EXPECT_EQ(hucre(s->evrak, 1, 1), QStringLiteral("Alınan çek"));
+    EXPECT_EQ(hucre(s->evrak, 1, 3), QStringLiteral("1.234,50 ₺"));
+    EXPECT_EQ(hucre(s->evrak, 2, 1), QStringLiteral("Verilen senet"));
+    EXPECT_EQ(hucre(s->evrak, 2, 2), QStringLiteral("Tedarikçi"));
 
     // The chart gets the six months in lira.
     ASSERT_EQ(s->grafik->veri.size(), 6);
