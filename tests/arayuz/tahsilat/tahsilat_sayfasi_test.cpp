@@ -168,6 +168,19 @@ TEST_F(SayfaTest, RecordListViewsAndSummary) {
     EXPECT_EQ(s.tablo->satirlar().size(), 3);  // both ends inclusive
 }
 
+TEST_F(SayfaTest, KeysOutsideTheVocabularyShowAsStored) {
+    const qint64 a = kayit({{"yon", "tahsilat"}, {"cari_id", musteri}, {"tutar", "10"}});
+    v->yaz("UPDATE odeme SET sekil='takas', hesap_id=NULL WHERE id=?", {a});
+    const qint64 c = cek("tahsilat", musteri, "20", "2025-05-01");
+    v->yaz("UPDATE odeme SET evrak_durum='bilinmez' WHERE id=?", {c});
+    TahsilatSayfasi& s = sayfa();
+    EXPECT_EQ(sutun(s.tablo, 4), (QStringList{"Çek", "takas"}));
+    EXPECT_EQ(sutun(s.tablo, 5), (QStringList{"No C-1 · ", ""}));
+    gorunum(s, "evrak");
+    s.evrak_durum->setCurrentIndex(s.evrak_durum->findText("Tümü"));
+    EXPECT_EQ(sutun(s.evrak, 6), QStringList{"bilinmez"});
+}
+
 TEST_F(SayfaTest, DefaultPeriodIsThisYearUpToToday) {
     const QDate bugun = QDate::currentDate();
     const auto iso = [](const QDate& d) { return d.toString("yyyy-MM-dd"); };
