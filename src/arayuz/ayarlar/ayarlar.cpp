@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -68,7 +69,16 @@ AyarlarDialog::AyarlarDialog(AnaPencere* ana_, const QString& sekme)
         {QStringLiteral("Destek"), [this] { return _destek(); }},
         {QStringLiteral("Hakkında"), [this] { return _hakkinda(); }},
     };
-    for (const auto& [baslik, yap] : bolumler) sekmeler.insert(baslik, sek->addTab(yap(), baslik));
+    for (const auto& [baslik, yap] : bolumler) {
+        // A tab taller than the window scrolls instead of being cut off.
+        auto* kaydir = new QScrollArea;
+        kaydir->setFrameShape(QFrame::NoFrame);
+        kaydir->setWidgetResizable(true);
+        kaydir->setWidget(yap());
+        kaydir->viewport()->setAutoFillBackground(false);
+        kaydir->widget()->setAutoFillBackground(false);
+        sekmeler.insert(baslik, sek->addTab(kaydir, baslik));
+    }
     if (sekmeler.contains(sekme)) sek->setCurrentIndex(sekmeler.value(sekme));
 
     auto* alt = new QHBoxLayout;
