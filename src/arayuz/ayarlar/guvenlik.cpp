@@ -30,10 +30,6 @@ void kodu_goster(QWidget* ust, QString& kod) {
     kod.clear();
 }
 
-}  // namespace
-
-namespace ayarlar {
-
 // The warning after a login change that some year files did not take: names them, so
 // the user knows where the old login still holds.
 QString atlanan_uyarisi(const QString& ne, const QStringList& atlanan) {
@@ -47,7 +43,7 @@ QString atlanan_uyarisi(const QString& ne, const QStringList& atlanan) {
     return m;
 }
 
-}  // namespace ayarlar
+}  // namespace
 
 QWidget* AyarlarDialog::_guvenlik() {
     auto* w = new QWidget;
@@ -163,7 +159,7 @@ void AyarlarDialog::_kullanici_kaydet() {
     if (atlanan.isEmpty())
         ortak::bildir(this, QStringLiteral("Kullanıcı bilgisi kaydedildi."));
     else
-        ortak::uyar(this, ayarlar::atlanan_uyarisi(
+        ortak::uyar(this, atlanan_uyarisi(
                               QStringLiteral("Kullanıcı bilgisi bu dosyaya kaydedildi."), atlanan));
 }
 
@@ -180,9 +176,9 @@ void AyarlarDialog::_kurtarma_yenile() {
     s_eski->clear();
     kodu_goster(this, kod);
     if (!atlanan.isEmpty())
-        ortak::uyar(this,
-                    ayarlar::atlanan_uyarisi(
-                        QStringLiteral("Yeni kurtarma kodu bu dosyaya kaydedildi."), atlanan));
+        ortak::uyar(
+            this,
+            atlanan_uyarisi(QStringLiteral("Yeni kurtarma kodu bu dosyaya kaydedildi."), atlanan));
 }
 
 void AyarlarDialog::_parola_kaldir() {
@@ -209,8 +205,8 @@ void AyarlarDialog::_parola_kaldir() {
     if (atlanan.isEmpty())
         ortak::bildir(this, QStringLiteral("Parola kaldırıldı. Açılışta parola sorulmayacak."));
     else
-        ortak::uyar(this, ayarlar::atlanan_uyarisi(QStringLiteral("Parola bu dosyada kaldırıldı."),
-                                                   atlanan));
+        ortak::uyar(this,
+                    atlanan_uyarisi(QStringLiteral("Parola bu dosyada kaldırıldı."), atlanan));
 }
 
 void AyarlarDialog::_parola_belirle() {
@@ -231,7 +227,7 @@ void AyarlarDialog::_parola_belirle() {
     _guvenlik_durum();
     kodu_goster(this, kod);
     if (!atlanan.isEmpty())
-        ortak::uyar(this,
-                    ayarlar::atlanan_uyarisi(
-                        QStringLiteral("Parola ve kurtarma kodu bu dosyaya kaydedildi."), atlanan));
+        ortak::uyar(
+            this, atlanan_uyarisi(QStringLiteral("Parola ve kurtarma kodu bu dosyaya kaydedildi."),
+                                  atlanan));
 }

@@ -149,11 +149,10 @@ QWidget* AyarlarDialog::_yedek() {
     g->addWidget(ayarlar::_baslik(QStringLiteral("Son yedekler")), 11, 0, 1, 3);
     yliste = new QListWidget;
     yliste->setMinimumHeight(120);
-    connect(yliste, &QListWidget::itemDoubleClicked, this, ortak::korumali(this, [this] {
-                const QListWidgetItem* i = yliste->currentItem();
-                const QString p = i ? i->data(Qt::UserRole).toString() : QString();
-                if (!p.isEmpty()) ortak::klasor_ac(p);
-            }));
+    connect(yliste, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
+        const QString p = i ? i->data(Qt::UserRole).toString() : QString();
+        if (!p.isEmpty()) ortak::dene(this, [&] { ortak::klasor_ac(p); });
+    });
     g->addWidget(yliste, 12, 0, 1, 3);
     _yliste_doldur();
 

@@ -208,7 +208,6 @@ TEST_F(Yedekleme, ListShowsTimeKindAndFolderNewestFirst) {
                            "01.05.2025 06:00" + ayrac + "tarihli" + ayrac + ikinci}));
     EXPECT_EQ(a.yliste->item(1)->data(Qt::UserRole).toString(), elle);
     EXPECT_EQ(a.yliste->item(1)->toolTip(), elle);
-    a.yliste->setCurrentRow(3);
     Q_EMIT a.yliste->itemDoubleClicked(a.yliste->item(3));
     ASSERT_EQ(kanca.acilanlar.size(), 1);
     EXPECT_EQ(kanca.acilanlar[0].toLocalFile(), ikinci);
