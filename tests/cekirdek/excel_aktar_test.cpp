@@ -348,7 +348,6 @@ TEST_F(Aktarim, FirstBadProductRowStopsTheImportAndSaysWhatWasAdded) {
         QVariantList satir;
         const char* neden;
     } tablo[] = {
-        {"oran", {"Bozuk", "12", 7, "TRY"}, "KDV oranı geçersiz: 7."},
         {"okunmayan oran", {"Bozuk", "12", "yirmi", "TRY"}, "KDV oranı okunamadı: \"yirmi\"."},
         {"fiyat", {"Bozuk", "on iki", 20, "TRY"}, "Satış fiyatı okunamadı: \"on iki\"."},
         {"para", {"Bozuk", "12", 20, "XYZ"}, "Para birimi geçersiz: XYZ."},
@@ -400,13 +399,22 @@ TEST_F(Aktarim, FirstBadProductRowStopsTheImportAndSaysWhatWasAdded) {
     EXPECT_EQ(say("urun"), once + 4);
 
     // The first row failing adds nothing.
-    excel::disa_aktar(kitap, "Ürünler", {"Ad", "KDV"}, {{"Yeni", 3}});
+    excel::disa_aktar(kitap, "Ürünler", {"Ad", "Para"}, {{"Yeni", "XYZ"}});
     try {
         excel::urun_ice_al(v, kitap);
         ADD_FAILURE();
     } catch (const excel::AktarimHatasi& e) {
-        EXPECT_EQ(
-            e.mesaj(),
-            "Satır 2: KDV oranı geçersiz: 3. Aktarım bu satırda durdu; hiçbir kayıt eklenmedi.");
+        EXPECT_EQ(e.mesaj(),
+                  "Satır 2: Para birimi geçersiz: XYZ. Aktarım bu satırda durdu; hiçbir kayıt "
+                  "eklenmedi.");
     }
+}
+
+TEST_F(Aktarim, ProductsKeepTheirOwnVatRate) {
+    excel::disa_aktar(kitap, "Ürünler", {"Ad", "KDV"},
+                      {{"Eski", 18}, {"Yarım", "8,5"}, {"Yeni", 20}});
+    excel::urun_ice_al(v, kitap);
+    EXPECT_EQ(v.q1("SELECT kdv FROM urun WHERE ad='Eski'")->tam("kdv"), 18);
+    EXPECT_EQ(v.q1("SELECT kdv FROM urun WHERE ad='Yarım'")->tam("kdv"), 8);
+    EXPECT_EQ(v.q1("SELECT kdv FROM urun WHERE ad='Yeni'")->tam("kdv"), 20);
 }
