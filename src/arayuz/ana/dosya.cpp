@@ -10,9 +10,9 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/ic.h"
+#include "arayuz/ana/sayfa.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/ortak.h"
-#include "arayuz/ana/sayfa.h"
 #include "cekirdek/donem.h"
 #include "guncelleme.h"
 
@@ -92,11 +92,10 @@ void AnaPencere::devri_yenile() {
     try {
         o = donem::devri_yenile(v());
     } catch (...) {
+        // The refresh runs in one transaction: nothing changed, so nothing is reloaded.
+        QApplication::restoreOverrideCursor();
         ortak::hata(this, QStringLiteral("Devir yenilenemedi: ") +
                               ortak::hata_metni(std::current_exception()));
-        QApplication::restoreOverrideCursor();
-        // Its backup may have been taken: the texts and pages follow the file all the same.
-        degisti();
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -938,5 +938,23 @@ TEST_F(AnaTest, CarryOverRefreshAsksThenRewritesAndReloads) {
     const auto satir = v->q1("SELECT SUM(borc) - SUM(alacak) AS b FROM hareket");
     EXPECT_EQ(satir->tam("b"), 75000);
     EXPECT_FALSE(yedekler(QFileInfo(yol).absolutePath() + "/Yedekler").isEmpty());
+
+    // A failed refresh shows its error and reloads nothing.
+    v->yaz(
+        "CREATE TRIGGER dolu BEFORE INSERT ON hareket BEGIN SELECT RAISE(ABORT, 'disk dolu'); "
+        "END");
+    gunluk().clear();
+    kanca.kutular.clear();
+    kanca.cevaplar = QStringList{"Devri yenile"};
+    const QString baslik = a.windowTitle();
+    a.devri_yenile();
+    ASSERT_EQ(kanca.kutular.size(), 2);
+    EXPECT_TRUE(kanca.kutular[1].metin.startsWith(QStringLiteral("Devir yenilenemedi: ")))
+        << kanca.kutular[1].metin.toStdString();
+    EXPECT_TRUE(kanca.kutular[1].metin.contains("disk dolu"));
+    EXPECT_TRUE(gunluk().isEmpty()) << gunluk().join(",").toStdString();
+    EXPECT_EQ(a.windowTitle(), baslik);
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_EQ(v->q1("SELECT SUM(borc) - SUM(alacak) AS b FROM hareket")->tam("b"), 75000);
     eski->kapat();
 }
