@@ -43,14 +43,10 @@ TEST(DonemYillar, CompaniesAreGroupedByCodeNewestYearFirst) {
     QDir().mkpath(tmp.yol("YEDEKLER"));
     yil_dosyasi(tmp.yol("YEDEKLER/x.kovd"), "Yedek", QString(32, 'd'), 2026);
     dosya_yaz(tmp.yol("bozuk.kovd"), "değil");
-    {
-        veri::Baglanti b(tmp.yol("baska.kovd"));
-        b.q("CREATE TABLE fatura (x)");
-    }
+    { veri::Baglanti b(tmp.yol("baska.kovd")); b.q("CREATE TABLE fatura (x)"); }
 
-    const QStringList aday =
-        donem::aday_dosyalar({tmp.yol(), tmp.yol("YEDEKLER"), tmp.yol("yok")},
-                             {tmp.yol("beta.kovd"), tmp.yol("YEDEKLER/x.kovd")});
+    const QStringList aday = donem::aday_dosyalar({tmp.yol(), tmp.yol("YEDEKLER"), tmp.yol("yok")},
+                                                  {tmp.yol("beta.kovd"), tmp.yol("YEDEKLER/x.kovd")});
     EXPECT_EQ(aday.first(), tmp.yol("beta.kovd"));
     EXPECT_EQ(aday.count(tmp.yol("beta.kovd")), 1);
     for (const QString& a : aday) {
@@ -102,11 +98,7 @@ TEST(DonemYillar, SummaryWithoutCodeOrTitleAndWithoutChangingTheFile) {
         v.ayar_yaz("kullanici_sifre", "YOK");
         v.kapat();
     }
-    const QByteArray once = [&] {
-        QFile f(yol);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray once = [&] { QFile f(yol); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     const auto b = donem::dosya_bilgi(yol);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->metin("kod"), "dosya:" + yol.toLower());
@@ -115,11 +107,7 @@ TEST(DonemYillar, SummaryWithoutCodeOrTitleAndWithoutChangingTheFile) {
     EXPECT_EQ(b->metin("kullanici"), "ali");
     EXPECT_TRUE(b->deger("eski_sifre").toBool());
     EXPECT_TRUE(b->deger("parolasiz").toBool());
-    const QByteArray sonra = [&] {
-        QFile f(yol);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray sonra = [&] { QFile f(yol); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     EXPECT_EQ(once, sonra);
     EXPECT_FALSE(donem::dosya_bilgi(tmp.yol("yok.kovd")));
     EXPECT_FALSE(QFileInfo::exists(tmp.yol("yok.kovd")));
@@ -143,7 +131,7 @@ TEST(DonemYillar, IdentityIsStoredOnceAndThePreviousYearMustBeABareSibling) {
         QString deger;
         bool kabul;
     } tablo[] = {
-        {"a 2025.kovd", true},           {"baska 2025.kovd", false}, {"../a 2025.kovd", false},
+        {"a 2025.kovd", true},       {"baska 2025.kovd", false}, {"../a 2025.kovd", false},
         {tmp.yol("a 2025.kovd"), false}, {"yok 2025.kovd", false},   {"a 2026.kovd", false},
     };
     for (const auto& s : tablo) {
@@ -167,7 +155,7 @@ TEST(DonemYillar, BackupCopiesBesideTheYearFilesAreNeverThePreviousYear) {
 // ---- Login ---------------------------------------------------------------------------
 
 class DonemGiris : public ::testing::Test {
-  protected:
+protected:
     yardim::GeciciKlasor tmp;
     std::unique_ptr<Veri> v;
     void SetUp() override {
@@ -177,8 +165,7 @@ class DonemGiris : public ::testing::Test {
     }
     QString diger_ayar(const char* k) {
         veri::Baglanti b(tmp.yol("F 2025.kovd"), veri::Baglanti::Kip::SaltOku);
-        return b.deger("SELECT deger FROM ayar WHERE anahtar=?", {QString::fromLatin1(k)})
-            .toString();
+        return b.deger("SELECT deger FROM ayar WHERE anahtar=?", {QString::fromLatin1(k)}).toString();
     }
     static QString mesaj(const std::function<void()>& f) {
         try {
@@ -198,14 +185,11 @@ TEST_F(DonemGiris, RecordsAreSaltedAndMalformedOnesNeverMatch) {
     EXPECT_TRUE(donem::_ozet_dogru("gizli", a));
     EXPECT_FALSE(donem::_ozet_dogru("Gizli", a));
     const QStringList al = a.split('$');
-    for (const QString& bozuk :
-         {QString("sha1$" + al[1] + "$" + al[2]),
-          QString("pbkdf2$" + al[1] + "$" + al[2].toUpper()), QString("pbkdf2$$" + al[2]),
-          QString("pbkdf2$zz$" + al[2]), QString(a + "$"), QString(),
-          QString("pbkdf2$" + al[1] + "ş$" + al[2])})
+    for (const QString& bozuk : {QString("sha1$" + al[1] + "$" + al[2]), QString("pbkdf2$" + al[1] + "$" + al[2].toUpper()),
+                                 QString("pbkdf2$$" + al[2]), QString("pbkdf2$zz$" + al[2]), QString(a + "$"), QString(),
+                                 QString("pbkdf2$" + al[1] + "ş$" + al[2])})
         EXPECT_FALSE(donem::_ozet_dogru("gizli", bozuk)) << bozuk.toStdString();
-    // Known vector: PBKDF2-HMAC-SHA256("password", "salt", 1 iteration) from RFC 7914's test set
-    // family.
+    // Known vector: PBKDF2-HMAC-SHA256("password", "salt", 1 iteration) from RFC 7914's test set family.
     EXPECT_EQ(sifre::hex(sifre::pbkdf2_sha256("password", "salt", 1, 32)),
               "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
 }
@@ -218,10 +202,7 @@ TEST_F(DonemGiris, FirstUserIsWrittenToEveryYearFileAndLoginFoldsTheName) {
     QStringList atlanan;
     const QString kod = donem::kullanici_olustur(*v, "  İlker  ", "ş ğ ", &atlanan);
     EXPECT_TRUE(atlanan.isEmpty());
-    EXPECT_TRUE(
-        QRegularExpression("^[A-HJ-NPR-VYZ2-9]{4}-[A-HJ-NPR-VYZ2-9]{4}-[A-HJ-NPR-VYZ2-9]{4}$")
-            .match(kod)
-            .hasMatch());
+    EXPECT_TRUE(QRegularExpression("^[A-HJ-NPR-VYZ2-9]{4}-[A-HJ-NPR-VYZ2-9]{4}-[A-HJ-NPR-VYZ2-9]{4}$").match(kod).hasMatch());
     EXPECT_EQ(donem::kullanici(*v), "İlker");
     EXPECT_EQ(diger_ayar("kullanici_adi"), "İlker");
     EXPECT_EQ(diger_ayar("kullanici_sifre").size(), 104);
@@ -231,18 +212,15 @@ TEST_F(DonemGiris, FirstUserIsWrittenToEveryYearFileAndLoginFoldsTheName) {
     EXPECT_TRUE(donem::giris_dogru(*v, " İLKER ", "ş ğ "));
     EXPECT_FALSE(donem::giris_dogru(*v, "ILKER", "ş ğ "));  // I folds to ı
     EXPECT_FALSE(donem::giris_dogru(*v, "ilker", "ş ğ"));
-    EXPECT_EQ(mesaj([&] { donem::kullanici_olustur(*v, " a ", "1234"); }),
-              "Kullanıcı adı en az 2 karakter olmalı.");
-    EXPECT_EQ(mesaj([&] { donem::kullanici_olustur(*v, "ab", "şşş"); }),
-              "Parola en az 4 karakter olmalı.");
+    EXPECT_EQ(mesaj([&] { donem::kullanici_olustur(*v, " a ", "1234"); }), "Kullanıcı adı en az 2 karakter olmalı.");
+    EXPECT_EQ(mesaj([&] { donem::kullanici_olustur(*v, "ab", "şşş"); }), "Parola en az 4 karakter olmalı.");
     EXPECT_EQ(mesaj([&] { donem::kullanici_olustur(*v, "ab", "    "); }), "");
 }
 
 TEST_F(DonemGiris, ChangingSwitchingOffAndOnKeepsTheRulesOfTheRecoveryCode) {
     const QString kod = donem::kullanici_olustur(*v, "ali", "1234");
     const QString kurtarma = diger_ayar("kurtarma_ozet");
-    EXPECT_EQ(mesaj([&] { donem::kullanici_degistir(*v, "yanlış", "veli"); }),
-              "Mevcut parola yanlış.");
+    EXPECT_EQ(mesaj([&] { donem::kullanici_degistir(*v, "yanlış", "veli"); }), "Mevcut parola yanlış.");
     donem::kullanici_degistir(*v, "1234", "veli", "abcd");
     EXPECT_TRUE(donem::giris_dogru(*v, "veli", "abcd"));
     EXPECT_EQ(diger_ayar("kurtarma_ozet"), kurtarma);  // the code stays valid
@@ -251,8 +229,7 @@ TEST_F(DonemGiris, ChangingSwitchingOffAndOnKeepsTheRulesOfTheRecoveryCode) {
     EXPECT_TRUE(donem::giris_dogru(*v, "", ""));
     EXPECT_EQ(diger_ayar("kullanici_sifre"), "YOK");
     EXPECT_EQ(diger_ayar("kurtarma_ozet"), "");
-    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, kod, "ali", "1234"); }),
-              "Kurtarma kodu yanlış.");
+    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, kod, "ali", "1234"); }), "Kurtarma kodu yanlış.");
     EXPECT_EQ(mesaj([&] { donem::kurtarma_yenile(*v, "abcd"); }), "Parola yanlış.");
     EXPECT_EQ(mesaj([&] { donem::kullanici_degistir(*v, "abcd", "x1"); }), "Mevcut parola yanlış.");
     donem::parola_kaldir(*v, "ne olursa");  // already off: nothing happens
@@ -267,20 +244,16 @@ TEST_F(DonemGiris, RecoveryCodeWorksOnceInAnySpellingOfItsGroups) {
     const QString kod = donem::kullanici_olustur(*v, "ali", "1234");
     QString yazilis = kod.toLower();
     yazilis.replace('-', ' ');
-    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, yazilis, "ali", "123"); }),
-              "Parola en az 4 karakter olmalı.");
+    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, yazilis, "ali", "123"); }), "Parola en az 4 karakter olmalı.");
     EXPECT_TRUE(donem::giris_dogru(*v, "ali", "1234"));  // nothing changed
     QString noktali = kod;
     noktali.replace('-', '.');
-    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, noktali, "ali", "yeni"); }),
-              "Kurtarma kodu yanlış.");
+    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, noktali, "ali", "yeni"); }), "Kurtarma kodu yanlış.");
     const QString yeni_kod = donem::kurtarma_ile_sifirla(*v, yazilis, "Ayşe", "yeni");
     EXPECT_TRUE(donem::giris_dogru(*v, "ayşe", "yeni"));
-    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, kod, "ali", "1234"); }),
-              "Kurtarma kodu yanlış.");
+    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, kod, "ali", "1234"); }), "Kurtarma kodu yanlış.");
     const QString yenilenen = donem::kurtarma_yenile(*v, "yeni");
-    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, yeni_kod, "ali", "1234"); }),
-              "Kurtarma kodu yanlış.");
+    EXPECT_EQ(mesaj([&] { donem::kurtarma_ile_sifirla(*v, yeni_kod, "ali", "1234"); }), "Kurtarma kodu yanlış.");
     EXPECT_NO_THROW(donem::kurtarma_ile_sifirla(*v, yenilenen, "ali", "1234"));
 }
 
@@ -302,10 +275,8 @@ TEST_F(DonemGiris, AYearFileThatVanishedIsNeverCreated) {
     const QString yok = tmp.yol("F 2031.kovd");
     EXPECT_THROW(veri::Baglanti(yok, veri::Baglanti::Kip::VarOlan), hata::MotorHatasi);
     EXPECT_FALSE(QFileInfo::exists(yok));
-    {
-        veri::Baglanti b(tmp.yol("F 2025.kovd"), veri::Baglanti::Kip::VarOlan);
-        EXPECT_EQ(b.deger("SELECT COUNT(*) FROM ayar").toInt() > 0, true);
-    }
+    veri::Baglanti b(tmp.yol("F 2025.kovd"), veri::Baglanti::Kip::VarOlan);
+    EXPECT_GT(b.deger("SELECT COUNT(*) FROM ayar").toInt(), 0);
 }
 
 // ---- Support reset ---------------------------------------------------------------------
@@ -315,11 +286,9 @@ TEST_F(DonemGiris, SupportResetAcceptsOnlyASignatureOverThePendingRequest) {
     const QString eski_anahtar = donem::sifirlama_acik();
     donem::sifirlama_acik() = anahtar.acik();
     donem::kullanici_olustur(*v, "ali", "1234");
-    EXPECT_EQ(mesaj([&] { donem::destek_ile_sifirla(*v, "AAAA", "veli", "abcd"); }),
-              "Önce talep kodu alın.");
+    EXPECT_EQ(mesaj([&] { donem::destek_ile_sifirla(*v, "AAAA", "veli", "abcd"); }), "Önce talep kodu alın.");
     const QString talep = donem::talep_kodu(*v);
-    EXPECT_TRUE(
-        QRegularExpression("^[A-Z2-7]{5}-[A-Z2-7]{5}-[A-Z2-7]{5}$").match(talep).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^[A-Z2-7]{5}-[A-Z2-7]{5}-[A-Z2-7]{5}$").match(talep).hasMatch());
     EXPECT_EQ(donem::talep_kodu(*v), talep);
     EXPECT_EQ(donem::talep_kodu(*v, true).left(6), talep.left(6));  // company bits
     const QString gecerli_talep = donem::talep_kodu(*v);
@@ -328,25 +297,20 @@ TEST_F(DonemGiris, SupportResetAcceptsOnlyASignatureOverThePendingRequest) {
     // Tampered, truncated, for the replaced request, junk: all refused as invalid.
     QString bozuk = imza;
     bozuk[10] = bozuk[10] == 'A' ? 'B' : 'A';
-    const QString gecersiz =
-        "Sıfırlama kodu geçersiz (bu talep koduna ait değil ya da eksik yazıldı).";
-    for (const QString& k :
-         {bozuk, imza.left(100), anahtar.imzala(talep), QString("ZZZZ-0189"), QString()})
+    const QString gecersiz = "Sıfırlama kodu geçersiz (bu talep koduna ait değil ya da eksik yazıldı).";
+    for (const QString& k : {bozuk, imza.left(100), anahtar.imzala(talep), QString("ZZZZ-0189"), QString()})
         EXPECT_EQ(mesaj([&] { donem::destek_ile_sifirla(*v, k, "veli", "abcd"); }), gecersiz);
-    // Pasted with spaces, dashes, lower case and without "=": accepted; a short password first
-    // refused.
+    // Pasted with spaces, dashes, lower case and without "=": accepted; a short password first refused.
     QString yapistirilan = imza.toLower();
     yapistirilan.remove('=');
     yapistirilan.insert(20, "\n- ");
-    EXPECT_EQ(mesaj([&] { donem::destek_ile_sifirla(*v, yapistirilan, "veli", "abc"); }),
-              "Parola en az 4 karakter olmalı.");
+    EXPECT_EQ(mesaj([&] { donem::destek_ile_sifirla(*v, yapistirilan, "veli", "abc"); }), "Parola en az 4 karakter olmalı.");
     const QString kod = donem::destek_ile_sifirla(*v, yapistirilan, "veli", "abcd");
     EXPECT_EQ(kod.size(), 14);
     EXPECT_TRUE(donem::giris_dogru(*v, "veli", "abcd"));
     EXPECT_EQ(diger_ayar("kullanici_adi"), "veli");
     EXPECT_EQ(v->ayar("sifirlama_talep").toString(), "");
-    EXPECT_EQ(mesaj([&] { donem::destek_ile_sifirla(*v, imza, "x1", "abcd"); }),
-              "Önce talep kodu alın.");
+    EXPECT_EQ(mesaj([&] { donem::destek_ile_sifirla(*v, imza, "x1", "abcd"); }), "Önce talep kodu alın.");
 
     // Expiry: 7 × 24 hours refused, a time in the future valid.
     const QString yeni_talep = donem::talep_kodu(*v);
@@ -354,9 +318,8 @@ TEST_F(DonemGiris, SupportResetAcceptsOnlyASignatureOverThePendingRequest) {
         v->ayar_yaz("sifirlama_talep", yeni_talep + "|" + t.toString("yyyy-MM-ddTHH:mm:ss"));
     };
     damga(QDateTime::currentDateTime().addSecs(-7 * 86400));
-    EXPECT_EQ(
-        mesaj([&] { donem::destek_ile_sifirla(*v, anahtar.imzala(yeni_talep), "x1", "abcd"); }),
-        "Talep kodunun süresi doldu; yeni talep kodu alıp desteğe iletin.");
+    EXPECT_EQ(mesaj([&] { donem::destek_ile_sifirla(*v, anahtar.imzala(yeni_talep), "x1", "abcd"); }),
+              "Talep kodunun süresi doldu; yeni talep kodu alıp desteğe iletin.");
     EXPECT_NE(donem::talep_kodu(*v), yeni_talep);
     damga(QDateTime::currentDateTime().addDays(3));
     EXPECT_EQ(donem::talep_kodu(*v), yeni_talep);
@@ -376,8 +339,7 @@ TEST(DonemSifre, Base32RoundTripsAndRefusesBadText) {
         EXPECT_EQ(sifre::base32_coz(s).value_or("x"), b);
     }
     EXPECT_EQ(sifre::base32("foobar"), "MZXW6YTBOI======");
-    for (const char* bozuk :
-         {"MZXW6YT", "MZXW6Y1BOI======", "MZ=W6YTB", "M=======", "MZX=====", "MZXW6Y=="})
+    for (const char* bozuk : {"MZXW6YT", "MZXW6Y1BOI======", "MZ=W6YTB", "M=======", "MZX=====", "MZXW6Y=="})
         EXPECT_FALSE(sifre::base32_coz(bozuk)) << bozuk;
     EXPECT_FALSE(sifre::hex_coz("abc"));
     EXPECT_FALSE(sifre::hex_coz("0g"));
