@@ -380,7 +380,25 @@ void yan_dosyalari_sil(const QString& yol) {
     }
 }
 
+// The text of a caught error.
+QString neden(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const hata::Hata& h) {
+        return h.mesaj();
+    } catch (const std::exception& h) {
+        return QString::fromUtf8(h.what());
+    } catch (...) {
+        return QStringLiteral("bilinmeyen hata");
+    }
+}
+
 }  // namespace
+
+std::function<void()>& _geri_koyma_kancasi() {
+    static std::function<void()> k;
+    return k;
+}
 
 void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
@@ -403,16 +421,35 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
         yerine_koy(gecici, yol);
     } catch (...) {
         sil(gecici);
-        v = std::make_shared<veri::Veri>(yol);  // the original, untouched
+        const QString ilk = neden(std::current_exception());
+        try {
+            v = std::make_shared<veri::Veri>(yol);  // the original, untouched
+        } catch (...) {
+            v.reset();
+            throw hata::DegerHatasi(QStringLiteral("Yedek geri yüklenemedi: %1\nVeri dosyası yeniden açılamadı: %2")
+                                        .arg(ilk, neden(std::current_exception())));
+        }
         throw;
     }
     try {
         v = std::make_shared<veri::Veri>(yol);
     } catch (...) {
         // The backup does not open (a newer format, say): put the safety copy back.
-        yan_dosyalari_sil(yol);
-        guvenli_kopyala(emniyet.first(), yol);
-        v = std::make_shared<veri::Veri>(yol);
+        const QString ilk = neden(std::current_exception());
+        try {
+            if (_geri_koyma_kancasi()) _geri_koyma_kancasi()();
+            yan_dosyalari_sil(yol);
+            guvenli_kopyala(emniyet.first(), yol);
+            v = std::make_shared<veri::Veri>(yol);
+        } catch (...) {
+            // No handle rather than a closed one; both causes and the safety copy are named.
+            v.reset();
+            throw hata::DegerHatasi(
+                QStringLiteral("Yedek geri yüklenemedi: %1\nÖnceki hali de geri konulamadı: %2\n"
+                               "Önceki hali şu güvenlik yedeğinde duruyor: %3")
+                    .arg(ilk, neden(std::current_exception()),
+                         QDir::toNativeSeparators(emniyet.first())));
+        }
         throw;
     }
 }

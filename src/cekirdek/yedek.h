@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -48,8 +49,12 @@ QString son_saglam(const QString& veri_yolu);
 
 // Puts a healthy backup in place of the open file. On return `v` is the
 // restored file; when the restore fails, `v` is again an open file (the
-// original, reopened) and the error is passed on.
+// original, reopened) and the error is passed on. Only when even the original
+// cannot be put back and reopened is `v` left empty (never a closed file), and
+// the error names both causes and the safety copy.
 void geri_yukle(VeriP& v, const QString& yedek_yolu);
+// Test hook: runs just before the safety copy is put back after a failed restore.
+std::function<void()>& _geri_koyma_kancasi();
 // Puts a healthy backup in place of a file that cannot be opened, keeping the
 // damaged file and its side files under ".bozuk" names.
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu);
