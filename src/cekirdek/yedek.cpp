@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
@@ -48,6 +49,29 @@ QMutex& dosya_kilidi(const QString& yol) {
     if (!m) m = std::make_unique<QMutex>();
     return *m;
 }
+
+// Set while a backup with a time limit runs on this thread: the file's lock is
+// waited for only until then.
+thread_local const QDeadlineTimer* t_son_an = nullptr;
+
+// Holds the file's backup lock; gives up at `t_son_an` when one is set.
+class DosyaKilidi {
+  public:
+    explicit DosyaKilidi(QMutex& m) : m_(m) {
+        if (!t_son_an) {
+            m_.lock();
+            return;
+        }
+        if (!m_.tryLock(int(qMax<qint64>(0, t_son_an->remainingTime()))))
+            throw hata::DegerHatasi(QStringLiteral("Süren bir yedek zamanında bitmedi."));
+    }
+    ~DosyaKilidi() { m_.unlock(); }
+    DosyaKilidi(const DosyaKilidi&) = delete;
+    DosyaKilidi& operator=(const DosyaKilidi&) = delete;
+
+  private:
+    QMutex& m_;
+};
 
 constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
 #ifdef Q_OS_WIN
@@ -233,7 +257,7 @@ QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<boo
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z_]*")));
     if (!son && !etiket_bicimi.match(etiket).hasMatch())
         throw hata::DegerHatasi(QStringLiteral("Geçersiz yedek etiketi: %1").arg(etiket));
-    QMutexLocker tek(&dosya_kilidi(veri::yol_kimligi(v.yol)));
+    DosyaKilidi tek(dosya_kilidi(veri::yol_kimligi(v.yol)));
     bool excel_yaz = excel.has_value() ? *excel : excel_acik(v);
     if (!excel_yaz) excel_hata_yaz({});
     const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
@@ -320,6 +344,32 @@ bool otomatik(veri::Veri& v, const QString& olay) {
     }
     return false;
 }
+
+bool otomatik_sureli(veri::Veri& v, const QString& olay, const QDeadlineTimer& son_an,
+                     bool* vazgecti) {
+    if (vazgecti) *vazgecti = false;
+    if (son_an.hasExpired()) {
+        if (vazgecti) *vazgecti = true;
+        return false;
+    }
+    const QDeadlineTimer* onceki = t_son_an;
+    t_son_an = &son_an;
+    try {
+        const bool r = otomatik(v, olay);
+        t_son_an = onceki;
+        return r;
+    } catch (const hata::DegerHatasi&) {
+        t_son_an = onceki;
+        if (!son_an.hasExpired()) throw;
+        if (vazgecti) *vazgecti = true;
+        return false;
+    } catch (...) {
+        t_son_an = onceki;
+        throw;
+    }
+}
+
+QMutex& _dosya_kilidi(const QString& yol) { return dosya_kilidi(veri::yol_kimligi(yol)); }
 
 qint64 degisim_sayaci(veri::Veri& v) {
     QMutexLocker l(&v.kilit);

@@ -1,7 +1,9 @@
 #pragma once
 // Backups of the open data file: consistent copies, automatic backups,
 // the backup list, the health check and restores.
+#include <QDeadlineTimer>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,6 +42,12 @@ void _excel_kopya(const QString& kaynak_db, const QString& yol);
 
 // Automatic backups for an event ("acilis", "islem", "kapanis").
 bool otomatik(veri::Veri& v, const QString& olay);
+// The same, giving up once `son_an` has passed: another backup of the file is
+// waited for only until then. `vazgecti` tells whether it gave up.
+bool otomatik_sureli(veri::Veri& v, const QString& olay, const QDeadlineTimer& son_an,
+                     bool* vazgecti = nullptr);
+// The lock one backup of the file holds (tests hold it to stand for a running backup).
+QMutex& _dosya_kilidi(const QString& yol);
 bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_ = {});
 qint64 degisim_sayaci(veri::Veri& v);
 

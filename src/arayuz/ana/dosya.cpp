@@ -61,11 +61,7 @@ void AnaPencere::veri_degistir(yedek::VeriP yeni) {
 }
 
 void AnaPencere::giris_ekrani() {
-    _yedek_bekle();
-    try {
-        yedek::otomatik(v(), QStringLiteral("kapanis"));
-    } catch (...) {
-    }
+    _kapanis_yedegi();
     Giris g(ana::son_dosyalar(kullanici_ayar), v().yol, this, v().yol);
     if (g.exec() == QDialog::Accepted && g.v) veri_degistir(g.v);
 }
@@ -132,8 +128,7 @@ void AnaPencere::closeEvent(QCloseEvent* e) {
     try {
         _yedek_zaman->stop();
         if (_surum_zaman) _surum_zaman->stop();
-        _yedek_bekle();
-        yedek::otomatik(v(), QStringLiteral("kapanis"));
+        _kapanis_yedegi();
     } catch (...) {
     }
     QApplication::restoreOverrideCursor();

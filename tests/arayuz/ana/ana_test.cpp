@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -574,6 +575,22 @@ TEST_F(AnaYedek, ClosingWithAPerUserFolderThatCannotBeWrittenStillClosesInOrder)
     w->close();
     EXPECT_FALSE(v->acik());
     EXPECT_TRUE(yedekler(klasor).contains(QStringLiteral("Deneme Ltd 2025_SON.kovd")));
+}
+
+TEST_F(AnaYedek, ClosingWaitsForARunningBackupOnlyUpToItsLimit) {
+    v->ayar_yaz("yedek_zaman", "kapanis");
+    w->kapanis_bekleme_ms = 300;
+    // Another backup of the file holds its lock throughout.
+    QMutex& kilit = yedek::_dosya_kilidi(v->yol);
+    kilit.lock();
+    QElapsedTimer sure;
+    sure.start();
+    w->close();
+    const qint64 gecen = sure.elapsed();
+    kilit.unlock();
+    EXPECT_LT(gecen, 5000);
+    EXPECT_FALSE(v->acik());
+    EXPECT_FALSE(yedekler(klasor).contains(QStringLiteral("Deneme Ltd 2025_SON.kovd")));
 }
 
 // ---- Update notices
