@@ -1114,6 +1114,22 @@ TEST_F(Baslangic, SupportSignedReset) {
                       ").<br>2. Size gönderilen <b>sıfırlama kodunu</b> yapıştırın, yeni kullanıcı "
                       "adı ve parolayı yazın.<br>Talep kodu 7 gün ve tek kullanım içindir; parola "
                       "ya da veri içermez.");
+        // Every caption stands right above its field, whatever height the dialog has.
+        for (int yukseklik : {0, 900}) {
+            d.show();
+            if (yukseklik) d.resize(d.width(), yukseklik);
+            QApplication::processEvents();
+            for (QLabel* e : d.findChildren<QLabel*>()) {
+                if (e->text() != "Sıfırlama kodu" && e->text() != "Kullanıcı adı") continue;
+                QWidget* alan = e->text() == "Sıfırlama kodu" ? static_cast<QWidget*>(d.kod)
+                                                              : static_cast<QWidget*>(d.ad);
+                const int bosluk = alan->mapTo(&d, QPoint(0, 0)).y() -
+                                   e->mapTo(&d, QPoint(0, e->height())).y();
+                EXPECT_LE(bosluk, 6) << e->text().toStdString() << " " << yukseklik;
+                EXPECT_LE(e->height(), e->sizeHint().height() + 2) << yukseklik;
+            }
+        }
+        d.hide();
         QApplication::clipboard()->clear();
         d.kopyala_b->click();
         EXPECT_EQ(QApplication::clipboard()->text(), talep);
