@@ -156,15 +156,27 @@ ws.append([11111111111, "Kappa", None, 0])
 ws.append(["11111111111", "Lambda", None, "   "])
 ws.append([None, "Mü", None, "1e400"])
 )PY");
+    // The preview checks each row as the import does: unreadable balances and terms are
+    // reported, never shown as 0; nothing is written.
     const excel::AktarimSonucu on = excel::cari_ice_al(v, kitap, true);
     EXPECT_EQ(on.eklenen, 0);
-    EXPECT_EQ(on.atlanan, 1);
+    EXPECT_EQ(on.atlanan, 4);
     EXPECT_EQ(say("cari"), 0);
-    ASSERT_EQ(on.satirlar.size(), 12);
+    EXPECT_EQ(on.uyarilar,
+              (QStringList{
+                  "Satır 5: ünvan boş, atlandı.",
+                  "Satır 6:   Gama   — E-posta adresi geçersiz görünüyor.",
+                  "Satır 7: Delta — Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı "
+                  "ya da kontrol hanesi tutmuyor).",
+                  "Satır 11: Açılış bakiyesi okunamadı: \"abc\"",
+                  "Satır 12: Vade (gün) okunamadı: \"otuz\"",
+                  "Satır 15: Açılış bakiyesi çok büyük: \"1e400\"",
+              }));
+    ASSERT_EQ(on.satirlar.size(), 9);
     QList<qint64> bakiyeler;
     for (const Kayit& s : on.satirlar) bakiyeler << s.tam("acilis");
-    EXPECT_EQ(bakiyeler,
-              (QList<qint64>{150075, 1000, -25000, 123400, 123, 250, 1235, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bakiyeler, (QList<qint64>{150075, 1000, -25000, 123400, 123, 250, 1235, 0, 0}));
+    for (const Kayit& s : on.satirlar) EXPECT_NE(s.metin("unvan"), "Teta");
     EXPECT_EQ(on.satirlar[0].metin("tur"), "tedarikci");
     EXPECT_EQ(on.satirlar[0].metin("tel"), "5321234567");
     EXPECT_FALSE(on.satirlar[0].contains("ilce"));
