@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
@@ -67,6 +69,16 @@ QString _acilacak(const QStringList& dosyalar, const QString& acik_yol) {
 
 void _hata_kancasi(std::exception_ptr hata) { destek::beklenmeyen(hata); }
 
+bool turkce_ceviri(QCoreApplication& app) {
+    // Qt's own texts (standard buttons, file dialogs) in Turkish.
+    auto* c = new QTranslator(&app);
+    if (!c->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete c;
+        return false;
+    }
+    return QCoreApplication::installTranslator(c);
+}
+
 int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
     // The error log first; without it the program does not start.
     {
@@ -81,6 +93,7 @@ int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
         destek::Uygulama app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Tarvelo Rizu"));
         QApplication::setOrganizationName(QStringLiteral("Tarvelo"));
+        turkce_ceviri(app);
         QStringList argumanlar = QApplication::arguments();
         if (!argumanlar.isEmpty()) argumanlar.removeFirst();
 

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -83,6 +87,30 @@ TEST_F(Baslat, StartScreenClosedWithoutAFileEndsWithZero) {
     EXPECT_EQ(calistir({}, e), 0);
     EXPECT_EQ(secilen, ev.yol("son.kovd"));
     EXPECT_TRUE(son.isEmpty());
+}
+
+TEST_F(Baslat, QtsOwnTextsAreTurkish) {
+    QString tamam, bak, ad, iptal;
+    baslat::Ekranlar e;
+    e.giris = [&](const QStringList&, const QString&, QWidget*) {
+        QMessageBox k(QMessageBox::Information, "Tarvelo Rizu", "Bilgi", QMessageBox::Ok);
+        tamam = k.button(QMessageBox::Ok)->text();
+        QFileDialog d;
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setFileMode(QFileDialog::Directory);
+        if (auto* l = d.findChild<QLabel*>("lookInLabel")) bak = l->text();
+        if (auto* l = d.findChild<QLabel*>("fileTypeLabel")) ad = l->text();
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text().contains("ptal")) iptal = b->text();
+        return baslat::VeriP();
+    };
+    e.ana_pencere = [](baslat::VeriP) -> QWidget* { return nullptr; };
+    EXPECT_EQ(calistir({}, e), 0);
+    EXPECT_EQ(tamam, "Tamam");
+    EXPECT_FALSE(bak.isEmpty());
+    EXPECT_NE(bak, "Look in:");
+    EXPECT_NE(ad, "Files of type:");
+    EXPECT_EQ(iptal.remove('&'), QStringLiteral("İptal"));
 }
 
 TEST_F(Baslat, EventLoopsValueIsTheExitCodeAndAnUnexpectedErrorIsLoggedAndShown) {
