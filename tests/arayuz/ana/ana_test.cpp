@@ -22,6 +22,7 @@
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/yedek.h"
+#include "surum.h"
 #include "guncelleme_qt.h"
 
 using namespace ana_test;
@@ -591,6 +592,15 @@ TEST_F(AnaYedek, ClosingWaitsForARunningBackupOnlyUpToItsLimit) {
     EXPECT_LT(gecen, 5000);
     EXPECT_FALSE(v->acik());
     EXPECT_FALSE(yedekler(klasor).contains(QStringLiteral("Deneme Ltd 2025_SON.kovd")));
+}
+
+TEST_F(AnaTest, StatusBarShowsTheBuildsOwnVersion) {
+    AnaPencere& a = pencere();
+    QStringList metinler;
+    for (QLabel* l : a.statusBar()->findChildren<QLabel*>()) metinler << l->text();
+    EXPECT_TRUE(metinler.contains(QStringLiteral("Tarvelo Rizu ") + TR_PROJE_SURUM))
+        << metinler.join(" | ").toStdString();
+    EXPECT_EQ(QString(surum::SURUM), TR_PROJE_SURUM);
 }
 
 // ---- Update notices
