@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QFileInfo>
@@ -79,7 +82,16 @@ bool turkce_ceviri(QCoreApplication& app) {
     return QCoreApplication::installTranslator(c);
 }
 
+void _yalniz_sahibi() {
+#ifdef Q_OS_UNIX
+    // Data, backups, workbooks, settings and the log are the user's alone:
+    // folders 700, files 600.
+    ::umask(077);
+#endif
+}
+
 int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
+    _yalniz_sahibi();
     // The error log first; without it the program does not start.
     {
         QFile f(destek::HATA_KAYDI());

@@ -56,5 +56,7 @@ extern std::function<void(QWidget* ust, const QString& metin)> hata_gosterici;
 void _hata_kancasi(std::exception_ptr hata);
 // Loads Qt's Turkish translations into `app`; false when they are not installed.
 bool turkce_ceviri(QCoreApplication& app);
+// On POSIX systems, makes whatever the program creates owner-only (folders 700, files 600).
+void _yalniz_sahibi();
 
 }  // namespace baslat

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -112,6 +115,38 @@ TEST_F(Baslat, QtsOwnTextsAreTurkish) {
     EXPECT_NE(ad, "Files of type:");
     EXPECT_EQ(iptal.remove('&'), QStringLiteral("İptal"));
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(Baslat, WhatTheProgramCreatesIsTheOwnersAlone) {
+    const mode_t onceki = ::umask(022);
+    auto izin = [](const QString& yol) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(yol).constData(), &st), 0) << yol.toStdString();
+        return st.st_mode & 0777;
+    };
+    QFile::remove(ev.yol(".tarvelo_cari_hata.log"));
+    baslat::Ekranlar e;
+    e.giris = [&](const QStringList&, const QString&, QWidget*) {
+        auto v = std::make_shared<veri::Veri>(ev.yol("veri/alt/f.kovd"));
+        QDir().mkpath(ev.yol("veri/alt/Yedekler"));
+        QFile f(ev.yol("veri/alt/ayar.json"));
+        f.open(QIODevice::WriteOnly);
+        f.write("{}");
+        f.close();
+        v->kapat();
+        return baslat::VeriP();
+    };
+    e.ana_pencere = [](baslat::VeriP) -> QWidget* { return nullptr; };
+    EXPECT_EQ(calistir({}, e), 0);
+    EXPECT_EQ(izin(ev.yol(".tarvelo_cari_hata.log")), 0600u);
+    EXPECT_EQ(izin(ev.yol("veri")), 0700u);
+    EXPECT_EQ(izin(ev.yol("veri/alt")), 0700u);
+    EXPECT_EQ(izin(ev.yol("veri/alt/Yedekler")), 0700u);
+    EXPECT_EQ(izin(ev.yol("veri/alt/f.kovd")), 0600u);
+    EXPECT_EQ(izin(ev.yol("veri/alt/ayar.json")), 0600u);
+    ::umask(onceki);
+}
+#endif
 
 TEST_F(Baslat, EventLoopsValueIsTheExitCodeAndAnUnexpectedErrorIsLoggedAndShown) {
     QStringList gosterilen;
