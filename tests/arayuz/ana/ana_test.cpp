@@ -714,10 +714,11 @@ TEST(AnaAyar, ReaderTakesOnlyOneValidObject) {
     EXPECT_EQ(l[0], true);
     EXPECT_EQ(l[1].toDouble(), -2500.0);
     EXPECT_EQ(l[2].toString(), QStringLiteral("İ😀"));
-    // A lone half of a surrogate pair is written as an escape, so the file stays UTF-8.
+    // A lone half of a surrogate pair has no UTF-8 form: it becomes U+FFFD, so the file stays
+    // UTF-8 and reads back.
     const Kayit tek{{"x", QString(QChar(0xD800))}};
-    EXPECT_EQ(ana::_json_yaz(tek), "{\n \"x\": \"\\ud800\"\n}");
-    EXPECT_EQ(ana::_json_nesne(ana::_json_yaz(tek))->metin("x"), QString(QChar(0xD800)));
+    EXPECT_EQ(ana::_json_yaz(tek), "{\n \"x\": \"\xEF\xBF\xBD\"\n}");
+    EXPECT_EQ(ana::_json_nesne(ana::_json_yaz(tek))->metin("x"), QString(QChar(0xFFFD)));
 }
 
 TEST(AnaAyar, TruthOfValues) {
