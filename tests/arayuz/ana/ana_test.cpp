@@ -594,6 +594,47 @@ TEST_F(AnaYedek, ClosingWaitsForARunningBackupOnlyUpToItsLimit) {
     EXPECT_FALSE(yedekler(klasor).contains(QStringLiteral("Deneme Ltd 2025_SON.kovd")));
 }
 
+TEST_F(AnaTest, TopBarNeverOverlapsAndTheSubtitleIsElidedNotCut) {
+    AnaPencere& a = pencere();
+    // The widgets of the top bar: titles, rate strip, search, the two buttons.
+    QWidget* ust = a.kur_seridi->parentWidget();
+    for (const QSize boyut : {QSize(1360, 860), QSize(1024, 700), a.minimumSize()}) {
+        a.resize(boyut);
+        a.show();
+        QApplication::processEvents();
+        EXPECT_LE(a.width(), qMax(boyut.width(), a.minimumWidth())) << boyut.width();
+        QList<QWidget*> parcalar;
+        for (QWidget* w : ust->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) parcalar << w;
+        for (QWidget* w : parcalar) {
+            EXPECT_TRUE(ust->rect().contains(w->geometry()))
+                << boyut.width() << " " << w->metaObject()->className();
+            if (auto* b = qobject_cast<QPushButton*>(w))
+                EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->text().toStdString();
+            for (QWidget* o : parcalar)
+                if (o != w && o != a.baslik && o != a.alt_baslik && w != a.baslik &&
+                    w != a.alt_baslik)
+                    EXPECT_FALSE(w->geometry().intersects(o->geometry()))
+                        << boyut.width() << " " << w->metaObject()->className() << " / "
+                        << o->metaObject()->className();
+        }
+        // The titles end before the rate strip; a subtitle that does not fit is elided.
+        const QRect alt(a.alt_baslik->mapTo(ust, QPoint(0, 0)), a.alt_baslik->size());
+        EXPECT_FALSE(alt.intersects(a.kur_seridi->geometry())) << boyut.width();
+        EXPECT_GE(a.baslik->width(), 200) << boyut.width();
+        const QString gorunen = a.alt_baslik->property("gorunen").toString();
+        EXPECT_LE(a.alt_baslik->fontMetrics().horizontalAdvance(gorunen),
+                  a.alt_baslik->contentsRect().width())
+            << boyut.width();
+        if (gorunen != a.alt_baslik->text()) {
+            EXPECT_TRUE(gorunen.endsWith(QChar(0x2026))) << gorunen.toStdString();
+            EXPECT_EQ(a.alt_baslik->toolTip(), a.alt_baslik->text());
+        }
+    }
+    EXPECT_LE(a.minimumWidth(), 1024);
+    EXPECT_LE(a.minimumHeight(), 700);
+}
+
 TEST_F(AnaTest, StatusBarShowsTheBuildsOwnVersion) {
     AnaPencere& a = pencere();
     QStringList metinler;
