@@ -74,7 +74,7 @@ TEST_F(AnaTest, BuiltOnTheFileOpensOnTheAccountsPage) {
     AnaPencere& a = pencere();
     EXPECT_FALSE(a.isVisible());
     EXPECT_EQ(a.size(), QSize(1360, 860));
-    EXPECT_EQ(a.minimumSize(), QSize(1100, 680));
+    EXPECT_EQ(a.minimumSize(), QSize(1024, 640));
     EXPECT_EQ(a.windowTitle(), QStringLiteral("Tarvelo Rizu — Deneme Ltd — 2025"));
     EXPECT_EQ(&a.v(), v.get());
 
