@@ -440,7 +440,7 @@ void AnaPencere::_kurlar_degisti() {
 void AnaPencere::_dosya_yazisi() {
     const Kayit f = v().firma();
     const int yil = donem::yil(v());
-    QString unvan = f.metin(QStringLiteral("unvan"));
+    QString unvan = f.metin(QStringLiteral("unvan")).left(donem::EN_UZUN_UNVAN);
     if (unvan.isEmpty()) unvan = QStringLiteral("Firma bilgisi girilmedi");
     QString kisa = unvan.left(22);
     if (unvan.size() > 22) kisa += QChar(0x2026);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -312,6 +313,22 @@ TEST_F(Baslangic, CompaniesFromDefaultFolderRecentFilesAndThePreselectedFile) {
         EXPECT_EQ(g3.yil->currentIndex(), 0);
         EXPECT_FALSE(firma_adlari(g3).contains("Gizli"));
     }
+}
+
+TEST_F(Baslangic, AHostileTitleLeavesTheStartScreenUsable) {
+    klasor("Veri");
+    yil_dosyasi(tmp.yol("Veri/Dev 2025.kovd"), QString(10'000'000, QChar(0x015E)), "dev", 2025);
+    yil_dosyasi(tmp.yol("Veri/Kısa 2025.kovd"), "Kısa", "kisa", 2025);
+    QElapsedTimer sure;
+    sure.start();
+    Giris g({tmp.yol("Veri/Dev 2025.kovd")});
+    g.show();
+    QApplication::processEvents();
+    EXPECT_LT(sure.elapsed(), 3000);  // sanitizers; a plain build takes a fraction of it
+    ASSERT_EQ(g.firma->count(), 2);
+    EXPECT_LE(g.firma->currentText().size(), donem::EN_UZUN_UNVAN);
+    EXPECT_LT(g.width(), 900);
+    EXPECT_TRUE(g.firma->isEnabled());
 }
 
 TEST_F(Baslangic, OpeningAFileByHand) {
