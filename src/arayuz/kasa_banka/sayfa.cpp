@@ -112,8 +112,9 @@ KasaBankaSayfasi::KasaBankaSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     auto* bas = new QHBoxLayout;
     hesap_ad = new QLabel;
     hesap_ad->setObjectName(QStringLiteral("bolum"));
-    bas->addWidget(hesap_ad);
-    bas->addStretch();
+    // A long name with its IBAN must not squeeze the period inputs or the account list.
+    hesap_ad->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bas->addWidget(hesap_ad, 1);  // takes the free width, pushing the period to the right
     donem = new ortak::DonemSecici(QStringLiteral("bu_ay"),
                                    [this] { ortak::dene(this, [this] { hareket_yenile(); }); });
     bas->addWidget(donem);
@@ -136,7 +137,7 @@ KasaBankaSayfasi::KasaBankaSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             ortak::Kolon{.baslik = QStringLiteral("Tarih"),
                          .alan = "tarih",
                          .tip = QStringLiteral("tarih"),
-                         .genislik = 90},
+                         .genislik = 100},
             ortak::Kolon{.baslik = QStringLiteral("Açıklama"), .alan = "aciklama", .esnek = true},
             ortak::Kolon{.baslik = QStringLiteral("Giriş"),
                          .alan = giris,
@@ -159,6 +160,8 @@ KasaBankaSayfasi::KasaBankaSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     sl->addWidget(hareketler, 1);
 
     bolme->addWidget(sag);
+    bolme->setStretchFactor(0, 0);
+    bolme->setStretchFactor(1, 1);
     bolme->setSizes({380, 820});
     l->addWidget(bolme, 1);
 }
@@ -177,12 +180,14 @@ void KasaBankaSayfasi::hareket_yenile() {
     if (!h) {
         hareketler->yukle({}, false);
         hesap_ad->setText(QString());
+        hesap_ad->setToolTip(QString());
         return;
     }
     QString ad = h->metin(QStringLiteral("ad"));
     const QString ib = h->metin(QStringLiteral("iban"));
     if (!ib.isEmpty()) ad += QStringLiteral("  ·  ") + ib;
     hesap_ad->setText(ad);
+    hesap_ad->setToolTip(ortak::duz_ipucu(ad));
 
     QString pb = h->metin(QStringLiteral("para"));
     if (pb.isEmpty()) pb = QStringLiteral("TRY");
