@@ -1,6 +1,9 @@
 // The reports page.
 #include <QDate>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -63,6 +66,46 @@ QString kur_metni(const QVariant& kur) {
     return para::bicim(k, 4);
 }
 
+// Keeps the name column of a report table readable: the other columns are at least as
+// wide as their headers, and the name takes the rest but never less than `en_az`; a
+// narrow window scrolls the table instead of cutting the names to a few letters.
+class AdSutunu : public QObject {
+  public:
+    AdSutunu(ortak::Tablo* t, int en_az) : QObject(t), t_(t), en_az_(en_az) {
+        QHeaderView* h = t->horizontalHeader();
+        QFont f = h->font();
+        f.setBold(true);
+        const QFontMetrics fm(f);
+        for (int i = 1; i < h->count(); ++i) {
+            const int gerek =
+                fm.horizontalAdvance(t->model()->headerData(i, Qt::Horizontal).toString()) + 28;
+            if (h->sectionSize(i) < gerek) t->setColumnWidth(i, gerek);
+        }
+        h->setSectionResizeMode(0, QHeaderView::Interactive);
+        connect(h, &QHeaderView::sectionResized, this, [this](int i) {
+            if (i != 0) uydur();
+        });
+        t->viewport()->installEventFilter(this);
+        uydur();
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) uydur();
+        return QObject::eventFilter(o, e);
+    }
+
+  private:
+    void uydur() {
+        QHeaderView* h = t_->horizontalHeader();
+        int diger = 0;
+        for (int i = 1; i < h->count(); ++i) diger += h->sectionSize(i);
+        h->resizeSection(0, std::max(en_az_, t_->viewport()->width() - diger));
+    }
+    ortak::Tablo* t_;
+    int en_az_;
+};
+
 }  // namespace
 
 RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
@@ -73,6 +116,8 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
 
     liste = new QListWidget;
     liste->setFixedWidth(230);
+    liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    liste->setTextElideMode(Qt::ElideRight);
     liste->setStyleSheet(QStringLiteral("QListWidget::item{padding:9px 8px;border-radius:6px;}"
                                         "QListWidget::item:selected{background:") +
                          QLatin1String(T::VURGU_ACIK) + QStringLiteral(";color:") +
@@ -233,7 +278,10 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         connect(t, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
             if (r) ortak::dene(this, [&] { ana->cari_ac(r->tam(QStringLiteral("cari_id"))); });
         });
-    for (ortak::Tablo* t : {t_yas, t_kdv, t_cari, t_urun, t_kur}) yigin->addWidget(t);
+    for (ortak::Tablo* t : {t_yas, t_kdv, t_cari, t_urun, t_kur}) {
+        new AdSutunu(t, 120);
+        yigin->addWidget(t);
+    }
     sag->addWidget(yigin, 1);
 
     ozet = new QLabel;
