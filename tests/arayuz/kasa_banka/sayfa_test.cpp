@@ -11,6 +11,7 @@
 #include "arayuz/kasa_banka/kasa_ortak.h"
 #include "arayuz/ortak/donem_secici.h"
 #include "cekirdek/cari.h"
+#include "yardim/openpyxl.h"
 
 using namespace kasa_test;
 
@@ -313,4 +314,26 @@ TEST_F(KasaSayfaTest, EmptyFileAndExcelExport) {
     EXPECT_TRUE(kanca.kayit_sorulari[0][1].endsWith("Çıktılar/Hesap hareketleri.xlsx"))
         << kanca.kayit_sorulari[0][1].toStdString();
     EXPECT_EQ(s.excel_b->toolTip(), "Excel'e aktar");
+}
+
+TEST_F(KasaSayfaTest, MovementsExportedAsShown) {
+    OPENPYXL_GEREKLI();
+    odeme::gelir_gider(*v, usd, 1250, "gider", "2025-02-05", "Masraf");
+    KasaBankaSayfasi& s = sayfa();
+    sec(s, usd);
+    donem(s, "2025-02-01", "2025-02-28");
+    const QString yol = tmp.yol("hareketler.xlsx");
+    kanca.kayit_cevaplari = {yol};
+    QTest::mouseClick(s.excel_b, Qt::LeftButton);
+    const QJsonObject h =
+        yardim::kitap_dok(yol)["Hesap hareketleri"].toObject()["hucreler"].toObject();
+    EXPECT_EQ(h["A1"].toObject()["v"].toString(), "Tarih");
+    EXPECT_EQ(h["A2"].toObject()["v"].toString(), "01.02.2025");
+    EXPECT_EQ(h["B2"].toObject()["v"].toString(), "Devreden bakiye");
+    EXPECT_DOUBLE_EQ(h["E2"].toObject()["v"].toDouble(), 200.0);
+    EXPECT_DOUBLE_EQ(h["D3"].toObject()["v"].toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(h["E3"].toObject()["v"].toDouble(), 187.5);
+    // The side that does not apply is an empty cell, as on screen.
+    for (const char* c : {"C2", "D2", "C3"})
+        EXPECT_TRUE(h[c].toObject()["v"].isNull() || h[c].toObject()["v"].isUndefined()) << c;
 }
