@@ -386,7 +386,9 @@ ExcelSatirlari Tablo::excel_satirlari() const {
         hucreler.reserve(kolonlar.size());
         for (const Kolon& k : kolonlar) {
             const QVariant v = k.ham(r);
-            if (k.tip == u"para" || k.tip == u"bakiye")
+            if ((k.tip == u"para" || k.tip == u"bakiye") && k.bos_hucre && _yok(v))
+                hucreler << QVariant();
+            else if (k.tip == u"para" || k.tip == u"bakiye")
                 hucreler << QVariant::fromValue(para::tutar(v));
             else if (k.tip == u"tarih")
                 hucreler << tarih_tr(v);
