@@ -2,6 +2,7 @@
 // actions on the stored invoice, and the account, due date, currency and rate.
 #include "arayuz/faturalar/fatura_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
@@ -317,7 +318,13 @@ FaturaForm::~FaturaForm() {
     hide();
 }
 
-AnaPencere* FaturaForm::_ana() const { return qobject_cast<AnaPencere*>(parentWidget()); }
+AnaPencere* FaturaForm::_ana() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* a = qobject_cast<AnaPencere*>(w)) return a;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<AnaPencere*>(w)) return a;
+    return nullptr;
+}
 
 // ---- Headings and buttons -------------------------------------------------------------------
 

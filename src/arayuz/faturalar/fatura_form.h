@@ -181,7 +181,7 @@ class FaturaForm : public QDialog {
 
   private:
     struct Kanal;
-    // The main window this form was opened over, if any.
+    // The main window this form belongs to: its parent, else the program's one.
     AnaPencere* _ana() const;
     // Keeps the invoice's own account in the picker even when the list leaves it out.
     void _cari_listede_tut(qint64 cid);
