@@ -135,8 +135,12 @@ class FaturaFormTest : public ana_test::AnaTest {
         return l;
     }
 
-    // Answers the rate lookups with `kur` for every currency, counting them.
+    // Answers the rate lookups with `kur` for every currency, recording them anew.
     void kur_ver(const QString& kur, const QString& tarih = QStringLiteral("01.07.2026")) {
+        {
+            std::lock_guard k(kur_kilit);
+            kur_sorulari.clear();
+        }
         kanca.kur = [this, kur, tarih](const QString& p, const QString& t, const QString& tur) {
             {
                 std::lock_guard k(kur_kilit);
