@@ -1,6 +1,8 @@
 #pragma once
 // Widget kit of every screen: message boxes, display texts, output files, buttons,
-// builders, toasts, the table, the inputs, the account picker, segments and cards.
+// builders, toasts, the table, the inputs, the account picker, segments, cards and
+// the period selector.
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/tablo.h"
 #include "arayuz/ortak/temel.h"
+#include "arayuz/ortak/donem_secici.h"
