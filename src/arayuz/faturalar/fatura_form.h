@@ -189,6 +189,11 @@ class FaturaForm : public QDialog {
     std::optional<qint64> _cari_formu_ac(const Kayit& varsayilan);
 
     QStringList _urun_adlari;  // completion list, sorted by lower case
+    // The totals card as last laid out: its row captions, value labels and the amount
+    // in words.
+    QStringList _kart_etiketleri;
+    QList<QLabel*> _kart_degerleri;
+    QLabel* _kart_yazi = nullptr;
     QString _onceki_para = QStringLiteral("TRY");
     quint64 _kur_istek = 0;  // number of the latest rate request
     QString _kur_istek_para, _kur_istek_tarih;

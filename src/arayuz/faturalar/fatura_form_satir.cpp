@@ -26,9 +26,9 @@ namespace T = tema;
 
 namespace {
 
-// A value the program writes into an input keeps its exact decimal until the user edits
-// the input: a price or a discount with more places than the input shows is neither
-// cut by the totals nor by saving.
+// A value the program writes into an input keeps its exact decimal while the input
+// shows the text written then: a price or a discount with more places than the input
+// shows is neither cut by the totals nor by saving. The user's own figure replaces it.
 void _tam_yaz(ortak::ParaGiris* g, const Ondalik& d) {
     g->setDeger(d);
     g->setProperty("tam", d.sabit());
@@ -39,6 +39,13 @@ QString _tam_oku(const ortak::ParaGiris* g) {
     const QVariant t = g->property("tam");
     if (t.isValid() && g->property("tam_yazi").toString() == g->text()) return t.toString();
     return g->deger().sabit();
+}
+
+// Quantity, price and discount texts of a row: a discount stored as an amount holds
+// while they are the ones loaded.
+QString _iz(const ortak::ParaGiris* miktar, const ortak::ParaGiris* fiyat,
+            const ortak::ParaGiris* isk) {
+    return miktar->text() + QChar(0x1F) + fiyat->text() + QChar(0x1F) + isk->text();
 }
 
 QVariant _bos_degil(const QVariant& d) {
@@ -124,17 +131,10 @@ int FaturaForm::_satir_ekle(const Kayit& s, bool odak) {
         o->installEventFilter(this);
 
     const auto hesapla = ortak::korumali(this, [this] { _hesapla(); });
-    for (ortak::ParaGiris* g : {miktar, fiyat, isk}) {
-        // The user's own figure replaces what the program wrote, and a discount stored
-        // as an amount gives way to the percentage once the line is edited (before the
-        // recalculation that follows the edit).
-        connect(g, &QLineEdit::textEdited, g, [g, isk] {
-            g->setProperty("tam", QVariant());
-            isk->setProperty("tutar", QVariant());
-        });
+    // ParaGiris reports every edit of the user (and each finished edit) with `degisti`,
+    // so each key press recalculates once.
+    for (ortak::ParaGiris* g : {miktar, fiyat, isk})
         connect(g, &ortak::ParaGiris::degisti, this, hesapla);
-        connect(g, &QLineEdit::textEdited, this, hesapla);
-    }
     connect(kdv, &QComboBox::currentIndexChanged, this, hesapla);
     connect(birim, &QComboBox::currentTextChanged, this, hesapla);
     connect(ad, &QLineEdit::textChanged, this, ortak::korumali(this, [this] { _ad_degisti(); }));
@@ -159,7 +159,10 @@ int FaturaForm::_satir_ekle(const Kayit& s, bool odak) {
         if (!oran.sifir()) _tam_yaz(isk, oran);
         // A discount stored as an amount is kept while the line is not edited.
         const QString isk_tutar = s.metin(QStringLiteral("iskonto_tutar"));
-        if (!isk_tutar.isEmpty()) isk->setProperty("tutar", isk_tutar);
+        if (!isk_tutar.isEmpty()) {
+            isk->setProperty("tutar", isk_tutar);
+            isk->setProperty("tutar_iz", _iz(miktar, fiyat, isk));
+        }
         const int k = int(para::dec(s.deger(QStringLiteral("kdv_oran"))).tamsayi().value_or(0));
         int j = kdv->findData(k);
         if (j < 0) {
@@ -333,7 +336,9 @@ Kayitlar FaturaForm::_satir_verisi() const {
         k["iskonto_oran"] =
             s.isk->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.isk);
         const QVariant isk_tutar = s.isk->property("tutar");
-        if (isk_tutar.isValid()) k["iskonto_tutar"] = isk_tutar;
+        if (isk_tutar.isValid() &&
+            s.isk->property("tutar_iz").toString() == _iz(s.miktar, s.fiyat, s.isk))
+            k["iskonto_tutar"] = isk_tutar;
         k["kdv_oran"] = s.kdv->currentData().toLongLong();
         k["tevkifat_kod"] = _bos_degil(s.ad->property("tev_kod"));
         k["tevkifat_oran"] = _bos_degil(s.ad->property("tev_oran"));
@@ -417,49 +422,50 @@ void FaturaForm::_hesapla() {
 
     for (int r = 0; r < satirlar.size(); ++r) satirlar[r].tutar->setText(tutarlar[r]);
 
-    while (QLayoutItem* o = tl->takeAt(0)) {
-        if (QWidget* w = o->widget()) {
-            w->hide();
-            w->deleteLater();
+    if (pb != u"TRY") toplamlar.append({QStringLiteral("TL karşılığı"), tl_metin, false});
+    QStringList etiketler;
+    for (const Satir_& t : toplamlar) etiketler << t.etiket;
+    // The same rows as last time: only their figures change (the common case while
+    // typing); otherwise the card is laid out anew.
+    if (etiketler != _kart_etiketleri) {
+        while (QLayoutItem* o = tl->takeAt(0)) {
+            if (QWidget* w = o->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete o;
         }
-        delete o;
-    }
-    const QString soluk = QStringLiteral("color:") + QLatin1String(T::SOLUK) + u';';
-    auto deger_etiketi = [this](const QString& metin) {
-        auto* l = new QLabel(metin, toplam_kutu);
-        l->setTextFormat(Qt::PlainText);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    int satir = 0;
-    for (const Satir_& t : toplamlar) {
-        auto* e = new QLabel(t.etiket, toplam_kutu);
-        e->setTextFormat(Qt::PlainText);
-        QLabel* d = deger_etiketi(t.tutar);
-        if (t.vurgu) {
-            e->setStyleSheet(QStringLiteral("font-weight:600;font-size:11pt;padding-top:6px;"));
-            d->setStyleSheet(QStringLiteral("font-weight:700;font-size:15pt;color:") +
-                             QLatin1String(T::VURGU_KOYU) + QStringLiteral(";padding-top:6px;"));
-        } else {
-            e->setStyleSheet(soluk);
+        _kart_degerleri.clear();
+        const QString soluk = QStringLiteral("color:") + QLatin1String(T::SOLUK) + u';';
+        int satir = 0;
+        for (const Satir_& t : toplamlar) {
+            auto* e = new QLabel(t.etiket, toplam_kutu);
+            e->setTextFormat(Qt::PlainText);
+            auto* d = new QLabel(toplam_kutu);
+            d->setTextFormat(Qt::PlainText);
+            d->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (t.vurgu) {
+                e->setStyleSheet(QStringLiteral("font-weight:600;font-size:11pt;padding-top:6px;"));
+                d->setStyleSheet(QStringLiteral("font-weight:700;font-size:15pt;color:") +
+                                 QLatin1String(T::VURGU_KOYU) +
+                                 QStringLiteral(";padding-top:6px;"));
+            } else {
+                e->setStyleSheet(soluk);
+            }
+            tl->addWidget(e, satir, 0);
+            tl->addWidget(d, satir, 1);
+            _kart_degerleri << d;
+            ++satir;
         }
-        tl->addWidget(e, satir, 0);
-        tl->addWidget(d, satir, 1);
-        ++satir;
+        _kart_yazi = new QLabel(toplam_kutu);
+        _kart_yazi->setTextFormat(Qt::PlainText);
+        _kart_yazi->setWordWrap(true);
+        _kart_yazi->setObjectName(QStringLiteral("etiket"));
+        tl->addWidget(_kart_yazi, satir, 0, 1, 2);
+        _kart_etiketleri = etiketler;
     }
-    if (pb != u"TRY") {
-        auto* e = new QLabel(QStringLiteral("TL karşılığı"), toplam_kutu);
-        e->setTextFormat(Qt::PlainText);
-        e->setStyleSheet(soluk);
-        tl->addWidget(e, satir, 0);
-        tl->addWidget(deger_etiketi(tl_metin), satir, 1);
-        ++satir;
-    }
-    auto* y = new QLabel(yazi, toplam_kutu);
-    y->setTextFormat(Qt::PlainText);
-    y->setWordWrap(true);
-    y->setObjectName(QStringLiteral("etiket"));
-    tl->addWidget(y, satir, 0, 1, 2);
+    for (int i = 0; i < toplamlar.size(); ++i) _kart_degerleri[i]->setText(toplamlar[i].tutar);
+    _kart_yazi->setText(yazi);
 
     const Kayit f = _baslik_verisi();
     QStringList uyarilar;

@@ -345,13 +345,13 @@ TEST_F(FaturaSatir, StoredLinesKeepTheirKurus) {
     s = ikinci->_satirlar();
     s[0].fiyat->setFocus();
     s[0].fiyat->selectAll();
-    yaz(QStringLiteral("1,23"));
+    yaz(QStringLiteral("1,24"));
     s[1].miktar->setFocus();
     s[1].miktar->selectAll();
     EXPECT_EQ(ikinci->_satir_verisi()[1].metin("iskonto_tutar"), "123.45");
     yaz(QStringLiteral("2"));
     const auto l = ikinci->_satir_verisi();
-    EXPECT_EQ(l[0].metin("fiyat"), "1.23");
+    EXPECT_EQ(l[0].metin("fiyat"), "1.24");
     EXPECT_EQ(l[1].metin("miktar"), "2");
     EXPECT_FALSE(l[1].contains("iskonto_tutar"));
     EXPECT_EQ(ikinci->_satirlar()[1].tutar->text(),
