@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "arayuz/ana/ana.h"
+#include "arayuz/cariler/cari_form.h"
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tema/tema.h"
@@ -642,9 +643,9 @@ void FaturaForm::_yeni_cari() {
 }
 
 std::optional<qint64> FaturaForm::_cari_formu_ac(const Kayit& varsayilan) {
-    Q_UNUSED(varsayilan);
-    ortak::bilgi(this, QStringLiteral("Yeni cari kartı henüz açılamıyor."));
-    return std::nullopt;
+    CariForm k(v, std::nullopt, this, varsayilan);
+    if (ortak::pencere_ac(k) != QDialog::Accepted) return std::nullopt;
+    return k.cid;
 }
 
 void FaturaForm::_para_degisti(const QString& p) {

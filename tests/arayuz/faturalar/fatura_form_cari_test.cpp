@@ -3,7 +3,9 @@
 // and the central bank's rate fetched on a worker thread.
 #include <QPointer>
 #include <QSemaphore>
+#include <QToolButton>
 
+#include "arayuz/cariler/cari_form.h"
 #include "fatura_form_ortak.h"
 
 using namespace fatura_form_test;
@@ -294,6 +296,50 @@ TEST_F(FaturaCari, LateRateAnswersAreDropped) {
     ASSERT_TRUE(QTest::qWaitFor([] { return FaturaForm::_suren_getirmeler() == 0; }, 5000));
     QTest::qWait(50);
     EXPECT_TRUE(kanca.kutular.isEmpty());
+}
+
+TEST_F(FaturaCari, NewAccountFromTheForm) {
+    auto f = ac(QStringLiteral("satis"));
+    // Cancelled: nothing changes.
+    QTest::mouseClick(f->yeni_cari_b, Qt::LeftButton);
+    EXPECT_EQ(kanca.pencereler.last(), "CariForm");
+    EXPECT_FALSE(f->cari->cari_id());
+    // Saved: the new customer is listed and chosen, with its information line.
+    QString tur;
+    kanca.pencere = [&](QDialog& d) {
+        auto& k = dynamic_cast<CariForm&>(d);
+        tur = k.tur->secili().value_or(QString());
+        k.unvan->setText(QStringLiteral("Yeni Müşteri AŞ"));
+        k._kaydet();
+        return k.result();
+    };
+    QTest::mouseClick(f->yeni_cari_b, Qt::LeftButton);
+    EXPECT_EQ(tur, "musteri");
+    const auto cid = f->cari->cari_id();
+    ASSERT_TRUE(cid);
+    EXPECT_EQ(cari::getir(*v, *cid).metin("unvan"), "Yeni Müşteri AŞ");
+    EXPECT_TRUE(f->cari_bilgi->text().startsWith("bakiye 0"));
+
+    // A supplier-only account made from a sales invoice is not offered there.
+    kanca.pencere = [&](QDialog& d) {
+        auto& k = dynamic_cast<CariForm&>(d);
+        k.tur->sec(QStringLiteral("tedarikci"), true);
+        k.unvan->setText(QStringLiteral("Sadece Tedarikçi"));
+        k._kaydet();
+        return k.result();
+    };
+    QTest::mouseClick(f->yeni_cari_b, Qt::LeftButton);
+    EXPECT_FALSE(f->cari->cari_id());
+    EXPECT_EQ(f->cari->currentIndex(), 0);
+    // A purchase invoice proposes a supplier.
+    auto a = ac(QStringLiteral("alis"));
+    kanca.pencere = [&](QDialog& d) {
+        tur = dynamic_cast<CariForm&>(d).tur->secili().value_or(QString());
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(a->yeni_cari_b, Qt::LeftButton);
+    EXPECT_EQ(tur, "tedarikci");
 }
 
 }  // namespace
