@@ -133,6 +133,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     izgara->addWidget(ortak::alan(QStringLiteral("Vade"), vade), 0, 3);
     no = new QLineEdit;
     no->setMaxLength(30);
+    no->setMinimumWidth(200);  // room for the number preview
     QWidget* no_alan =
         ortak::alan(satis ? QStringLiteral("Fatura no") : QStringLiteral("Fatura no *"), no,
                     satis ? QStringLiteral("Boş bırakırsanız kesilirken otomatik verilir (seri + "
@@ -197,6 +198,8 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     tablo->setSelectionMode(QAbstractItemView::NoSelection);
     tablo->setFocusPolicy(Qt::NoFocus);
     tablo->setShowGrid(false);
+    // Narrow cells: the editors keep less of their width for padding.
+    tablo->setStyleSheet(QStringLiteral("QLineEdit, QComboBox { padding: 4px 5px; }"));
     ana_l->addWidget(tablo, 1);
     kalem_b = ortak::dugme(QStringLiteral("Kalem ekle"), QStringLiteral("arti"),
                            QStringLiteral("duz"), {}, QStringLiteral("Ctrl+Enter"));
@@ -209,7 +212,9 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     aciklama = new QPlainTextEdit;
     aciklama->setPlaceholderText(QStringLiteral("Faturada görünecek açıklama / not"));
     aciklama->setFixedHeight(54);
-    sol->addWidget(ortak::alan(QStringLiteral("Açıklama"), aciklama));
+    QWidget* aciklama_alan = ortak::alan(QStringLiteral("Açıklama"), aciklama);
+    aciklama_alan->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    sol->addWidget(aciklama_alan);
     uyari = ortak::bilgi_kutusu(QString(), QStringLiteral("uyari"));
     uyari->hide();
     sol->addWidget(uyari);
