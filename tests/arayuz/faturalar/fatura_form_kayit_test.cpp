@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "arayuz/tahsilat/odeme_form.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/odeme.h"
 #include "fatura_form_ortak.h"
@@ -509,6 +510,44 @@ TEST_F(FaturaKayit, PaymentEntryFollowsTheSettlingDirection) {
         auto f = ac(QStringLiteral("satis"), fid, std::nullopt, &a);
         EXPECT_EQ(eylemler(*f)[1], QString::fromUtf8(d.giris)) << d.yon << d.tip;
     }
+
+    // The payment of an issued sales invoice: a collection for its account with the
+    // unpaid rest; once saved, the pages and the account line are renewed.
+    const qint64 fid =
+        fatura(QStringLiteral("kesildi"), QStringLiteral("satis"), {}, QStringLiteral("300"));
+    odeme::kaydet(
+        *v, Kayit{{"yon", "tahsilat"}, {"cari_id", musteri}, {"tutar", "100"}, {"fatura_id", fid}});
+    auto f = ac(QStringLiteral("satis"), fid, std::nullopt, &a);
+    EXPECT_TRUE(f->cari_bilgi->text().contains("bakiye 200,00 ₺ B"))
+        << f->cari_bilgi->text().toStdString();
+    QStringList gorulen;
+    kanca.pencere = [&](QDialog& d) {
+        auto& o = dynamic_cast<OdemeForm&>(d);
+        gorulen << o.yon->secili().value_or(QString())
+                << QString::number(o.cari->cari_id().value_or(0)) << o.tutar->text()
+                << QString::number(o.fatura->currentData().toLongLong());
+        o._kaydet();
+        return o.result();
+    };
+    ana_test::gunluk().clear();
+    sec(*f, QStringLiteral("Tahsilat al"));
+    EXPECT_EQ(gorulen,
+              (QStringList{"tahsilat", QString::number(musteri), "200,00", QString::number(fid)}));
+    EXPECT_EQ(F::odenen(*v, fid), 30000);
+    EXPECT_TRUE(ana_test::gunluk().contains("yenile:cariler"));
+    EXPECT_TRUE(f->cari_bilgi->text().contains("bakiye 0")) << f->cari_bilgi->text().toStdString();
+    EXPECT_FALSE(f->findChildren<ortak::Bildirim*>().isEmpty());
+    EXPECT_TRUE(f->isVisible());  // the invoice form stays open
+    // Paid in full: no amount is preset; a cancelled dialog renews nothing.
+    kanca.pencere = [&](QDialog& d) {
+        gorulen = {dynamic_cast<OdemeForm&>(d).tutar->text()};
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    ana_test::gunluk().clear();
+    sec(*f, QStringLiteral("Tahsilat al"));
+    EXPECT_EQ(gorulen, (QStringList{""}));
+    EXPECT_TRUE(ana_test::gunluk().isEmpty());
 }
 
 }  // namespace

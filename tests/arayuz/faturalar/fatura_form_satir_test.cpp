@@ -386,4 +386,36 @@ TEST_F(FaturaSatir, AmountsFollowTheNamedRows) {
     EXPECT_EQ(tutarlar(*f)[0], "10,00 ₺");
 }
 
+TEST_F(FaturaSatir, Warnings) {
+    // A sales invoice dated more than seven days back, and outside the working year.
+    auto f = ac(QStringLiteral("satis"), std::nullopt, musteri);
+    f->_satirlar()[0].ad->setText(QStringLiteral("Hizmet"));
+    EXPECT_TRUE(f->uyari->isHidden());
+    f->tarih->setIso(gun(-8));
+    const QString yedi = QStringLiteral(
+        "Fatura tarihi 7 günden eski: fatura teslimden itibaren 7 gün içinde düzenlenmelidir (VUK "
+        "231).");
+    EXPECT_FALSE(f->uyari->isHidden());
+    EXPECT_EQ(f->uyari->etiket->text(), yedi);
+    donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 1999);
+    f->_hesapla();
+    EXPECT_EQ(f->uyari->etiket->text(),
+              "Fatura tarihi çalışma yılı (1999) dışında. Başka yıla ait kayıt o yılın dosyasına "
+              "girilmelidir.<br/>" +
+                  yedi);
+    // Without a line the core is not asked; a purchase reminds of the number, last.
+    f->_satirlar()[0].ad->setText(QString());
+    EXPECT_TRUE(f->uyari->isHidden());
+    auto a = ac(QStringLiteral("alis"), std::nullopt, tedarikci);
+    a->_satirlar()[0].ad->setText(QStringLiteral("Mal"));
+    EXPECT_EQ(a->uyari->etiket->text().split("<br/>").last(),
+              "Tedarikçinin fatura numarasını girin.");
+    EXPECT_EQ(a->uyari->etiket->text().count("<br/>"), 1);
+    // Typing the number alone leaves the reminder until the next recalculation.
+    a->no->setText(QStringLiteral("T-1"));
+    EXPECT_TRUE(a->uyari->etiket->text().endsWith("girin."));
+    a->_hesapla();
+    EXPECT_FALSE(a->uyari->etiket->text().contains("numarasını"));
+}
+
 }  // namespace
