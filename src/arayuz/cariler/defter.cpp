@@ -44,7 +44,7 @@ QList<ortak::Kolon> _hareket_kolonlari() {
         Kolon{.baslik = QStringLiteral("Tarih"),
               .alan = QStringLiteral("tarih"),
               .tip = QStringLiteral("tarih"),
-              .genislik = 90},
+              .genislik = 100},
         Kolon{.baslik = QStringLiteral("Belge no"),
               .alan = QStringLiteral("belge_no"),
               .genislik = 150},
@@ -62,7 +62,7 @@ QList<ortak::Kolon> _hareket_kolonlari() {
                   return vade;
               }),
               .tip = QStringLiteral("tarih"),
-              .genislik = 90},
+              .genislik = 100},
         Kolon{.baslik = QStringLiteral("Borç"),
               .alan =
                   Kolon::Fn([](const Kayit& r) { return _sifirsiz(r, QStringLiteral("pb_borc")); }),

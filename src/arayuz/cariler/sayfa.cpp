@@ -1,5 +1,6 @@
 // The accounts page: construction, reload of the list, totals line, cards, preview,
 // deletion, the account card form and the Excel import.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -7,10 +8,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMap>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include "arayuz/ana/ana.h"
@@ -56,6 +60,26 @@ QList<int> _bolme_olculeri(const QVariant& d) {
     return {430, 330};
 }
 
+// A one-line label that gives way to its neighbours: drawn cut with "…" when narrower
+// than its text.
+class KisalanEtiket : public QLabel {
+  public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {60, QLabel::minimumSizeHint().height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QStyleOption o;
+        o.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &o, &p, this);
+        const QRect r = contentsRect();
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
 }  // namespace
 
 CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
@@ -96,7 +120,10 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
 
     // Filters.
     auto* ust = new QHBoxLayout;
+    ust->setSpacing(8);
     ara = new ortak::AramaKutusu(QStringLiteral("Ünvan, kod, vergi no, telefon…"));
+    // The row must fit the window's default width: the search box and the combos give way.
+    ara->setMinimumWidth(150);
     connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { yenile(); }));
     ust->addWidget(ara);
     tur = new ortak::Segment({{QString(), QStringLiteral("Tümü")},
@@ -109,11 +136,15 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     bakiye->addItem(QStringLiteral("Bize borçlu olanlar"), QStringLiteral("borclu"));
     bakiye->addItem(QStringLiteral("Bizim borçlu olduklarımız"), QStringLiteral("alacakli"));
     bakiye->addItem(QStringLiteral("Bakiyesi sıfır"), QStringLiteral("sifir"));
+    bakiye->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    bakiye->setMinimumContentsLength(8);
+    bakiye->view()->setMinimumWidth(bakiye->view()->sizeHintForColumn(0) + 24);
     connect(bakiye, &QComboBox::currentIndexChanged, this,
             ortak::korumali(this, [this] { yenile(); }));
     ust->addWidget(bakiye);
     grup = new QComboBox;
-    grup->setMinimumWidth(130);
+    grup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    grup->setMinimumContentsLength(7);
     connect(grup, &QComboBox::currentIndexChanged, this,
             ortak::korumali(this, [this] { yenile(); }));
     ust->addWidget(grup);
@@ -203,7 +234,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     al->setContentsMargins(0, 8, 0, 0);
     al->setSpacing(6);
     auto* ab = new QHBoxLayout;
-    alt_unvan = new QLabel(QStringLiteral("Cari seçin"));
+    alt_unvan = new KisalanEtiket(QStringLiteral("Cari seçin"));
     alt_unvan->setObjectName(QStringLiteral("bolum"));
     alt_unvan->setTextFormat(Qt::PlainText);
     ab->addWidget(alt_unvan);
@@ -468,7 +499,9 @@ void CarilerSayfasi::_alt_yenile() {
     }
     veri::Veri& v = ana->v();
     const C::Ekstre e = C::ekstre(v, r->tam(QStringLiteral("id")));
-    alt_unvan->setText(r->metin(QStringLiteral("unvan")));
+    const QString ad = r->metin(QStringLiteral("unvan"));
+    alt_unvan->setText(ad);
+    alt_unvan->setToolTip(ortak::duz_ipucu(ad));
     const qint64 b = e.pb_bakiye;
     alt_bakiye->setText(QStringLiteral("Bakiye ") + _bakiye_metin(qlonglong(b), e.pb));
     alt_bakiye->setToolTip(e.pb != u"TRY"
