@@ -220,7 +220,7 @@ void BM_detay_cekirdek(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_liste_sayfa)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_liste_cekirdek)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_detay_sayfa)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_detay_cekirdek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_liste_sayfa)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_liste_cekirdek)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_detay_sayfa)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_detay_cekirdek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
