@@ -178,6 +178,11 @@ TEST_F(Sayfa_, SplitterSizesComeFromTheSettingOrTheDefault) {
     EXPECT_EQ(l[0].toInt(), s->bolme->sizes()[0]);
     QFile f(ayar);
     EXPECT_EQ(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), once);
+    f.close();
+    // Closing the window keeps the sizes for the next start.
+    w->close();
+    const Kayit kayitli = ana::kullanici_ayar_oku();
+    EXPECT_EQ(kayitli.deger("cari_bolme").toList().value(0).toInt(), s->bolme->sizes()[0]);
 }
 
 // ---- List loading --------------------------------------------------------------------------
