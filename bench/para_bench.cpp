@@ -1,6 +1,8 @@
 // Reading typed amounts into kuruş and writing kuruş amounts as Turkish text.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "cekirdek/para.h"
 
 namespace {
@@ -22,5 +24,23 @@ void BicimKurus(benchmark::State& durum) {
     durum.SetItemsProcessed(durum.iterations() * std::size(KURUSLAR));
 }
 BENCHMARK(BicimKurus);
+
+}  // namespace
+
+namespace {
+
+// The sum of 1,000,000 amounts of two places, as a report adds them.
+void Toplam1M(benchmark::State& durum) {
+    std::vector<Ondalik> degerler;
+    degerler.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i) degerler.push_back(Ondalik(false, i % 100000, -2));
+    for (auto _ : durum) {
+        Ondalik t;
+        for (const Ondalik& d : degerler) t += d;
+        benchmark::DoNotOptimize(t);
+    }
+    durum.SetItemsProcessed(durum.iterations() * 1000000);
+}
+BENCHMARK(Toplam1M)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -142,15 +142,24 @@ std::optional<Ondalik> Ondalik::oku(std::string_view s) {
     if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
     std::int64_t kesir = 0;
     bool nokta = false, rakam_var = false;
+    // Significant digits: up to 19 straight into a whole number, the rest as text.
+    std::uint64_t v = 0;
+    int hane = 0;
     std::string r;
     for (; i < n; ++i) {
         char c = s[i];
         if (rakam(c)) {
             rakam_var = true;
             if (nokta) ++kesir;
-            if (c != '0' || !r.empty()) {
-                if (r.size() >= std::size_t(MAKS_HANE)) return std::nullopt;
-                r += c;
+            if (c != '0' || hane > 0) {
+                if (hane >= MAKS_HANE) return std::nullopt;
+                if (hane < 19) {
+                    v = v * 10 + std::uint64_t(c - '0');
+                } else {
+                    if (hane == 19) r = std::to_string(v);
+                    r += c;
+                }
+                ++hane;
             }
         } else if (c == '.' && !nokta) {
             nokta = true;
@@ -173,9 +182,9 @@ std::optional<Ondalik> Ondalik::oku(std::string_view s) {
     }
     if (i != n) return std::nullopt;
     std::int64_t us = e - kesir;
-    std::int64_t ayarli = us + std::int64_t(std::max<std::size_t>(r.size(), 1)) - 1;
+    std::int64_t ayarli = us + std::int64_t(std::max(hane, 1)) - 1;
     if (us < ETINY || ayarli > EMAX) return std::nullopt;
-    return Ondalik(neg, rakamlardan(r), us);
+    return Ondalik(neg, hane <= 19 ? Tam(v) : rakamlardan(r), us);
 }
 
 std::optional<Ondalik> Ondalik::kayan(double d) { return kayandan(d); }
@@ -214,7 +223,93 @@ Ondalik Ondalik::mutlak() const {
     return r;
 }
 
+namespace {
+
+using U128 = unsigned __int128;
+constexpr U128 ON_28 = U128(10'000'000'000'000'000'000ULL) * 1'000'000'000ULL;  // 10^28
+
+Tam u128_tam(U128 x) {
+    if (x >> 64 == 0) return Tam(std::uint64_t(x));
+    Tam t = Tam(std::uint64_t(x >> 64));
+    t <<= 64;
+    t += std::uint64_t(x);
+    return t;
+}
+
+}  // namespace
+
+// The coefficient as one 64-bit limb, when it is one (zero included).
+inline bool tek_limb(const Tam& k, std::uint64_t& v) {
+    const auto& b = k.backend();
+    if (b.size() != 1) return false;
+    v = *b.limbs();
+    return true;
+}
+
+// In place, so that a running total reuses its coefficient.
+Ondalik& Ondalik::operator+=(const Ondalik& b) {
+    std::uint64_t bu, o;
+    if (tek_limb(k_, bu) && tek_limb(b.k_, o) && bu && o) {
+        const std::int64_t d = us_ > b.us_ ? us_ - b.us_ : b.us_ - us_;
+        if (d <= 19 && std::min(us_, b.us_) >= -100000 && std::max(us_, b.us_) <= 100000) {
+            const bool ben_buyuk = us_ >= b.us_;
+            const U128 x = ben_buyuk ? U128(bu) * ON_US64[std::size_t(d)] : U128(bu);  // aligned
+            const U128 y = ben_buyuk ? U128(o) : U128(o) * ON_US64[std::size_t(d)];
+            U128 t;
+            bool neg;
+            if (neg_ == b.neg_) {
+                t = x + y;
+                neg = neg_;
+            } else if (x >= y) {
+                t = x - y;
+                neg = t != 0 && neg_;
+            } else {
+                t = y - x;
+                neg = b.neg_;
+            }
+            if (t < ON_28) {
+                if (t >> 64 == 0)
+                    *k_.backend().limbs() = std::uint64_t(t);  // one limb stays one limb
+                else
+                    k_ = u128_tam(t);
+                neg_ = neg;
+                us_ = std::min(us_, b.us_);
+                return *this;
+            }
+        }
+    }
+    return *this = *this + b;
+}
+
+// Sum of two operands whose coefficients fit in 64 bits, with exponents at most 19 apart
+// and far from the limits: exact in 128 bits. None when the sum needs rounding (28
+// digits or more) and the general path must decide.
+std::optional<Ondalik> Ondalik::_hizli_topla(const Ondalik& a, const Ondalik& b) {
+    if (a.sifir() || b.sifir() || !kucuk(a.k_) || !kucuk(b.k_)) return std::nullopt;
+    const Ondalik& buyuk = a.us_ < b.us_ ? b : a;
+    const Ondalik& kucuk_ = a.us_ < b.us_ ? a : b;
+    const std::int64_t d = buyuk.us_ - kucuk_.us_;
+    if (d > 19 || kucuk_.us_ < -100000 || buyuk.us_ > 100000) return std::nullopt;
+    const U128 bk = U128(buyuk.k_.convert_to<std::uint64_t>()) * ON_US64[std::size_t(d)];
+    const U128 kk = kucuk_.k_.convert_to<std::uint64_t>();
+    U128 t;
+    bool neg;
+    if (buyuk.neg_ == kucuk_.neg_) {
+        t = bk + kk;
+        neg = buyuk.neg_;
+    } else if (bk >= kk) {
+        t = bk - kk;
+        neg = t != 0 && buyuk.neg_;
+    } else {
+        t = kk - bk;
+        neg = kucuk_.neg_;
+    }
+    if (t >= ON_28) return std::nullopt;
+    return Ondalik(neg, u128_tam(t), kucuk_.us_);
+}
+
 Ondalik operator+(const Ondalik& a, const Ondalik& b) {
+    if (auto h = Ondalik::_hizli_topla(a, b)) return *std::move(h);
     constexpr int P = Ondalik::KESINLIK;
     std::int64_t us = std::min(a.us_, b.us_);
     Ondalik r;

@@ -83,7 +83,7 @@ class Ondalik {
     friend Ondalik operator*(const Ondalik& a, const Ondalik& b);
     // Throws hata::DegerHatasi for a zero divisor.
     friend Ondalik operator/(const Ondalik& a, const Ondalik& b);
-    Ondalik& operator+=(const Ondalik& b) { return *this = *this + b; }
+    Ondalik& operator+=(const Ondalik& b);
     Ondalik& operator-=(const Ondalik& b) { return *this = *this - b; }
     Ondalik& operator*=(const Ondalik& b) { return *this = *this * b; }
     Ondalik& operator/=(const Ondalik& b) { return *this = *this / b; }
@@ -119,6 +119,7 @@ class Ondalik {
     bool neg_ = false;
 
     void duzelt();  // precision and exponent limits of an arithmetic result
+    static std::optional<Ondalik> _hizli_topla(const Ondalik& a, const Ondalik& b);
 };
 
 Q_DECLARE_METATYPE(Ondalik)

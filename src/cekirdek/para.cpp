@@ -1,8 +1,11 @@
 #include "cekirdek/para.h"
 
 #include <QVarLengthArray>
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace para {
 
@@ -50,35 +53,42 @@ QStringView gorunum(const Tampon& t) { return QStringView(t.data(), t.size()); }
 // Trimmed, then every " " and "₺" removed, then every "TL" (one pass from the left), and
 // with `yuzde` every "%".
 void temizle(QStringView x, bool yuzde, Tampon& cikti) {
-    QStringView t = x.trimmed();
-    Tampon ara;
-    ara.reserve(t.size());
+    const QStringView t = x.trimmed();
+    cikti.resize(t.size());
+    char16_t* o = cikti.data();
+    qsizetype n = 0;
     for (QChar c : t)
-        if (c != u' ' && c != LIRA) ara.append(c.unicode());
-    cikti.clear();
-    for (qsizetype i = 0; i < ara.size(); ++i) {
-        if (ara[i] == u'T' && i + 1 < ara.size() && ara[i + 1] == u'L') {
+        if (c != u' ' && c != LIRA) o[n++] = c.unicode();
+    // In place: the written part never overtakes the read part.
+    qsizetype m = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (o[i] == u'T' && i + 1 < n && o[i + 1] == u'L') {
             ++i;
             continue;
         }
-        if (yuzde && ara[i] == u'%') continue;
-        cikti.append(ara[i]);
+        if (yuzde && o[i] == u'%') continue;
+        o[m++] = o[i];
     }
+    cikti.resize(m);
 }
 
 Ondalik dec_metin(QStringView x, const Ondalik& varsayilan) {
     Tampon s;
     temizle(x, true, s);
     if (s.isEmpty()) return varsayilan;
-    bool virgul = gorunum(s).contains(u',');
-    std::string a;
-    a.reserve(std::size_t(s.size()));
+    bool virgul = false;
     for (char16_t c : s) {
         if (c >= 0x80) return varsayilan;  // only ASCII can be a number
-        if (virgul && c == u'.') continue;
-        a += virgul && c == u',' ? '.' : char(c);
+        if (c == u',') virgul = true;
     }
-    std::optional<Ondalik> d = Ondalik::oku(std::string_view(a));
+    QVarLengthArray<char, 64> a;
+    a.resize(s.size());
+    qsizetype n = 0;
+    for (char16_t c : s) {
+        if (virgul && c == u'.') continue;
+        a[n++] = virgul && c == u',' ? '.' : char(c);
+    }
+    std::optional<Ondalik> d = Ondalik::oku(std::string_view(a.data(), std::size_t(n)));
     return d ? *d : varsayilan;
 }
 
@@ -223,6 +233,22 @@ Ondalik yuvarla(const Ondalik& d, int basamak) { return d.yuvarla(basamak); }
 
 qint64 kurus(const Ondalik& d) {
     if (!d.sifir() && d.ayarli_us() > 17) throw AralikHatasi(TUTAR_BUYUK);
+    // Coefficients of 64 bits with up to 18 places: whole-number arithmetic, half up.
+    const std::int64_t us = d.us();
+    if (us >= -18 && us <= 0 && boost::multiprecision::msb(d.katsayi() | 1) < 64) {
+        using U128 = unsigned __int128;
+        const std::uint64_t k = d.katsayi().convert_to<std::uint64_t>();
+        U128 m;
+        if (us >= -2) {
+            m = U128(k) * (us == 0 ? 100 : (us == -1 ? 10 : 1));
+        } else {
+            std::uint64_t p = 1;
+            for (std::int64_t i = 0; i < -us - 2; ++i) p *= 10;
+            m = k / p + (U128(2) * (k % p) >= p ? 1 : 0);
+        }
+        if (m <= U128(std::numeric_limits<qint64>::max()))
+            return d.negatif() ? -qint64(m) : qint64(m);
+    }
     std::optional<qint64> k = (d * YUZ).yuvarla(0).tamsayi();
     if (!k) throw AralikHatasi(TUTAR_BUYUK);
     return *k;
@@ -263,6 +289,31 @@ Ondalik tutar(const QVariant& k) {
 // ---- Text formats -----------------------------------------------------------------------
 
 QString bicim(const Ondalik& d, int basamak, bool binlik) {
+    // Already at its places with a 64-bit coefficient (every kuruş amount): digits at once.
+    const auto& limb = d.katsayi().backend();
+    if (d.us() == -basamak && basamak >= 0 && basamak <= 18 && limb.size() == 1) {
+        char r[24];
+        char* son = std::to_chars(r, r + sizeof r, std::uint64_t(*limb.limbs())).ptr;
+        int n = int(son - r);
+        char16_t s[48];
+        int i = 0;
+        if (d.negatif() && *limb.limbs() != 0) s[i++] = u'-';
+        const int tam = std::max(1, n - basamak);        // digits before the comma
+        const int eksik = std::max(0, basamak + 1 - n);  // leading zeros to write
+        for (int j = 0; j < tam; ++j) {
+            if (binlik && j > 0 && (tam - j) % 3 == 0) s[i++] = u'.';
+            const int kaynak = j - eksik;
+            s[i++] = kaynak < 0 ? u'0' : char16_t(r[kaynak]);
+        }
+        if (basamak > 0) {
+            s[i++] = u',';
+            for (int j = tam; j < tam + basamak; ++j) {
+                const int kaynak = j - eksik;
+                s[i++] = kaynak < 0 ? u'0' : char16_t(r[kaynak]);
+            }
+        }
+        return QString(reinterpret_cast<const QChar*>(s), i);
+    }
     Ondalik r = d.yuvarla(basamak);
     return turkce(r < SIFIR, mutlak_sabit(r), binlik);
 }

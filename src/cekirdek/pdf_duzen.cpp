@@ -839,7 +839,7 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
     const QByteArray veri = yazar_ekle(tampon.data(), belge.yazar);
     QSaveFile f(yol);
     if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size() || !f.commit())
-        throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
+        throw DosyaYazilamadi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
     return sayfa;
 }
 

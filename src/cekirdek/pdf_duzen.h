@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+#include "cekirdek/hata.h"
+
 class QPainter;
 class QTextLayout;
 
@@ -166,9 +168,15 @@ struct Belge {
     std::function<void(QPainter&, const SayfaBilgi&)> suslu;
 };
 
+// The file system refused the document's file (read-only folder, file held open).
+class DosyaYazilamadi : public hata::DegerHatasi {
+  public:
+    using DegerHatasi::DegerHatasi;
+};
+
 // Lays `hikaye` out over pages and writes the PDF to `yol` through a temporary
-// file in the same folder. Throws hata::DegerHatasi when the file cannot be written.
-// Returns the number of pages.
+// file in the same folder. Throws DosyaYazilamadi when the file cannot be written,
+// hata::DegerHatasi when the document cannot be drawn. Returns the number of pages.
 int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol);
 
 // Draws one line of text at a baseline (page decorations).

@@ -129,6 +129,7 @@ Pano pano(Veri& v, const QString& bugun_) {
     QList<Geciken> g;
     for (const cari::YasSatiri& y : yas)
         if (const qint64 t = gecen(y); t > 0) g.append({&y, t});
+    p.n_geciken = g.size();
     std::stable_sort(g.begin(), g.end(),
                      [](const Geciken& x, const Geciken& y) { return x.tutar > y.tutar; });
     for (int i = 0; i < std::min<qsizetype>(8, g.size()); ++i) {

@@ -50,6 +50,7 @@ struct Pano {
     // At most eight accounts with overdue receivables (cari_id, unvan, tutar, gun),
     // largest amount first, equal amounts by title.
     Kayitlar geciken;
+    qint64 n_geciken = 0;  // every account with overdue receivables, beyond the eight too
     // The eight latest invoices of any direction and state, with `unvan`.
     Kayitlar son_faturalar;
     QList<Ay> aylik;  // six months, the reference month last

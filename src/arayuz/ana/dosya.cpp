@@ -10,10 +10,12 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/ic.h"
+#include "arayuz/ana/sayfa.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/ortak.h"
-#include "arayuz/ana/sayfa.h"
+#include "cekirdek/aktar_eski.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/yedek.h"
 #include "guncelleme.h"
 
 // ---- Per-user settings ------------------------------------------------------------------
@@ -108,7 +110,62 @@ void AnaPencere::devri_yenile() {
 }
 
 void AnaPencere::eski_aktar() {
-    // The legacy import into the open file comes with the import module.
+    const QString yol =
+        ortak::dosya_sor(this, QStringLiteral("Eski program veritabanı (veritabanlari klasöründe)"),
+                         QString(), QStringLiteral("SQLite veritabanı (*.db);;Tüm dosyalar (*)"));
+    if (yol.isEmpty()) return;
+    if (!aktar_eski::eski_mi(yol)) {
+        ortak::hata(this, QStringLiteral("Bu dosya eski Morvane programının veritabanı değil."));
+        return;
+    }
+    // A second import of the same file would add its movements once more.
+    if (aktar_eski::daha_once_aktarildi(v(), aktar_eski::parmak_izi(yol)) &&
+        !ortak::sor(this,
+                    QStringLiteral("Bu eski program veritabanı bu dosyaya daha önce aktarıldı. "
+                                   "Yeniden aktarmak hareketleri ve vergi numarası olmayan "
+                                   "carileri ikinci kez ekler. Yine de aktarılsın mı?"),
+                    {.evet = QStringLiteral("Yine de aktar"), .tehlikeli = true}))
+        return;
+    if (!ortak::sor(
+            this,
+            QStringLiteral("Eski programdaki cariler, ürünler, faturalar ve cari hareketleri "
+                           "BU dosyaya eklenecek. Önce yedek alınır. Devam edilsin mi?"),
+            {.evet = QStringLiteral("Aktar")}))
+        return;
+    aktar_eski::Ozet o;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        yedek::al(v(), QStringLiteral("aktarim_oncesi"));
+        o = aktar_eski::aktar(v(), yol);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        ortak::hata(this, QStringLiteral("Aktarım yapılamadı: ") +
+                              ortak::hata_metni(std::current_exception()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    QString m = QStringLiteral(
+                    "Aktarılan: %1 cari, %2 ürün, %3 fatura, %4 cari hareketi, %5 kasa / "
+                    "banka hesabı.")
+                    .arg(o.cari)
+                    .arg(o.urun)
+                    .arg(o.fatura)
+                    .arg(o.hareket)
+                    .arg(o.hesap);
+    if (!o.atlanan.isEmpty()) m += QStringLiteral("\n\n") + o.atlanan.join(u'\n');
+    if (!o.farklar.isEmpty()) {
+        m += QStringLiteral("\n\nBakiyesi eski programdan farklı çıkan cariler (eski → yeni):\n");
+        QStringList satirlar;
+        for (const auto& [unvan, eski, yeni] : o.farklar.mid(0, 15))
+            satirlar << QStringLiteral("• ") + unvan + QStringLiteral(": ") + ortak::para_tr(eski) +
+                            QStringLiteral(" → ") + ortak::para_tr(yeni);
+        m += satirlar.join(u'\n');
+        m += QStringLiteral(
+            "\nFark, eski programın bazı kayıtları bakiyeye işlememesinden olabilir; "
+            "ekstreyi kontrol edin.");
+    }
+    ortak::bilgi(this, m);
+    degisti();
 }
 
 bool AnaPencere::modal_acik() {

@@ -20,6 +20,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/ornek.h"
 #include "cekirdek/veri.h"
 
 namespace T = tema;
@@ -133,9 +134,7 @@ Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidge
     g->addWidget(a_sifre2, 4, 1);
 
     mesaj = new QLabel;
-    mesaj->setTextFormat(Qt::PlainText);
-    mesaj->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) +
-                         QStringLiteral(";background:transparent;"));
+    _mesaj_duz();
     g->addWidget(mesaj, 5, 0, 1, 2);
 
     giris_b =
@@ -151,8 +150,14 @@ Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidge
     yeni_b =
         ortak::dugme(QStringLiteral("Yeni firma"), QStringLiteral("arti"), QStringLiteral("duz"));
     ac_b = ortak::dugme(QStringLiteral("Dosya aç"), QStringLiteral("yukle"), QStringLiteral("duz"));
+    eski_b = ortak::dugme(QStringLiteral("Eski programdan aktar"), QStringLiteral("indir"),
+                          QStringLiteral("duz"));
+    ornek_b = ortak::dugme(QStringLiteral("Örnek verilerle dene"), QStringLiteral("pano"),
+                           QStringLiteral("duz"));
     alt->addWidget(yeni_b);
     alt->addWidget(ac_b);
+    alt->addWidget(eski_b);
+    alt->addWidget(ornek_b);
     alt->addStretch(1);
     kok->addLayout(alt);
 
@@ -169,6 +174,8 @@ Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidge
     connect(unuttum, &QPushButton::clicked, this, ortak::korumali(this, [this] { _unuttum(); }));
     connect(yeni_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _yeni(); }));
     connect(ac_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _ac(); }));
+    connect(eski_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _eski(); }));
+    connect(ornek_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _ornek(); }));
     for (QLineEdit* e : {ad, sifre, sifre2, eski})
         connect(e, &QLineEdit::returnPressed, this, ortak::korumali(this, [this] { _giris(); }));
 
@@ -249,6 +256,7 @@ void Giris::_firma_degisti(int yil_i) {
 void Giris::_yil_degisti() {
     const auto f = _secili_firma();
     const auto y = _secili_yil();
+    _mesaj_duz();
     mesaj->clear();
     if (!f || !y) return;
 
@@ -281,6 +289,13 @@ void Giris::_yil_degisti() {
     }
     giris_b->setText(ilk ? QStringLiteral("Kullanıcıyı oluştur ve gir") : QStringLiteral("Giriş"));
     if (!ilk && ad->text().isEmpty()) ad->setText(y->kullanici);
+    if (!parolasiz && QFileInfo(y->yol).fileName().startsWith(ornek::DOSYA_ADI)) {
+        mesaj->setTextFormat(Qt::RichText);
+        mesaj->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::SOLUK) +
+                             QStringLiteral(";background:transparent;"));
+        mesaj->setText(QStringLiteral("Örnek firma — kullanıcı adı: <b>%1</b>, parola: <b>%1</b>")
+                           .arg(ornek::GIRIS.toHtmlEscaped()));
+    }
     if (!parolasiz) (ad->text().isEmpty() ? ad : sifre)->setFocus();
     _boyutla();
 }
@@ -290,6 +305,9 @@ void Giris::_boyutla() {
     // that go leave no gaps.
     if (!isVisible()) return;
     devir_yazi->setMinimumHeight(0);
+    // A minimum width of its own turns off the layout's: never narrower than the rows.
+    layout()->activate();
+    setMinimumWidth(std::max(560, layout()->minimumSize().width()));
     layout()->activate();
     adjustSize();
     // The grid sizes the spanning offer box by its hint, not by the height its wrapped
@@ -311,9 +329,16 @@ void Giris::showEvent(QShowEvent* e) {
     _boyutla();
 }
 
+void Giris::_mesaj_duz() {
+    mesaj->setTextFormat(Qt::PlainText);
+    mesaj->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) +
+                         QStringLiteral(";background:transparent;"));
+}
+
 void Giris::_giris() {
     const auto y = _secili_yil();
     if (!y) return;
+    _mesaj_duz();
     VeriP d;
     {
         BekleImleci bekle;
@@ -379,6 +404,7 @@ void Giris::_ac() {
 void Giris::_devret() {
     const auto f = _secili_firma();
     if (!f) return;
+    _mesaj_duz();
     const donem::YilGirdisi kaynak = f->yillar.first();
     const int Y = kaynak.yil;
     if (kaynak.kullanici.isEmpty()) {

@@ -78,8 +78,10 @@ class Giris : public QDialog {
     QLabel* mesaj;
     QPushButton* giris_b;
     QPushButton* unuttum;
-    QPushButton* yeni_b;  // "Yeni firma"
-    QPushButton* ac_b;    // "Dosya aç"
+    QPushButton* yeni_b;   // "Yeni firma"
+    QPushButton* ac_b;     // "Dosya aç"
+    QPushButton* eski_b;   // "Eski programdan aktar"
+    QPushButton* ornek_b;  // "Örnek verilerle dene"
 
     std::optional<donem::Firma> _secili_firma() const;
     std::optional<donem::YilGirdisi> _secili_yil() const;
@@ -99,6 +101,11 @@ class Giris : public QDialog {
     void _devret();
     void _yeni();
     void _unuttum();
+    // Opens the sample company (made and filled the first time) and accepts with it
+    // while its login is the built-in one.
+    void _ornek();
+    // Imports the predecessor program's database into a new company.
+    void _eski();
     // A file just created elsewhere: closed, put in front of the recent files, listed
     // and preselected for its first login.
     void _yeni_acildi(baslangic::VeriP v);
@@ -110,6 +117,8 @@ class Giris : public QDialog {
 
   private:
     void _boyutla();
+    // The message line back to plain red text (the sample hint is rich text).
+    void _mesaj_duz();
 };
 
 class YeniFirma : public QDialog {

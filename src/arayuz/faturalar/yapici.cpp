@@ -1,5 +1,4 @@
-#include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
+#include "arayuz/faturalar/faturalar.h"
 
-// Not built yet: the page holds its place with its title.
-Sayfa* faturalar_sayfasi(AnaPencere* ana) { return new BosSayfa(ana, QStringLiteral("Faturalar")); }
+Sayfa* faturalar_sayfasi(AnaPencere* ana) { return new FaturalarSayfasi(ana); }

@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTextDocument>
 
 #include "cekirdek/deger.h"
@@ -43,8 +45,7 @@ bool _kabuk_yazdir(const QString& yol) {
         ShellExecuteW(nullptr, L"print", dosya.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return sonuc > 32;
 #else
-    Q_UNUSED(yol);
-    return false;
+    return lp_yazdir(yol);
 #endif
 }
 
@@ -326,6 +327,25 @@ void yazdir_pdf(QWidget* ust, const QString& yol) {
     auto& f = kancalar().kabuk_yazdir;
     if (f && f(yol)) return;
     ac(yol);
+}
+
+bool lp_yazdir(const QString& yol) {
+    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (lp.isEmpty()) return false;
+    QProcess p;
+    p.setProgram(lp);
+    // An absolute path never starts with "-", so lp cannot take it for an option.
+    p.setArguments({QFileInfo(yol).absoluteFilePath()});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForStarted(5000)) return false;
+    // lp only queues the job; a spooler that does not answer counts as a refusal.
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 }  // namespace ortak

@@ -64,7 +64,7 @@ struct Kancalar {
     // QDesktopServices::openUrl); the result is not looked at.
     std::function<void(const QUrl& adres)> url_ac;
     // Asks the platform to print a file; false when there is no such path or it was
-    // refused (default: the shell's "print" verb on Windows, false elsewhere).
+    // refused (default: the shell's "print" verb on Windows, `lp_yazdir` elsewhere).
     std::function<bool(const QString& yol)> kabuk_yazdir;
     // Official rate of `para` for the ISO day `tarih`, kind "alis" or "satis". Runs on
     // a worker thread and may block (default doviz::kur).
@@ -187,6 +187,9 @@ QString klasor_sor(QWidget* ust, const QString& baslik, const QString& klasor);
 // Prints a PDF through the platform's print path and returns at once; where there is
 // none, or it refuses, the file is opened instead.
 void yazdir_pdf(QWidget* ust, const QString& yol);
+// Hands a file to the system's `lp` found on PATH (started directly, never through a
+// shell) and waits for it; true when `lp` took the job. False without `lp`.
+bool lp_yazdir(const QString& yol);
 
 // ---- Buttons ------------------------------------------------------------------------------
 

@@ -1,5 +1,4 @@
-#include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
+#include "arayuz/pano/pano.h"
 
-// Not built yet: the page holds its place with its title.
-Sayfa* pano_sayfasi(AnaPencere* ana) { return new BosSayfa(ana, QStringLiteral("Gösterge paneli")); }
+Sayfa* pano_sayfasi(AnaPencere* ana) { return new PanoSayfasi(ana); }

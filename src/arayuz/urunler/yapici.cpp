@@ -1,5 +1,4 @@
-#include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
+#include "arayuz/urunler/urunler_sayfasi.h"
 
-// Not built yet: the page holds its place with its title.
-Sayfa* urunler_sayfasi(AnaPencere* ana) { return new BosSayfa(ana, QStringLiteral("Ürün / hizmet")); }
+Sayfa* urunler_sayfasi(AnaPencere* ana) { return new UrunlerSayfasi(ana); }

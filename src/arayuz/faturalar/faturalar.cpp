@@ -1,0 +1,278 @@
+// Invoice list page: layout, filters, columns, row menu, reload and summary line.
+#include "arayuz/faturalar/faturalar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/ortak.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/deger.h"
+#include "cekirdek/fatura.h"
+
+namespace F = fatura;
+namespace T = tema;
+
+namespace faturalar {
+
+namespace {
+
+bool _lira(const Kayit& r) {
+    const QString pb = r.metin(QStringLiteral("para"));
+    return pb.isEmpty() || pb == u"TRY";
+}
+
+}  // namespace
+
+QString ozet_metni(const Kayitlar& satirlar) {
+    qint64 toplam = 0, kdv = 0;
+    int taslak = 0;
+    for (const Kayit& r : satirlar) {
+        const QString d = r.metin(QStringLiteral("durum"));
+        if (d == u"taslak") ++taslak;
+        if (d != u"kesildi") continue;
+        const qint64 isaret = r.metin(QStringLiteral("tip")) == u"IADE" ? -1 : 1;
+        toplam += isaret * r.tam(QStringLiteral("tl_tutar"));
+        if (_lira(r)) kdv += isaret * r.tam(QStringLiteral("kdv"));
+    }
+    QString m = QString::number(satirlar.size()) + QStringLiteral(" fatura  ·  kesilen toplam ") +
+                ortak::para_tr(toplam) + QStringLiteral(" (TL karşılığı)  ·  KDV ") +
+                ortak::para_tr(kdv);
+    if (taslak > 0) m += QStringLiteral("  ·  %1 taslak").arg(taslak);
+    return m;
+}
+
+QString belge_adi(const QVariant& no, const QVariant& unvan) {
+    const QString n = no.toString();
+    return ortak::dosya_adi((n.isEmpty() ? QStringLiteral("taslak") : n) + u' ' +
+                            unvan.toString()) +
+           QStringLiteral(".pdf");
+}
+
+QString odeme_yonu(const Kayit& fatura) {
+    const bool satis = fatura.metin(QStringLiteral("yon")) == u"satis";
+    const bool iade = fatura.metin(QStringLiteral("tip")) == u"IADE";
+    return satis != iade ? QStringLiteral("tahsilat") : QStringLiteral("odeme");
+}
+
+QStringList toplu_adlar(const Kayitlar& satirlar) {
+    QStringList adlar;
+    QSet<QString> alinan;
+    for (const Kayit& r : satirlar) {
+        QString ad = belge_adi(r.deger(QStringLiteral("no")), r.deger(QStringLiteral("unvan")));
+        const QString govde = ad.chopped(4);
+        for (int k = 1; alinan.contains(ad.toCaseFolded()); ++k) {
+            QString ek = QStringLiteral(" (%1").arg(r.tam(QStringLiteral("id")));
+            if (k > 1) ek += QStringLiteral("-%1").arg(k);
+            ek += u')';
+            // The id stays whole; the name gives way so the whole keeps to 80 characters.
+            QString kisa = deger::ilk_kod_noktalari(govde, 80 - int(ek.size()));
+            while (kisa.endsWith(u' ')) kisa.chop(1);
+            ad = kisa + ek + QStringLiteral(".pdf");
+        }
+        alinan.insert(ad.toCaseFolded());
+        adlar << ad;
+    }
+    return adlar;
+}
+
+}  // namespace faturalar
+
+FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
+    setObjectName(QStringLiteral("sayfa"));
+    auto* d = new QVBoxLayout(this);
+    d->setContentsMargins(24, 16, 24, 16);
+    d->setSpacing(12);
+
+    // Direction and actions above, the filters below: with the custom range's two dates
+    // one row would not fit the window's width.
+    auto* ust = new QHBoxLayout;
+    auto* filtreler = new QHBoxLayout;
+    yon = new ortak::Segment({{QStringLiteral("satis"), QStringLiteral("Satış faturaları")},
+                              {QStringLiteral("alis"), QStringLiteral("Alış faturaları")}});
+    yon->sec(QStringLiteral("satis"));
+    connect(yon, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { yenile(); }));
+    ust->addWidget(yon);
+
+    ara = new ortak::AramaKutusu(QStringLiteral("Cari, fatura no, vergi no…"));
+    ara->setMinimumWidth(260);
+    connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { yenile(); }));
+    filtreler->addWidget(ara, 1);
+
+    donem = new ortak::DonemSecici(QStringLiteral("bu_yil"),
+                                   [this] { ortak::dene(this, [this] { yenile(); }); });
+    filtreler->addWidget(donem);
+
+    durum = new QComboBox;
+    durum->addItem(QStringLiteral("Tüm durumlar"), QString());
+    durum->addItem(QStringLiteral("Kesilenler"), QStringLiteral("kesildi"));
+    durum->addItem(QStringLiteral("Taslaklar"), QStringLiteral("taslak"));
+    durum->addItem(QStringLiteral("İptaller"), QStringLiteral("iptal"));
+    durum->setCurrentIndex(0);
+    connect(durum, &QComboBox::currentIndexChanged, this,
+            ortak::korumali(this, [this] { yenile(); }));
+    filtreler->addWidget(durum);
+    filtreler->addStretch(1);
+    ust->addStretch();
+
+    disa_b = ortak::menu_dugmesi(
+        QStringLiteral("Dışa aktar"),
+        {{QStringLiteral("Listeyi Excel'e aktar"),
+          [this] { ortak::excel_aktar(this, *tablo, QStringLiteral("Faturalar"), ana->v()); },
+          QStringLiteral("excel")},
+         {QStringLiteral("Seçilileri PDF yap"), [this] { pdf_toplu(); }, QStringLiteral("pdf")}},
+        QStringLiteral("indir"));
+    ust->addWidget(disa_b);
+
+    yeni_b = ortak::dugme(QStringLiteral("Yeni satış faturası"), QStringLiteral("arti"),
+                          QStringLiteral("birincil"), {}, QStringLiteral("F2"));
+    connect(yeni_b, &QPushButton::clicked, this,
+            ortak::korumali(this, [this] { ana->yeni_fatura(_yon()); }));
+    ust->addWidget(yeni_b);
+    d->addLayout(ust);
+    d->addLayout(filtreler);
+
+    using ortak::Kolon;
+    const auto etiket = [](const Kayit& sozluk, const QString& k) {
+        return sozluk.contains(k) ? sozluk.metin(k) : k;
+    };
+    QList<Kolon> kolonlar{
+        Kolon{.baslik = QStringLiteral("Tarih"),
+              .alan = QStringLiteral("tarih"),
+              .tip = QStringLiteral("tarih"),
+              .genislik = 90},
+        Kolon{.baslik = QStringLiteral("Fatura no"),
+              .alan =
+                  [](const Kayit& r) {
+                      const QString no = r.metin(QStringLiteral("no"));
+                      return no.isEmpty() ? QStringLiteral("—") : no;
+                  },
+              .genislik = 160},
+        Kolon{.baslik = QStringLiteral("Cari"), .alan = QStringLiteral("unvan"), .esnek = true},
+        Kolon{.baslik = QStringLiteral("Tip"),
+              .alan =
+                  [etiket](const Kayit& r) {
+                      return etiket(F::TIPLER, r.metin(QStringLiteral("tip")));
+                  },
+              .genislik = 90},
+        Kolon{.baslik = QStringLiteral("Açıklama"),
+              .alan =
+                  [](const Kayit& r) {
+                      return ortak::kisalt(r.metin(QStringLiteral("aciklama")), 12);
+                  },
+              .genislik = 230,
+              .tam = [](const Kayit& r) { return r.deger(QStringLiteral("aciklama")); }},
+        Kolon{.baslik = QStringLiteral("Vade"),
+              .alan = QStringLiteral("vade"),
+              .tip = QStringLiteral("tarih"),
+              .genislik = 90},
+        Kolon{.baslik = QStringLiteral("Durum"),
+              .alan =
+                  [etiket](const Kayit& r) {
+                      return etiket(F::DURUMLAR, r.metin(QStringLiteral("durum")));
+                  },
+              .genislik = 80,
+              .renk = [](const Kayit& r) -> QVariant {
+                  const QString d = r.metin(QStringLiteral("durum"));
+                  if (d == u"taslak") return QString::fromLatin1(T::TURUNCU);
+                  if (d == u"iptal") return QString::fromLatin1(T::KIRMIZI);
+                  return {};
+              }},
+        Kolon{.baslik = QStringLiteral("Tutar"),
+              .alan = QStringLiteral("odenecek"),
+              .tip = QStringLiteral("para"),
+              .genislik = 130,
+              .para_alani = QStringLiteral("para")},
+    };
+    tablo = new ortak::Tablo(kolonlar, this, [this](const Kayit& r) { return _menu(r); });
+    // A date column is at least as wide as a date in the table's font.
+    const int tarih_gen = tablo->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 24;
+    for (int i = 0; i < kolonlar.size(); ++i)
+        if (kolonlar[i].tip == u"tarih")
+            tablo->setColumnWidth(i, qMax(kolonlar[i].genislik, tarih_gen));
+    connect(tablo, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
+        if (!r) return;
+        ortak::dene(this, [&] { ana->fatura_ac(r->tam(QStringLiteral("id"))); });
+    });
+    d->addWidget(tablo, 1);
+
+    ozet = new QLabel;
+    ozet->setObjectName(QStringLiteral("etiket"));
+    ozet->setTextFormat(Qt::PlainText);
+    d->addWidget(ozet);
+}
+
+QString FaturalarSayfasi::_yon() const { return yon->secili().value_or(QStringLiteral("satis")); }
+
+void FaturalarSayfasi::filtre(const QString& ad) {
+    if (ad == u"satis" || ad == u"alis") yon->sec(ad);
+}
+
+ortak::MenuOgeleri FaturalarSayfasi::_menu(const Kayit& r) {
+    const QString d = r.metin(QStringLiteral("durum"));
+    ortak::MenuOgeleri m{
+        {QStringLiteral("Aç"),
+         [this](const Kayit& x) { ana->fatura_ac(x.tam(QStringLiteral("id"))); },
+         QStringLiteral("fatura")},
+        {QStringLiteral("PDF"), [this](const Kayit& x) { pdf(x.tam(QStringLiteral("id"))); },
+         QStringLiteral("pdf")},
+        {QStringLiteral("Yazdır"),
+         [this](const Kayit& x) { pdf(x.tam(QStringLiteral("id")), true); },
+         QStringLiteral("yazdir")},
+    };
+    if (d == u"kesildi") {
+        // A return settles the other way round: a sales return is paid back to the
+        // customer, a purchase return collected from the supplier.
+        const QString oy = faturalar::odeme_yonu(r);
+        m << ortak::MenuOgesi(
+            oy == u"tahsilat" ? QStringLiteral("Tahsilat al") : QStringLiteral("Ödeme yap"),
+            [this, oy](const Kayit& x) {
+                ana->yeni_odeme(oy, x.tam(QStringLiteral("cari_id")), x.tam(QStringLiteral("id")));
+            },
+            QStringLiteral("tahsilat"));
+    }
+    m << ortak::MenuOgesi(
+             QStringLiteral("Kopyala"),
+             [this](const Kayit& x) { ana->fatura_kopyala(x.tam(QStringLiteral("id"))); },
+             QStringLiteral("kopya"))
+      << ortak::AYRAC_SATIR
+      << ortak::MenuOgesi(
+             QStringLiteral("Cariyi aç"),
+             [this](const Kayit& x) { ana->cari_ac(x.tam(QStringLiteral("cari_id"))); },
+             QStringLiteral("cari"));
+    if (d == u"kesildi")
+        m << ortak::AYRAC_SATIR
+          << ortak::MenuOgesi(
+                 QStringLiteral("İptal et"), [this](const Kayit& x) { iptal(x); },
+                 QStringLiteral("iptal"));
+    else if (d == u"taslak")
+        m << ortak::AYRAC_SATIR
+          << ortak::MenuOgesi(
+                 QStringLiteral("Taslağı sil"), [this](const Kayit& x) { sil(x); },
+                 QStringLiteral("sil"));
+    return m;
+}
+
+void FaturalarSayfasi::yenile() {
+    const QString y = _yon();
+    yeni_b->setText(y == u"satis" ? QStringLiteral("Yeni satış faturası")
+                                  : QStringLiteral("Yeni alış faturası"));
+    const auto [bas, bit] = donem->aralik();
+    const QString d = durum->currentData().toString();
+    Kayitlar satirlar =
+        F::liste(ana->v(), y, ara->text(), bas ? QVariant(*bas) : QVariant(),
+                 bit ? QVariant(*bit) : QVariant(), d.isEmpty() ? QVariant() : QVariant(d));
+    if (!satirlar.isEmpty()) {
+        // Every row of one result shares its column names; so does the added key.
+        auto adlar = std::make_shared<QStringList>(satirlar.first().keys());
+        adlar->append(QStringLiteral("_soluk"));
+        for (Kayit& r : satirlar) r.genislet(adlar, r.metin(QStringLiteral("durum")) == u"iptal");
+    }
+    tablo->yukle(satirlar);
+    ozet->setText(faturalar::ozet_metni(satirlar));
+}

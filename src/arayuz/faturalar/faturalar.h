@@ -1,0 +1,74 @@
+#pragma once
+// The invoice list page: sales or purchase invoices with search, period and state
+// filters, a summary line, a row menu, invoice documents one by one or in bulk,
+// cancelling issued invoices and deleting drafts.
+#include <QString>
+#include <QStringList>
+
+#include "arayuz/ana/sayfa.h"
+#include "arayuz/ortak/tablo.h"
+#include "cekirdek/kayit.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace ortak {
+class AramaKutusu;
+class DonemSecici;
+class Segment;
+}  // namespace ortak
+
+namespace faturalar {
+
+// The summary line of the listed rows: their number, the issued total in lira and the
+// VAT of issued lira invoices (returns negative), and the number of drafts.
+QString ozet_metni(const Kayitlar& satirlar);
+
+// File name of an invoice document: the number ("taslak" without one), a blank and
+// the account title, made safe, with ".pdf".
+QString belge_adi(const QVariant& no, const QVariant& unvan);
+
+// Payment that settles an issued invoice: a collection ("tahsilat") for a sale or a
+// purchase return, a payment ("odeme") for a purchase or a sales return.
+QString odeme_yonu(const Kayit& fatura);
+
+// File names of a bulk run: `belge_adi` of each row, the row's id added to a name that
+// an earlier row of the run already took (compared without case).
+QStringList toplu_adlar(const Kayitlar& satirlar);
+
+}  // namespace faturalar
+
+class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
+    Q_OBJECT
+  public:
+    explicit FaturalarSayfasi(AnaPencere* ana);
+
+    void yenile() override;
+    // "satis" or "alis" checks that direction without reloading; anything else is ignored.
+    void filtre(const QString& ad) override;
+    // The row menu of an invoice row.
+    ortak::MenuOgeleri _menu(const Kayit& r);
+
+    // Writes the document of invoice `fid` into the invoice output folder, then opens
+    // or prints it.
+    void pdf(qint64 fid, bool yazdir = false);
+    // Writes the documents of the selected rows and reports how many were written.
+    void pdf_toplu();
+    // Cancels an issued invoice after a question.
+    void iptal(const Kayit& r);
+    // Deletes a draft after a question.
+    void sil(const Kayit& r);
+
+    ortak::Segment* yon = nullptr;
+    ortak::AramaKutusu* ara = nullptr;
+    ortak::DonemSecici* donem = nullptr;
+    QComboBox* durum = nullptr;
+    QPushButton* disa_b = nullptr;
+    QPushButton* yeni_b = nullptr;
+    ortak::Tablo* tablo = nullptr;
+    QLabel* ozet = nullptr;
+
+  private:
+    QString _yon() const;
+};

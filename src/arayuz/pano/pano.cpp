@@ -1,0 +1,285 @@
+// Dashboard page: cards, chart box, the three short lists and their figures.
+#include "arayuz/pano/pano.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/ortak/ortak.h"
+#include "cekirdek/para.h"
+#include "cekirdek/rapor.h"
+
+namespace R = rapor;
+
+namespace pano {
+
+namespace {
+
+const QString AYRAC = QStringLiteral("  ·  ");
+
+}  // namespace
+
+// Shows the text of property "tam" of a label cut with "…" to the label's width.
+class _Kisaltici : public QObject {
+  public:
+    using QObject::QObject;
+    static void yaz(QLabel* l, const QString& metin) {
+        l->setProperty("tam", metin);
+        _kisalt(l);
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) _kisalt(static_cast<QLabel*>(o));
+        return false;
+    }
+
+  private:
+    static void _kisalt(QLabel* l) {
+        const QString tam = l->property("tam").toString();
+        const QString kisa = l->isVisible() && l->width() > 0
+                                 ? l->fontMetrics().elidedText(tam, Qt::ElideRight, l->width())
+                                 : tam;
+        l->setText(kisa);
+        l->setToolTip(kisa == tam ? QString() : ortak::duz_ipucu(tam));
+    }
+};
+
+// Widens column `kolon` so the widest of `ornekler` fits in the table's font.
+static void _sigdir(ortak::Tablo* t, int kolon, const QStringList& ornekler) {
+    int gen = t->columnWidth(kolon);
+    for (const QString& o : ornekler) gen = qMax(gen, t->fontMetrics().horizontalAdvance(o) + 24);
+    t->setColumnWidth(kolon, gen);
+}
+
+QFrame* _kutu(const QString& baslik, QWidget* ic, QWidget* sag) {
+    auto* f = new QFrame;
+    f->setObjectName(QStringLiteral("kart"));
+    auto* l = new QVBoxLayout(f);
+    l->setContentsMargins(16, 12, 16, 12);
+    l->setSpacing(8);
+    auto* satir = new QHBoxLayout;
+    auto* lb = new QLabel(baslik);
+    lb->setObjectName(QStringLiteral("bolum"));
+    lb->setTextFormat(Qt::PlainText);
+    satir->addWidget(lb);
+    satir->addStretch();
+    if (sag) satir->addWidget(sag);
+    l->addLayout(satir);
+    l->addWidget(ic, 1);
+    return f;
+}
+
+QString fatura_turu(const Kayit& r) {
+    QString t = r.metin(QStringLiteral("yon")) == u"satis" ? QStringLiteral("Satış")
+                                                           : QStringLiteral("Alış");
+    const QString d = r.metin(QStringLiteral("durum"));
+    if (d == u"taslak") t += QStringLiteral(" · taslak");
+    if (d == u"iptal") t += QStringLiteral(" · iptal");
+    return t;
+}
+
+QString evrak_turu(const Kayit& r) {
+    return (r.metin(QStringLiteral("yon")) == u"tahsilat" ? QStringLiteral("Alınan ")
+                                                          : QStringLiteral("Verilen ")) +
+           (r.metin(QStringLiteral("sekil")) == u"cek" ? QStringLiteral("çek")
+                                                       : QStringLiteral("senet"));
+}
+
+QString nakit_alti(const R::Pano& p) {
+    QStringList adlar;
+    QMap<QString, qint64> doviz;
+    for (const Kayit& h : p.hesaplar) {
+        if (adlar.size() < 3) adlar << h.metin(QStringLiteral("ad"));
+        const QString pb = h.metin(QStringLiteral("para"));
+        if (!pb.isEmpty() && pb != u"TRY") doviz[pb] += h.tam(QStringLiteral("bakiye"));
+    }
+    QString m = adlar.join(AYRAC);
+    // Foreign-currency balances are not in the lira value: each currency on its own.
+    QStringList sira = para::PARA_BIRIMLERI;
+    for (const QString& pb : doviz.keys())
+        if (!sira.contains(pb)) sira << pb;
+    for (const QString& pb : sira)
+        if (doviz.value(pb) != 0) m += AYRAC + ortak::para_tr(doviz.value(pb), pb);
+    if (p.portfoy_toplam != 0)
+        m += AYRAC + QStringLiteral("portföyde çek/senet ") + ortak::para_tr(p.portfoy_toplam);
+    return m;
+}
+
+QList<Nokta> grafik_noktalari(const R::Pano& p) {
+    QList<Nokta> l;
+    for (const R::Ay& a : p.aylik) l.append({a.ay, a.satis / 100.0, a.tahsilat / 100.0});
+    return l;
+}
+
+}  // namespace pano
+
+PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
+    setObjectName(QStringLiteral("sayfa"));
+    auto* kok = new QVBoxLayout(this);
+    kok->setContentsMargins(0, 0, 0, 0);
+    auto* kaydir = new QScrollArea;
+    kaydir->setWidgetResizable(true);
+    kaydir->setFrameShape(QFrame::NoFrame);
+    auto* ic = new QWidget;
+    ic->setObjectName(QStringLiteral("sayfa"));
+    kaydir->setWidget(ic);
+    kok->addWidget(kaydir);
+
+    auto* d = new QVBoxLayout(ic);
+    d->setContentsMargins(24, 20, 24, 24);
+    d->setSpacing(16);
+
+    // Cards, each a door to the page behind its figure.
+    auto* kartlar = new QGridLayout;
+    kartlar->setSpacing(14);
+    struct KartTanim {
+        ortak::Kart** kart;
+        const char* baslik;
+        const char* ikon;
+        const char* renk;
+        const char* sayfa;
+        const char* filtre;
+    };
+    const KartTanim tanimlar[] = {
+        {&k_alacak, "Toplam alacak", "cari", "mavi", "cariler", "borclu"},
+        {&k_gecen, "Vadesi geçen", "uyari", "kirmizi", "raporlar", "yaslandirma"},
+        {&k_satis, "Bu ay satış", "fatura", "mor", "faturalar", "satis"},
+        {&k_tahsilat, "Bu ay tahsilat", "tahsilat", "yesil", "tahsilat", "tahsilat"},
+        {&k_nakit, "Kasa + banka", "kasa", "camgobegi", "hesaplar", nullptr},
+        {&k_borc, "Toplam borcumuz", "cari", "sari", "cariler", "alacakli"},
+    };
+    int i = 0;
+    for (const KartTanim& t : tanimlar) {
+        auto* k =
+            new ortak::Kart(QString::fromUtf8(t.baslik), QString::fromLatin1(t.ikon),
+                            QString::fromLatin1(tema::VURGU), nullptr, QString::fromLatin1(t.renk));
+        *t.kart = k;
+        kartlar->addWidget(k, i / 3, i % 3);
+        // A long subtitle is cut at the card's edge instead of widening its column.
+        k->alt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        k->alt->installEventFilter(new pano::_Kisaltici(k->alt));
+        ++i;
+    }
+    for (int c = 0; c < 3; ++c) kartlar->setColumnStretch(c, 1);
+    for (const KartTanim& t : tanimlar) {
+        const QString sayfa = QString::fromLatin1(t.sayfa);
+        const std::optional<QString> filtre =
+            t.filtre ? std::optional<QString>(QString::fromLatin1(t.filtre)) : std::nullopt;
+        connect(*t.kart, &ortak::Kart::tiklandi, this,
+                ortak::korumali(this, [this, sayfa, filtre] { ana->git(sayfa, filtre); }));
+    }
+    d->addLayout(kartlar);
+
+    using ortak::Kolon;
+    auto orta = new QHBoxLayout;
+    orta->setSpacing(14);
+    grafik = new pano::Grafik;
+    geciken = new ortak::Tablo(
+        {Kolon{.baslik = QStringLiteral("Cari"), .alan = QStringLiteral("unvan"), .esnek = true},
+         Kolon{.baslik = QStringLiteral("Gecikmiş"),
+               .alan = QStringLiteral("tutar"),
+               .tip = QStringLiteral("para"),
+               .genislik = 110},
+         Kolon{.baslik = QStringLiteral("Gün"),
+               .alan = QStringLiteral("gun"),
+               .tip = QStringLiteral("sayi"),
+               .genislik = 50}});
+    geciken->setMinimumHeight(220);
+    connect(geciken, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
+        if (r) ortak::dene(this, [&] { ana->cari_ac(r->tam(QStringLiteral("cari_id"))); });
+    });
+    orta->addWidget(pano::_kutu(QStringLiteral("Son 6 ay"), grafik), 3);
+    orta->addWidget(pano::_kutu(QStringLiteral("Vadesi geçen alacaklar"), geciken), 2);
+    d->addLayout(orta);
+
+    auto alt = new QHBoxLayout;
+    alt->setSpacing(14);
+    son = new ortak::Tablo(
+        {Kolon{.baslik = QStringLiteral("Tarih"),
+               .alan = QStringLiteral("tarih"),
+               .tip = QStringLiteral("tarih"),
+               .genislik = 90},
+         Kolon{.baslik = QStringLiteral("No"), .alan = QStringLiteral("no"), .genislik = 150},
+         Kolon{.baslik = QStringLiteral("Cari"), .alan = QStringLiteral("unvan"), .esnek = true},
+         Kolon{.baslik = QStringLiteral("Tür"),
+               .alan = [](const Kayit& r) { return pano::fatura_turu(r); },
+               .genislik = 100},
+         Kolon{.baslik = QStringLiteral("Tutar"),
+               .alan = QStringLiteral("odenecek"),
+               .tip = QStringLiteral("para"),
+               .genislik = 120,
+               .para_alani = QStringLiteral("para")}});
+    son->setMinimumHeight(260);
+    connect(son, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
+        if (r) ortak::dene(this, [&] { ana->fatura_ac(r->tam(QStringLiteral("id"))); });
+    });
+    tum = ortak::dugme(QStringLiteral("Tümü"), {}, QStringLiteral("duz"));
+    connect(tum, &QPushButton::clicked, this, ortak::korumali(this, [this] {
+                ana->git(QStringLiteral("faturalar"), QStringLiteral("satis"));
+            }));
+    evrak = new ortak::Tablo(
+        {Kolon{.baslik = QStringLiteral("Vade"),
+               .alan = QStringLiteral("evrak_vade"),
+               .tip = QStringLiteral("tarih"),
+               .genislik = 90},
+         Kolon{.baslik = QStringLiteral("Tür"),
+               .alan = [](const Kayit& r) { return pano::evrak_turu(r); },
+               .genislik = 100},
+         Kolon{.baslik = QStringLiteral("Cari"), .alan = QStringLiteral("unvan"), .esnek = true},
+         Kolon{.baslik = QStringLiteral("Tutar"),
+               .alan = QStringLiteral("tutar"),
+               .tip = QStringLiteral("para"),
+               .genislik = 110,
+               .para_alani = QStringLiteral("para")}});
+    evrak->setMinimumHeight(260);
+    connect(evrak, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
+        if (r)
+            ortak::dene(this,
+                        [&] { ana->git(QStringLiteral("tahsilat"), QStringLiteral("evrak")); });
+    });
+    alt->addWidget(pano::_kutu(QStringLiteral("Son faturalar"), son, tum), 3);
+    alt->addWidget(pano::_kutu(QStringLiteral("Vadesi yaklaşan çek / senet (7 gün)"), evrak), 2);
+    d->addLayout(alt);
+    d->addStretch();
+
+    // Fixed columns at least as wide as what they show in the table's font.
+    const QString tarih = QStringLiteral("00.00.0000");
+    const QString tutar = QStringLiteral("9.999.999,99 ₺");
+    pano::_sigdir(geciken, 1, {tutar});
+    pano::_sigdir(son, 0, {tarih});
+    pano::_sigdir(son, 1, {QStringLiteral("BXR2025000000000")});
+    pano::_sigdir(son, 3, {QStringLiteral("Satış · taslak"), QStringLiteral("Alış · iptal")});
+    pano::_sigdir(son, 4, {tutar});
+    pano::_sigdir(evrak, 0, {tarih});
+    pano::_sigdir(evrak, 1, {QStringLiteral("Verilen senet"), QStringLiteral("Alınan senet")});
+}
+
+void PanoSayfasi::yenile() {
+    // Every figure first, so a failing query leaves the page as it was.
+    const R::Pano p = R::pano(ana->v(), bugun_);
+    k_alacak->ayarla(ortak::para_tr(p.alacak), QStringLiteral("müşterilerin bize borcu"));
+    k_gecen->ayarla(ortak::para_tr(p.vadesi_gecen), p.n_geciken > 0
+                                                        ? QStringLiteral("%1 cari").arg(p.n_geciken)
+                                                        : QStringLiteral("gecikme yok"));
+    k_satis->ayarla(ortak::para_tr(p.satis_ay),
+                    QStringLiteral("alış ") + ortak::para_tr(p.alis_ay));
+    k_tahsilat->ayarla(ortak::para_tr(p.tahsilat_ay),
+                       QStringLiteral("ödeme ") + ortak::para_tr(p.odeme_ay));
+    k_nakit->ayarla(ortak::para_tr(p.nakit), pano::nakit_alti(p));
+    k_borc->ayarla(ortak::para_tr(p.borc), QStringLiteral("tedarikçilere borcumuz"));
+    for (ortak::Kart* k : {k_alacak, k_gecen, k_satis, k_tahsilat, k_nakit, k_borc})
+        pano::_Kisaltici::yaz(k->alt, k->alt->text());
+    grafik->ayarla(pano::grafik_noktalari(p));
+    geciken->yukle(p.geciken, false);
+    son->yukle(p.son_faturalar, false);
+    evrak->yukle(p.evrak_yaklasan, false);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The dashboard: six summary cards, the six-month chart of sales and collections,
+// the overdue receivables, the latest invoices and the cheques and notes falling due,
+// each leading on to the page behind it.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "arayuz/ana/sayfa.h"
+#include "cekirdek/kayit.h"
+
+class QFrame;
+class QPushButton;
+
+namespace ortak {
+class Kart;
+class Tablo;
+}  // namespace ortak
+
+namespace rapor {
+struct Pano;
+}
+
+namespace pano {
+
+// Month abbreviations, January first.
+extern const QStringList AYLAR;
+
+// One month of the chart: key "YYYY-MM", net sales and collections in lira.
+struct Nokta {
+    QString ay;
+    double satis = 0;
+    double tahsilat = 0;
+};
+
+// Grouped bar chart of the months handed over, painted with QPainter over the
+// background of its parent.
+class Grafik : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Grafik(QWidget* ust = nullptr);
+    // New points, oldest month first; schedules a repaint.
+    void ayarla(const QList<Nokta>& veri);
+
+    QList<Nokta> veri;
+
+    // Top of the value axis for the largest value `en`: the first of 1, 2, 2.5, 5 and
+    // 10 times the power of ten below it that reaches it (never below 1).
+    static double eksen_ust(double en);
+    // Axis label of a value: "2,5 Mn", "625 B", "625"; ties round to the even digit.
+    static QString etiket(double deger);
+    // Abbreviation of the month in characters 6 and 7 of a key; empty for no month.
+    static QString ay_adi(const QString& ay);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// A white titled panel around `ic`, with `sag` at the right end of its title row.
+QFrame* _kutu(const QString& baslik, QWidget* ic, QWidget* sag = nullptr);
+
+// "Satış" / "Alış" of an invoice row, with " · taslak" or " · iptal".
+QString fatura_turu(const Kayit& r);
+// "Alınan çek", "Verilen senet", ... of a cheque or note row.
+QString evrak_turu(const Kayit& r);
+// Subtitle of the cash and bank card: up to three account names, the foreign-currency
+// balances per currency (not in the lira value), and the portfolio when there is one.
+QString nakit_alti(const rapor::Pano& p);
+// The chart points of the dashboard's months (kuruş to lira).
+QList<Nokta> grafik_noktalari(const rapor::Pano& p);
+
+}  // namespace pano
+
+class PanoSayfasi : public Sayfa {
+    Q_OBJECT
+  public:
+    explicit PanoSayfasi(AnaPencere* ana);
+    void yenile() override;
+
+    ortak::Kart* k_alacak = nullptr;
+    ortak::Kart* k_gecen = nullptr;
+    ortak::Kart* k_satis = nullptr;
+    ortak::Kart* k_tahsilat = nullptr;
+    ortak::Kart* k_nakit = nullptr;
+    ortak::Kart* k_borc = nullptr;
+    pano::Grafik* grafik = nullptr;
+    ortak::Tablo* geciken = nullptr;
+    ortak::Tablo* son = nullptr;
+    ortak::Tablo* evrak = nullptr;
+    QPushButton* tum = nullptr;
+
+    // Reference day of the figures as ISO text; empty: today.
+    QString bugun_;
+};

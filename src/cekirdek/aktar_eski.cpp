@@ -1,0 +1,560 @@
+#include "cekirdek/aktar_eski.h"
+
+#include <openssl/evp.h>
+
+#include <QBuffer>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QSet>
+#include <set>
+
+#include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
+#include "cekirdek/fatura.h"
+#include "cekirdek/odeme.h"
+#include "cekirdek/para.h"
+#include "cekirdek/urun.h"
+#include "cekirdek/veri.h"
+
+namespace aktar_eski {
+
+namespace {
+
+using veri::Baglanti;
+
+// Setting that keeps the fingerprints of the legacy files imported into a data file.
+const QString IZ_AYARI = QStringLiteral("eski_aktarim");
+
+// Text of a stored value; null gives the empty text.
+QString yazi(const QVariant& d) { return d.isNull() ? QString() : d.toString(); }
+
+bool bos_yazi(const QVariant& d) { return yazi(d).trimmed().isEmpty(); }
+
+// A legacy decimal: none when it has a value that is not a number. Empty reads as 0.
+std::optional<Ondalik> sayi(const QVariant& d) {
+    if (d.isNull() || bos_yazi(d)) return Ondalik(0);
+    const Ondalik bir = para::dec(d, Ondalik(1));
+    const Ondalik iki = para::dec(d, Ondalik(2));
+    if (bir == Ondalik(1) && iki == Ondalik(2)) return std::nullopt;
+    return bir;
+}
+
+// A legacy whole percentage (VAT rate): none when it is not a whole number.
+std::optional<qint64> tam_oran(const QVariant& d) {
+    const auto s = sayi(d);
+    if (!s) return std::nullopt;
+    const qint64 k = para::kurus(*s);
+    if (k % 100 != 0) return std::nullopt;
+    return k / 100;
+}
+
+QString alinti(const QVariant& d) { return QStringLiteral("\"") + yazi(d).left(40) + u'"'; }
+
+// Column names of a table, for the optional columns.
+QSet<QString> sutunlar(Baglanti& db, const QString& tablo) {
+    QSet<QString> s;
+    // The table name is one of this file's constants, never outside input.
+    for (const Kayit& r : db.q(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tablo}))
+        s.insert(r.metin(QStringLiteral("name")));
+    return s;
+}
+
+QVariant secimli(const Kayit& r, const QSet<QString>& var, const char* ad) {
+    const QString a = QString::fromLatin1(ad);
+    return var.contains(a) ? r.deger(a) : QVariant();
+}
+
+QVariant yok_ise_null(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+struct Okuyucu {
+    Ozet o;
+    void okunamadi(const QString& metin) {
+        o.atlanan << metin;
+        ++o.okunamayan;
+    }
+};
+
+}  // namespace
+
+bool _tablo_var(Baglanti& db, const QString& ad) {
+    return db.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"), {ad})
+        .has_value();
+}
+
+bool eski_mi(const QString& yol) {
+    if (!QFileInfo(yol).isFile()) return false;
+    try {
+        Baglanti db(yol, Baglanti::Kip::SaltOku);
+        return _tablo_var(db, QStringLiteral("cariler")) &&
+               _tablo_var(db, QStringLiteral("cari_hareketleri"));
+    } catch (const hata::MotorHatasi&) {
+        return false;
+    }
+}
+
+std::optional<QString> _tarih(const QVariant& t) {
+    const QString s = yazi(t).trimmed().left(10);
+    static const char* const BICIMLER[] = {"yyyy-M-d", "d.M.yyyy", "d/M/yyyy"};
+    for (const char* b : BICIMLER) {
+        const QDate g = QDate::fromString(s, QString::fromLatin1(b));
+        // Qt accepts two-digit days and months here too; the year must have four digits.
+        if (g.isValid() && g.year() >= 1000) return g.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return std::nullopt;
+}
+
+Firma firma(const QString& yol) {
+    Firma f;
+    try {
+        Baglanti db(yol, Baglanti::Kip::SaltOku);
+        const auto r = db.q1(QStringLiteral(
+            "SELECT firma_unvani, firma_vergi_no, firma_vergi_dairesi FROM ayarlar WHERE id=1"));
+        if (r) {
+            f.unvan = yazi(r->at(0));
+            f.vergi_no = yazi(r->at(1));
+            f.vergi_dairesi = yazi(r->at(2));
+        }
+    } catch (const hata::Hata&) {
+    }
+    return f;
+}
+
+QByteArray logo_oku(const QString& yol) {
+    const QFileInfo fi(yol);
+    if (yol.isEmpty() || !fi.isFile() || fi.size() > LOGO_SINIR) return {};
+    QFile f(yol);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray ham = f.read(LOGO_SINIR + 1);
+    if (ham.size() > LOGO_SINIR) return {};
+    QBuffer tampon;
+    tampon.setData(ham);
+    QImageReader okuyucu(&tampon);
+    okuyucu.setAllocationLimit(256);  // MB: a decompression bomb is refused
+    const QSize boyut = okuyucu.size();
+    if (boyut.isValid() && (boyut.width() > 20000 || boyut.height() > 20000)) return {};
+    QImage resim = okuyucu.read();
+    if (resim.isNull()) return {};
+    if (resim.width() > 1200 || resim.height() > 1200)
+        resim = resim.scaled(1200, 1200, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer cikis(&png);
+    cikis.open(QIODevice::WriteOnly);
+    if (!resim.save(&cikis, "PNG")) return {};
+    return png;
+}
+
+QString parmak_izi(const QString& yol) {
+    QFile f(yol);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    EVP_MD_CTX* c = EVP_MD_CTX_new();
+    if (!c) return {};
+    bool iyi = EVP_DigestInit_ex(c, EVP_sha256(), nullptr) == 1;
+    while (iyi && !f.atEnd()) {
+        const QByteArray parca = f.read(1 << 20);
+        if (parca.isEmpty() && f.error() != QFileDevice::NoError) iyi = false;
+        if (iyi) iyi = EVP_DigestUpdate(c, parca.constData(), size_t(parca.size())) == 1;
+    }
+    unsigned char ozet[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (iyi) iyi = EVP_DigestFinal_ex(c, ozet, &n) == 1;
+    EVP_MD_CTX_free(c);
+    if (!iyi) return {};
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(ozet), int(n)).toHex());
+}
+
+bool daha_once_aktarildi(veri::Veri& v, const QString& iz) {
+    if (iz.isEmpty()) return false;
+    return v.ayar(IZ_AYARI).toString().split(u',', Qt::SkipEmptyParts).contains(iz);
+}
+
+Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
+    Okuyucu ok;
+    Ozet& o = ok.o;
+    Baglanti db(yol, Baglanti::Kip::SaltOku);
+    const QString iz = parmak_izi(yol);
+
+    // ---- Company card ----
+    if (firma_bilgisi && _tablo_var(db, QStringLiteral("ayarlar"))) {
+        const QSet<QString> var = sutunlar(db, QStringLiteral("ayarlar"));
+        if (const auto r = db.q1(QStringLiteral("SELECT * FROM ayarlar WHERE id=1"))) {
+            static const std::pair<const char*, const char*> ALANLAR[] = {
+                {"firma_unvani", "unvan"},
+                {"firma_adres", "adres"},
+                {"firma_telefon", "tel"},
+                {"firma_eposta", "eposta"},
+                {"firma_vergi_dairesi", "vergi_dairesi"},
+                {"firma_vergi_no", "vergi_no"},
+                {"firma_iban", "iban"},
+            };
+            Kayit kart;
+            for (const auto& [eski, yeni] : ALANLAR) {
+                const QVariant d = r->deger(QString::fromLatin1(eski));
+                if (!bos_yazi(d)) kart[QString::fromLatin1(yeni)] = yazi(d);
+            }
+            const QVariant logo_yolu = secimli(*r, var, "logo_yolu");
+            if (!bos_yazi(logo_yolu)) {
+                const QByteArray logo = logo_oku(yazi(logo_yolu));
+                if (!logo.isEmpty()) kart[QStringLiteral("logo")] = logo;
+            }
+            if (!kart.isEmpty()) v.firma_yaz(kart);
+        }
+    }
+
+    // ---- Accounts ----
+    QHash<qint64, qint64> cari_esle;
+    {
+        const QSet<QString> var = sutunlar(db, QStringLiteral("cariler"));
+        for (const Kayit& r : db.q(QStringLiteral("SELECT * FROM cariler ORDER BY id"))) {
+            const auto s = [&](const char* ad) { return yok_ise_null(yazi(secimli(r, var, ad))); };
+            QString unvan = yazi(r.deger(QStringLiteral("unvan")));
+            if (unvan.isEmpty()) unvan = QStringLiteral("Adsız");
+            QVariant tel2 = s("cep_tel");
+            if (tel2.isNull() || bos_yazi(tel2)) tel2 = s("telefon2");
+            Kayit kart{
+                {QStringLiteral("unvan"), unvan},
+                {QStringLiteral("kod"), QVariant()},
+                {QStringLiteral("tur"), yazi(r.deger(QStringLiteral("tip"))) == u"tedarikci"
+                                            ? QStringLiteral("tedarikci")
+                                            : QStringLiteral("musteri")},
+                {QStringLiteral("yetkili"), s("yetkili_kisi")},
+                {QStringLiteral("tel"), s("telefon")},
+                {QStringLiteral("tel2"), tel2},
+                {QStringLiteral("eposta"), s("eposta")},
+                {QStringLiteral("web"), s("web_site")},
+                {QStringLiteral("adres"), s("adres")},
+                {QStringLiteral("il"), s("sehir")},
+                {QStringLiteral("ilce"), s("ilce")},
+                {QStringLiteral("vergi_dairesi"), s("vergi_dairesi")},
+                {QStringLiteral("vergi_no"), s("vergi_no")},
+                {QStringLiteral("iban"), s("cari_iban")},
+                {QStringLiteral("grup"), s("cari_grubu")},
+                {QStringLiteral("notlar"), s("notlar")},
+            };
+            const qint64 eski_id = r.tam(QStringLiteral("id"));
+            const QVariant vno = kart[QStringLiteral("vergi_no")];
+            if (!bos_yazi(vno)) {
+                if (const auto bulunan = cari::vergi_no_ile_bul(v, vno)) {
+                    cari_esle.insert(eski_id, *bulunan);
+                    continue;
+                }
+            }
+            qint64 cid;
+            try {
+                cid = cari::ekle(v, kart);
+            } catch (const std::exception&) {
+                kart[QStringLiteral("vergi_no")] = QVariant();
+                cid = cari::ekle(v, kart);
+            }
+            cari_esle.insert(eski_id, cid);
+            ++o.cari;
+        }
+    }
+
+    // ---- Products ----
+    QHash<qint64, qint64> urun_esle;
+    if (_tablo_var(db, QStringLiteral("urunler"))) {
+        for (const Kayit& r : db.q(QStringLiteral("SELECT * FROM urunler ORDER BY id"))) {
+            const QString ad = yazi(r.deger(QStringLiteral("ad")));
+            if (const auto bulunan = urun::ad_ile_bul(v, ad)) {
+                urun_esle.insert(r.tam(QStringLiteral("id")), bulunan->tam(QStringLiteral("id")));
+                continue;
+            }
+            const auto satis = sayi(r.deger(QStringLiteral("satis_fiyati")));
+            const auto alis = sayi(r.deger(QStringLiteral("alis_fiyati")));
+            const auto kdv = tam_oran(r.deger(QStringLiteral("kdv_orani")));
+            if (!satis || !alis || !kdv) {
+                const QVariant kotu = !satis  ? r.deger(QStringLiteral("satis_fiyati"))
+                                      : !alis ? r.deger(QStringLiteral("alis_fiyati"))
+                                              : r.deger(QStringLiteral("kdv_orani"));
+                ok.okunamadi(QStringLiteral("Ürün ") + ad + QStringLiteral(": değer okunamadı (") +
+                             alinti(kotu) + QStringLiteral("), aktarılmadı."));
+                continue;
+            }
+            QString birim = yazi(r.deger(QStringLiteral("birim")));
+            if (birim.isEmpty()) birim = QStringLiteral("Adet");
+            QString pb = yazi(r.deger(QStringLiteral("para_birimi")));
+            if (pb.isEmpty()) pb = QStringLiteral("TRY");
+            const qint64 uid =
+                urun::ekle(v, Kayit{
+                                  {QStringLiteral("ad"), ad},
+                                  {QStringLiteral("kod"), yazi(r.deger(QStringLiteral("kod")))},
+                                  {QStringLiteral("birim"), birim},
+                                  {QStringLiteral("satis_fiyat"), satis->sabit()},
+                                  {QStringLiteral("alis_fiyat"), alis->sabit()},
+                                  {QStringLiteral("kdv"), *kdv},
+                                  {QStringLiteral("para"), pb},
+                              });
+            urun_esle.insert(r.tam(QStringLiteral("id")), uid);
+            ++o.urun;
+        }
+    }
+
+    // ---- Invoices ----
+    // Invoices saved here, by (legacy account, number); an empty number matches nothing.
+    std::set<std::pair<qint64, QString>> fatura_nolari;
+    if (_tablo_var(db, QStringLiteral("belgeler"))) {
+        qint64 diger = 0;
+        for (const Kayit& b : db.q(QStringLiteral("SELECT * FROM belgeler ORDER BY tarih, id"))) {
+            const QString tip = yazi(b.deger(QStringLiteral("belge_tipi")));
+            if (tip != u"fatura" && tip != u"fatura_alis") {
+                ++diger;
+                continue;
+            }
+            const QVariant eski_cari = b.deger(QStringLiteral("cari_id"));
+            if (yazi(b.deger(QStringLiteral("durum"))) == u"iptal" || bos_yazi(eski_cari) ||
+                !cari_esle.contains(eski_cari.toLongLong()))
+                continue;
+            const QString no = yazi(b.deger(QStringLiteral("belge_no")));
+            const QString ad =
+                QStringLiteral("Fatura ") + (no.isEmpty() ? QStringLiteral("(numarasız)") : no);
+            const Kayitlar eski_satirlar =
+                db.q(QStringLiteral("SELECT * FROM belge_satirlari WHERE belge_id=? ORDER BY id"),
+                     {b.deger(QStringLiteral("id"))});
+            if (eski_satirlar.isEmpty()) continue;
+            const auto tarih = _tarih(b.deger(QStringLiteral("tarih")));
+            if (!tarih) {
+                ok.okunamadi(ad + QStringLiteral(": tarih okunamadı (") +
+                             alinti(b.deger(QStringLiteral("tarih"))) + QStringLiteral(")."));
+                continue;
+            }
+            Kayitlar satirlar;
+            QString kotu;
+            for (const Kayit& s : eski_satirlar) {
+                const auto miktar = sayi(s.deger(QStringLiteral("miktar")));
+                const auto fiyat = sayi(s.deger(QStringLiteral("birim_fiyat")));
+                const auto kdv = tam_oran(s.deger(QStringLiteral("kdv_orani")));
+                const auto isk = sayi(s.deger(QStringLiteral("iskonto_orani")));
+                if (!miktar || !fiyat || !kdv || !isk) {
+                    kotu = alinti(!miktar  ? s.deger(QStringLiteral("miktar"))
+                                  : !fiyat ? s.deger(QStringLiteral("birim_fiyat"))
+                                  : !kdv   ? s.deger(QStringLiteral("kdv_orani"))
+                                           : s.deger(QStringLiteral("iskonto_orani")));
+                    break;
+                }
+                const QVariant eski_urun = s.deger(QStringLiteral("urun_id"));
+                QVariant urun_id;
+                if (!bos_yazi(eski_urun) && urun_esle.contains(eski_urun.toLongLong()))
+                    urun_id = urun_esle.value(eski_urun.toLongLong());
+                satirlar << Kayit{
+                    {QStringLiteral("ad"), yazi(s.deger(QStringLiteral("urun_adi")))},
+                    {QStringLiteral("urun_id"), urun_id},
+                    {QStringLiteral("miktar"), miktar->sabit()},
+                    {QStringLiteral("fiyat"), fiyat->sabit()},
+                    {QStringLiteral("kdv_oran"), *kdv},
+                    {QStringLiteral("iskonto_oran"), isk->sabit()},
+                };
+            }
+            if (!kotu.isEmpty()) {
+                ok.okunamadi(ad + QStringLiteral(": satır değeri okunamadı (") + kotu +
+                             QStringLiteral(")."));
+                continue;
+            }
+            try {
+                const auto kur = sayi(b.deger(QStringLiteral("kur")));
+                if (!kur) {
+                    ok.okunamadi(ad + QStringLiteral(": kur okunamadı (") +
+                                 alinti(b.deger(QStringLiteral("kur"))) + QStringLiteral(")."));
+                    continue;
+                }
+                QString pb = yazi(b.deger(QStringLiteral("para_birimi")));
+                if (pb.isEmpty()) pb = QStringLiteral("TRY");
+                Kayit f{
+                    {QStringLiteral("yon"),
+                     tip == u"fatura" ? QStringLiteral("satis") : QStringLiteral("alis")},
+                    {QStringLiteral("cari_id"), cari_esle.value(eski_cari.toLongLong())},
+                    {QStringLiteral("tarih"), *tarih},
+                    {QStringLiteral("no"), no},
+                    {QStringLiteral("para"), pb},
+                    {QStringLiteral("kur"), kur->sifir() ? QStringLiteral("1") : kur->sabit()},
+                    {QStringLiteral("aciklama"), yazi(b.deger(QStringLiteral("not_metni")))},
+                    {QStringLiteral("kaynak"), QStringLiteral("eski_program")},
+                };
+                fatura::kaydet(v, f, satirlar);
+                if (!no.isEmpty()) fatura_nolari.insert({eski_cari.toLongLong(), no});
+                ++o.fatura;
+            } catch (const hata::DegerHatasi& h) {
+                o.atlanan << ad + QStringLiteral(": ") + h.mesaj();
+            }
+        }
+        if (diger)
+            o.atlanan << QString::number(diger) +
+                             QStringLiteral(
+                                 " teklif / sipariş / irsaliye aktarılmadı (bu sürümde yok).");
+    }
+
+    // ---- Account movements ----
+    {
+        const bool sekil_var = sutunlar(db, QStringLiteral("cari_hareketleri"))
+                                   .contains(QStringLiteral("tahsilat_sekli"));
+        for (const Kayit& h :
+             db.q(QStringLiteral("SELECT * FROM cari_hareketleri ORDER BY tarih, id"))) {
+            const qint64 eski_cari = h.tam(QStringLiteral("cari_id"));
+            if (!cari_esle.contains(eski_cari)) continue;
+            const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
+            const QString no = yazi(h.deger(QStringLiteral("belge_no")));
+            if ((tip == u"borc" || tip == u"alacak") && !no.isEmpty() &&
+                fatura_nolari.count({eski_cari, no}))
+                continue;
+            static const QHash<QString, QString> ETIKET = {
+                {QStringLiteral("borc"), QStringLiteral("Borç dekontu")},
+                {QStringLiteral("alacak"), QStringLiteral("Alacak dekontu")},
+                {QStringLiteral("tahsilat"), QStringLiteral("Tahsilat")},
+                {QStringLiteral("odeme"), QStringLiteral("Ödeme")},
+            };
+            if (!ETIKET.contains(tip)) continue;
+            const QString satir = QStringLiteral("Cari hareketi ") + h.metin(QStringLiteral("id"));
+            const auto tutar = sayi(h.deger(QStringLiteral("tutar")));
+            if (!tutar) {
+                ok.okunamadi(satir + QStringLiteral(": tutar okunamadı (") +
+                             alinti(h.deger(QStringLiteral("tutar"))) + QStringLiteral(")."));
+                continue;
+            }
+            const qint64 k = para::kurus(*tutar);
+            if (k == 0) continue;
+            const auto tarih = _tarih(h.deger(QStringLiteral("tarih")));
+            if (!tarih) {
+                ok.okunamadi(satir + QStringLiteral(": tarih okunamadı (") +
+                             alinti(h.deger(QStringLiteral("tarih"))) + QStringLiteral(")."));
+                continue;
+            }
+            // A payment to a supplier reduces what the business owes: the debit side.
+            const bool borc = tip == u"borc" || tip == u"odeme";
+            QString aciklama = ETIKET.value(tip);
+            if (sekil_var) {
+                const QString sekil = yazi(h.deger(QStringLiteral("tahsilat_sekli")));
+                if (!sekil.isEmpty())
+                    aciklama += QStringLiteral(" (") + QString(sekil).replace(u'_', u' ') + u')';
+            }
+            const QString eski_aciklama = yazi(h.deger(QStringLiteral("aciklama")));
+            if (!eski_aciklama.isEmpty()) aciklama += QStringLiteral(" — ") + eski_aciklama;
+            aciklama += QStringLiteral(" [eski program]");
+            v.islem([&] {
+                v.ekle(QStringLiteral("hareket"),
+                       Kayit{
+                           {QStringLiteral("cari_id"), cari_esle.value(eski_cari)},
+                           {QStringLiteral("tarih"), *tarih},
+                           {QStringLiteral("tur"), QStringLiteral("duzeltme")},
+                           {QStringLiteral("belge_no"), no},
+                           {QStringLiteral("aciklama"), aciklama},
+                           {QStringLiteral("borc"), borc ? k : 0},
+                           {QStringLiteral("alacak"), borc ? 0 : k},
+                           {QStringLiteral("olusturma"), veri::simdi()},
+                       });
+            });
+            ++o.hareket;
+        }
+    }
+
+    // ---- Cash and bank balances ----
+    struct HesapTablosu {
+        const char* tablo;
+        const char* tur;
+        const char* ad_sutunu;
+        const char* bos_ad;
+    };
+    static const HesapTablosu HESAP_TABLOLARI[] = {
+        {"kasalar", "kasa", "ad", "Kasa"},
+        {"banka_hesaplari", "banka", "banka_adi", "Banka"},
+    };
+    for (const auto& t : HESAP_TABLOLARI) {
+        const QString tablo = QString::fromLatin1(t.tablo);
+        if (!_tablo_var(db, tablo)) continue;
+        const QSet<QString> var = sutunlar(db, tablo);
+        const QString sql = tablo == u"kasalar" ? QStringLiteral("SELECT * FROM kasalar")
+                                                : QStringLiteral("SELECT * FROM banka_hesaplari");
+        for (const Kayit& r : db.q(sql)) {
+            QString ad = yazi(r.deger(QString::fromLatin1(t.ad_sutunu)));
+            if (ad.isEmpty()) ad = QString::fromLatin1(t.bos_ad);
+            const QString rumuz = yazi(secimli(r, var, "rumuz"));
+            if (tablo == u"banka_hesaplari" && !rumuz.isEmpty())
+                ad = rumuz + QStringLiteral(" (") + ad + u')';
+            const auto bakiye = sayi(r.deger(QStringLiteral("bakiye")));
+            if (!bakiye) {
+                ok.okunamadi(QStringLiteral("Hesap ") + ad +
+                             QStringLiteral(": bakiye okunamadı (") +
+                             alinti(r.deger(QStringLiteral("bakiye"))) + QStringLiteral(")."));
+                continue;
+            }
+            const qint64 k = para::kurus(*bakiye);
+            const QString tur = QString::fromLatin1(t.tur);
+            if (tur == u"kasa" && ad == u"Ana Kasa") {
+                const auto ana = v.q1(QStringLiteral("SELECT id FROM hesap WHERE ad='Ana Kasa'"));
+                if (ana) {
+                    if (k != 0)
+                        odeme::gelir_gider(
+                            v, ana->tam(QStringLiteral("id")), k < 0 ? -k : k,
+                            k > 0 ? QStringLiteral("gelir") : QStringLiteral("gider"), {},
+                            QStringLiteral("Eski programdan devir"));
+                    continue;
+                }
+            }
+            if (!v.deger(QStringLiteral("SELECT id FROM hesap WHERE ad=?"), {ad}).isNull())
+                continue;
+            QString pb = yazi(r.deger(QStringLiteral("para_birimi")));
+            if (pb.isEmpty()) pb = QStringLiteral("TRY");
+            odeme::hesap_ekle(
+                v,
+                Kayit{
+                    {QStringLiteral("tur"), tur},
+                    {QStringLiteral("ad"), ad},
+                    {QStringLiteral("iban"), yok_ise_null(yazi(secimli(r, var, "iban")))},
+                    {QStringLiteral("para"), pb},
+                },
+                k);
+            ++o.hesap;
+        }
+    }
+
+    // ---- Cheques and notes still in the portfolio ----
+    static const std::pair<const char*, const char*> EVRAK_TABLOLARI[] = {{"cekler", "çek"},
+                                                                          {"senetler", "senet"}};
+    for (const auto& [tablo, ad] : EVRAK_TABLOLARI) {
+        const QString t = QString::fromLatin1(tablo);
+        if (!_tablo_var(db, t)) continue;
+        const QString sql =
+            t == u"cekler"
+                ? QStringLiteral("SELECT COUNT(*) FROM cekler WHERE durum='portfoyde'")
+                : QStringLiteral("SELECT COUNT(*) FROM senetler WHERE durum='portfoyde'");
+        const qint64 n = db.deger(sql).toLongLong();
+        if (n)
+            o.atlanan << QStringLiteral("Portföyde ") + QString::number(n) + u' ' +
+                             QString::fromUtf8(ad) +
+                             QStringLiteral(" var; tahsilat ekranından çek / senet olarak girin.");
+    }
+
+    // ---- Balance comparison ----
+    for (const Kayit& r : db.q(QStringLiteral("SELECT id, unvan, bakiye FROM cariler"))) {
+        const qint64 eski_id = r.tam(QStringLiteral("id"));
+        if (!cari_esle.contains(eski_id)) continue;
+        const auto eski = sayi(r.deger(QStringLiteral("bakiye")));
+        if (!eski) {
+            ok.okunamadi(QStringLiteral("Cari ") + yazi(r.deger(QStringLiteral("unvan"))) +
+                         QStringLiteral(": eski bakiye okunamadı (") +
+                         alinti(r.deger(QStringLiteral("bakiye"))) +
+                         QStringLiteral("), karşılaştırılmadı."));
+            continue;
+        }
+        const qint64 eski_k = para::kurus(*eski);
+        const qint64 yeni_k = cari::bakiye(v, cari_esle.value(eski_id));
+        if (eski_k != yeni_k)
+            o.farklar << Fark{yazi(r.deger(QStringLiteral("unvan"))), eski_k, yeni_k};
+    }
+
+    if (o.okunamayan)
+        o.atlanan << QString::number(o.okunamayan) +
+                         QStringLiteral(" kayıt okunamayan bir değer yüzünden aktarılmadı.");
+
+    if (!iz.isEmpty() && !daha_once_aktarildi(v, iz)) {
+        QStringList izler = v.ayar(IZ_AYARI).toString().split(u',', Qt::SkipEmptyParts);
+        izler << iz;
+        v.ayar_yaz(IZ_AYARI, izler.join(u','));
+    }
+    db.kapat();
+    return o;
+}
+
+}  // namespace aktar_eski

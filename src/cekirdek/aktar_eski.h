@@ -1,0 +1,65 @@
+#pragma once
+// Import from the predecessor program's SQLite database: recognition, its date reader
+// and the import into an open data file. The legacy file is only ever read.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <tuple>
+
+#include "cekirdek/kayit.h"
+
+namespace veri {
+class Baglanti;
+class Veri;
+}  // namespace veri
+
+namespace aktar_eski {
+
+// One account whose balance differs after the import: legacy title, legacy and new
+// balance in kuruş.
+using Fark = std::tuple<QString, qint64, qint64>;
+
+struct Ozet {
+    qint64 cari = 0;      // accounts created (matched ones not counted)
+    qint64 urun = 0;      // products created
+    qint64 fatura = 0;    // invoices saved
+    qint64 hareket = 0;   // ledger rows written from legacy movements
+    qint64 hesap = 0;     // cash and bank accounts created
+    QStringList atlanan;  // what was left out, in the order met
+    QList<Fark> farklar;
+    qint64 okunamayan = 0;  // rows left out for a value that could not be read
+};
+
+// Whether `yol` is a legacy database (tables `cariler` and `cari_hareketleri`). Any
+// failure to open or read the file answers false; nothing is created.
+bool eski_mi(const QString& yol);
+// Whether the database has a table of exactly that name.
+bool _tablo_var(veri::Baglanti& db, const QString& ad);
+// A legacy date (ISO, day.month.year or day/month/year, first ten characters) as ISO
+// text; none when it cannot be read.
+std::optional<QString> _tarih(const QVariant& t);
+
+// Title, tax number and tax office of the legacy company (empty texts when unreadable).
+struct Firma {
+    QString unvan, vergi_no, vergi_dairesi;
+};
+Firma firma(const QString& yol);
+
+// Largest logo file read; larger ones are left out.
+inline constexpr qint64 LOGO_SINIR = 8 * 1024 * 1024;
+// The image file at `yol` decoded, scaled into 1200 × 1200 and re-encoded as PNG;
+// empty when it is missing, too large or not an image.
+QByteArray logo_oku(const QString& yol);
+
+// Imports the legacy database `yol` into `v` (Veri and the core services write each
+// record in its own transaction). `firma_bilgisi`: also the company card and logo.
+Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi = true);
+
+// SHA-256 of the legacy file, hex; empty when it cannot be read.
+QString parmak_izi(const QString& yol);
+// Whether the legacy file with that fingerprint was imported into `v` before.
+bool daha_once_aktarildi(veri::Veri& v, const QString& iz);
+
+}  // namespace aktar_eski

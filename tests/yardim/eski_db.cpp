@@ -1,0 +1,38 @@
+#include "yardim/eski_db.h"
+
+#include "cekirdek/veri.h"
+
+namespace yardim {
+
+using veri::Baglanti;
+
+// A legacy database with the tables the import reads; `eksik` tables are left out.
+void eski_olustur(const QString& yol, const QStringList& eksik) {
+    Baglanti db(yol);
+    const auto tablo = [&](const QString& ad, const QString& tanim) {
+        if (!eksik.contains(ad)) db.yaz(QStringLiteral("CREATE TABLE ") + ad + tanim);
+    };
+    tablo("ayarlar",
+          "(id INTEGER PRIMARY KEY, firma_unvani, firma_adres, firma_telefon, firma_eposta, "
+          "firma_vergi_dairesi, firma_vergi_no, firma_iban, logo_yolu)");
+    tablo("cariler",
+          "(id INTEGER PRIMARY KEY, unvan, tip, telefon, cep_tel, telefon2, vergi_no, bakiye)");
+    tablo("urunler",
+          "(id INTEGER PRIMARY KEY, ad, kod, birim, satis_fiyati, alis_fiyati, kdv_orani, "
+          "para_birimi)");
+    tablo("belgeler",
+          "(id INTEGER PRIMARY KEY, belge_tipi, durum, cari_id, tarih, belge_no, para_birimi, kur, "
+          "not_metni)");
+    tablo("belge_satirlari",
+          "(id INTEGER PRIMARY KEY, belge_id, urun_adi, urun_id, miktar, birim_fiyat, kdv_orani, "
+          "iskonto_orani)");
+    tablo("cari_hareketleri",
+          "(id INTEGER PRIMARY KEY, cari_id, tarih, belge_no, hareket_tipi, tutar, aciklama, "
+          "tahsilat_sekli)");
+    tablo("kasalar", "(ad, bakiye, para_birimi)");
+    tablo("banka_hesaplari", "(banka_adi, rumuz, bakiye, para_birimi, iban)");
+    tablo("cekler", "(durum)");
+    tablo("senetler", "(durum)");
+}
+
+}  // namespace yardim
