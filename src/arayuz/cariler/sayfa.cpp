@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "arayuz/ana/ana.h"
+#include "arayuz/cariler/cari_form.h"
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
@@ -387,8 +388,8 @@ void CarilerSayfasi::duzenle(qint64 cid) {
 }
 
 bool CarilerSayfasi::_kart_formu(std::optional<qint64> cid) {
-    Q_UNUSED(cid);
-    return false;
+    CariForm f(ana->v(), cid, this);
+    return ortak::pencere_ac(f) == QDialog::Accepted;
 }
 
 void CarilerSayfasi::sil(qint64 cid) {

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include "arayuz/cariler/cari_form.h"
 #include "arayuz/cariler/cariler_ortak.h"
 #include "cekirdek/rapor.h"
 #include "yardim/openpyxl.h"
@@ -562,4 +563,62 @@ TEST_F(Sayfa_, ListExportsAsShown) {
     EXPECT_EQ(h["A1"].toObject()["v"].toString(), "Kod");
     EXPECT_EQ(h["H1"].toObject()["v"].toString(), "Bakiye");
     EXPECT_EQ(k[sayfa_adi].toObject()["en_cok_satir"].toInt(), 5);
+}
+
+// ---- Account card --------------------------------------------------------------------------
+
+TEST_F(Sayfa_, NewAndEditGoThroughTheAccountCard) {
+    CarilerSayfasi* s = sayfa();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // "Yeni cari": an empty card; saved, announced and listed.
+    kanca.pencere = [&](QDialog& d) {
+        auto& f = dynamic_cast<CariForm&>(d);
+        EXPECT_FALSE(f.cid);
+        EXPECT_EQ(f.parentWidget(), s);
+        EXPECT_TRUE(f.unvan->text().isEmpty());
+        f.unvan->setText("Yeni Ortak Ltd");
+        f.kaydet->click();
+        return f.result();
+    };
+    s->yeni_b->click();
+    EXPECT_EQ(kanca.pencereler, QStringList{"CariForm"});
+    EXPECT_EQ(toastlar(), QStringList{"Cari kaydedildi."});
+    const qint64 yeni = v->deger("SELECT id FROM cari WHERE unvan='Yeni Ortak Ltd'").toLongLong();
+    EXPECT_GE(satir_no(s, yeni), 0) << "the visible page reloaded";
+    EXPECT_EQ(s->yigin->currentIndex(), 0);
+
+    // F5 anywhere: the same form; cancelled changes nothing.
+    kanca.pencere = [](QDialog&) { return int(QDialog::Rejected); };
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    EXPECT_EQ(kanca.pencereler, (QStringList{"CariForm", "CariForm"}));
+    EXPECT_EQ(toastlar().size(), 1);
+
+    // "Kartı düzenle": the card of that account; saved without a toast.
+    kanca.pencere = [&](QDialog& d) {
+        auto& f = dynamic_cast<CariForm&>(d);
+        EXPECT_EQ(f.cid, tedarikci);
+        f.unvan->setText("Çağrı Gıda Pazarlama A.Ş.");
+        f.kaydet->click();
+        return f.result();
+    };
+    const Kayit r = s->tablo->satirlar()[satir_no(s, tedarikci)];
+    sec(s->_menu(r), "Kartı düzenle", r);
+    EXPECT_EQ(cari::getir(*v, tedarikci).metin("unvan"), "Çağrı Gıda Pazarlama A.Ş.");
+    EXPECT_EQ(hucre(s->tablo, satir_no(s, tedarikci), 1), "Çağrı Gıda Pazarlama A.Ş.");
+    EXPECT_EQ(toastlar().size(), 1);
+
+    // From the detail's menu; the shown detail reloads.
+    s->ac(tedarikci);
+    kanca.pencere = [&](QDialog& d) {
+        auto& f = dynamic_cast<CariForm&>(d);
+        f.unvan->setText("Çağrı Gıda");
+        f.kaydet->click();
+        return f.result();
+    };
+    menu_sec(s->detay->diger_b, "Kartı düzenle");
+    EXPECT_EQ(s->detay->unvan->text(), "Çağrı Gıda");
+    EXPECT_EQ(s->yigin->currentWidget(), s->detay);
+    EXPECT_TRUE(kanca.beklenmeyenler.isEmpty());
 }
