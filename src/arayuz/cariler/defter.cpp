@@ -47,7 +47,7 @@ QList<ortak::Kolon> _hareket_kolonlari() {
               .genislik = 100},
         Kolon{.baslik = QStringLiteral("Belge no"),
               .alan = QStringLiteral("belge_no"),
-              .genislik = 150},
+              .genislik = 170},
         Kolon{.baslik = QStringLiteral("Açıklama"),
               .alan = Kolon::Fn([](const Kayit& r) {
                   return QVariant(ortak::kisalt(r.deger(QStringLiteral("aciklama")).toString()));

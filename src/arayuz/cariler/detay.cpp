@@ -196,7 +196,7 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
               .genislik = 100},
         Kolon{.baslik = QStringLiteral("Belge no"),
               .alan = QStringLiteral("belge_no"),
-              .genislik = 150},
+              .genislik = 170},
         Kolon{.baslik = QStringLiteral("Açıklama"),
               .alan = QStringLiteral("aciklama"),
               .esnek = true},
@@ -221,7 +221,7 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
                   if (g == 0) return QVariant(QStringLiteral("bugün"));
                   return QVariant(QString::number(-g) + QStringLiteral(" gün var"));
               }),
-              .genislik = 120,
+              .genislik = 150,
               .renk =
                   [](const Kayit& r) {
                       return r.tam(QStringLiteral("gecikme")) > 0

@@ -181,7 +181,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
                   .alan = Kolon::Fn([](const Kayit& r) {
                       return QVariant(_tur_etiketi(r.metin(QStringLiteral("tur"))));
                   }),
-                  .genislik = 120,
+                  .genislik = 150,
                   .renk =
                       [](const Kayit& r) {
                           const QString t = r.metin(QStringLiteral("tur"));
@@ -195,7 +195,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             Kolon{.baslik = QStringLiteral("İl"), .alan = QStringLiteral("il"), .genislik = 100},
             Kolon{.baslik = QStringLiteral("Telefon"),
                   .alan = QStringLiteral("tel"),
-                  .genislik = 120},
+                  .genislik = 140},
             Kolon{.baslik = QStringLiteral("Son hareket"),
                   .alan = QStringLiteral("son_tarih"),
                   .tip = QStringLiteral("tarih"),
