@@ -128,7 +128,9 @@ TEST_F(Destek, LogHasASizeCapWithOneOlderFile) {
     EXPECT_FALSE(QFileInfo::exists(destek::HATA_KAYDI() + ".2"));
     // Records stay whole across the turn.
     EXPECT_TRUE(oku(destek::HATA_KAYDI()).endsWith("x\n"));
-    EXPECT_TRUE(QRegularExpression("^\\d{4}-").match(QString::fromUtf8(oku(destek::HATA_KAYDI()).left(10))).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-")
+                    .match(QString::fromUtf8(oku(destek::HATA_KAYDI()).left(10)))
+                    .hasMatch());
 }
 
 TEST_F(Destek, QtWarningsAndAboveAreAppendedWithoutCap) {

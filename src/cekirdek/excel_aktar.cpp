@@ -168,6 +168,19 @@ std::optional<Ondalik> sayi(const QVariant& d) {
     return a;
 }
 
+// The message for a row holding a text longer than real data ever has; none otherwise.
+QString uzun_hucre(const OkunanSatir& s) {
+    for (const auto& [k, d] : s.d) {
+        Q_UNUSED(k);
+        if (!ondalik_mi(d) && d.typeId() == QMetaType::QString &&
+            d.toString().size() > EN_UZUN_HUCRE)
+            return satir(s.no) +
+                   QStringLiteral("bir hücre çok uzun (en fazla %1 karakter), atlandı.")
+                       .arg(EN_UZUN_HUCRE);
+    }
+    return {};
+}
+
 [[noreturn]] void durdu(int n, const QString& neden, int eklenen, int atlanan, const char* ne) {
     QString m = satir(n) + neden;
     if (!m.endsWith(QLatin1Char('.'))) m += QLatin1Char('.');
@@ -237,6 +250,11 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
     const QList<OkunanSatir> satirlar = _oku(yol, CARI_SUTUN);
     for (const OkunanSatir& s : satirlar) {
         const int n = s.no;
+        if (const QString m = uzun_hucre(s); !m.isEmpty()) {
+            sonuc.uyarilar << m;
+            ++sonuc.atlanan;
+            continue;
+        }
         Kayit d = s.d;
         const QString unvan = metin(d.deger(QStringLiteral("unvan")));
         if (unvan.trimmed().isEmpty()) {
@@ -312,6 +330,11 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol) {
     const QList<OkunanSatir> satirlar = _oku(yol, URUN_SUTUN);
     for (const OkunanSatir& s : satirlar) {
         const int n = s.no;
+        if (const QString m = uzun_hucre(s); !m.isEmpty()) {
+            sonuc.uyarilar << m;
+            ++sonuc.atlanan;
+            continue;
+        }
         Kayit d = s.d;
         const QString ad = metin(d.deger(QStringLiteral("ad")));
         if (ad.trimmed().isEmpty()) {

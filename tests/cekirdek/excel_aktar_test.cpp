@@ -422,6 +422,31 @@ TEST_F(Aktarim, FirstBadProductRowStopsTheImportAndSaysWhatWasAdded) {
     }
 }
 
+TEST_F(Aktarim, OverlongCellsCostTheirRowOnly) {
+    const QString uzun(excel::EN_UZUN_HUCRE + 1, QChar(0x015E));
+    const QString sinirda(excel::EN_UZUN_HUCRE, 'a');
+    excel::disa_aktar(kitap, "Cariler", {"Ünvan", "Adres"},
+                      {{"Bir", "x"}, {uzun, "y"}, {"Üç", uzun}, {"Dört", sinirda}});
+    for (bool onizleme : {true, false}) {
+        const auto r = excel::cari_ice_al(v, kitap, onizleme);
+        EXPECT_EQ(r.atlanan, 2) << onizleme;
+        EXPECT_EQ(r.uyarilar,
+                  (QStringList{"Satır 3: bir hücre çok uzun (en fazla 2000 karakter), atlandı.",
+                               "Satır 4: bir hücre çok uzun (en fazla 2000 karakter), atlandı."}));
+    }
+    EXPECT_EQ(say("cari"), 2);
+    EXPECT_EQ(v.q1("SELECT adres FROM cari WHERE unvan='Dört'")->metin("adres"), sinirda);
+
+    excel::disa_aktar(kitap, "Ürünler", {"Ad", "Birim"},
+                      {{uzun, ""}, {"Kısa", uzun}, {"İyi", "z"}});
+    const auto u = excel::urun_ice_al(v, kitap);
+    EXPECT_EQ(u.eklenen, 1);
+    EXPECT_EQ(u.atlanan, 2);
+    EXPECT_EQ(u.uyarilar.size(), 2);
+    EXPECT_EQ(say("urun"), 1);
+    EXPECT_LE(v.deger("SELECT MAX(length(unvan)) FROM cari").toInt(), excel::EN_UZUN_HUCRE);
+}
+
 TEST_F(Aktarim, ProductsKeepTheirOwnVatRate) {
     excel::disa_aktar(kitap, "Ürünler", {"Ad", "KDV"},
                       {{"Eski", 18}, {"Yarım", "8,5"}, {"Yeni", 20}});
