@@ -395,7 +395,8 @@ bool dogrula(const QString& yol) {
         if (!QFileInfo(yol).isFile()) return false;
         veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
         if (b.deger("PRAGMA integrity_check").toString() != QLatin1String("ok")) return false;
-        return b.q1("SELECT 1 FROM sqlite_master WHERE name='fatura'").has_value();
+        // What the restore needs: one of our data files, tables and columns.
+        return veri::bizim_dosya(b);
     } catch (const std::exception&) {
         return false;
     }

@@ -447,6 +447,19 @@ TEST_F(Aktarim, OverlongCellsCostTheirRowOnly) {
     EXPECT_LE(v.deger("SELECT MAX(length(unvan)) FROM cari").toInt(), excel::EN_UZUN_HUCRE);
 }
 
+TEST_F(Aktarim, AccountCodesAndTaxNumbersAreLookedUpThroughAnIndex) {
+    // The lookups every imported row makes use an index, so the import stays linear.
+    for (const char* sql : {"SELECT 1 FROM cari WHERE kod=?", "SELECT id FROM cari WHERE "
+                                                               "vergi_no=? ORDER BY aktif DESC, id "
+                                                               "LIMIT 1"}) {
+        const QString plan = v.q(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {"x"})
+                                 .value(0)
+                                 .metin("detail");
+        EXPECT_TRUE(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX"))
+            << sql << ": " << plan.toStdString();
+    }
+}
+
 TEST_F(Aktarim, ProductsKeepTheirOwnVatRate) {
     excel::disa_aktar(kitap, "Ürünler", {"Ad", "KDV"},
                       {{"Eski", 18}, {"Yarım", "8,5"}, {"Yeni", 20}});

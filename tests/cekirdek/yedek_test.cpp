@@ -292,6 +292,20 @@ TEST_F(Yedek, RestoreOfABackupThatDoesNotOpenPutsTheOriginalBack) {
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari WHERE unvan='Korunacak'").toInt(), 1);
 }
 
+TEST_F(Yedek, TheBackupCheckWantsOneOfOurFiles) {
+    const QString yabanci = tmp.yol("yabanci.kovd");
+    {
+        veri::Baglanti b(yabanci);
+        b.q("CREATE TABLE fatura (id INTEGER PRIMARY KEY, no TEXT)");
+        b.q("CREATE TABLE cari (id INTEGER PRIMARY KEY)");
+    }
+    EXPECT_FALSE(yedek::dogrula(yabanci));
+    const QString bizim = yedek::al(*v).first();
+    EXPECT_TRUE(yedek::dogrula(bizim));
+    EXPECT_THROW(yedek::geri_yukle(v, yabanci), hata::DegerHatasi);
+    ASSERT_TRUE(v && v->acik());
+}
+
 TEST_F(Yedek, RestoreWhoseFallbackFailsTooKeepsBothErrorsAndNoClosedHandle) {
     const QString y = yedek::al(*v).first();
     const QString yeni_surum = tmp.yol("yeni_surum.kovd");
