@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int SATIR = 100000;
+const int SATIR = qEnvironmentVariableIntValue("TR_BENCH_SATIR") > 0 ? qEnvironmentVariableIntValue("TR_BENCH_SATIR") : 100000;
 
 // A valid ten-digit tax number for `n`.
 QString vergi_no(int n) {

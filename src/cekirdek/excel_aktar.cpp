@@ -248,80 +248,134 @@ void cari_sablon(const QString& yol) {
 AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
     AktarimSonucu sonuc;
     const QList<OkunanSatir> satirlar = _oku(yol, CARI_SUTUN);
-    for (const OkunanSatir& s : satirlar) {
-        const int n = s.no;
-        if (const QString m = uzun_hucre(s); !m.isEmpty()) {
-            sonuc.uyarilar << m;
-            ++sonuc.atlanan;
-            continue;
+    // Accounts are written in batches, each one transaction: one disk sync per batch
+    // rather than per account. A stop keeps the batch's rows added before it.
+    constexpr qsizetype PARCA = 500;
+    std::exception_ptr durma;
+    // The savepoints' own journal stays in memory while the import runs.
+    struct BellekteGecici {
+        veri::Veri& v;
+        int eski = -1;
+        explicit BellekteGecici(veri::Veri& v_) : v(v_) {
+            try {
+                eski = v.deger(QStringLiteral("PRAGMA temp_store")).toInt();
+                v.q(QStringLiteral("PRAGMA temp_store = MEMORY"));
+            } catch (const std::exception&) {
+                eski = -1;
+            }
         }
-        Kayit d = s.d;
-        const QString unvan = metin(d.deger(QStringLiteral("unvan")));
-        if (unvan.trimmed().isEmpty()) {
-            sonuc.uyarilar << satir(n) + QStringLiteral("ünvan boş, atlandı.");
-            ++sonuc.atlanan;
-            continue;
+        ~BellekteGecici() {
+            try {
+                if (eski >= 0) v.q(QStringLiteral("PRAGMA temp_store = %1").arg(eski));
+            } catch (const std::exception&) {
+            }
         }
-        for (const char* k : {"vergi_no", "tel", "kod"})
-            if (d.contains(QString::fromLatin1(k))) d[k] = metin(d[k]);
-        d["tur"] =
-            CARI_TURLERI.value(tr_kucuk(d.deger(QStringLiteral("tur"))), QStringLiteral("musteri"));
-
-        // Opening balance in kuruş; an unreadable one costs the row, never a silent 0.
-        const QVariant acilis = d.deger(QStringLiteral("acilis"));
-        qint64 bakiye = 0;
-        QString bakiye_hatasi;
-        if (d.remove(QStringLiteral("acilis"))) {
-            const auto o = sayi_tr(acilis);
-            if (!o) {
-                bakiye_hatasi = QStringLiteral("Açılış bakiyesi okunamadı: ") + tirnakli(acilis);
-            } else {
+    } bellek(v);
+    for (qsizetype bas = 0; bas < satirlar.size() && !durma; bas += PARCA) {
+        auto parca = [&] {
+            for (qsizetype i = bas; i < qMin(bas + PARCA, satirlar.size()); ++i) {
+                const OkunanSatir& s = satirlar[i];
                 try {
-                    bakiye = para::kurus(*o);
-                } catch (const AralikHatasi&) {
-                    bakiye_hatasi =
-                        QStringLiteral("Açılış bakiyesi çok büyük: ") + tirnakli(acilis);
+                    const int n = s.no;
+                    if (const QString m = uzun_hucre(s); !m.isEmpty()) {
+                        sonuc.uyarilar << m;
+                        ++sonuc.atlanan;
+                        continue;
+                    }
+                    Kayit d = s.d;
+                    const QString unvan = metin(d.deger(QStringLiteral("unvan")));
+                    if (unvan.trimmed().isEmpty()) {
+                        sonuc.uyarilar << satir(n) + QStringLiteral("ünvan boş, atlandı.");
+                        ++sonuc.atlanan;
+                        continue;
+                    }
+                    for (const char* k : {"vergi_no", "tel", "kod"})
+                        if (d.contains(QString::fromLatin1(k))) d[k] = metin(d[k]);
+                    d["tur"] = CARI_TURLERI.value(tr_kucuk(d.deger(QStringLiteral("tur"))),
+                                                  QStringLiteral("musteri"));
+
+                    // Opening balance in kuruş; an unreadable one costs the row, never a silent 0.
+                    const QVariant acilis = d.deger(QStringLiteral("acilis"));
+                    qint64 bakiye = 0;
+                    QString bakiye_hatasi;
+                    if (d.remove(QStringLiteral("acilis"))) {
+                        const auto o = sayi_tr(acilis);
+                        if (!o) {
+                            bakiye_hatasi =
+                                QStringLiteral("Açılış bakiyesi okunamadı: ") + tirnakli(acilis);
+                        } else {
+                            try {
+                                bakiye = para::kurus(*o);
+                            } catch (const AralikHatasi&) {
+                                bakiye_hatasi = QStringLiteral("Açılış bakiyesi çok büyük: ") +
+                                                tirnakli(acilis);
+                            }
+                        }
+                    }
+                    try {
+                        if (d.contains(QStringLiteral("vergi_no")) &&
+                            cari::vergi_no_ile_bul(v, d["vergi_no"])) {
+                            sonuc.uyarilar
+                                << satir(n) + unvan +
+                                       QStringLiteral(
+                                           " — aynı vergi no'lu cari zaten var, atlandı.");
+                            ++sonuc.atlanan;
+                            continue;
+                        }
+                    } catch (const std::exception& e) {
+                        durdu(n, hata_metni(e), sonuc.eklenen, sonuc.atlanan, "cari");
+                    }
+
+                    // The preview runs the same row checks; only the writing is left out.
+                    try {
+                        if (!bakiye_hatasi.isEmpty()) throw cari::CariHatasi(bakiye_hatasi);
+                        if (d.contains(QStringLiteral("vade_gun"))) {
+                            const auto o = sayi_tr(d["vade_gun"]);
+                            const auto gun =
+                                o && o->sadelestir().basamak() == 0 ? o->tamsayi() : std::nullopt;
+                            if (!gun)
+                                throw cari::CariHatasi(QStringLiteral("Vade (gün) okunamadı: ") +
+                                                       tirnakli(d["vade_gun"]));
+                            d["vade_gun"] = qlonglong(*gun);
+                        }
+                        Kayit kart;
+                        for (const auto& [k, x] : d) kart[k] = saklanir(x);
+                        for (const QString& u : cari::dogrula(kart))
+                            sonuc.uyarilar << satir(n) + unvan + QStringLiteral(" — ") + u;
+                        if (!onizleme) {
+                            // One savepoint per account: a refused account leaves nothing behind.
+                            v.q(QStringLiteral("SAVEPOINT aktarim_satiri"));
+                            try {
+                                cari::ekle(v, kart, bakiye > 0 ? bakiye : 0,
+                                           bakiye < 0 ? -bakiye : 0);
+                            } catch (...) {
+                                v.q(QStringLiteral("ROLLBACK TO aktarim_satiri"));
+                                v.q(QStringLiteral("RELEASE aktarim_satiri"));
+                                throw;
+                            }
+                            v.q(QStringLiteral("RELEASE aktarim_satiri"));
+                        }
+                        Kayit kopya = d;
+                        kopya["acilis"] = qlonglong(bakiye);
+                        sonuc.satirlar << kopya;
+                        if (!onizleme) ++sonuc.eklenen;
+                    } catch (const std::exception& e) {
+                        sonuc.uyarilar << satir(n) + hata_metni(e);
+                        ++sonuc.atlanan;
+                    }
+
+                } catch (const AktarimHatasi&) {
+                    durma = std::current_exception();
+                    return;
                 }
             }
-        }
-        try {
-            if (d.contains(QStringLiteral("vergi_no")) &&
-                cari::vergi_no_ile_bul(v, d["vergi_no"])) {
-                sonuc.uyarilar << satir(n) + unvan +
-                                      QStringLiteral(
-                                          " — aynı vergi no'lu cari zaten var, atlandı.");
-                ++sonuc.atlanan;
-                continue;
-            }
-        } catch (const std::exception& e) {
-            durdu(n, hata_metni(e), sonuc.eklenen, sonuc.atlanan, "cari");
-        }
-
-        // The preview runs the same row checks; only the writing is left out.
-        try {
-            if (!bakiye_hatasi.isEmpty()) throw cari::CariHatasi(bakiye_hatasi);
-            if (d.contains(QStringLiteral("vade_gun"))) {
-                const auto o = sayi_tr(d["vade_gun"]);
-                const auto gun = o && o->sadelestir().basamak() == 0 ? o->tamsayi() : std::nullopt;
-                if (!gun)
-                    throw cari::CariHatasi(QStringLiteral("Vade (gün) okunamadı: ") +
-                                           tirnakli(d["vade_gun"]));
-                d["vade_gun"] = qlonglong(*gun);
-            }
-            Kayit kart;
-            for (const auto& [k, x] : d) kart[k] = saklanir(x);
-            for (const QString& u : cari::dogrula(kart))
-                sonuc.uyarilar << satir(n) + unvan + QStringLiteral(" — ") + u;
-            if (!onizleme) cari::ekle(v, kart, bakiye > 0 ? bakiye : 0, bakiye < 0 ? -bakiye : 0);
-            Kayit kopya = d;
-            kopya["acilis"] = qlonglong(bakiye);
-            sonuc.satirlar << kopya;
-            if (!onizleme) ++sonuc.eklenen;
-        } catch (const std::exception& e) {
-            sonuc.uyarilar << satir(n) + hata_metni(e);
-            ++sonuc.atlanan;
-        }
+        };
+        if (onizleme)
+            parca();
+        else
+            v.islem(parca);
     }
+    if (durma) std::rethrow_exception(durma);
     return sonuc;
 }
 

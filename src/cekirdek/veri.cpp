@@ -652,7 +652,15 @@ QVariant tr_kucuk(const QVariant& s) {
 }
 
 QString simdi() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Local time costs a look at the time-zone file; within one second the text is the same.
+    thread_local qint64 son_saniye = -1;
+    thread_local QString son_metin;
+    const qint64 saniye = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (saniye != son_saniye) {
+        son_metin = QDateTime::fromSecsSinceEpoch(saniye).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        son_saniye = saniye;
+    }
+    return son_metin;
 }
 
 QString bugun() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
