@@ -460,6 +460,22 @@ TEST_F(Aktarim, AccountCodesAndTaxNumbersAreLookedUpThroughAnIndex) {
     }
 }
 
+TEST_F(Aktarim, AnAccountRefusedHalfWayLeavesNothingBehind) {
+    // The opening row of one account fails after its card was written.
+    v.yaz("CREATE TRIGGER dolu BEFORE INSERT ON hareket WHEN NEW.cari_id IN (SELECT id FROM cari "
+          "WHERE unvan='Bozuk') BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    excel::disa_aktar(kitap, "Cariler", {"Ünvan", "Bakiye"},
+                      {{"Önce", "10"}, {"Bozuk", "20"}, {"Sonra", "30"}});
+    const auto r = excel::cari_ice_al(v, kitap);
+    EXPECT_EQ(r.eklenen, 2);
+    EXPECT_EQ(r.atlanan, 1);
+    ASSERT_EQ(r.uyarilar.size(), 1);
+    EXPECT_TRUE(r.uyarilar[0].startsWith("Satır 3: ")) << r.uyarilar[0].toStdString();
+    EXPECT_FALSE(v.q1("SELECT 1 FROM cari WHERE unvan='Bozuk'"));
+    EXPECT_EQ(say("cari"), 2);
+    EXPECT_EQ(v.deger("SELECT COUNT(*) FROM hareket").toInt(), 2);
+}
+
 TEST_F(Aktarim, ProductsKeepTheirOwnVatRate) {
     excel::disa_aktar(kitap, "Ürünler", {"Ad", "KDV"},
                       {{"Eski", 18}, {"Yarım", "8,5"}, {"Yeni", 20}});
