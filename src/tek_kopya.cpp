@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
@@ -118,18 +119,19 @@ void baglanti_kur(QLocalSocket* s) {
     if (s->bytesAvailable() > 0) oku();
 }
 
-// Keeps the server listening: woken when the server drops a child (its notifier, on a
-// failed accept), and every quarter second while listening again fails.
+// Keeps the server listening: woken when the server's socket notifier goes (a failed
+// accept makes Qt close the server), and every quarter second while listening again fails.
 class Bekci : public QObject {
   public:
     Bekci(QLocalServer* sunucu, QString adres) : QObject(sunucu), s_(sunucu), adres_(std::move(adres)) {
         zaman_.setInterval(250);
         QObject::connect(&zaman_, &QTimer::timeout, this, [this] { yokla(); });
+        izle();
     }
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == s_ && e->type() == QEvent::ChildRemoved)
-            QTimer::singleShot(0, this, [this] { yokla(); });
-        return false;
+    void izle() {
+        if (!s_) return;
+        for (QSocketNotifier* n : s_->findChildren<QSocketNotifier*>())
+            QObject::connect(n, &QObject::destroyed, this, [this] { yokla(); }, Qt::QueuedConnection);
     }
     void yokla() {
         if (!s_ || s_->isListening()) {
@@ -139,6 +141,7 @@ class Bekci : public QObject {
         QLocalServer::removeServer(adres_);
         if (s_->listen(adres_)) {
             zaman_.stop();
+            izle();
             return;
         }
         if (!zaman_.isActive()) zaman_.start();
@@ -244,8 +247,7 @@ QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pence
     });
     // A failed accept (too many open files) makes Qt close the server and remove its
     // socket; it then drops its notifier. Listen again at once, and keep trying.
-    auto* bekci = new Bekci(sunucu, adres);
-    sunucu->installEventFilter(bekci);
+    new Bekci(sunucu, adres);
     return sunucu;
 }
 
