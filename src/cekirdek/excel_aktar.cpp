@@ -405,6 +405,17 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol) {
             for (const char* k : {"satis_fiyat", "alis_fiyat"}) {
                 const QString alan = QString::fromLatin1(k);
                 if (!d.contains(alan)) continue;
+                // The products list exports a price as "1.234,50 USD": the code after the
+                // amount is the currency, unless the row has a currency cell of its own.
+                if (d[alan].typeId() == QMetaType::QString) {
+                    const QString yazi = d[alan].toString().trimmed();
+                    const qsizetype b = yazi.lastIndexOf(QLatin1Char(' '));
+                    const QString kod = b > 0 ? yazi.mid(b + 1).toUpper() : QString();
+                    if (para::PARA_BIRIMLERI.contains(kod)) {
+                        d[alan] = yazi.left(b);
+                        if (!d.contains(QStringLiteral("para"))) d["para"] = kod;
+                    }
+                }
                 const auto o = sayi_tr(d[alan]);
                 if (!o)
                     throw urun::UrunHatasi((alan == QLatin1String("satis_fiyat")
