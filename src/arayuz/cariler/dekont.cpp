@@ -44,6 +44,8 @@ DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
                                  QStringLiteral("TL karşılığı (muhasebe kaydı) için")),
                      1, 0, 1, 2);
         kur->set_para(pb);
+        // A rate still on its way when the dialog closes is dropped (no box over a closed form).
+        connect(this, &QDialog::finished, this, [this] { kur->set_para(QStringLiteral("TRY")); });
     }
     lay->addLayout(g);
 

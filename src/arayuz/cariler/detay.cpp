@@ -343,6 +343,8 @@ void CariDetay::yenile() {
     try {
         c = C::getir(v, *cid);
     } catch (const C::CariHatasi&) {
+        // The account is gone: forget it, so the page does not show the view for it.
+        cid.reset();
         sayfa->listeye_don();
         return;
     }

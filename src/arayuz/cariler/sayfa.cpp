@@ -374,7 +374,8 @@ void CarilerSayfasi::listeye_don() {
 
 void CarilerSayfasi::ac(qint64 cid) {
     detay->goster(cid);
-    yigin->setCurrentWidget(detay);
+    // A vanished account sent the view back to the list.
+    if (detay->cid) yigin->setCurrentWidget(detay);
 }
 
 void CarilerSayfasi::yeni() {

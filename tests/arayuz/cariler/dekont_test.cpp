@@ -161,6 +161,29 @@ TEST_F(Dekont, ARateArrivingAfterTheDialogIsGoneIsDropped) {
     EXPECT_TRUE(kanca.beklenmeyenler.isEmpty());
 }
 
+TEST_F(Dekont, AFailedFetchAfterTheDialogClosedShowsNothing) {
+    QMutex m;
+    QWaitCondition c;
+    bool birak = false;
+    kanca.kur = [&](const QString&, const QString&, const QString&) {
+        QMutexLocker l(&m);
+        while (!birak) c.wait(&m);
+        return ortak::KurCevabi{std::nullopt, QStringLiteral("Kur alınamadı.")};
+    };
+    DekontForm d(*v, dolar);
+    ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 1; }, 3000));
+    d.vazgec_b->click();
+    {
+        QMutexLocker l(&m);
+        birak = true;
+        c.wakeAll();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_TRUE(kanca.kutular.isEmpty());
+}
+
 TEST_F(Dekont, FromTheDetailMenuToTheReloadedLedger) {
     CarilerSayfasi* s = sayfa();
     s->ac(lira);

@@ -377,3 +377,18 @@ TEST_F(Detay, EscAndAMissingAccountReturnToTheList) {
     w->degisti();
     EXPECT_EQ(s->detay->bakiye->text(), QStringLiteral("672,50 ₺ B"));
 }
+
+TEST_F(Detay, OpeningAVanishedAccountStaysOnTheList) {
+    CarilerSayfasi* s = sayfa();
+    s->ac(lira);
+    s->listeye_don();
+    v->q("DELETE FROM cari WHERE id=?", {bos});
+    // The window's opener (quick search) may still name it.
+    w->cari_ac(bos);
+    EXPECT_EQ(s->yigin->currentIndex(), 0);
+    EXPECT_FALSE(s->detay->cid.has_value());
+    EXPECT_TRUE(kanca.kutular.isEmpty());
+    // A reload then leaves the list as it is.
+    s->yenile();
+    EXPECT_EQ(s->yigin->currentIndex(), 0);
+}
