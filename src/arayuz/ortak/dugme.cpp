@@ -1,6 +1,8 @@
 // Buttons, small builders and toasts.
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -61,12 +63,32 @@ QPushButton* menu_dugmesi(const QString& metin, const Secenekler& secenekler,
 
 // ---- Small builders ----------------------------------------------------------------------------
 
+namespace {
+
+// A field caption tall enough for the dots of "Ö", "Ü", "İ": some fonts draw them above
+// their own ascent, and a label of the font's height cut them off.
+class AlanBasligi : public QLabel {
+  public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return QLabel::sizeHint() + QSize(0, tasma()); }
+    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint() + QSize(0, tasma()); }
+
+  private:
+    int tasma() const {
+        const QFontMetrics fm(font());
+        return qMax(0, -fm.tightBoundingRect(QStringLiteral("ÖÜİÇŞĞ")).top() - fm.ascent());
+    }
+};
+
+}  // namespace
+
 QWidget* alan(const QString& baslik, QWidget* widget, const QString& ipucu) {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(3);
-    auto* e = new QLabel(baslik);
+    auto* e = new AlanBasligi(baslik);
+    e->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     e->setObjectName(QStringLiteral("etiket"));
     e->setTextFormat(Qt::PlainText);
     // The caption keeps its own height: spare room goes to the field or below it.

@@ -211,6 +211,11 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
             ortak::korumali(this, [this] { _kaydet(false); }));
     dl->addWidget(kaydet_b);
     l->addLayout(dl);
+    // Enter belongs to the fields: without this the first button ("TCMB") took it.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 
     // Remaining wiring.
     _kur_sinyal = new _Kur;

@@ -401,6 +401,8 @@ EvrakIslem::EvrakIslem(veri::Veri& v_, const QString& yeni, QWidget* ust) : QDia
         ortak::dugme(QStringLiteral("Tamam"), QStringLiteral("tamam"), QStringLiteral("birincil"));
     connect(tamam_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _tamam(); }));
     dl->addWidget(tamam_b);
+    // Return confirms; without this the first button ("Vazgeç") took it.
+    tamam_b->setDefault(true);
     l->addLayout(dl);
 }
 

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -415,6 +417,37 @@ TEST_F(OrtakTemel, MenuDugmesi) {
 }
 
 // ---- Small builders ----------------------------------------------------------------------------
+
+// Pixels of `img` that differ from its top-left corner (the background).
+static int murekkep(const QImage& img) {
+    const QRgb zemin = img.pixel(0, 0);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAbs(qGray(img.pixel(x, y)) - qGray(zemin)) > 40) ++n;
+    return n;
+}
+
+// The dots of Turkish capitals stand above the font's ascent in some fonts: a caption
+// "Ö" must keep them and not draw as "O".
+TEST_F(OrtakTemel, AlanBasligiNoktalariKirpmaz) {
+    for (const auto& [noktali, duz] : {std::pair{"Ö", "O"}, {"Ü", "U"}, {"İ", "I"}}) {
+        SCOPED_TRACE(noktali);
+        std::unique_ptr<QWidget> a(ortak::alan(QString::fromUtf8(noktali), new QLineEdit));
+        std::unique_ptr<QWidget> b(ortak::alan(QString::fromUtf8(duz), new QLineEdit));
+        a->show();
+        b->show();
+        auto* ea = qobject_cast<QLabel*>(a->layout()->itemAt(0)->widget());
+        auto* eb = qobject_cast<QLabel*>(b->layout()->itemAt(0)->widget());
+        ASSERT_TRUE(ea && eb);
+        const int gorunen = murekkep(ea->grab().toImage()) - murekkep(eb->grab().toImage());
+        // The same two captions with room to spare: what the dots weigh.
+        for (QLabel* e : {ea, eb}) e->setFixedHeight(e->height() + 20);
+        const int noktalar = murekkep(ea->grab().toImage()) - murekkep(eb->grab().toImage());
+        ASSERT_GT(noktalar, 0);
+        EXPECT_GE(gorunen, noktalar * 3 / 4);
+    }
+}
 
 TEST_F(OrtakTemel, AlanBilgiKutusuRozet) {
     auto* g = new QLineEdit;

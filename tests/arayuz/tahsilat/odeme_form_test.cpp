@@ -294,6 +294,29 @@ TEST_F(OdemeFormTest, CentralBankRateFetchAppliesOrReports) {
     EXPECT_EQ(f->kur->text(), "34,1234");
 }
 
+TEST_F(OdemeFormTest, ReturnInAFieldPressesNoButton) {
+    std::atomic<int> istek{0};
+    kanca.kur = [&](const QString&, const QString&, const QString&) {
+        ++istek;
+        return KurCevabi{D("34.1234"), QStringLiteral("07.03.2025")};
+    };
+    auto f = form("tahsilat", musteri);
+    f->para->setCurrentText("USD");
+    f->activateWindow();
+    f->tutar->setFocus();
+    tutar_yaz(f->tutar, "100");
+    QTest::keyClick(f->tutar, Qt::Key_Return);
+    QTest::keyClick(f->kur, Qt::Key_Enter);
+    QTest::qWait(50);
+    EXPECT_EQ(istek.load(), 0);
+    EXPECT_TRUE(f->kur_dugme->isEnabled());
+    EXPECT_EQ(f->kur->text(), "1,0000");
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_EQ(say("SELECT COUNT(*) FROM odeme"), 0);
+    for (QPushButton* b : f->findChildren<QPushButton*>()) EXPECT_FALSE(b->isDefault());
+}
+
 TEST_F(OdemeFormTest, LateRateAnswersAreDropped) {
     QSemaphore bekle, bitti;
     kanca.kur = [&](const QString& p, const QString&, const QString&) {

@@ -643,4 +643,26 @@ TEST_F(SayfaTest, ExportWritesTheShownList) {
     EXPECT_DOUBLE_EQ(h["H2"].toObject()["v"].toDouble(), 123.45);
 }
 
+// Return in the state dialog confirms it, as its "Tamam" does; it never cancels the move.
+TEST_F(SayfaTest, ReturnInTheStateDialogConfirms) {
+    for (const char* yeni : {"tahsil", "odendi", "ciro"}) {
+        SCOPED_TRACE(yeni);
+        kanca.kutular.clear();
+        EvrakIslem d(*v, QString::fromUtf8(yeni));
+        d.show();
+        d.activateWindow();
+        d.tarih->setFocus();
+        QTest::keyClick(d.tarih, Qt::Key_Return);
+        if (QString::fromUtf8(yeni) == u"ciro") {
+            // No endorsee yet: the refusal, and the dialog stays open.
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(kutu_metinleri(), QStringList{"Cari seçin."});
+        } else {
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_TRUE(kanca.kutular.isEmpty());
+        }
+    }
+}
+
 }  // namespace
