@@ -46,6 +46,7 @@ QWidget* AyarlarDialog::_firma() {
 
     auto satir = [&](const char* anahtar, const QString& baslik, int r, int c, int cs = 1) {
         auto* e = new QLineEdit(metin(kart, anahtar));
+        e->setCursorPosition(0);  // a long stored text shows its beginning
         f.insert(QString::fromLatin1(anahtar), e);
         g->addWidget(ortak::alan(baslik, e), r, c, 1, cs);
         return e;

@@ -126,6 +126,14 @@ TEST_F(AyarlarTest, EmptyCompanyCardShowsEmptyFields) {
     EXPECT_EQ(a.vno_durum->text(), "");
 }
 
+TEST_F(AyarlarTest, LongStoredTextsShowTheirBeginning) {
+    v->firma_yaz(Kayit{{"eposta", "muhasebe.birimi@cok-uzun-bir-alan-adi.example.com.tr"},
+                       {"banka", QStringLiteral("Örnek Bankası Çiğli Organize Sanayi Şubesi")}});
+    AyarlarDialog& a = ac();
+    a.show();
+    for (QLineEdit* e : a.f) EXPECT_EQ(e->cursorPosition(), 0) << e->text().toStdString();
+}
+
 TEST_F(AyarlarTest, TaxNumberIsCheckedWhileTyped) {
     AyarlarDialog& a = ac();
     const QString vkn = gecerli_vkn();
