@@ -105,7 +105,7 @@ void bagla(sqlite3_stmt* st, int i, const QVariant& d) {
 // Short texts of a result met again in the same column (dates, kinds, states, currency
 // codes) share one string instead of each taking its own.
 class MetinOnbellegi {
-public:
+  public:
     static constexpr int YER = 4;    // remembered texts per column
     static constexpr int KISA = 24;  // longest text remembered, in bytes
     void hazirla(int sutun) { yerler_.assign(std::size_t(sutun) * YER, {}); }
@@ -122,7 +122,7 @@ public:
         return yeni.metin;
     }
 
-private:
+  private:
     struct Yer {
         int uzun = -1;
         char bayt[KISA];
