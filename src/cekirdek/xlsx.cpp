@@ -409,7 +409,25 @@ void SayfaYazici::ondalik(int satir, int sutun, const QString& duz, const Bicim&
 }
 
 void SayfaYazici::tarih(int satir, int sutun, const QDate& t, const Bicim& b) {
-    tarih_saat(satir, sutun, QDateTime(t, QTime(0, 0)), b);
+    // A day alone: no local time is looked up (a midnight the clock skips stays a date).
+    _konum_denetle(satir, sutun);
+    if (!t.isValid()) {
+        bos(satir, sutun, b);
+        return;
+    }
+    if (t < QDate(1900, 1, 1) || t > QDate(9999, 12, 31)) {
+        metin(satir, sutun, t.toString(QStringLiteral("dd.MM.yyyy")), b);
+        return;
+    }
+    Bicim bb = b;
+    if (bb.sayi.isEmpty()) bb.sayi = QString::fromUtf8(TARIH_BICIMI);
+    lxw_datetime dt{};
+    dt.year = t.year();
+    dt.month = t.month();
+    dt.day = t.day();
+    sonuc(worksheet_write_datetime(static_cast<lxw_worksheet*>(ws_), lxw_row_t(satir),
+                                   lxw_col_t(sutun), &dt, static_cast<lxw_format*>(bicim(bb))),
+          satir, sutun);
 }
 
 void SayfaYazici::tarih_saat(int satir, int sutun, const QDateTime& t, const Bicim& b) {
