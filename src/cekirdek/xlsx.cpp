@@ -112,6 +112,14 @@ Bicim sayi_bicimi(const char* kod) {
 }
 
 QString metin_temizle(const QString& s) {
+    // Most texts have nothing to drop: kept as they are, without a copy.
+    bool temiz = s.size() <= EN_UZUN_METIN;
+    for (qsizetype i = 0; temiz && i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) temiz = false;
+        if (u >= 0xD800 && (u < 0xE000 || u >= 0xFFFE)) temiz = false;  // surrogates, non-characters
+    }
+    if (temiz) return s;
     QString t;
     t.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
