@@ -521,7 +521,7 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
         for (Kayit& r : satirlar) {
             QVariantList d = r.values();
             r = Kayit();  // the values are this row's alone now
-            d.reserve(n);
+            d.reserve(n);  // within the room the rows were given
             const QVariant notu = d.takeAt(i_notu);
             const QString temiz = bos(notu) ? QString() : not_temizle(notu);
             if (!temiz.isEmpty()) {

@@ -280,7 +280,7 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
         }
         if (rc == SQLITE_ROW) {
             QList<QVariant> degerler;
-            degerler.reserve(n);
+            degerler.reserve(n + 6);  // room for the columns lists add to their rows
             for (int i = 0; i < n; ++i) degerler.append(sutun_degeri(st, i, metinler));
             satirlar.append(Kayit(adlar, std::move(degerler)));
             if (satir_sinir > 0 && satirlar.size() >= satir_sinir) break;
