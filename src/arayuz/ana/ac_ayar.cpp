@@ -1,8 +1,9 @@
 // Opener of the settings dialog.
 #include "arayuz/ana/ana.h"
+#include "arayuz/ayarlar/ayarlar.h"
 
 void AnaPencere::ayarlar(const QString& sekme) {
-    Q_UNUSED(sekme);
-    // No settings dialog yet; the texts are renewed as after it closes.
-    _dosya_yazisi();
+    ayarlar::ac(this, sekme);
+    // However it closed; a file the dialog could not reopen is being closed with the window.
+    if (v().acik()) _dosya_yazisi();
 }

@@ -1,6 +1,7 @@
 // Openers of the payment form.
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/ortak.h"
+#include "arayuz/tahsilat/odeme_form.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 
@@ -15,9 +16,10 @@ void AnaPencere::yeni_odeme(const QString& yon, std::optional<qint64> cari_id,
                             std::optional<qint64> fatura_id) {
     std::optional<qint64> tutar_k;
     if (fatura_id) tutar_k = _odeme_on_tutar(*fatura_id);
-    Q_UNUSED(yon);
-    Q_UNUSED(cari_id);
-    // No payment form yet.
+    OdemeForm d(v(), yon, cari_id, std::nullopt, fatura_id, this, tutar_k);
+    if (ortak::pencere_ac(d) != QDialog::Accepted) return;
+    degisti();
+    ortak::bildir(this, QStringLiteral("Kaydedildi."));
 }
 
 void AnaPencere::odeme_ac(qint64 oid) {
@@ -26,5 +28,6 @@ void AnaPencere::odeme_ac(qint64 oid) {
         ortak::bilgi(this, QStringLiteral("Bu kayıt iptal edilmiş."));
         return;
     }
-    // No payment form yet.
+    OdemeForm d(v(), QStringLiteral("tahsilat"), std::nullopt, oid, std::nullopt, this);
+    if (ortak::pencere_ac(d) == QDialog::Accepted) degisti();
 }

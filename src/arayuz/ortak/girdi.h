@@ -90,6 +90,8 @@ class KurGiris : public QWidget {
     // Changes the currency; into a foreign currency with no positive rate held, fetches.
     void set_para(const QString& p);
     const QString& para() const { return para_; }
+    // Changes the currency without fetching (a form loading stored values).
+    void para_koy(const QString& p) { para_ = p; }
     Ondalik deger() const;
     // Writes the rate with 4 decimals; emits nothing.
     void setDeger(const QVariant& d);

@@ -1,5 +1,4 @@
-#include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
+#include "arayuz/tahsilat/tahsilat_sayfasi.h"
 
-// Not built yet: the page holds its place with its title.
-Sayfa* tahsilat_sayfasi(AnaPencere* ana) { return new BosSayfa(ana, QStringLiteral("Tahsilat ve ödeme")); }
+Sayfa* tahsilat_sayfasi(AnaPencere* ana) { return new TahsilatSayfasi(ana); }

@@ -1,0 +1,413 @@
+// The collections page and the cheque and note moves.
+#include "arayuz/tahsilat/tahsilat_sayfasi.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/ortak.h"
+#include "arayuz/tahsilat/odeme_form.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/odeme.h"
+#include "cekirdek/veri.h"
+
+namespace O = odeme;
+namespace T = tema;
+using ortak::Kolon;
+
+namespace {
+
+const QString TAHSILAT = QStringLiteral("tahsilat");
+
+bool acik_durum(const QString& d) { return d == u"portfoy" || d == u"verildi"; }
+
+QList<Kolon> kayit_kolonlari() {
+    return {
+        Kolon{.baslik = QStringLiteral("Tarih"),
+              .alan = "tarih",
+              .tip = QStringLiteral("tarih"),
+              .genislik = 100},
+        Kolon{.baslik = QStringLiteral("No"), .alan = "no", .genislik = 130},
+        Kolon{.baslik = QStringLiteral("Tür"),
+              .alan =
+                  [](const Kayit& r) {
+                      return r.metin(QStringLiteral("yon")) == TAHSILAT ? QStringLiteral("Tahsilat")
+                                                                        : QStringLiteral("Ödeme");
+                  },
+              .genislik = 80,
+              .renk =
+                  [](const Kayit& r) {
+                      return QVariant(QString::fromLatin1(
+                          r.metin(QStringLiteral("yon")) == TAHSILAT ? T::YESIL : T::TURUNCU));
+                  }},
+        Kolon{.baslik = QStringLiteral("Cari"), .alan = "unvan", .esnek = true},
+        Kolon{.baslik = QStringLiteral("Şekil"),
+              .alan =
+                  [](const Kayit& r) {
+                      return O::etiket(O::SEKILLER, r.metin(QStringLiteral("sekil")));
+                  },
+              .genislik = 100},
+        Kolon{.baslik = QStringLiteral("Hesap / evrak"),
+              .alan =
+                  [](const Kayit& r) {
+                      const QString h = r.metin(QStringLiteral("hesap_ad"));
+                      if (!h.isEmpty()) return h;
+                      if (r.metin(QStringLiteral("evrak_vade")).isEmpty()) return QString();
+                      QString no = r.metin(QStringLiteral("evrak_no"));
+                      if (no.isEmpty()) no = QStringLiteral("-");
+                      const QString d = r.metin(QStringLiteral("evrak_durum"));
+                      return QStringLiteral("No ") + no + QStringLiteral(" · ") +
+                             (O::anahtar_mi(O::EVRAK_DURUM, d) ? O::etiket(O::EVRAK_DURUM, d)
+                                                               : QString());
+                  },
+              .genislik = 200},
+        Kolon{.baslik = QStringLiteral("Açıklama"), .alan = "aciklama", .genislik = 200},
+        Kolon{.baslik = QStringLiteral("Tutar"),
+              .alan = "tutar",
+              .tip = QStringLiteral("para"),
+              .genislik = 120,
+              .para_alani = QStringLiteral("para")},
+    };
+}
+
+QList<Kolon> evrak_kolonlari() {
+    return {
+        Kolon{.baslik = QStringLiteral("Vade"),
+              .alan = "evrak_vade",
+              .tip = QStringLiteral("tarih"),
+              .genislik = 100,
+              .renk =
+                  [](const Kayit& r) {
+                      const bool gecti = r.metin(QStringLiteral("evrak_vade")) < veri::bugun() &&
+                                         acik_durum(r.metin(QStringLiteral("evrak_durum")));
+                      return gecti ? QVariant(QString::fromLatin1(T::KIRMIZI)) : QVariant();
+                  }},
+        Kolon{.baslik = QStringLiteral("Tür"),
+              .alan =
+                  [](const Kayit& r) {
+                      return (r.metin(QStringLiteral("yon")) == TAHSILAT
+                                  ? QStringLiteral("Alınan ")
+                                  : QStringLiteral("Verilen ")) +
+                             (r.metin(QStringLiteral("sekil")) == u"cek" ? QStringLiteral("çek")
+                                                                         : QStringLiteral("senet"));
+                  },
+              .genislik = 100},
+        Kolon{.baslik = QStringLiteral("Evrak no"), .alan = "evrak_no", .genislik = 110},
+        Kolon{.baslik = QStringLiteral("Banka / şube"), .alan = "evrak_banka", .genislik = 150},
+        Kolon{.baslik = QStringLiteral("Cari"), .alan = "unvan", .esnek = true},
+        Kolon{.baslik = QStringLiteral("Keşideci"), .alan = "evrak_borclu", .genislik = 140},
+        Kolon{.baslik = QStringLiteral("Durum"),
+              .alan =
+                  [](const Kayit& r) {
+                      return O::etiket(O::EVRAK_DURUM, r.metin(QStringLiteral("evrak_durum")));
+                  },
+              .genislik = 120},
+        Kolon{.baslik = QStringLiteral("Tutar"),
+              .alan = "tutar",
+              .tip = QStringLiteral("para"),
+              .genislik = 120,
+              .para_alani = QStringLiteral("para")},
+    };
+}
+
+// Lira totals of the collections and of the payments among `rows`.
+std::pair<qint64, qint64> toplamlar(const Kayitlar& satirlar) {
+    qint64 al = 0, ve = 0;
+    for (const Kayit& r : satirlar)
+        (r.metin(QStringLiteral("yon")) == TAHSILAT ? al : ve) += r.tam(QStringLiteral("tl_tutar"));
+    return {al, ve};
+}
+
+}  // namespace
+
+// ---- Page --------------------------------------------------------------------------------
+
+TahsilatSayfasi::TahsilatSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
+    setObjectName(QStringLiteral("sayfa"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(24, 16, 24, 16);
+    l->setSpacing(12);
+
+    auto* ust = new QHBoxLayout;
+    gor = new ortak::Segment({{QString(), QStringLiteral("Tümü")},
+                              {QStringLiteral("tahsilat"), QStringLiteral("Tahsilatlar")},
+                              {QStringLiteral("odeme"), QStringLiteral("Ödemeler")},
+                              {QStringLiteral("evrak"), QStringLiteral("Çek / senet")}});
+    connect(gor, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { yenile(); }));
+    ust->addWidget(gor);
+    ust->addStretch();
+    // The filters take a row of their own: with the buttons in one row the window's
+    // default width would clip them.
+    auto* suzgec = new QHBoxLayout;
+    ara = new ortak::AramaKutusu(QStringLiteral("Cari, makbuz no, evrak no…"));
+    connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { yenile(); }));
+    suzgec->addWidget(ara, 1);
+    donem = new ortak::DonemSecici(QStringLiteral("bu_yil"),
+                                   [this] { ortak::dene(this, [this] { yenile(); }); });
+    suzgec->addWidget(donem);
+    sekil = new QComboBox;
+    sekil->addItem(QStringLiteral("Tüm şekiller"));
+    for (const auto& [k, e] : O::SEKILLER) sekil->addItem(e, k);
+    connect(sekil, &QComboBox::currentIndexChanged, this,
+            ortak::korumali(this, [this] { yenile(); }));
+    suzgec->addWidget(sekil);
+    evrak_durum = new QComboBox;
+    evrak_durum->addItem(QStringLiteral("Portföydekiler / ödenmeyenler"), QStringLiteral("acik"));
+    evrak_durum->addItem(QStringLiteral("Tümü"));
+    for (const auto& [k, e] : O::EVRAK_DURUM) evrak_durum->addItem(e, k);
+    connect(evrak_durum, &QComboBox::currentIndexChanged, this,
+            ortak::korumali(this, [this] { yenile(); }));
+    suzgec->addWidget(evrak_durum);
+    suzgec->addStretch(1);
+    menu_b = ortak::menu_dugmesi(
+        QString(),
+        {ortak::Secenek(
+            QStringLiteral("Listeyi Excel'e aktar"),
+            [this] {
+                auto* t = static_cast<ortak::Tablo*>(yigin->currentWidget());
+                ortak::excel_aktar(this, *t, QStringLiteral("Tahsilat ve ödemeler"), ana->v());
+            },
+            QStringLiteral("excel"))},
+        QStringLiteral("menu"));
+    ust->addWidget(menu_b);
+    odeme_b = ortak::dugme(QStringLiteral("Ödeme yap"), QStringLiteral("arti"), {}, {},
+                           QStringLiteral("F4"));
+    connect(odeme_b, &QPushButton::clicked, this,
+            ortak::korumali(this, [this] { ana->yeni_odeme(QStringLiteral("odeme")); }));
+    ust->addWidget(odeme_b);
+    tahsilat_b = ortak::dugme(QStringLiteral("Tahsilat al"), QStringLiteral("arti"),
+                              QStringLiteral("birincil"), {}, QStringLiteral("F3"));
+    connect(tahsilat_b, &QPushButton::clicked, this,
+            ortak::korumali(this, [this] { ana->yeni_odeme(QStringLiteral("tahsilat")); }));
+    ust->addWidget(tahsilat_b);
+    l->addLayout(ust);
+    l->addLayout(suzgec);
+
+    yigin = new QStackedWidget;
+    tablo =
+        new ortak::Tablo(kayit_kolonlari(), nullptr, [this](const Kayit& r) { return _menu(r); });
+    evrak = new ortak::Tablo(evrak_kolonlari(), nullptr,
+                             [this](const Kayit& r) { return _evrak_menu(r); });
+    for (ortak::Tablo* t : {tablo, evrak}) {
+        connect(t, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
+            if (r) ortak::dene(this, [&] { ana->odeme_ac(r->tam(QStringLiteral("id"))); });
+        });
+        yigin->addWidget(t);
+    }
+    l->addWidget(yigin, 1);
+    ozet = new QLabel;
+    ozet->setObjectName(QStringLiteral("etiket"));
+    ozet->setTextFormat(Qt::PlainText);
+    l->addWidget(ozet);
+}
+
+void TahsilatSayfasi::filtre(const QString& ad) {
+    if (ad == u"tahsilat" || ad == u"odeme" || ad == u"evrak") gor->sec(ad);
+}
+
+void TahsilatSayfasi::yenile() {
+    const QString g = gor->secili().value_or(QString());
+    const bool evrak_gorunumu = g == u"evrak";
+    yigin->setCurrentWidget(evrak_gorunumu ? static_cast<QWidget*>(evrak) : tablo);
+    sekil->setVisible(!evrak_gorunumu);
+    donem->setVisible(!evrak_gorunumu);
+    evrak_durum->setVisible(evrak_gorunumu);
+    veri::Veri& v = ana->v();
+
+    if (evrak_gorunumu) {
+        const QString d = evrak_durum->currentData().toString();
+        Kayitlar satirlar = O::evraklar(v, d == u"acik" ? QString() : d);
+        Kayitlar kalan;
+        const QString s = ara->text().trimmed();
+        const QString f = veri::tr_kucuk(s);
+        for (const Kayit& r : satirlar) {
+            if (d == u"acik" && !acik_durum(r.metin(QStringLiteral("evrak_durum")))) continue;
+            if (!s.isEmpty()) {
+                const QString metin = veri::tr_kucuk(QStringList{
+                    r.metin(QStringLiteral("unvan")), r.metin(QStringLiteral("evrak_no")),
+                    r.metin(QStringLiteral("evrak_banka")), r.metin(QStringLiteral("evrak_borclu"))}
+                                                         .join(u' '));
+                if (!metin.contains(f)) continue;
+            }
+            kalan << r;
+        }
+        evrak->yukle(kalan);
+        const auto [al, ve] = toplamlar(kalan);
+        ozet->setText(QString::number(kalan.size()) + QStringLiteral(" evrak  ·  alınan ") +
+                      ortak::para_tr(al) + QStringLiteral("  ·  verilen ") + ortak::para_tr(ve));
+        return;
+    }
+
+    const auto [bas, bit] = donem->aralik();
+    const Kayitlar satirlar = O::liste(v, g, ara->text(), bas.value_or(QString()),
+                                       bit.value_or(QString()), 0, sekil->currentData().toString());
+    tablo->yukle(satirlar);
+    const auto [al, ve] = toplamlar(satirlar);
+    ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" kayıt  ·  tahsilat ") +
+                  ortak::para_tr(al) + QStringLiteral("  ·  ödeme ") + ortak::para_tr(ve) +
+                  QStringLiteral("  ·  net ") + ortak::para_tr(al - ve));
+}
+
+// ---- Record menu -----------------------------------------------------------------------------
+
+ortak::MenuOgeleri TahsilatSayfasi::_menu(const Kayit&) {
+    return {
+        {QStringLiteral("Aç / düzenle"),
+         [this](const Kayit& r) { ana->odeme_ac(r.tam(QStringLiteral("id"))); },
+         QStringLiteral("duzenle")},
+        {QStringLiteral("Makbuz PDF"), [this](const Kayit& r) { makbuz(r); },
+         QStringLiteral("pdf")},
+        {QStringLiteral("Cariyi aç"),
+         [this](const Kayit& r) { ana->cari_ac(r.tam(QStringLiteral("cari_id"))); },
+         QStringLiteral("cari")},
+        ortak::AYRAC_SATIR,
+        {QStringLiteral("İptal et"), [this](const Kayit& r) { iptal(r); }, QStringLiteral("iptal")},
+    };
+}
+
+void TahsilatSayfasi::makbuz(const Kayit& r) {
+    tahsilat::makbuz_yaz(this, ana->v(), r.tam(QStringLiteral("id")));
+}
+
+void TahsilatSayfasi::iptal(const Kayit& r) {
+    if (!ortak::sor(this,
+                    r.metin(QStringLiteral("no")) +
+                        QStringLiteral(" kaydı iptal edilsin mi? Cari ve kasa / banka hareketi "
+                                       "geri alınır."),
+                    {.evet = QStringLiteral("İptal et"), .tehlikeli = true}))
+        return;
+    try {
+        O::iptal(ana->v(), r.tam(QStringLiteral("id")));
+    } catch (const std::exception& e) {
+        ortak::hata(this, ortak::hata_metni(e));
+        return;
+    }
+    ana->degisti();
+}
+
+// ---- Cheques and notes -------------------------------------------------------------------------
+
+ortak::MenuOgeleri TahsilatSayfasi::_evrak_menu(const Kayit& r) {
+    const bool alinan = r.metin(QStringLiteral("yon")) == TAHSILAT;
+    const QString d = r.metin(QStringLiteral("evrak_durum"));
+    ortak::MenuOgeleri m;
+    const auto git = [this, &m](const QString& etiket, const QString& yeni, const QString& ikon) {
+        m << ortak::MenuOgesi(
+            etiket, [this, yeni](const Kayit& x) { evrak_durum_yap(x, yeni); }, ikon);
+    };
+    if (alinan) {
+        if (d == u"portfoy") {
+            git(QStringLiteral("Tahsil edildi"), QStringLiteral("tahsil"), QStringLiteral("tamam"));
+            git(QStringLiteral("Ciro et (tedarikçiye ver)…"), QStringLiteral("ciro"),
+                QStringLiteral("cari"));
+            git(QStringLiteral("Karşılıksız / protesto"), QStringLiteral("karsiliksiz"),
+                QStringLiteral("uyari"));
+            git(QStringLiteral("Müşteriye iade"), QStringLiteral("iade"), QStringLiteral("geri"));
+        } else {
+            git(QStringLiteral("Portföye geri al"), QStringLiteral("portfoy"),
+                QStringLiteral("geri"));
+        }
+    } else if (d == u"verildi") {
+        git(QStringLiteral("Ödendi (hesaptan çıktı)"), QStringLiteral("odendi"),
+            QStringLiteral("tamam"));
+        git(QStringLiteral("İade alındı"), QStringLiteral("iade"), QStringLiteral("geri"));
+    } else if (!r.metin(QStringLiteral("aciklama")).contains(QStringLiteral("ciro:"))) {
+        git(QStringLiteral("Ödenmedi olarak geri al"), QStringLiteral("verildi"),
+            QStringLiteral("geri"));
+    }
+    m << ortak::AYRAC_SATIR;
+    m << ortak::MenuOgesi(
+        QStringLiteral("Kaydı aç"),
+        [this](const Kayit& x) { ana->odeme_ac(x.tam(QStringLiteral("id"))); },
+        QStringLiteral("duzenle"));
+    m << ortak::MenuOgesi(
+        QStringLiteral("Cariyi aç"),
+        [this](const Kayit& x) { ana->cari_ac(x.tam(QStringLiteral("cari_id"))); },
+        QStringLiteral("cari"));
+    return m;
+}
+
+void TahsilatSayfasi::evrak_durum_yap(const Kayit& r, const QString& yeni) {
+    veri::Veri& v = ana->v();
+    QVariant hesap_id, ciro;
+    QString tarih = veri::bugun();
+    if (yeni == u"tahsil" || yeni == u"odendi" || yeni == u"ciro") {
+        EvrakIslem d(v, yeni, this);
+        if (ortak::pencere_ac(d) != QDialog::Accepted) return;
+        if (d.hesap->count()) hesap_id = d.hesap->currentData();
+        if (d.cari) {
+            const auto c = d.cari->cari_id();
+            if (c) ciro = qlonglong(*c);
+        }
+        tarih = d.tarih->iso();
+    } else if (yeni == u"karsiliksiz" || yeni == u"iade") {
+        if (!ortak::sor(this,
+                        QStringLiteral("Evrak tutarı cari hesaba geri yansıtılacak. Devam "
+                                       "edilsin mi?"),
+                        {.evet = QStringLiteral("Devam")}))
+            return;
+    }
+    try {
+        O::evrak_durum(v, r.tam(QStringLiteral("id")), yeni, hesap_id, tarih, ciro);
+    } catch (const std::exception& e) {
+        ortak::hata(this, ortak::hata_metni(e));
+        return;
+    }
+    ana->degisti();
+}
+
+// ---- State dialog ----------------------------------------------------------------------------
+
+EvrakIslem::EvrakIslem(veri::Veri& v_, const QString& yeni, QWidget* ust) : QDialog(ust), v(v_) {
+    setWindowTitle(O::etiket(O::EVRAK_DURUM, yeni));
+    setMinimumWidth(440);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(20, 18, 20, 16);
+    l->setSpacing(10);
+    tarih = new ortak::TarihGiris;
+    l->addWidget(ortak::alan(QStringLiteral("Tarih"), tarih));
+    hesap = new QComboBox;
+    if (yeni == u"tahsil" || yeni == u"odendi") {
+        for (const Kayit& h : O::hesaplar(v)) {
+            const QString tur = h.metin(QStringLiteral("tur"));
+            hesap->addItem(
+                h.metin(QStringLiteral("ad")) + QStringLiteral("  ·  ") +
+                    (O::anahtar_mi(O::HESAP_TURLERI, tur) ? O::etiket(O::HESAP_TURLERI, tur)
+                                                          : QString()),
+                h[QStringLiteral("id")]);
+        }
+        l->addWidget(ortak::alan(
+            yeni == u"tahsil" ? QStringLiteral("Hangi hesaba?") : QStringLiteral("Hangi hesaptan?"),
+            hesap));
+    } else {
+        hesap->hide();
+        hesap->setParent(this);
+    }
+    if (yeni == u"ciro") {
+        cari = new ortak::CariSecici(v);
+        l->addWidget(ortak::alan(QStringLiteral("Kime ciro edildi? (tedarikçi)"), cari));
+    }
+    auto* dl = new QHBoxLayout;
+    dl->addStretch();
+    vazgec_b = ortak::dugme(QStringLiteral("Vazgeç"));
+    connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);
+    dl->addWidget(vazgec_b);
+    tamam_b =
+        ortak::dugme(QStringLiteral("Tamam"), QStringLiteral("tamam"), QStringLiteral("birincil"));
+    connect(tamam_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _tamam(); }));
+    dl->addWidget(tamam_b);
+    l->addLayout(dl);
+}
+
+void EvrakIslem::_tamam() {
+    if (cari && !cari->cari_id()) {
+        ortak::hata(this, QStringLiteral("Cari seçin."));
+        return;
+    }
+    accept();
+}
