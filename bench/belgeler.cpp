@@ -4,8 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "cekirdek/cari.h"
@@ -89,6 +92,46 @@ void Ekstre20Sayfa(benchmark::State& durum) {
 }
 BENCHMARK(Ekstre20Sayfa)->Unit(benchmark::kMillisecond);
 
+// The floor of a document: the same rows read through the data file and every value drawn
+// as text by a bare QPdfWriter, the same number of pages, one line per row.
+void yalin_pdf(veri::Veri& v, const QString& sql, const QVariantList& p, const QString& yol,
+               int sayfa) {
+    const Kayitlar satirlar = v.q(sql, p);
+    QPdfWriter w(yol);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setResolution(300);
+    QPainter r(&w);
+    r.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    const int satir_sayfa = std::max<int>(1, int((satirlar.size() + sayfa - 1) / sayfa));
+    const int yukseklik = (w.height() - 200) / std::max(1, satir_sayfa);
+    for (int i = 0; i < satirlar.size(); ++i) {
+        if (i > 0 && i % satir_sayfa == 0) w.newPage();
+        const int y = 100 + (i % satir_sayfa) * yukseklik;
+        int x = 50;
+        for (const auto& [ad, d] : satirlar[i]) {
+            r.drawText(QPoint(x, y), d.toString());
+            x += 160;
+        }
+    }
+}
+
+void Ekstre20Sayfa_yalin(benchmark::State& durum) {
+    Ortam& o = ortam();
+    const QString yol = o.klasor.filePath("ekstre_yalin.pdf");
+    const int sayfa = [&] {
+        belgeler::ekstre_pdf(*o.v, o.cid, o.klasor.filePath("ekstre.pdf"), {}, {}, true,
+                             "2025-12-31");
+        return sayfalar(o.klasor.filePath("ekstre.pdf"));
+    }();
+    for (auto _ : durum)
+        yalin_pdf(*o.v,
+                  "SELECT h.tarih, h.vade, h.belge_no, h.aciklama, h.borc, h.alacak FROM hareket h "
+                  "WHERE h.cari_id=? ORDER BY h.tarih, h.id",
+                  {o.cid}, yol, sayfa);
+    durum.counters["sayfa"] = sayfalar(yol);
+}
+BENCHMARK(Ekstre20Sayfa_yalin)->Unit(benchmark::kMillisecond);
+
 void Fatura30Satir(benchmark::State& durum) {
     Ortam& o = ortam();
     const QString yol = o.klasor.filePath("fatura.pdf");
@@ -96,6 +139,20 @@ void Fatura30Satir(benchmark::State& durum) {
     durum.counters["sayfa"] = sayfalar(yol);
 }
 BENCHMARK(Fatura30Satir)->Unit(benchmark::kMillisecond);
+
+void Fatura30Satir_yalin(benchmark::State& durum) {
+    Ortam& o = ortam();
+    const QString yol = o.klasor.filePath("fatura_yalin.pdf");
+    belgeler::fatura_pdf(*o.v, o.fid, o.klasor.filePath("fatura.pdf"));
+    const int sayfa = sayfalar(o.klasor.filePath("fatura.pdf"));
+    for (auto _ : durum)
+        yalin_pdf(*o.v,
+                  "SELECT kod, ad, aciklama, miktar, birim, fiyat, iskonto_oran, kdv_oran, tutar, "
+                  "kdv FROM fatura_satir WHERE fatura_id=? ORDER BY sira, id",
+                  {o.fid}, yol, sayfa);
+    durum.counters["sayfa"] = sayfalar(yol);
+}
+BENCHMARK(Fatura30Satir_yalin)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // Shared by the busy-year benchmarks: the year file (generated once, or reused
 // from TR_BENCH_DOSYA), what the generators draw from, and the floor each
 // operation is measured against: the bare SQL stepped through the C API.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QDate>
@@ -92,28 +93,51 @@ struct Ifade {
         }
         return *this;
     }
-    // Steps every row; with `degerler` every column value is read as well.
-    int64_t adimla(bool degerler = false) {
+    // Steps every row and reads every column value as the engine holds it (integer,
+    // real, the text's bytes); with `degerler` false the rows are only stepped.
+    int64_t adimla(bool degerler = true) {
         int64_t n = 0;
         const int sutun = degerler ? sqlite3_column_count(st) : 0;
         int r;
         while ((r = sqlite3_step(st)) == SQLITE_ROW) {
             ++n;
-            for (int i = 0; i < sutun; ++i)
-                n += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) * 0
-                                                               : sqlite3_column_int64(st, i) * 0;
+            for (int i = 0; i < sutun; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                    case SQLITE_INTEGER:
+                        ozet += sqlite3_column_int64(st, i);
+                        break;
+                    case SQLITE_FLOAT:
+                        ozet += int64_t(sqlite3_column_double(st, i));
+                        break;
+                    case SQLITE_TEXT: {
+                        const unsigned char* t = sqlite3_column_text(st, i);
+                        const int b = sqlite3_column_bytes(st, i);
+                        ozet += b + (b ? t[b - 1] : 0);
+                        break;
+                    }
+                    case SQLITE_BLOB:
+                        ozet +=
+                            sqlite3_column_bytes(st, i) + (sqlite3_column_blob(st, i) != nullptr);
+                        break;
+                    default:
+                        break;
+                }
+            }
         }
         if (r != SQLITE_DONE) std::abort();
         return n;
     }
+    int64_t ozet = 0;  // what was read, so that no read can be left out
 };
 
-// The floor of a query: prepare, bind and step every row, nothing more.
+// The floor of a query: prepare, bind, step every row and read every value it returns.
 inline int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p = {},
-                      bool degerler = false) {
+                      bool degerler = true) {
     QMutexLocker l(&v.kilit);
     Ifade i(v, sql);
-    return i.bagla(p).adimla(degerler);
+    const int64_t n = i.bagla(p).adimla(degerler);
+    benchmark::DoNotOptimize(i.ozet);
+    return n;
 }
 
 }  // namespace yil_uret

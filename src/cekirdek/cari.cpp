@@ -466,7 +466,7 @@ QString not_temizle(const QVariant& notu) {
     static const QRegularExpression etiket(QStringLiteral(R"(\s*\[(ciro:\d+|devir:\d{4}:\d+)\])"),
                                            QRegularExpression::UseUnicodePropertiesOption);
     QString s = notu.toString().simplified();
-    s.remove(etiket);
+    if (s.contains(u'[')) s.remove(etiket);
     return s;
 }
 
@@ -498,6 +498,58 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
     qint64 b = e.devir, pbb = e.pb_devir;
     Kayitlar satirlar = v.q(sql, p);
     e.satirlar.reserve(satirlar.size());
+    // The rows' names once: "notu" out, the running columns in; every row shares them.
+    std::shared_ptr<QStringList> adlar;
+    int i_notu = -1, i_aciklama = -1, i_borc = -1, i_alacak = -1, i_para = -1, i_doviz = -1;
+    if (!satirlar.isEmpty()) {
+        QStringList a = satirlar.first().keys();
+        i_notu = int(a.indexOf(QStringLiteral("notu")));
+        if (i_notu >= 0) a.removeAt(i_notu);
+        i_aciklama = int(a.indexOf(QStringLiteral("aciklama")));
+        i_borc = int(a.indexOf(QStringLiteral("borc")));
+        i_alacak = int(a.indexOf(QStringLiteral("alacak")));
+        i_para = int(a.indexOf(QStringLiteral("para")));
+        i_doviz = int(a.indexOf(QStringLiteral("doviz_tutar")));
+        a << QStringLiteral("bakiye") << QStringLiteral("pb") << QStringLiteral("pb_borc")
+          << QStringLiteral("pb_alacak") << QStringLiteral("pb_bakiye");
+        if (i_notu >= 0 && i_aciklama >= 0 && i_borc >= 0 && i_alacak >= 0)
+            adlar = std::make_shared<QStringList>(std::move(a));
+    }
+    if (adlar) {
+        auto tam = [](const QVariantList& d, int i) { return i < 0 ? 0 : d[i].toLongLong(); };
+        const qsizetype n = adlar->size();
+        for (Kayit& r : satirlar) {
+            QVariantList d = r.values();
+            r = Kayit();  // the values are this row's alone now
+            d.reserve(n);  // within the room the rows were given
+            const QVariant notu = d.takeAt(i_notu);
+            const QString temiz = bos(notu) ? QString() : not_temizle(notu);
+            if (!temiz.isEmpty()) {
+                const QString kendi = d[i_aciklama].toString();
+                d[i_aciklama] = kendi.isEmpty() ? temiz : kendi + QStringLiteral(" — ") + temiz;
+            }
+            const qint64 borc = tam(d, i_borc), alacak = tam(d, i_alacak);
+            b += borc - alacak;
+            e.borc += borc;
+            e.alacak += alacak;
+            d.append(qlonglong(b));
+            BorcAlacak x{borc, alacak};
+            if (e.pb != TRY) {  // as pb_tutar reads a row
+                qint64 m = i_para >= 0 && d[i_para].toString() == e.pb ? tam(d, i_doviz) : 0;
+                if (alacak > 0) m = -m;
+                x = m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m};
+            }
+            pbb += x.borc - x.alacak;
+            e.pb_borc += x.borc;
+            e.pb_alacak += x.alacak;
+            d.append(e.pb);
+            d.append(qlonglong(x.borc));
+            d.append(qlonglong(x.alacak));
+            d.append(qlonglong(pbb));
+            e.satirlar.append(Kayit(adlar, std::move(d)));
+        }
+        satirlar.clear();
+    }
     for (Kayit& r : satirlar) {
         const QVariant notu = r["notu"];
         r.remove(QStringLiteral("notu"));

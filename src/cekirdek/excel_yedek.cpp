@@ -237,6 +237,9 @@ void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
 
 void yaz(const QString& kaynak_db, const QString& yol) {
     veri::Baglanti b(kaynak_db, veri::Baglanti::Kip::SaltOkuSabit);
+    // The sheets' joins revisit pages: a year's file is held in memory while they run.
+    b.q(QStringLiteral("PRAGMA cache_size=-65536"));
+    b.q(QStringLiteral("PRAGMA mmap_size=268435456"));
     xlsx::Yazici wb(yol, true);
 
     const std::optional<Kayit> firma = b.q1(QStringLiteral("SELECT * FROM firma WHERE id=1"));

@@ -28,7 +28,14 @@ public:
         return i < 0 ? varsayilan : degerler_[i];
     }
     QVariant operator[](const QString& ad) const { return deger(ad); }
-    QVariant operator[](const char* ad) const { return deger(QString::fromUtf8(ad)); }
+    QVariant operator[](const char* ad) const {
+        int i = sira(ad);
+        return i < 0 ? QVariant() : degerler_[i];
+    }
+    QVariant deger(const char* ad, const QVariant& varsayilan = {}) const {
+        int i = sira(ad);
+        return i < 0 ? varsayilan : degerler_[i];
+    }
     // Writable access: a missing key is appended at the end.
     QVariant& operator[](const QString& ad) {
         int i = sira(ad);
@@ -91,6 +98,9 @@ public:
     QString metin(const QString& ad) const { return deger(ad).toString(); }
     qint64 tam(const QString& ad) const { return deger(ad).toLongLong(); }
     bool bos(const QString& ad) const { return deger(ad).isNull(); }
+    QString metin(const char* ad) const { return deger(ad).toString(); }
+    qint64 tam(const char* ad) const { return deger(ad).toLongLong(); }
+    bool bos(const char* ad) const { return deger(ad).isNull(); }
 
     bool operator==(const Kayit& o) const { return keys() == o.keys() && degerler_ == o.degerler_; }
 
@@ -100,6 +110,18 @@ private:
         const QStringList& a = *adlar_;
         for (int i = 0; i < a.size(); ++i)
             if (a[i] == ad) return i;
+        return -1;
+    }
+    // A name given as a literal, found without making a string of it.
+    int sira(const char* ad) const {
+        if (!adlar_) return -1;
+        const qsizetype n = qstrlen(ad);
+        for (qsizetype k = 0; k < n; ++k)
+            if (uchar(ad[k]) >= 0x80) return sira(QString::fromUtf8(ad, n));
+        const QLatin1StringView l(ad, n);
+        const QStringList& a = *adlar_;
+        for (int i = 0; i < a.size(); ++i)
+            if (a[i] == l) return i;
         return -1;
     }
     // The names for writing: shared ones are copied first.

@@ -247,7 +247,7 @@ inline bool tek_limb(const Tam& k, std::uint64_t& v) {
 }
 
 // In place, so that a running total reuses its coefficient.
-Ondalik& Ondalik::operator+=(const Ondalik& b) {
+Ondalik& Ondalik::_ekle(const Ondalik& b) {
     std::uint64_t bu, o;
     if (tek_limb(k_, bu) && tek_limb(b.k_, o) && bu && o) {
         const std::int64_t d = us_ > b.us_ ? us_ - b.us_ : b.us_ - us_;

@@ -7,7 +7,8 @@
 // - +, -, * and / are exact when the result fits in 28 digits; otherwise the result is
 //   rounded half-even to 28 digits. An exact quotient keeps the places of a - b.
 // - Equal values with different places compare equal; -0 equals 0.
-// - Negative zero keeps its sign where the decimal standard does: "-0" reads as -0, a product or quotient takes
+// - Negative zero keeps its sign where the decimal standard does: "-0" reads as -0, a product or
+// quotient takes
 //   the sign rule, a sum that is exactly zero is +0 unless both terms are negative,
 //   negation of a zero gives +0, rounding keeps the sign (-0.004 to two places is -0.00).
 // - Exponents stay within [EMIN - 27, EMAX]; a result beyond EMAX throws AralikHatasi.
@@ -83,7 +84,19 @@ class Ondalik {
     friend Ondalik operator*(const Ondalik& a, const Ondalik& b);
     // Throws hata::DegerHatasi for a zero divisor.
     friend Ondalik operator/(const Ondalik& a, const Ondalik& b);
-    Ondalik& operator+=(const Ondalik& b);
+    Ondalik& operator+=(const Ondalik& b) {
+        // Same places and sign, one limb each, no carry (a running total of amounts).
+        auto& x = k_.backend();
+        const auto& y = b.k_.backend();
+        std::uint64_t t;
+        if (us_ == b.us_ && neg_ == b.neg_ && x.size() == 1 && y.size() == 1 && *x.limbs() &&
+            *y.limbs() && us_ >= -100000 && us_ <= 100000 &&
+            !__builtin_add_overflow(*x.limbs(), *y.limbs(), &t)) {
+            *x.limbs() = t;
+            return *this;
+        }
+        return _ekle(b);
+    }
     Ondalik& operator-=(const Ondalik& b) { return *this = *this - b; }
     Ondalik& operator*=(const Ondalik& b) { return *this = *this * b; }
     Ondalik& operator/=(const Ondalik& b) { return *this = *this / b; }
@@ -119,6 +132,7 @@ class Ondalik {
     bool neg_ = false;
 
     void duzelt();  // precision and exponent limits of an arithmetic result
+    Ondalik& _ekle(const Ondalik& b);
     static std::optional<Ondalik> _hizli_topla(const Ondalik& a, const Ondalik& b);
 };
 

@@ -189,7 +189,78 @@ Ondalik dec(const QVariant& x, const Ondalik& varsayilan) {
     return dec(x.toString(), varsayilan);
 }
 
+namespace {
+
+// `dec_tr` in one pass for short plain texts: ASCII digits, signs, separators, spaces,
+// "₺" and "TL". False (nothing decided) for anything the general path must judge:
+// inner white space other than ' ', a "T" or "%" left after cleaning, other characters.
+bool dec_tr_hizli(QStringView x, std::optional<Ondalik>& sonuc) {
+    const char16_t* p = x.utf16();
+    qsizetype bas = 0, son = x.size();
+    auto bosluk = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (bas < son && bosluk(p[bas])) ++bas;
+    while (son > bas && bosluk(p[son - 1])) --son;
+    if (son - bas > 48) return false;
+    char a[48];
+    int n = 0;
+    for (qsizetype i = bas; i < son; ++i) {
+        const char16_t c = p[i];
+        if (c == u' ' || c == LIRA.unicode()) continue;
+        if (c >= 0x80 || (c >= u'\t' && c <= u'\r')) return false;
+        a[n++] = char(c);
+    }
+    // "TL" pairs, from the left; any "T" or "%" left is for the general path.
+    int m = 0, virgul = 0, nokta = 0;
+    for (int i = 0; i < n; ++i) {
+        if (a[i] == 'T' && i + 1 < n && a[i + 1] == 'L') {
+            ++i;
+            continue;
+        }
+        if (a[i] == 'T' || a[i] == '%') return false;
+        virgul += a[i] == ',';
+        nokta += a[i] == '.';
+        a[m++] = a[i];
+    }
+    if (m == 0) return false;
+    if (!virgul && nokta) {
+        // Dots grouping the whole digits in threes are thousands separators.
+        int i = 0;
+        while (i < m && a[i] == '-') ++i;
+        bool binlik = true;
+        int grup = 0, uzun = 0;
+        for (; i <= m; ++i) {
+            if (i == m || a[i] == '.') {
+                if (grup == 0 ? uzun == 0 : uzun != 3) {
+                    binlik = false;
+                    break;
+                }
+                ++grup;
+                uzun = 0;
+            } else if (a[i] >= '0' && a[i] <= '9') {
+                ++uzun;
+            } else {
+                binlik = false;
+                break;
+            }
+        }
+        if (binlik) virgul = -1;  // drop the dots below, no comma to turn
+    }
+    if (virgul) {
+        int k = 0;
+        for (int i = 0; i < m; ++i) {
+            if (a[i] == '.') continue;
+            a[k++] = a[i] == ',' ? '.' : a[i];
+        }
+        m = k;
+    }
+    sonuc = Ondalik::oku(std::string_view(a, std::size_t(m)));
+    return true;
+}
+
+}  // namespace
+
 Ondalik dec_tr(const QString& x, const Ondalik& varsayilan) {
+    if (std::optional<Ondalik> d; dec_tr_hizli(x, d)) return d ? *std::move(d) : varsayilan;
     Tampon s;
     temizle(x, false, s);
     QStringView v = gorunum(s);
@@ -232,12 +303,13 @@ Ondalik dec_tr(const QVariant& x, const Ondalik& varsayilan) {
 Ondalik yuvarla(const Ondalik& d, int basamak) { return d.yuvarla(basamak); }
 
 qint64 kurus(const Ondalik& d) {
-    if (!d.sifir() && d.ayarli_us() > 17) throw AralikHatasi(TUTAR_BUYUK);
-    // Coefficients of 64 bits with up to 18 places: whole-number arithmetic, half up.
+    // Coefficients of 64 bits with up to 18 places: whole-number arithmetic, half up. A
+    // result that fits in 64 bits is below 10^17 whole units, so within the limit below.
     const std::int64_t us = d.us();
-    if (us >= -18 && us <= 0 && boost::multiprecision::msb(d.katsayi() | 1) < 64) {
+    const auto& limb = d.katsayi().backend();
+    if (us >= -18 && us <= 0 && limb.size() == 1) {
         using U128 = unsigned __int128;
-        const std::uint64_t k = d.katsayi().convert_to<std::uint64_t>();
+        const std::uint64_t k = *limb.limbs();
         U128 m;
         if (us >= -2) {
             m = U128(k) * (us == 0 ? 100 : (us == -1 ? 10 : 1));
@@ -249,12 +321,16 @@ qint64 kurus(const Ondalik& d) {
         if (m <= U128(std::numeric_limits<qint64>::max()))
             return d.negatif() ? -qint64(m) : qint64(m);
     }
+    if (!d.sifir() && d.ayarli_us() > 17) throw AralikHatasi(TUTAR_BUYUK);
     std::optional<qint64> k = (d * YUZ).yuvarla(0).tamsayi();
     if (!k) throw AralikHatasi(TUTAR_BUYUK);
     return *k;
 }
 
-Ondalik tutar(const Ondalik& k) { return kurustan(k.kirp()); }
+Ondalik tutar(const Ondalik& k) {
+    if (k.us() == 0 && k.katsayi().backend().size() == 1) return kurustan(k);  // already whole
+    return kurustan(k.kirp());
+}
 
 Ondalik tutar(double k) {
     std::optional<Ondalik> d = Ondalik::kayan(k);

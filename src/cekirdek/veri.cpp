@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "cekirdek/deger.h"
 #include "cekirdek/yollar.h"
@@ -102,7 +104,37 @@ void bagla(sqlite3_stmt* st, int i, const QVariant& d) {
     }
 }
 
-QVariant sutun_degeri(sqlite3_stmt* st, int i) {
+// Short texts of a result met again in the same column (dates, kinds, states, currency
+// codes) share one string instead of each taking its own.
+class MetinOnbellegi {
+  public:
+    static constexpr int YER = 4;    // remembered texts per column
+    static constexpr int KISA = 24;  // longest text remembered, in bytes
+    void hazirla(int sutun) { yerler_.assign(std::size_t(sutun) * YER, {}); }
+    QString metin(int sutun, const char* t, int uzun) {
+        if (uzun == 0 || uzun > KISA) return QString::fromUtf8(t, uzun);
+        Yer* y = &yerler_[std::size_t(sutun) * YER];
+        for (int k = 0; k < YER; ++k)
+            if (y[k].uzun == uzun && std::memcmp(y[k].bayt, t, std::size_t(uzun)) == 0)
+                return y[k].metin;
+        Yer& yeni = y[sira_++ % YER];
+        yeni.uzun = uzun;
+        std::memcpy(yeni.bayt, t, std::size_t(uzun));
+        yeni.metin = QString::fromUtf8(t, uzun);
+        return yeni.metin;
+    }
+
+  private:
+    struct Yer {
+        int uzun = -1;
+        char bayt[KISA];
+        QString metin;
+    };
+    std::vector<Yer> yerler_;
+    unsigned sira_ = 0;
+};
+
+QVariant sutun_degeri(sqlite3_stmt* st, int i, MetinOnbellegi& metinler) {
     switch (sqlite3_column_type(st, i)) {
         case SQLITE_INTEGER:
             return QVariant(qlonglong(sqlite3_column_int64(st, i)));
@@ -110,7 +142,7 @@ QVariant sutun_degeri(sqlite3_stmt* st, int i) {
             return QVariant(sqlite3_column_double(st, i));
         case SQLITE_TEXT: {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i)));
+            return QVariant(metinler.metin(i, t, sqlite3_column_bytes(st, i)));
         }
         case SQLITE_BLOB: {
             const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
@@ -237,6 +269,7 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
     Kayitlar satirlar;
     int n = 0;
     std::shared_ptr<QStringList> adlar;
+    MetinOnbellegi metinler;
     while (true) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW && !adlar) {
@@ -246,11 +279,12 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
             adlar = std::make_shared<QStringList>();
             adlar->reserve(n);
             for (int i = 0; i < n; ++i) *adlar << QString::fromUtf8(sqlite3_column_name(st, i));
+            metinler.hazirla(n);
         }
         if (rc == SQLITE_ROW) {
             QList<QVariant> degerler;
-            degerler.reserve(n);
-            for (int i = 0; i < n; ++i) degerler.append(sutun_degeri(st, i));
+            degerler.reserve(n + 6);  // room for the columns lists add to their rows
+            for (int i = 0; i < n; ++i) degerler.append(sutun_degeri(st, i, metinler));
             satirlar.append(Kayit(adlar, std::move(degerler)));
             if (satir_sinir > 0 && satirlar.size() >= satir_sinir) break;
         } else if (rc == SQLITE_DONE) {

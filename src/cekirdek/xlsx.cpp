@@ -112,6 +112,14 @@ Bicim sayi_bicimi(const char* kod) {
 }
 
 QString metin_temizle(const QString& s) {
+    // Most texts have nothing to drop: kept as they are, without a copy.
+    bool temiz = s.size() <= EN_UZUN_METIN;
+    for (qsizetype i = 0; temiz && i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) temiz = false;
+        if (u >= 0xD800 && (u < 0xE000 || u >= 0xFFFE)) temiz = false;  // surrogates, non-characters
+    }
+    if (temiz) return s;
     QString t;
     t.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -409,7 +417,25 @@ void SayfaYazici::ondalik(int satir, int sutun, const QString& duz, const Bicim&
 }
 
 void SayfaYazici::tarih(int satir, int sutun, const QDate& t, const Bicim& b) {
-    tarih_saat(satir, sutun, QDateTime(t, QTime(0, 0)), b);
+    // A day alone: no local time is looked up (a midnight the clock skips stays a date).
+    _konum_denetle(satir, sutun);
+    if (!t.isValid()) {
+        bos(satir, sutun, b);
+        return;
+    }
+    if (t < QDate(1900, 1, 1) || t > QDate(9999, 12, 31)) {
+        metin(satir, sutun, t.toString(QStringLiteral("dd.MM.yyyy")), b);
+        return;
+    }
+    Bicim bb = b;
+    if (bb.sayi.isEmpty()) bb.sayi = QString::fromUtf8(TARIH_BICIMI);
+    lxw_datetime dt{};
+    dt.year = t.year();
+    dt.month = t.month();
+    dt.day = t.day();
+    sonuc(worksheet_write_datetime(static_cast<lxw_worksheet*>(ws_), lxw_row_t(satir),
+                                   lxw_col_t(sutun), &dt, static_cast<lxw_format*>(bicim(bb))),
+          satir, sutun);
 }
 
 void SayfaYazici::tarih_saat(int satir, int sutun, const QDateTime& t, const Bicim& b) {

@@ -266,7 +266,43 @@ void _gecicileri_temizle(const QString& k, const QString& ad_taban) {
         if (_gecici_adi_mi(fi.fileName(), ad_taban)) QFile::remove(fi.filePath());
 }
 
+namespace {
+
+// The first folder's files of one backup, for a second copy of the same state.
+struct Yazilan {
+    QString kovd, xlsx;
+    bool excel = false;
+};
+
+// One backup into every folder. With `kaynak` the first folder's files are copied from it
+// rather than written again; `yazilan` receives what the first folder got.
+QStringList al_(veri::Veri& v, const QString& etiket, bool son, std::optional<bool> excel,
+                const Yazilan* kaynak, Yazilan* yazilan);
+
+}  // namespace
+
 QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<bool> excel) {
+    return al_(v, etiket, son, excel, nullptr, nullptr);
+}
+
+QStringList al_ve_son(veri::Veri& v, const QString& etiket, std::optional<bool> excel) {
+    Yazilan y;
+    QStringList sonuc = al_(v, etiket, false, excel, nullptr, &y);
+    al_(v, {}, true, excel, &y, nullptr);
+    return sonuc;
+}
+
+QStringList son_ve_al(veri::Veri& v, const QString& etiket, std::optional<bool> excel) {
+    Yazilan y;
+    QStringList sonuc = al_(v, {}, true, excel, nullptr, &y);
+    al_(v, etiket, false, excel, &y, nullptr);
+    return sonuc;
+}
+
+namespace {
+
+QStringList al_(veri::Veri& v, const QString& etiket, bool son, std::optional<bool> excel,
+                const Yazilan* kaynak, Yazilan* yazilan) {
     // A label is part of the file name: only the lower-case words the backup names allow,
     // so it never leaves the folder and the copy is found again by its name.
     static const QRegularExpression etiket_bicimi(
@@ -295,13 +331,30 @@ QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<boo
             klasor_olustur(k);
             // What an interrupted backup left behind; no other backup of this file runs now.
             _gecicileri_temizle(k, taban(v));
-            if (i == 0) {
+            if (i == 0 && kaynak) {
+                guvenli_kopyala(kaynak->kovd, hedef);
+                if (excel_yaz && kaynak->excel) {
+                    const QString x = QDir(k).filePath(ad + QStringLiteral(".xlsx"));
+                    try {
+                        guvenli_kopyala(kaynak->xlsx, x);
+                        ilk_excel_tamam = true;
+                    } catch (const std::exception& e) {
+                        excel_hata_yaz(
+                            QStringLiteral("Excel yedeği yazılamadı (%1 açık olabilir): %2")
+                                .arg(QFileInfo(x).fileName(), QString::fromUtf8(e.what())));
+                    }
+                }
+                ilk = hedef;
+            } else if (i == 0) {
                 _db_kopya(v, hedef);
                 if (excel_yaz) {
                     _excel_kopya(hedef, QDir(k).filePath(ad + QStringLiteral(".xlsx")));
                     ilk_excel_tamam = excel_hata().isEmpty();
                 }
                 ilk = hedef;
+                if (yazilan)
+                    *yazilan = {hedef, QDir(k).filePath(ad + QStringLiteral(".xlsx")),
+                                excel_yaz && ilk_excel_tamam};
             } else {
                 guvenli_kopyala(ilk, hedef);
                 // Only this call's own Excel copy goes to the second folder.
@@ -331,6 +384,8 @@ QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<boo
     return sonuc;
 }
 
+}  // namespace
+
 bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_) {
     const QString s = v.ayar("son_tarihli_yedek").toString();
     if (s.isEmpty()) return true;
@@ -347,15 +402,16 @@ bool otomatik(veri::Veri& v, const QString& olay) {
     if (kip.isEmpty()) kip = QStringLiteral("islem");
     if (kip == QLatin1String("elle")) return false;
     if (kip == QLatin1String("islem") || (kip == QLatin1String("kapanis") && olay == QLatin1String("kapanis"))) {
-        al(v, {}, true);
-        if (_tarihli_gerekli(v, 1)) al(v);
+        if (_tarihli_gerekli(v, 1))
+            son_ve_al(v);
+        else
+            al(v, {}, true);
         return true;
     }
     if ((kip == QLatin1String("gunluk") || kip == QLatin1String("haftalik")) &&
         (olay == QLatin1String("acilis") || olay == QLatin1String("kapanis"))) {
         if (_tarihli_gerekli(v, kip == QLatin1String("gunluk") ? 1 : 7)) {
-            al(v);
-            al(v, {}, true);
+            al_ve_son(v);
             return true;
         }
         return false;

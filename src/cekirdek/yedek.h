@@ -36,6 +36,14 @@ bool excel_acik(veri::Veri& v);
 QStringList al(veri::Veri& v, const QString& etiket = {}, bool son = false,
                std::optional<bool> excel = std::nullopt);
 
+// One backup action: a dated copy and the last-state copy of the same state, the data
+// file and its workbook written once and the second copy made from the first's files.
+// Returns the dated copy's paths (`al_ve_son`) or the last-state copy's (`son_ve_al`).
+QStringList al_ve_son(veri::Veri& v, const QString& etiket = {},
+                      std::optional<bool> excel = std::nullopt);
+QStringList son_ve_al(veri::Veri& v, const QString& etiket = {},
+                      std::optional<bool> excel = std::nullopt);
+
 void temizle(const QString& k, const QString& ad_taban, int gun);
 void _db_kopya(veri::Veri& v, const QString& yol);
 void _excel_kopya(const QString& kaynak_db, const QString& yol);

@@ -95,4 +95,23 @@ TEST(OndalikHizli, TurkishTextOfAmountsAtTheirPlaces) {
     EXPECT_EQ(para::bicim(Ondalik(false, 5, -4), 2), "0,00");  // rounded the exact way
 }
 
+// Typed text read in one pass gives what the general reading gives: a leading no-break
+// space (trimmed like any space) sends the same text down the general path.
+TEST(OndalikHizli, TypedTextMatchesTheGeneralReading) {
+    const QString harfler = QStringLiteral("0123456789000..,,--+  TL\u20BA%\te");
+    const Ondalik yok(false, 777, -5);
+    std::mt19937_64 g(11);
+    for (int i = 0; i < 200000; ++i) {
+        QString s;
+        for (int n = int(g() % 14); n > 0; --n) s += harfler[int(g() % harfler.size())];
+        const Ondalik hizli = para::dec_tr(s, yok);
+        const Ondalik genel = para::dec_tr(QChar(0x00A0) + s, yok);
+        ASSERT_TRUE(hizli.ayni(genel)) << s.toStdString();
+    }
+    EXPECT_TRUE(para::dec_tr("1.234.567").ayni(Ondalik(1234567)));
+    EXPECT_TRUE(para::dec_tr("-1.234,5 TL").ayni(Ondalik(true, 12345, -1)));
+    EXPECT_TRUE(para::dec_tr("TTLL5").ayni(Ondalik(5)));
+    EXPECT_TRUE(para::dec_tr("1.23").ayni(Ondalik(false, 123, -2)));
+}
+
 }  // namespace

@@ -107,6 +107,41 @@ TEST_F(Yedek, SecondFolderIsBestEffortAndNeverTheFirstTwice) {
     EXPECT_EQ(yedek::al(*v, {}, true).size(), 1);
 }
 
+// One backup action makes its data copy and workbook once; the other copy of the same
+// state is those files copied, in both folders.
+TEST_F(Yedek, BothCopiesOfOneActionAreTheSameFiles) {
+    auto icerik = [](const QString& yol) {
+        QFile f(yol);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    v->ayar_yaz("yedek_ek_klasor", tmp.yol("usb"));
+    for (bool tarihli_once : {true, false}) {
+        SCOPED_TRACE(tarihli_once);
+        QDir(yk).removeRecursively();
+        QDir(tmp.yol("usb")).removeRecursively();
+        const QStringList s = tarihli_once ? yedek::al_ve_son(*v, "elle", true)
+                                           : yedek::son_ve_al(*v, "elle", true);
+        ASSERT_EQ(s.size(), 2);
+        EXPECT_EQ(s[0].endsWith("_SON.kovd"), !tarihli_once);
+        EXPECT_TRUE(yedek::excel_hata().isEmpty());
+        for (const QString& k : {yk, tmp.yol("usb")}) {
+            const QStringList l = dosyalar(k);
+            ASSERT_EQ(l.size(), 4) << l.join(", ").toStdString();
+            const QString tarihli = l[0].chopped(5);  // "Firma 2024_<stamp>_elle"
+            EXPECT_TRUE(tarihli.endsWith("_elle"));
+            EXPECT_EQ(l.mid(2), (QStringList{"Firma 2024_SON.kovd", "Firma 2024_SON.xlsx"}));
+            for (const char* uz : {".kovd", ".xlsx"}) {
+                const QByteArray a = icerik(QDir(k).filePath(tarihli + uz));
+                EXPECT_FALSE(a.isEmpty());
+                EXPECT_EQ(a, icerik(QDir(k).filePath(QStringLiteral("Firma 2024_SON") + uz)));
+            }
+            EXPECT_TRUE(yedek::dogrula(QDir(k).filePath("Firma 2024_SON.kovd")));
+        }
+        EXPECT_FALSE(v->ayar("son_tarihli_yedek").isNull());
+        EXPECT_FALSE(v->ayar("son_yedek").isNull());
+    }
+}
+
 TEST_F(Yedek, FailingFirstFolderRaisesAndRecordsNothing) {
     dosya_yaz(tmp.yol("dosya"), "x");
     v->ayar_yaz("yedek_klasor", tmp.yol("dosya/yedek"));

@@ -181,8 +181,7 @@ void AnaPencere::yedekle() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList yazilan;
     try {
-        yazilan = yedek::al(v(), QStringLiteral("elle"));
-        yedek::al(v(), {}, true);
+        yazilan = yedek::al_ve_son(v(), QStringLiteral("elle"));
     } catch (...) {
         ortak::hata(this, QStringLiteral("Yedek alınamadı: ") +
                               ortak::hata_metni(std::current_exception()));
