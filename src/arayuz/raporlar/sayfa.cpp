@@ -125,6 +125,7 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     for (const auto& r : RAPORLAR) {
         auto* o = new QListWidgetItem(T::ikon(r.ikon, T::SOLUK, 18), r.etiket);
         o->setData(Qt::UserRole, r.anahtar);
+        o->setToolTip(r.etiket);  // the list is narrower than the longest label
         liste->addItem(o);
     }
     l->addWidget(liste);

@@ -74,6 +74,9 @@ UrunForm::UrunForm(veri::Veri& v_, std::optional<qint64> uid_, QWidget* ust)
     vazgec = ortak::dugme(QStringLiteral("Vazgeç"));
     kaydet =
         ortak::dugme(QStringLiteral("Kaydet"), QStringLiteral("tamam"), QStringLiteral("birincil"));
+    // Enter saves; without this the first button, "Vazgeç", would take it.
+    kaydet->setDefault(true);
+    vazgec->setAutoDefault(false);
     dugmeler->addWidget(vazgec);
     dugmeler->addWidget(kaydet);
     l->addLayout(dugmeler);

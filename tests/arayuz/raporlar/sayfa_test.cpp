@@ -195,6 +195,8 @@ TEST_F(RaporTest, FrameAndFirstComputation) {
     for (int i = 0; i < s.liste->count(); ++i) etiketler << s.liste->item(i)->text();
     EXPECT_EQ(etiketler, (QStringList{"Vade yaşlandırma", "KDV özeti", "Cari bazında satış",
                                       "Ürün / hizmet bazında satış", "Kur farkı (döviz cariler)"}));
+    // A label cut at the list's edge is still readable in full.
+    for (int i = 0; i < s.liste->count(); ++i) EXPECT_EQ(s.liste->item(i)->toolTip(), etiketler[i]);
     EXPECT_EQ(s.liste->currentRow(), 0);
     EXPECT_EQ(s.baslik->text(), "Vade yaşlandırma");
     EXPECT_EQ(s.yigin->currentWidget(), s.t_yas);

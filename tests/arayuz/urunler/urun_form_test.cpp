@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -128,6 +129,33 @@ TEST_F(UrunFormTest, BosAdReddedilirGirdilerKalir) {
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM urun").toInt(), 0);
 
     EXPECT_THROW(ac(999), urun::UrunHatasi);
+}
+
+TEST_F(UrunFormTest, EnterKaydederYazilaniAtmaz) {
+    auto& f = ac();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.ad->setFocus();
+    QTest::keyClicks(f.ad, QStringLiteral("Vida"));
+    QTest::keyClick(f.ad, Qt::Key_Return);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    ASSERT_TRUE(f.uid);
+    EXPECT_EQ(oku(*f.uid).metin("ad"), "Vida");
+
+    // A blank name: Enter shows the refusal and the dialog stays open.
+    auto& g = ac();
+    g.show();
+    QApplication::setActiveWindow(&g);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    g.satis->setFocus();
+    QTest::keyClicks(g.satis, QStringLiteral("5"));
+    QTest::keyClick(g.satis, Qt::Key_Return);
+    ASSERT_EQ(kanca.kutular.size(), 1);
+    EXPECT_EQ(kanca.kutular[0].metin, "Ürün / hizmet adı boş olamaz.");
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_TRUE(g.satis->text().startsWith(u'5')) << g.satis->text().toStdString();
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM urun").toInt(), 1);
 }
 
 TEST_F(UrunFormTest, DuzenlemeKayitliDegerleriGosterirVeKorur) {
