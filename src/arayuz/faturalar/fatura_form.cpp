@@ -27,6 +27,7 @@
 #include "arayuz/cariler/cari_form.h"
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/temel.h"
+#include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
@@ -392,7 +393,7 @@ void FaturaForm::_islem_menusu() {
         connect(a, &QAction::triggered, this, ortak::korumali(this, [this, fn] { (this->*fn)(); }));
     };
     ekle(QStringLiteral("PDF"), "pdf", T::SOLUK, &FaturaForm::_pdf);
-    if (d == u"kesildi" && _ana()) {
+    if (d == u"kesildi") {
         // A return is settled the other way round: a sales return is paid back.
         const bool tahsilat = (f.metin(QStringLiteral("yon")) == u"satis") !=
                               (f.metin(QStringLiteral("tip")) == u"IADE");
@@ -433,22 +434,19 @@ void FaturaForm::_pdf() {
 }
 
 void FaturaForm::_odeme() {
-    AnaPencere* ana = _ana();
-    if (!ana) return;
     const Kayit f = F::getir(v, *fid);
     const bool tahsilat =
         (f.metin(QStringLiteral("yon")) == u"satis") != (f.metin(QStringLiteral("tip")) == u"IADE");
-    const qint64 once =
-        v.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM odeme")).toLongLong();
-    ana->yeni_odeme(tahsilat ? QStringLiteral("tahsilat") : QStringLiteral("odeme"),
-                    f.deger(QStringLiteral("cari_id")).toLongLong(), *fid);
-    // The payment dialog tells only the main window; a new record shows it was saved.
-    const qint64 sonra =
-        v.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM odeme")).toLongLong();
-    if (sonra != once) {
-        ortak::bildir(this, QStringLiteral("Kaydedildi."));
-        _cari_degisti(true);
-    }
+    const qint64 kalan = f.tam(QStringLiteral("tl_tutar")) - F::odenen(v, *fid);
+    // Opened over this form, which stays open; the pages and the account line are
+    // renewed once the payment is saved.
+    OdemeForm d(v, tahsilat ? QStringLiteral("tahsilat") : QStringLiteral("odeme"),
+                f.tam(QStringLiteral("cari_id")), std::nullopt, *fid, this,
+                kalan > 0 ? std::optional<qint64>(kalan) : std::nullopt);
+    if (ortak::pencere_ac(d) != QDialog::Accepted) return;
+    if (AnaPencere* ana = _ana()) ana->degisti();
+    _cari_degisti(true);
+    ortak::bildir(this, QStringLiteral("Kaydedildi."));
 }
 
 // ---- Loading and saving ---------------------------------------------------------------------

@@ -523,6 +523,7 @@ TEST_F(FaturaKayit, PaymentEntryFollowsTheSettlingDirection) {
     QStringList gorulen;
     kanca.pencere = [&](QDialog& d) {
         auto& o = dynamic_cast<OdemeForm&>(d);
+        EXPECT_EQ(o.parentWidget(), f.get());  // over the invoice form, not behind it
         gorulen << o.yon->secili().value_or(QString())
                 << QString::number(o.cari->cari_id().value_or(0)) << o.tutar->text()
                 << QString::number(o.fatura->currentData().toLongLong());
@@ -537,6 +538,7 @@ TEST_F(FaturaKayit, PaymentEntryFollowsTheSettlingDirection) {
     EXPECT_TRUE(ana_test::gunluk().contains("yenile:cariler"));
     EXPECT_TRUE(f->cari_bilgi->text().contains("bakiye 0")) << f->cari_bilgi->text().toStdString();
     EXPECT_FALSE(f->findChildren<ortak::Bildirim*>().isEmpty());
+    EXPECT_TRUE(a.findChildren<ortak::Bildirim*>(Qt::FindDirectChildrenOnly).isEmpty());
     EXPECT_TRUE(f->isVisible());  // the invoice form stays open
     // Paid in full: no amount is preset; a cancelled dialog renews nothing.
     kanca.pencere = [&](QDialog& d) {
