@@ -6,6 +6,7 @@ PAKETLER=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libssl-dev libboost-dev
   libxlsxwriter-dev libminizip-dev
+  nlohmann-json3-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   poppler-utils python3-openpyxl

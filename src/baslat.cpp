@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
@@ -67,7 +72,26 @@ QString _acilacak(const QStringList& dosyalar, const QString& acik_yol) {
 
 void _hata_kancasi(std::exception_ptr hata) { destek::beklenmeyen(hata); }
 
+bool turkce_ceviri(QCoreApplication& app) {
+    // Qt's own texts (standard buttons, file dialogs) in Turkish.
+    auto* c = new QTranslator(&app);
+    if (!c->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete c;
+        return false;
+    }
+    return QCoreApplication::installTranslator(c);
+}
+
+void _yalniz_sahibi() {
+#ifdef Q_OS_UNIX
+    // Data, backups, workbooks, settings and the log are the user's alone:
+    // folders 700, files 600.
+    ::umask(077);
+#endif
+}
+
 int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
+    _yalniz_sahibi();
     // The error log first; without it the program does not start.
     {
         QFile f(destek::HATA_KAYDI());
@@ -81,6 +105,7 @@ int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
         destek::Uygulama app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Tarvelo Rizu"));
         QApplication::setOrganizationName(QStringLiteral("Tarvelo"));
+        turkce_ceviri(app);
         QStringList argumanlar = QApplication::arguments();
         if (!argumanlar.isEmpty()) argumanlar.removeFirst();
 

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the program: error log, error hook, single instance, theme,
 // start screen and main window, in that order.
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -53,5 +54,9 @@ QString _acilacak(const QStringList& dosyalar, const QString& acik_yol);
 // Where the unexpected-error hook shows its window (tests replace it).
 extern std::function<void(QWidget* ust, const QString& metin)> hata_gosterici;
 void _hata_kancasi(std::exception_ptr hata);
+// Loads Qt's Turkish translations into `app`; false when they are not installed.
+bool turkce_ceviri(QCoreApplication& app);
+// On POSIX systems, makes whatever the program creates owner-only (folders 700, files 600).
+void _yalniz_sahibi();
 
 }  // namespace baslat

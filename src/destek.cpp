@@ -1,9 +1,5 @@
 #include "destek.h"
 
-#include "cekirdek/deger.h"
-
-#include <cstdio>
-
 #include <cxxabi.h>
 
 #include <QAbstractButton>
@@ -21,8 +17,11 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
+#include <cstdio>
 #include <typeinfo>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/yollar.h"
 #include "guncelleme.h"
@@ -268,6 +267,8 @@ QString yigin_izi(int atla) {
         satirlar << QStringLiteral("  #%1 %2").arg(i - 1 - atla).arg(s);
     }
     std::free(semboller);
+    // Outermost call first, the place of the error last.
+    std::reverse(satirlar.begin(), satirlar.end());
     return satirlar.join(u'\n');
 #else
     Q_UNUSED(atla);
@@ -287,19 +288,23 @@ QString hata_metni(std::exception_ptr hata, const QString& yigin) {
     } catch (...) {
         son = QStringLiteral("bilinmeyen hata");
     }
-    QString metin = QStringLiteral("Yığın izi (en içteki çağrı en üstte):\n");
+    QString metin = QStringLiteral("Yığın izi (en dıştaki çağrı en üstte):\n");
     if (!yigin.isEmpty()) metin += yigin + u'\n';
-    return metin + son;
+    return metin + son + u'\n';
 }
 
 PencereGosterici& pencere_gosterici() {
-    static PencereGosterici g = [](QWidget* ust, const QString& metin) { hata_penceresi(ust, metin); };
+    static PencereGosterici g = [](QWidget* ust, const QString& metin) {
+        hata_penceresi(ust, metin);
+    };
     return g;
 }
 
 void beklenmeyen(const QString& metin) {
-    kaydet(Seviye::Hata, QStringLiteral("Beklenmeyen hata\n") + metin);
-    fprintf(stderr, "%s\n", metin.toLocal8Bit().constData());
+    // The record is the text itself, ending with a line break: an empty line follows it.
+    const QString kayit = metin.endsWith(u'\n') ? metin : metin + u'\n';
+    kaydet(Seviye::Hata, kayit);
+    fprintf(stderr, "%s", kayit.toLocal8Bit().constData());
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return;
     auto goster = [metin] {

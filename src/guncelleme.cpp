@@ -1,7 +1,5 @@
 #include "guncelleme.h"
 
-#include "cekirdek/deger.h"
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -18,7 +16,11 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <vector>
 
+#include "cekirdek/deger.h"
 #include "surum.h"
 
 namespace guncelleme {
@@ -186,6 +188,74 @@ QString metin_degeri(const QJsonValue& d) {
     return {};
 }
 
+namespace {
+
+// Builds the document's value from the parser's events. A fractional-form number keeps its
+// own form: Qt would store 2.0 as the whole number 2, which reads as a different version.
+struct BelgeKurucu {
+    using json = nlohmann::json;
+    static constexpr int EN_DERIN = 1024;
+    struct Kap {
+        bool dizi = false;
+        QJsonArray a;
+        QJsonObject o;
+        QString anahtar;
+    };
+    std::vector<Kap> yigin;
+    std::optional<QJsonValue> sonuc;
+
+    bool koy(const QJsonValue& d) {
+        if (yigin.empty()) {
+            sonuc = d;
+            return true;
+        }
+        Kap& k = yigin.back();
+        if (k.dizi)
+            k.a.append(d);
+        else
+            k.o.insert(k.anahtar, d);
+        return true;
+    }
+    bool ac(bool dizi) {
+        if (int(yigin.size()) >= EN_DERIN) return false;
+        yigin.push_back(Kap{dizi, {}, {}, {}});
+        return true;
+    }
+    bool kapa() {
+        Kap k = std::move(yigin.back());
+        yigin.pop_back();
+        return k.dizi ? koy(k.a) : koy(k.o);
+    }
+    bool null() { return koy(QJsonValue::Null); }
+    bool boolean(bool b) { return koy(b); }
+    bool number_integer(json::number_integer_t n) { return koy(qint64(n)); }
+    bool number_unsigned(json::number_unsigned_t n) {
+        return n <= json::number_unsigned_t(std::numeric_limits<qint64>::max()) ? koy(qint64(n))
+                                                                                : koy(double(n));
+    }
+    bool number_float(json::number_float_t x, const std::string&) {
+        // A whole value written with a point or an exponent reads as its digits plus ".0".
+        if (x != 0 && std::isfinite(x) && std::trunc(x) == x && std::fabs(x) < 1e15)
+            return koy(QString::number(qint64(x)) + QStringLiteral(".0"));
+        return koy(x);
+    }
+    bool string(std::string& t) { return koy(QString::fromStdString(t)); }
+    bool binary(json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return ac(false); }
+    bool key(std::string& t) {
+        yigin.back().anahtar = QString::fromStdString(t);
+        return true;
+    }
+    bool end_object() { return kapa(); }
+    bool start_array(std::size_t) { return ac(true); }
+    bool end_array() { return kapa(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+};
+
+}  // namespace
+
 std::optional<QJsonValue> belge_coz(const QByteArray& govde_) {
     const QByteArray govde = govde_.left(AZAMI_BOYUT);
     if (govde.startsWith("\xEF\xBB\xBF")) return std::nullopt;
@@ -194,17 +264,11 @@ std::optional<QJsonValue> belge_coz(const QByteArray& govde_) {
     const QString metin = cozucu.decode(govde);
     if (cozucu.hasError()) return std::nullopt;
     Q_UNUSED(metin);
-    // Qt parses only arrays and objects at the top: wrap the body so that any
-    // single JSON value is accepted, and nothing else.
-    QByteArray sarili;
-    sarili.reserve(govde.size() + 2);
-    sarili.append('[').append(govde).append(']');
-    QJsonParseError hata;
-    const QJsonDocument belge = QJsonDocument::fromJson(sarili, &hata);
-    if (hata.error != QJsonParseError::NoError || !belge.isArray()) return std::nullopt;
-    const QJsonArray dizi = belge.array();
-    if (dizi.size() != 1) return std::nullopt;
-    return dizi.at(0);
+    BelgeKurucu k;
+    const bool iyi = nlohmann::json::sax_parse(govde.constBegin(), govde.constEnd(), &k,
+                                               nlohmann::json::input_format_t::json, true);
+    if (!iyi || !k.sonuc) return std::nullopt;
+    return k.sonuc;
 }
 
 Sonuc bilgi_ile(const QJsonValue& veri, const QString& dil, const QString& urun,

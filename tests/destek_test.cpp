@@ -163,12 +163,18 @@ TEST_F(Destek, ErrorTextCarriesTypeMessageAndTrace) {
         e = std::current_exception();
     }
     const QString m = destek::hata_metni(e, destek::yigin_izi());
-    const QStringList l = m.split(u'\n');
+    ASSERT_TRUE(m.endsWith(u'\n'));
+    const QStringList l = m.chopped(1).split(u'\n');
     ASSERT_GE(l.size(), 3);
-    EXPECT_TRUE(l.first().startsWith("Yığın izi"));
-    EXPECT_TRUE(l[1].startsWith("  #0 "));
+    EXPECT_EQ(l.first(), "Yığın izi (en dıştaki çağrı en üstte):");
     EXPECT_EQ(l.last(), "hata::DegerHatasi: Geçersiz tutar.");
-    EXPECT_TRUE(destek::hata_metni(std::make_exception_ptr(42), {}).endsWith("bilinmeyen hata"));
+#if __has_include(<execinfo.h>)
+    // Outermost first: the frames count down to #0, the call that took the trace.
+    EXPECT_TRUE(l[l.size() - 2].startsWith("  #0 ")) << m.toStdString();
+    EXPECT_TRUE(l[1].startsWith("  #")) << m.toStdString();
+    EXPECT_FALSE(l[1].startsWith("  #0 ")) << m.toStdString();
+#endif
+    EXPECT_TRUE(destek::hata_metni(std::make_exception_ptr(42), {}).endsWith("bilinmeyen hata\n"));
 }
 
 // ---- reports ---------------------------------------------------------------------
@@ -526,16 +532,17 @@ TEST_F(Destek, UnexpectedErrorIsLoggedAndShownOnce) {
 
     const QString kayit = QString::fromUtf8(oku(destek::HATA_KAYDI()));
     const QStringList l = kayit.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_GE(l.size(), 4);
-    EXPECT_TRUE(l[0].endsWith(" ERROR Beklenmeyen hata")) << l[0].toStdString();
-    EXPECT_TRUE(l[1].startsWith("Yığın izi"));
-    EXPECT_TRUE(l[2].startsWith("  #0 "));
-    EXPECT_TRUE(kayit.contains("\nhata::DegerHatasi: Cari bulunamadı.\n"));
-    EXPECT_TRUE(l.last().endsWith("ikinci hata"));
+    ASSERT_GE(l.size(), 3);
+    // The record is the text itself, then an empty line.
+    EXPECT_TRUE(l[0].endsWith(" ERROR Yığın izi (en dıştaki çağrı en üstte):"))
+        << l[0].toStdString();
+    EXPECT_TRUE(l[1].startsWith("  #"));
+    EXPECT_TRUE(kayit.contains("\nhata::DegerHatasi: Cari bulunamadı.\n\n"));
+    EXPECT_TRUE(kayit.endsWith(" ERROR ikinci hata\n\n"));
     // The report holds the error's own log record.
     const QString rapor =
         QString::fromUtf8(oku(destek::KLASOR() + "/" + rapor_klasorleri()[0] + "/hata_raporu.txt"));
-    EXPECT_TRUE(rapor.contains("ERROR Beklenmeyen hata"));
+    EXPECT_TRUE(rapor.contains("ERROR Yığın izi"));
 }
 
 TEST_F(Destek, ErrorsFromOtherThreadsAreQueuedToTheGuiThread) {

@@ -12,9 +12,9 @@
 #include "yardim/deneme_sunucusu.h"
 
 using guncelleme::bilgi_ile;
+using yardim::DenemeIstegi;
 using yardim::DenemeSunucusu;
 using yardim::HttpCevap;
-using yardim::DenemeIstegi;
 
 namespace {
 
@@ -248,6 +248,13 @@ TEST(Bilgi, NumbersInTextFields) {
     EXPECT_EQ(tr(R"({"cari":{"surum":1.6}})")->son, "1.6");
     EXPECT_EQ(tr(R"({"cari":{"surum":1.10}})")->son, "1.1");
     EXPECT_EQ(tr(R"({"cari":{"surum":2}})")->son, "2");
+    // The number's own form counts: 2.0 is the version 2.0, key (2, 0).
+    EXPECT_EQ(tr(R"({"cari":{"surum":2.0}})")->son, "2.0");
+    EXPECT_EQ(tr(R"({"cari":{"surum":20e-1}})")->son, "2.0");
+    EXPECT_EQ(guncelleme::surum_anahtari(tr(R"({"cari":{"surum":2.0}})")->son),
+              (QList<QString>{"2", "0"}));
+    EXPECT_EQ(tr(R"({"cari":{"surum":-3.0}})")->son, "-3.0");
+    EXPECT_FALSE(tr(R"({"cari":{"surum":0.0}})"));
     EXPECT_EQ(tr(R"({"cari":{"surum":1.6,"notlar":true}})")->notlar, "true");
     EXPECT_TRUE(tr(R"({"cari":{"surum":1.6}})")->yeni);
 }

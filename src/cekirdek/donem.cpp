@@ -6,6 +6,8 @@
 #include <QUuid>
 #include <algorithm>
 
+#include <sqlite3.h>
+
 #include "cekirdek/donem.h"
 
 namespace donem {
@@ -82,19 +84,66 @@ std::pair<QString, int> hazirla(veri::Veri& v) {
 int yil(veri::Veri& v) { return hazirla(v).second; }
 QString firma_kod(veri::Veri& v) { return hazirla(v).first; }
 
+namespace {
+
+// At most `en_fazla` characters of one text cell of a file that is not open, read
+// through the incremental blob interface: a hostile file with a huge text costs no more
+// than its first pages. No value when the row or the cell is missing.
+std::optional<QString> metin_basi(veri::Baglanti& b, const char* tablo, const char* sutun,
+                                  qint64 satir, int en_fazla) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(b.db(), "main", tablo, sutun, satir, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        // Not text (a number, a null) or no such row: small enough to read the plain way.
+        const auto r = b.q1(QStringLiteral("SELECT typeof(%1) AS t, CASE WHEN typeof(%1) IN "
+                                           "('integer','real') THEN %1 END AS d FROM %2 WHERE "
+                                           "rowid=?")
+                                .arg(QLatin1String(sutun), QLatin1String(tablo)),
+                            {satir});
+        if (!r) return std::nullopt;
+        return r->deger(QStringLiteral("d")).toString();
+    }
+    const int boyut = sqlite3_blob_bytes(blob);
+    const int oku = qMin(boyut, en_fazla * 4);
+    QByteArray tampon(oku, Qt::Uninitialized);
+    const int rc = oku > 0 ? sqlite3_blob_read(blob, tampon.data(), oku, 0) : SQLITE_OK;
+    sqlite3_blob_close(blob);
+    if (rc != SQLITE_OK) return std::nullopt;
+    // A character cut at the end of the read is dropped.
+    QString t = QString::fromUtf8(tampon);
+    if (oku < boyut)
+        while (!t.isEmpty() && t.back() == QChar::ReplacementCharacter) t.chop(1);
+    if (t.size() > en_fazla) t.truncate(en_fazla);
+    if (!t.isEmpty() && t.back().isHighSurrogate()) t.chop(1);
+    return t;
+}
+
+// A value of a key table ("meta", "ayar"), bounded as above.
+QString anahtar_degeri(veri::Baglanti& b, const char* tablo, const char* anahtar, int en_fazla) {
+    const auto r = b.q1(QStringLiteral("SELECT rowid FROM %1 WHERE anahtar=?").arg(QLatin1String(tablo)),
+                        {QString::fromLatin1(anahtar)});
+    if (!r) return {};
+    return metin_basi(b, tablo, "deger", r->at(0).toLongLong(), en_fazla).value_or(QString());
+}
+
+}  // namespace
+
 std::optional<Kayit> dosya_bilgi(const QString& yol_) {
     const QString yol = veri::mutlak_yol(yol_);
     try {
         if (!QFileInfo(yol).isFile()) return std::nullopt;
         veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
         if (!b.q1("SELECT 1 FROM sqlite_master WHERE name='fatura'")) return std::nullopt;
+        // Other files are read in bounded pieces only: a title of any length costs its first
+        // characters, so a hostile file cannot stall the lists that show it.
         QHash<QString, QString> meta;
-        for (const Kayit& r : b.q("SELECT anahtar, deger FROM meta")) meta[r.at(0).toString()] = r.at(1).toString();
-        const QString unvan = b.deger("SELECT unvan FROM firma WHERE id=1").toString().trimmed();
+        for (const char* k : {"calisma_yili", "firma_kod"})
+            meta[QString::fromLatin1(k)] = anahtar_degeri(b, "meta", k, EN_UZUN_KOD);
+        const QString unvan =
+            metin_basi(b, "firma", "unvan", 1, EN_UZUN_UNVAN).value_or(QString()).trimmed();
         QHash<QString, QString> ayar;
-        for (const Kayit& r : b.q("SELECT anahtar, deger FROM ayar WHERE anahtar IN "
-                                  "('kullanici_adi','kullanici_sifre','acilis_sifre')"))
-            ayar[r.at(0).toString()] = r.at(1).toString();
+        for (const char* k : {"kullanici_adi", "kullanici_sifre", "acilis_sifre"})
+            ayar[QString::fromLatin1(k)] = anahtar_degeri(b, "ayar", k, EN_UZUN_KOD);
         int yil_ = 0;
         const QString y = meta.value("calisma_yili");
         if (y.isEmpty())

@@ -86,6 +86,10 @@ QString onceki_yil_yolu(veri::Veri& v);
 // ---- Login ----------------------------------------------------------------------
 
 inline const QString PAROLASIZ = QStringLiteral("YOK");
+// What is read of other files for lists and summaries: a title and a key's value are cut
+// to these many characters.
+inline constexpr int EN_UZUN_UNVAN = 300;
+inline constexpr int EN_UZUN_KOD = 200;
 inline constexpr int PBKDF2_TEKRAR = 200000;
 
 QString kullanici(veri::Veri& v);

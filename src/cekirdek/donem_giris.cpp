@@ -75,7 +75,8 @@ void _yaz_tum_yillar(veri::Veri& v, const QList<std::pair<QString, QString>>& al
         Q_UNUSED(yil_);
         if (ayni_yol(yol, v.yol)) continue;
         try {
-            veri::Baglanti b(yol);
+            // A file that vanished since the listing is reported, never created empty.
+            veri::Baglanti b(yol, veri::Baglanti::Kip::VarOlan);
             try {
                 b.q("BEGIN");
                 for (const auto& [k, d] : alanlar)

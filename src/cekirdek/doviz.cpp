@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSet>
 #include <QStringDecoder>
 #include <QThread>
 #include <QThreadPool>
@@ -74,11 +75,34 @@ void onbellek_koy(const QString& anahtar, const KurListesi& l) {
     g_onbellek.insert(anahtar, l);
 }
 
+// Past days whose archive list answered 404: they have no list, and are not asked again.
+QSet<QString> g_listesiz;
+
+bool listesiz(const QString& anahtar) {
+    QMutexLocker k(&g_onbellek_kilit);
+    return g_listesiz.contains(anahtar);
+}
+
+void listesiz_koy(const QString& anahtar) {
+    QMutexLocker k(&g_onbellek_kilit);
+    g_listesiz.insert(anahtar);
+}
+
 // A rate text: a positive decimal, else missing (zero, negative and unreadable alike).
 std::optional<Ondalik> oran(QStringView metin) {
     auto d = _ondalik(metin);
     if (!d || d->isaret() <= 0) return std::nullopt;
     return d;
+}
+
+// A rate text that must be a number: zero and negative are missing, anything else that is
+// not a decimal makes the whole document unreadable (reported through `bozuk`).
+std::optional<Ondalik> sayi_oran(QStringView metin, bool& bozuk) {
+    if (!_ondalik(metin)) {
+        bozuk = true;
+        return std::nullopt;
+    }
+    return oran(metin);
 }
 
 // ---- network ---------------------------------------------------------------
@@ -405,13 +429,17 @@ KurListesi _tcmb_coz(const QByteArray& govde) {
                 b = *d;
             }
             if (!alis || alis->isEmpty()) continue;
-            auto a = oran(*alis);
-            if (!a) continue;  // zero, negative or unreadable: the currency is missing
+            bool bozuk = false;
+            auto a = sayi_oran(*alis, bozuk);
+            std::optional<Ondalik> st;
+            if (satis && !satis->isEmpty()) st = sayi_oran(*satis, bozuk);
+            if (bozuk)
+                throw okunamadi(
+                    QStringLiteral("geçersiz kur (%1).").arg(duz_metin(kod, EN_UZUN_TARIH)));
+            if (!a) continue;  // zero or negative: the currency is missing
             Kur k;
             k.alis = *a / b;
-            if (satis) {
-                if (auto s = oran(*satis)) k.satis = *s / b;
-            }
+            if (st) k.satis = *st / b;
             l.kurlar.insert(kod, k);
         }
     }
@@ -444,18 +472,25 @@ KurSonucu kur(const QString& para, const std::optional<QDate>& tarih, const QStr
     if (tarih && !tarih->isValid()) throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih."));
     const QDate bu_gun = bugun();
     QString son;
+    bool tur_eksik = false;  // a list held the currency but not the asked rate
     for (int n = 0; n <= 5; ++n) {
         std::optional<QDate> gun;
         if (tarih) gun = tarih->addDays(-n);
         // A later day has no list yet: the current list is today's.
         QString anahtar =
             !gun ? QStringLiteral("bugun") : (*gun > bu_gun ? bu_gun : *gun).toString(Qt::ISODate);
+        const bool arsiv = gun && *gun < bu_gun;
         std::optional<KurListesi> l = onbellek_al(anahtar);
+        if (!l && arsiv && listesiz(anahtar)) {
+            son = QStringLiteral("TCMB: 404");
+            continue;
+        }
         if (!l) {
             try {
                 l = _indir(gun);
             } catch (const DurumHatasi& e) {
                 son = QStringLiteral("TCMB: %1").arg(e.durum());
+                if (arsiv && e.durum() == 404) listesiz_koy(anahtar);
                 if (!gun) break;
                 continue;
             } catch (const hata::Hata& e) {
@@ -465,9 +500,13 @@ KurSonucu kur(const QString& para, const std::optional<QDate>& tarih, const QStr
             onbellek_koy(anahtar, *l);
         }
         if (auto d = l->deger(para, tur)) return {*d, l->tarih};
+        if (l->bul(para) && tur == QLatin1String("satis")) tur_eksik = true;
         son = QStringLiteral("TCMB listesinde ") + duz_metin(para, EN_UZUN_TARIH) +
               QStringLiteral(" yok.");
     }
+    if (tur_eksik)
+        return {std::nullopt, QStringLiteral("TCMB listesinde ") + duz_metin(para, EN_UZUN_TARIH) +
+                                  QStringLiteral(" için satış kuru yok.")};
     return {std::nullopt, son};
 }
 
@@ -553,12 +592,13 @@ KurListesi _piyasa_coz(const QByteArray& govde) {
         const QJsonValue b = p.value(QLatin1String("Buying")),
                          s = p.value(QLatin1String("Selling"));
         if (bos(b) || bos(s)) continue;
-        auto a = oran(json_metin(b)), st = oran(json_metin(s));
-        if (!a || !st) continue;  // zero, negative or unreadable: the currency is missing
+        bool bozuk = false;
+        auto a = sayi_oran(json_metin(b), bozuk), st = sayi_oran(json_metin(s), bozuk);
+        if (bozuk) throw okunamadi(kod + QStringLiteral(" kuru bir sayı değil."));
+        if (!a || !st) continue;  // zero or negative: the currency is missing
         l.kurlar.insert(kod, Kur{*a, *st});
     }
-    if (l.kurlar.isEmpty())
-        throw IndirmeHatasi(QStringLiteral("Piyasa verisinde kullanılabilir kur yok."));
+    // With neither currency complete the list holds the date alone.
     return l;
 }
 
@@ -604,6 +644,7 @@ std::optional<KurListesi> _onbellekte(const QString& anahtar) { return onbellek_
 void _onbellek_temizle() {
     QMutexLocker k(&g_onbellek_kilit);
     g_onbellek.clear();
+    g_listesiz.clear();
 }
 
 void _bugun_sabitle(std::optional<QDate> gun) {

@@ -65,7 +65,8 @@ struct AktarimSonucu {
     int eklenen = 0;
     int atlanan = 0;
     QStringList uyarilar;  // "Satır n: ..." messages, in sheet order
-    // Account import only: every row with a title, normalised, with `acilis` in kuruş.
+    // Account import only: every row that passed the row checks, normalised, with
+    // `acilis` in kuruş (in a preview, the rows that would be added).
     Kayitlar satirlar;
 };
 
@@ -87,7 +88,7 @@ class AktarimHatasi : public hata::DegerHatasi {
 // fail (unreadable opening balance or term, a refused card) are skipped with a
 // message; each account goes in through cari::ekle in its own transaction. A
 // positive opening balance is an opening debit, a negative one a credit.
-// `onizleme`: read and normalise only; nothing is written.
+// `onizleme`: the same row checks and messages; nothing is written.
 AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme = false);
 
 // Product import. Rows without a name are skipped silently, names already on file

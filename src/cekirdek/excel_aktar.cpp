@@ -266,11 +266,6 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                 }
             }
         }
-        Kayit kopya = d;
-        kopya["acilis"] = qlonglong(bakiye);
-        sonuc.satirlar << kopya;
-        if (onizleme) continue;
-
         try {
             if (d.contains(QStringLiteral("vergi_no")) &&
                 cari::vergi_no_ile_bul(v, d["vergi_no"])) {
@@ -284,6 +279,7 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
             durdu(n, hata_metni(e), sonuc.eklenen, sonuc.atlanan, "cari");
         }
 
+        // The preview runs the same row checks; only the writing is left out.
         try {
             if (!bakiye_hatasi.isEmpty()) throw cari::CariHatasi(bakiye_hatasi);
             if (d.contains(QStringLiteral("vade_gun"))) {
@@ -298,8 +294,11 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
             for (const auto& [k, x] : d) kart[k] = saklanir(x);
             for (const QString& u : cari::dogrula(kart))
                 sonuc.uyarilar << satir(n) + unvan + QStringLiteral(" — ") + u;
-            cari::ekle(v, kart, bakiye > 0 ? bakiye : 0, bakiye < 0 ? -bakiye : 0);
-            ++sonuc.eklenen;
+            if (!onizleme) cari::ekle(v, kart, bakiye > 0 ? bakiye : 0, bakiye < 0 ? -bakiye : 0);
+            Kayit kopya = d;
+            kopya["acilis"] = qlonglong(bakiye);
+            sonuc.satirlar << kopya;
+            if (!onizleme) ++sonuc.eklenen;
         } catch (const std::exception& e) {
             sonuc.uyarilar << satir(n) + hata_metni(e);
             ++sonuc.atlanan;

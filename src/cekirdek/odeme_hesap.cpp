@@ -106,8 +106,16 @@ void hesap_guncelle(Veri& v, qint64 hid, const Kayit& d) {
     if (k.isEmpty()) return;
     v.islem([&] {
         // A change reported as done must have been made.
-        if (!v.q1("SELECT 1 FROM hesap WHERE id=?", {hid}))
-            red(QStringLiteral("Hesap bulunamadı."));
+        const auto eski = v.q1("SELECT para FROM hesap WHERE id=?", {hid});
+        if (!eski) red(QStringLiteral("Hesap bulunamadı."));
+        // Movements are kept in the account's own currency: changing it would re-denominate them.
+        if (k.contains("para")) {
+            QString e = eski->metin("para"), y = _yazi(k["para"]);
+            if (e.isEmpty()) e = QStringLiteral("TRY");
+            if (y.isEmpty()) y = QStringLiteral("TRY");
+            if (y != e && v.q1("SELECT 1 FROM hesap_hareket WHERE hesap_id=? LIMIT 1", {hid}))
+                red(QStringLiteral("Hareketi olan hesabın para birimi değiştirilemez."));
+        }
         v.guncelle("hesap", hid, k);
     });
 }

@@ -3,7 +3,9 @@
 #include "cekirdek/deger.h"
 
 #include <QDate>
+#include <QHash>
 #include <algorithm>
+#include <memory>
 
 #include "cekirdek/cari.h"
 #include "cekirdek/hata.h"
@@ -257,6 +259,146 @@ KdvOzeti kdv_ozeti(Veri& v, const QString& bas, const QString& bit) {
         t.matrah += tl(4);
         t.kdv += tl(5);
         t.tevkifat += tl(6);
+    }
+    return sonuc;
+}
+
+// ---- Sales by customer and by product ------------------------------------------------
+
+namespace {
+
+// Integer nearest to `d`, a tie going to the even one.
+qint64 yarim_cifte(const Ondalik& d) {
+    static const Ondalik YARIM = *Ondalik::oku("0.5");
+    const Ondalik tam = d.kirp();
+    const Ondalik kalan = (d - tam).mutlak();
+    qint64 n = tam.tamsayi().value_or(0);
+    const int yon = d.negatif() ? -1 : 1;
+    if (kalan > YARIM || (kalan == YARIM && n % 2 != 0)) n += yon;
+    return n;
+}
+
+// A rate text read once per distinct text; 1 when it is empty or unreadable.
+class KurOkuyucu {
+  public:
+    const Ondalik& operator()(const QVariant& kur) {
+        static const Ondalik BIR(1);
+        const QString m = kur.toString();
+        auto it = bellek_.constFind(m);
+        if (it == bellek_.constEnd()) it = bellek_.insert(m, para::dec(kur, BIR));
+        return *it;
+    }
+
+  private:
+    QHash<QString, Ondalik> bellek_;
+};
+
+}  // namespace
+
+Kayitlar cari_satis(Veri& v, const QString& bas, const QString& bit) {
+    // Grouped by rate as well, so every base is summed in whole kuruş before its one
+    // exact conversion.
+    const Kayitlar gruplar = v.q(
+        QStringLiteral("SELECT f.cari_id, c.unvan, f.kur, COUNT(*), "
+                       "COALESCE(SUM(CASE WHEN f.tip='IADE' THEN -f.matrah ELSE f.matrah END),0), "
+                       "COALESCE(SUM(CASE WHEN f.tip='IADE' THEN -f.tl_tutar ELSE f.tl_tutar "
+                       "END),0) FROM fatura f JOIN cari c ON c.id=f.cari_id "
+                       "WHERE f.yon='satis' AND f.durum='kesildi' AND f.tarih BETWEEN ? AND ? "
+                       "GROUP BY f.cari_id, f.kur ORDER BY f.cari_id"),
+        {bas, bit});
+    struct Toplam {
+        qint64 cari_id = 0;
+        QString unvan;
+        qint64 adet = 0;
+        Ondalik matrah;
+        qint64 toplam = 0;
+    };
+    QList<Toplam> cariler;
+    KurOkuyucu kur;
+    for (const Kayit& g : gruplar) {
+        const qint64 cid = sayi(g.at(0));
+        if (cariler.isEmpty() || cariler.last().cari_id != cid)
+            cariler.append(Toplam{cid, g.at(1).toString()});
+        Toplam& t = cariler.last();
+        t.adet += sayi(g.at(3));
+        const qint64 m = sayi(g.at(4));
+        const Ondalik& k = kur(g.at(2));
+        t.matrah += k == Ondalik(1) ? Ondalik(m) : Ondalik(m) * k;
+        t.toplam += sayi(g.at(5));
+    }
+    std::stable_sort(cariler.begin(), cariler.end(), [](const Toplam& a, const Toplam& b) {
+        if (a.toplam != b.toplam) return a.toplam > b.toplam;
+        return a.unvan.compare(b.unvan, Qt::CaseInsensitive) < 0;
+    });
+    qint64 genel = 0;
+    for (const Toplam& t : cariler) genel += t.toplam;
+    static const auto adlar = std::make_shared<QStringList>(
+        QStringList{QStringLiteral("cari_id"), QStringLiteral("unvan"), QStringLiteral("adet"),
+                    QStringLiteral("matrah"), QStringLiteral("toplam"), QStringLiteral("pay")});
+    Kayitlar sonuc;
+    sonuc.reserve(cariler.size());
+    for (const Toplam& t : cariler) {
+        // No share of a total of nothing.
+        const QVariant pay =
+            genel == 0 ? QVariant() : QVariant(double(t.toplam) * 100.0 / double(genel));
+        sonuc.append(Kayit(adlar, {qlonglong(t.cari_id), t.unvan, qlonglong(t.adet),
+                                   qlonglong(yarim_cifte(t.matrah)), qlonglong(t.toplam), pay}));
+    }
+    return sonuc;
+}
+
+Kayitlar urun_satis(Veri& v, const QString& bas, const QString& bit) {
+    const Kayitlar satirlar = v.q(
+        QStringLiteral("SELECT s.ad, s.birim, s.miktar, s.tutar, f.kur, f.tip FROM fatura_satir s "
+                       "JOIN fatura f ON f.id=s.fatura_id WHERE f.yon='satis' AND "
+                       "f.durum='kesildi' AND f.tarih BETWEEN ? AND ? ORDER BY f.tarih, f.id, "
+                       "s.sira, s.id"),
+        {bas, bit});
+    struct Toplam {
+        QString ad;
+        QVariant birim;
+        Ondalik miktar;
+        qint64 matrah = 0;
+    };
+    QList<Toplam> urunler;
+    // (name, unit) -> index; an absent unit is a key of its own.
+    QHash<std::pair<QString, QString>, qsizetype> sira;
+    QHash<QString, Ondalik> miktarlar;
+    KurOkuyucu kur;
+    for (const Kayit& s : satirlar) {
+        const QVariant birim = s.at(1);
+        const std::pair<QString, QString> anahtar{
+            s.at(0).toString(),
+            birim.isNull() ? QString() : QStringLiteral("=") + birim.toString()};
+        auto it = sira.constFind(anahtar);
+        if (it == sira.constEnd()) {
+            it = sira.insert(anahtar, urunler.size());
+            urunler.append(Toplam{anahtar.first, birim});
+        }
+        Toplam& t = urunler[*it];
+        const bool iade = s.at(5).toString() == QLatin1String("IADE");
+        const QString mt = s.at(2).toString();
+        auto m = miktarlar.constFind(mt);
+        if (m == miktarlar.constEnd()) m = miktarlar.insert(mt, para::dec(s.at(2)));
+        t.miktar = iade ? t.miktar - *m : t.miktar + *m;
+        const Ondalik& k = kur(s.at(4));
+        const qint64 tutar = sayi(s.at(3));
+        const qint64 tl = k == Ondalik(1) ? tutar : para::kurus(para::tutar(tutar) * k);
+        t.matrah += iade ? -tl : tl;
+    }
+    std::stable_sort(urunler.begin(), urunler.end(),
+                     [](const Toplam& a, const Toplam& b) { return a.matrah > b.matrah; });
+    static const auto adlar = std::make_shared<QStringList>(
+        QStringList{QStringLiteral("ad"), QStringLiteral("birim"), QStringLiteral("miktar"),
+                    QStringLiteral("matrah"), QStringLiteral("ortalama")});
+    Kayitlar sonuc;
+    sonuc.reserve(urunler.size());
+    for (const Toplam& t : urunler) {
+        QVariant ort;
+        if (!t.miktar.sifir())
+            ort = qlonglong((Ondalik(t.matrah) / t.miktar).kirp().tamsayi().value_or(0));
+        sonuc.append(
+            Kayit(adlar, {t.ad, t.birim, QVariant::fromValue(t.miktar), qlonglong(t.matrah), ort}));
     }
     return sonuc;
 }

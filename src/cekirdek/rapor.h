@@ -118,4 +118,21 @@ using KdvOzeti = QMap<std::pair<QString, int>, KdvToplam>;
 // rounded once, returns negative.
 KdvOzeti kdv_ozeti(veri::Veri& v, const QString& bas, const QString& bit);
 
+// ---- Sales by customer and by product ------------------------------------------------
+
+// Issued sales invoices dated `bas` to `bit` (both inclusive) per account, largest lira
+// total first (equal totals by title): cari_id, unvan, adet (invoices, returns included),
+// matrah (tax base in lira: each invoice's base at its own rate, summed exactly and
+// rounded half to even once per account), toplam (sum of `tl_tutar`) and pay (share of
+// `toplam` in the total of all accounts in percent, a double; no value when that total
+// is 0). Returns count negative.
+Kayitlar cari_satis(veri::Veri& v, const QString& bas, const QString& bit);
+
+// Lines of the issued sales invoices dated `bas` to `bit` per exact (name, unit), largest
+// lira amount first (equal amounts in the order first met): ad, birim, miktar (net
+// quantity, Ondalik), matrah (each line at its invoice's rate, rounded half up, summed)
+// and ortalama (matrah / miktar cut toward zero to kuruş; no value at a net quantity of
+// 0). Returns count negative.
+Kayitlar urun_satis(veri::Veri& v, const QString& bas, const QString& bit);
+
 }  // namespace rapor

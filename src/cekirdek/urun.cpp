@@ -13,6 +13,10 @@ namespace {
 
 bool bos_metin(const QVariant& d) { return d.isNull() || d.toString().isEmpty(); }
 
+// Products end up on invoice lines: a program using them also needs the invoice module's
+// corrections of opened files, so the module is linked with this one.
+[[maybe_unused]] const bool fatura_bagli = !fatura::KDV_ORANLARI.isEmpty();
+
 // A product needs a name that is more than blanks.
 void ad_dogrula(const QVariant& ad) {
     if (ad.toString().trimmed().isEmpty())
@@ -31,10 +35,11 @@ Kayit _temizle(const Kayit& d) {
         if (t.contains(ad)) t[ad] = para::dec(t.deger(ad)).metin();
     }
     if (t.contains("kdv")) {
-        const auto oran = para::dec(t.deger("kdv")).kirp().tamsayi();
-        if (!oran || !fatura::KDV_ORANLARI.contains(int(*oran)))
-            throw UrunHatasi(QStringLiteral("KDV oranı geçersiz: %1")
-                                 .arg(para::dec(t.deger("kdv")).kirp().metin()));
+        // Any whole rate is kept (carried-over products may hold old rates); only a figure
+        // too large for the column is refused.
+        const Ondalik tam = para::dec(t.deger("kdv")).kirp();
+        const auto oran = tam.tamsayi();
+        if (!oran) throw UrunHatasi(QStringLiteral("KDV oranı geçersiz: %1").arg(tam.metin()));
         t["kdv"] = *oran;
     }
     for (const char* k : {"ad", "kod"}) {
@@ -44,7 +49,8 @@ Kayit _temizle(const Kayit& d) {
     // A currency outside the known list is never stored; an empty one is lira.
     if (t.contains("para")) {
         QString temiz;
-        const auto kod = para::kod_temizle(bos_metin(t.deger("para")) ? QString() : t.deger("para").toString(), &temiz);
+        const auto kod = para::kod_temizle(
+            bos_metin(t.deger("para")) ? QString() : t.deger("para").toString(), &temiz);
         if (!kod) throw UrunHatasi(QStringLiteral("Para birimi geçersiz: %1").arg(temiz));
         t["para"] = *kod;
     }

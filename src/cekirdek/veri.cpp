@@ -145,7 +145,8 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
         ad = salt_okunur_uri(yol).toUtf8();
         if (kip == Kip::SaltOkuSabit) ad += "&immutable=1";
     } else {
-        bayrak |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        bayrak |= SQLITE_OPEN_READWRITE;
+        if (kip != Kip::VarOlan) bayrak |= SQLITE_OPEN_CREATE;
         ad = QDir::toNativeSeparators(yol).toUtf8();
     }
     sqlite3* db = nullptr;

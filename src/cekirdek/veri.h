@@ -52,7 +52,8 @@ class Baglanti {
 public:
     // SaltOkuSabit: read-only for a file that no connection is writing (no
     // "-wal" beside it): SQLite then creates no side files next to it.
-    enum class Kip { YazOku, SaltOku, SaltOkuSabit };
+    // VarOlan: read-write for a file that must already exist; a missing file is never created.
+    enum class Kip { YazOku, SaltOku, SaltOkuSabit, VarOlan };
 
     Baglanti() = default;
     // Opens `yol` (created when missing in YazOku mode). SaltOku opens the

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
@@ -48,6 +49,29 @@ QMutex& dosya_kilidi(const QString& yol) {
     if (!m) m = std::make_unique<QMutex>();
     return *m;
 }
+
+// Set while a backup with a time limit runs on this thread: the file's lock is
+// waited for only until then.
+thread_local const QDeadlineTimer* t_son_an = nullptr;
+
+// Holds the file's backup lock; gives up at `t_son_an` when one is set.
+class DosyaKilidi {
+  public:
+    explicit DosyaKilidi(QMutex& m) : m_(m) {
+        if (!t_son_an) {
+            m_.lock();
+            return;
+        }
+        if (!m_.tryLock(int(qMax<qint64>(0, t_son_an->remainingTime()))))
+            throw hata::DegerHatasi(QStringLiteral("Süren bir yedek zamanında bitmedi."));
+    }
+    ~DosyaKilidi() { m_.unlock(); }
+    DosyaKilidi(const DosyaKilidi&) = delete;
+    DosyaKilidi& operator=(const DosyaKilidi&) = delete;
+
+  private:
+    QMutex& m_;
+};
 
 constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
 #ifdef Q_OS_WIN
@@ -233,7 +257,7 @@ QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<boo
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z_]*")));
     if (!son && !etiket_bicimi.match(etiket).hasMatch())
         throw hata::DegerHatasi(QStringLiteral("Geçersiz yedek etiketi: %1").arg(etiket));
-    QMutexLocker tek(&dosya_kilidi(veri::yol_kimligi(v.yol)));
+    DosyaKilidi tek(dosya_kilidi(veri::yol_kimligi(v.yol)));
     bool excel_yaz = excel.has_value() ? *excel : excel_acik(v);
     if (!excel_yaz) excel_hata_yaz({});
     const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
@@ -321,6 +345,32 @@ bool otomatik(veri::Veri& v, const QString& olay) {
     return false;
 }
 
+bool otomatik_sureli(veri::Veri& v, const QString& olay, const QDeadlineTimer& son_an,
+                     bool* vazgecti) {
+    if (vazgecti) *vazgecti = false;
+    if (son_an.hasExpired()) {
+        if (vazgecti) *vazgecti = true;
+        return false;
+    }
+    const QDeadlineTimer* onceki = t_son_an;
+    t_son_an = &son_an;
+    try {
+        const bool r = otomatik(v, olay);
+        t_son_an = onceki;
+        return r;
+    } catch (const hata::DegerHatasi&) {
+        t_son_an = onceki;
+        if (!son_an.hasExpired()) throw;
+        if (vazgecti) *vazgecti = true;
+        return false;
+    } catch (...) {
+        t_son_an = onceki;
+        throw;
+    }
+}
+
+QMutex& _dosya_kilidi(const QString& yol) { return dosya_kilidi(veri::yol_kimligi(yol)); }
+
 qint64 degisim_sayaci(veri::Veri& v) {
     QMutexLocker l(&v.kilit);
     return v.degisim_sayisi() - v.yedek_kendi;
@@ -380,7 +430,25 @@ void yan_dosyalari_sil(const QString& yol) {
     }
 }
 
+// The text of a caught error.
+QString neden(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const hata::Hata& h) {
+        return h.mesaj();
+    } catch (const std::exception& h) {
+        return QString::fromUtf8(h.what());
+    } catch (...) {
+        return QStringLiteral("bilinmeyen hata");
+    }
+}
+
 }  // namespace
+
+std::function<void()>& _geri_koyma_kancasi() {
+    static std::function<void()> k;
+    return k;
+}
 
 void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
@@ -403,16 +471,35 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
         yerine_koy(gecici, yol);
     } catch (...) {
         sil(gecici);
-        v = std::make_shared<veri::Veri>(yol);  // the original, untouched
+        const QString ilk = neden(std::current_exception());
+        try {
+            v = std::make_shared<veri::Veri>(yol);  // the original, untouched
+        } catch (...) {
+            v.reset();
+            throw hata::DegerHatasi(QStringLiteral("Yedek geri yüklenemedi: %1\nVeri dosyası yeniden açılamadı: %2")
+                                        .arg(ilk, neden(std::current_exception())));
+        }
         throw;
     }
     try {
         v = std::make_shared<veri::Veri>(yol);
     } catch (...) {
         // The backup does not open (a newer format, say): put the safety copy back.
-        yan_dosyalari_sil(yol);
-        guvenli_kopyala(emniyet.first(), yol);
-        v = std::make_shared<veri::Veri>(yol);
+        const QString ilk = neden(std::current_exception());
+        try {
+            if (_geri_koyma_kancasi()) _geri_koyma_kancasi()();
+            yan_dosyalari_sil(yol);
+            guvenli_kopyala(emniyet.first(), yol);
+            v = std::make_shared<veri::Veri>(yol);
+        } catch (...) {
+            // No handle rather than a closed one; both causes and the safety copy are named.
+            v.reset();
+            throw hata::DegerHatasi(
+                QStringLiteral("Yedek geri yüklenemedi: %1\nÖnceki hali de geri konulamadı: %2\n"
+                               "Önceki hali şu güvenlik yedeğinde duruyor: %3")
+                    .arg(ilk, neden(std::current_exception()),
+                         QDir::toNativeSeparators(emniyet.first())));
+        }
         throw;
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Backups of the open data file: consistent copies, automatic backups,
 // the backup list, the health check and restores.
+#include <QDeadlineTimer>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -39,6 +42,12 @@ void _excel_kopya(const QString& kaynak_db, const QString& yol);
 
 // Automatic backups for an event ("acilis", "islem", "kapanis").
 bool otomatik(veri::Veri& v, const QString& olay);
+// The same, giving up once `son_an` has passed: another backup of the file is
+// waited for only until then. `vazgecti` tells whether it gave up.
+bool otomatik_sureli(veri::Veri& v, const QString& olay, const QDeadlineTimer& son_an,
+                     bool* vazgecti = nullptr);
+// The lock one backup of the file holds (tests hold it to stand for a running backup).
+QMutex& _dosya_kilidi(const QString& yol);
 bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_ = {});
 qint64 degisim_sayaci(veri::Veri& v);
 
@@ -48,8 +57,12 @@ QString son_saglam(const QString& veri_yolu);
 
 // Puts a healthy backup in place of the open file. On return `v` is the
 // restored file; when the restore fails, `v` is again an open file (the
-// original, reopened) and the error is passed on.
+// original, reopened) and the error is passed on. Only when even the original
+// cannot be put back and reopened is `v` left empty (never a closed file), and
+// the error names both causes and the safety copy.
 void geri_yukle(VeriP& v, const QString& yedek_yolu);
+// Test hook: runs just before the safety copy is put back after a failed restore.
+std::function<void()>& _geri_koyma_kancasi();
 // Puts a healthy backup in place of a file that cannot be opened, keeping the
 // damaged file and its side files under ".bozuk" names.
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -111,6 +112,45 @@ TEST(DonemYillar, SummaryWithoutCodeOrTitleAndWithoutChangingTheFile) {
     EXPECT_EQ(once, sonra);
     EXPECT_FALSE(donem::dosya_bilgi(tmp.yol("yok.kovd")));
     EXPECT_FALSE(QFileInfo::exists(tmp.yol("yok.kovd")));
+}
+
+TEST(DonemYillar, AHugeTitleIsReadOnlyInPart) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Dev 2025.kovd");
+    {
+        Veri v(yol);
+        // Ten million characters, the first of them Turkish letters cut in the middle.
+        v.yaz("UPDATE firma SET unvan=? WHERE id=1",
+              {QStringLiteral("Çağ ") + QString(10'000'000, QChar(0x015E))});
+        v.yaz("UPDATE meta SET deger=? WHERE anahtar='firma_kod'", {QString(5'000'000, 'k')});
+        v.ayar_yaz("kullanici_adi", QString(3'000'000, 'a'));
+        v.kapat();
+    }
+    QElapsedTimer sure;
+    sure.start();
+    const auto b = donem::dosya_bilgi(yol);
+    const auto firmalar = donem::firmalar({yol});
+    EXPECT_LT(sure.elapsed(), 1000);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->metin("unvan").size(), donem::EN_UZUN_UNVAN);
+    EXPECT_TRUE(b->metin("unvan").startsWith(QStringLiteral("Çağ ŞŞ")));
+    EXPECT_FALSE(b->metin("unvan").contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(b->metin("kod").size(), donem::EN_UZUN_KOD);
+    EXPECT_EQ(b->metin("kullanici").size(), donem::EN_UZUN_KOD);
+    ASSERT_EQ(firmalar.size(), 1);
+    EXPECT_EQ(firmalar[0].unvan.size(), donem::EN_UZUN_UNVAN);
+
+    // Numbers and empty values read as before.
+    {
+        Veri v(yol);
+        v.yaz("UPDATE firma SET unvan=NULL WHERE id=1");
+        v.yaz("UPDATE meta SET deger=2031 WHERE anahtar='calisma_yili'");
+        v.kapat();
+    }
+    const auto c = donem::dosya_bilgi(yol);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->metin("unvan"), "Dev");
+    EXPECT_EQ(c->tam("yil"), 2031);
 }
 
 TEST(DonemYillar, IdentityIsStoredOnceAndThePreviousYearMustBeABareSibling) {
@@ -268,6 +308,15 @@ TEST_F(DonemGiris, YearFileThatCannotBeWrittenIsReportedNotSilentlySkipped) {
     EXPECT_EQ(atlanan, QStringList{"F 2025.kovd"});
     EXPECT_TRUE(donem::giris_dogru(*v, "ali", "1234"));
     kilitleyen.q("ROLLBACK");
+}
+
+TEST_F(DonemGiris, AYearFileThatVanishedIsNeverCreated) {
+    // The connection the login writer opens for the other year files.
+    const QString yok = tmp.yol("F 2031.kovd");
+    EXPECT_THROW(veri::Baglanti(yok, veri::Baglanti::Kip::VarOlan), hata::MotorHatasi);
+    EXPECT_FALSE(QFileInfo::exists(yok));
+    veri::Baglanti b(tmp.yol("F 2025.kovd"), veri::Baglanti::Kip::VarOlan);
+    EXPECT_GT(b.deger("SELECT COUNT(*) FROM ayar").toInt(), 0);
 }
 
 // ---- Support reset ---------------------------------------------------------------------

@@ -176,9 +176,8 @@ TEST(DovizTcmbBelge, EntryRules) {
                     para_xml("BBB", "1", "", "3") +          // no buying rate: left out
                     para_xml("CCC", "1", "0", "3") +         // zero: missing
                     para_xml("DDD", "1", "-4", "3") +        // negative: missing
-                    para_xml("EEE", "1", "abc", "3") +       // unreadable: missing
                     para_xml("FFF", " 10 ", " 5.5 ", "0") +  // zero selling: no selling rate
-                    para_xml("GGG", "1", "1.1", "1,2") +     // unreadable selling: no selling rate
+                    para_xml("GGG", "1", "1.1", " ") +       // blank selling: no selling rate
                     para_xml("AAA", "1", "9", "9.5") +  // a repeated code replaces the earlier one
                     para_xml("HHH", "1", "", "1") +     // (an empty repeat would not)
                     "<Currency><Unit>1</Unit><ForexBuying>1</ForexBuying></Currency>" +  // no code
@@ -224,6 +223,8 @@ TEST(DovizTcmbBelge, BadDocumentsFailWhole) {
         {"sifir birim", kucuk_liste(iyi + para_xml("JPY", "0", "21.5", "21.6"))},
         {"okunamaz birim", kucuk_liste(iyi + para_xml("JPY", "yuz", "21.5", "21.6"))},
         {"eksi birim", kucuk_liste(iyi + para_xml("JPY", "-100", "21.5", "21.6"))},
+        {"okunamaz alis", kucuk_liste(iyi + para_xml("JPY", "100", "abc", "21.6"))},
+        {"virgullu satis", kucuk_liste(iyi + para_xml("JPY", "100", "21.5", "21,6"))},
         {"yanlis kodlama",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Tarih_Date Tarih=\"13.12.2024\"><Currency "
          "CurrencyCode=\"USD\"><Isim>ABD DOLARI \xDE\xFE</Isim><Unit>1</Unit><ForexBuying>34.95"
@@ -297,13 +298,11 @@ TEST_F(Doviz, SaturdayTakesFridaysListAndCachesOnlyFriday) {
     EXPECT_TRUE(doviz::_onbellekte("2024-12-13"));
     EXPECT_FALSE(doviz::_onbellekte("2024-12-14"));
 
-    // Again: the Saturday is asked once more (failures are not kept), Friday comes from memory.
+    // Again: the Saturday's 404 is remembered, Friday comes from memory: no request at all.
     s = doviz::kur("USD", cumartesi, "satis");
     EXPECT_EQ(s.kur, D("35.0137"));
-    EXPECT_EQ(sunucu.yollar(), (QStringList{arsiv(cumartesi), arsiv(cuma), arsiv(cumartesi)}));
-    // Friday itself: no request at all.
     EXPECT_EQ(doviz::kur("JPY", cuma).kur, D("0.21534"));
-    EXPECT_EQ(sunucu.istekler().size(), 3);
+    EXPECT_EQ(sunucu.istekler().size(), 2);
 }
 
 TEST_F(Doviz, SixDaysWithoutAListGiveTheStatus) {
@@ -313,6 +312,14 @@ TEST_F(Doviz, SixDaysWithoutAListGiveTheStatus) {
     QStringList beklenen;
     for (int n = 0; n <= 5; ++n) beklenen << arsiv(QDate(2024, 12, 10).addDays(-n));
     EXPECT_EQ(sunucu.yollar(), beklenen);
+    // The same holiday asked again sends nothing.
+    EXPECT_EQ(doviz::kur("USD", QDate(2024, 12, 10)).metin, "TCMB: 404");
+    EXPECT_EQ(sunucu.yollar(), beklenen);
+    // Today's list is not an archive list: its failure is asked again.
+    sunucu.yanit(BUGUN_YOLU, durum(404));
+    doviz::kur("USD", BUGUN);
+    doviz::kur("USD", BUGUN);
+    EXPECT_EQ(sunucu.sayi(BUGUN_YOLU), 2);
 }
 
 TEST_F(Doviz, MissingCurrencyStepsBackAndNamesTheCode) {
@@ -350,6 +357,14 @@ TEST_F(Doviz, SellingRateIsNeverTakenFromBuying) {
     EXPECT_EQ(s.metin, "08.12.2024");
     EXPECT_EQ(doviz::kur("XDR", g, "alis").kur, D("46.0513"));
     EXPECT_EQ(doviz::kur("XDR", g, "orta").metin, "TCMB listesinde XDR yok.");
+
+    // No list sells it, and the oldest day has none: the message names the missing rate.
+    doviz::_onbellek_temizle();
+    sunucu.sil(arsiv(g.addDays(-2)));
+    sunucu.sil(arsiv(g.addDays(-5)));
+    s = doviz::kur("XDR", g, "satis");
+    EXPECT_FALSE(s.var());
+    EXPECT_EQ(s.metin, "TCMB listesinde XDR için satış kuru yok.");
 }
 
 TEST_F(Doviz, ConnectionTroubleAnswersAtOnceAndIsTriedAgain) {
@@ -600,10 +615,8 @@ TEST(DovizPiyasaBelge, Members) {
          {"EUR"}},
         {"bos uye", R"({"USD":{},"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
         {"null uye", R"({"USD":null,"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
-        {"virgul",
-         R"({"USD":{"Buying":"34,95","Selling":"35,01"},"EUR":{"Buying":"2","Selling":"2.1"}})",
-         "",
-         {"EUR"}},
+        {"hic kur yok", R"({"Update_Date":"2024-12-13 17:45:03"})", "2024-12-13 17:45:03", {}},
+        {"tamamlanmamis", R"({"USD":{"Buying":"1.5"},"EUR":{"Selling":"2"}})", "", {}},
         {"sifir",
          R"({"USD":{"Buying":0,"Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})",
          "",
@@ -642,9 +655,10 @@ TEST(DovizPiyasaBelge, BadFeedsFailWhole) {
         {"nesne olmayan uye", R"({"USD":"34.95","EUR":{"Buying":"2","Selling":"2.1"}})"},
         {"gecersiz utf8",
          "{\"Update_Date\":\"\xff\xfe\",\"USD\":{\"Buying\":\"1.5\",\"Selling\":\"1.6\"}}"},
-        {"hic kur yok", R"({"Update_Date":"2024-12-13 17:45:03"})"},
-        {"tamamlanmamis", R"({"USD":{"Buying":"1.5"},"EUR":{"Selling":"2"}})"},
         {"hepsi virgullu", R"({"USD":{"Buying":"34,95","Selling":"35,01"}})"},
+        {"virgul",
+         R"({"USD":{"Buying":"34,95","Selling":"35,01"},"EUR":{"Buying":"2","Selling":"2.1"}})"},
+        {"binlik", R"({"EUR":{"Buying":"2","Selling":"1,234.5"}})"},
         {"derin", QByteArray(5000, '[') + QByteArray(5000, ']')},
     };
     for (const auto& [ad, govde] : durumlar)

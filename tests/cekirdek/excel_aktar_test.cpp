@@ -156,15 +156,27 @@ ws.append([11111111111, "Kappa", None, 0])
 ws.append(["11111111111", "Lambda", None, "   "])
 ws.append([None, "Mü", None, "1e400"])
 )PY");
+    // The preview checks each row as the import does: unreadable balances and terms are
+    // reported, never shown as 0; nothing is written.
     const excel::AktarimSonucu on = excel::cari_ice_al(v, kitap, true);
     EXPECT_EQ(on.eklenen, 0);
-    EXPECT_EQ(on.atlanan, 1);
+    EXPECT_EQ(on.atlanan, 4);
     EXPECT_EQ(say("cari"), 0);
-    ASSERT_EQ(on.satirlar.size(), 12);
+    EXPECT_EQ(on.uyarilar,
+              (QStringList{
+                  "Satır 5: ünvan boş, atlandı.",
+                  "Satır 6:   Gama   — E-posta adresi geçersiz görünüyor.",
+                  "Satır 7: Delta — Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı "
+                  "ya da kontrol hanesi tutmuyor).",
+                  "Satır 11: Açılış bakiyesi okunamadı: \"abc\"",
+                  "Satır 12: Vade (gün) okunamadı: \"otuz\"",
+                  "Satır 15: Açılış bakiyesi çok büyük: \"1e400\"",
+              }));
+    ASSERT_EQ(on.satirlar.size(), 9);
     QList<qint64> bakiyeler;
     for (const Kayit& s : on.satirlar) bakiyeler << s.tam("acilis");
-    EXPECT_EQ(bakiyeler,
-              (QList<qint64>{150075, 1000, -25000, 123400, 123, 250, 1235, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bakiyeler, (QList<qint64>{150075, 1000, -25000, 123400, 123, 250, 1235, 0, 0}));
+    for (const Kayit& s : on.satirlar) EXPECT_NE(s.metin("unvan"), "Teta");
     EXPECT_EQ(on.satirlar[0].metin("tur"), "tedarikci");
     EXPECT_EQ(on.satirlar[0].metin("tel"), "5321234567");
     EXPECT_FALSE(on.satirlar[0].contains("ilce"));
@@ -348,7 +360,6 @@ TEST_F(Aktarim, FirstBadProductRowStopsTheImportAndSaysWhatWasAdded) {
         QVariantList satir;
         const char* neden;
     } tablo[] = {
-        {"oran", {"Bozuk", "12", 7, "TRY"}, "KDV oranı geçersiz: 7."},
         {"okunmayan oran", {"Bozuk", "12", "yirmi", "TRY"}, "KDV oranı okunamadı: \"yirmi\"."},
         {"fiyat", {"Bozuk", "on iki", 20, "TRY"}, "Satış fiyatı okunamadı: \"on iki\"."},
         {"para", {"Bozuk", "12", 20, "XYZ"}, "Para birimi geçersiz: XYZ."},
@@ -400,13 +411,22 @@ TEST_F(Aktarim, FirstBadProductRowStopsTheImportAndSaysWhatWasAdded) {
     EXPECT_EQ(say("urun"), once + 4);
 
     // The first row failing adds nothing.
-    excel::disa_aktar(kitap, "Ürünler", {"Ad", "KDV"}, {{"Yeni", 3}});
+    excel::disa_aktar(kitap, "Ürünler", {"Ad", "Para"}, {{"Yeni", "XYZ"}});
     try {
         excel::urun_ice_al(v, kitap);
         ADD_FAILURE();
     } catch (const excel::AktarimHatasi& e) {
-        EXPECT_EQ(
-            e.mesaj(),
-            "Satır 2: KDV oranı geçersiz: 3. Aktarım bu satırda durdu; hiçbir kayıt eklenmedi.");
+        EXPECT_EQ(e.mesaj(),
+                  "Satır 2: Para birimi geçersiz: XYZ. Aktarım bu satırda durdu; hiçbir kayıt "
+                  "eklenmedi.");
     }
+}
+
+TEST_F(Aktarim, ProductsKeepTheirOwnVatRate) {
+    excel::disa_aktar(kitap, "Ürünler", {"Ad", "KDV"},
+                      {{"Eski", 18}, {"Yarım", "8,5"}, {"Yeni", 20}});
+    excel::urun_ice_al(v, kitap);
+    EXPECT_EQ(v.q1("SELECT kdv FROM urun WHERE ad='Eski'")->tam("kdv"), 18);
+    EXPECT_EQ(v.q1("SELECT kdv FROM urun WHERE ad='Yarım'")->tam("kdv"), 8);
+    EXPECT_EQ(v.q1("SELECT kdv FROM urun WHERE ad='Yeni'")->tam("kdv"), 20);
 }

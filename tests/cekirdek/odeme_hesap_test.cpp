@@ -141,6 +141,25 @@ TEST_F(OdemeOrtam, ChangingAnAccount) {
     reddedilir([&] { hesap_guncelle(*v, 4242, Kayit{{"aktif", 0}}); }, "Hesap bulunamadı.");
 }
 
+TEST_F(OdemeOrtam, AnAccountWithMovementsKeepsItsCurrency) {
+    const qint64 bos = hesap_ekle(*v, Kayit{{"ad", "Yeni"}, {"tur", "banka"}}, 0);
+    hesap_guncelle(*v, bos, Kayit{{"para", "USD"}});
+    EXPECT_EQ(v->q1("SELECT para FROM hesap WHERE id=?", {bos})->metin("para"), "USD");
+
+    const qint64 dolu = hesap_ekle(*v, Kayit{{"ad", "Dolu"}, {"tur", "kasa"}}, 10000, "2025-01-01");
+    const QString once = anlik();
+    reddedilir(
+        [&] {
+            hesap_guncelle(*v, dolu, Kayit{{"para", "EUR"}, {"ad", "Avro"}});
+        },
+        "Hareketi olan hesabın para birimi değiştirilemez.");
+    EXPECT_EQ(anlik(), once);
+    // The same currency, written out or left empty for lira, is no change.
+    hesap_guncelle(*v, dolu, Kayit{{"para", "TRY"}, {"ad", "Ana"}});
+    hesap_guncelle(*v, dolu, Kayit{{"para", ""}});
+    EXPECT_EQ(v->q1("SELECT ad FROM hesap WHERE id=?", {dolu})->metin("ad"), "Ana");
+}
+
 // ---- Statement -----------------------------------------------------------------------------
 
 TEST_F(OdemeOrtam, StatementWithCarriedAndRunningBalances) {

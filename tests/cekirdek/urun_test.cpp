@@ -101,26 +101,25 @@ TEST_F(UrunDosya, PricesVatAndCurrency) {
         QVariant girdi;
         qint64 saklanan;
     };
+    // Any whole rate passes, as carried-over products hold old rates such as 18 and 8.
     for (const Kdv& k : {Kdv{20, 20}, Kdv{"10", 10}, Kdv{"1,9", 1}, Kdv{"%10", 10}, Kdv{"", 0},
-                         Kdv{QVariant(), 0}, Kdv{"yok", 0}, Kdv{0, 0}}) {
+                         Kdv{QVariant(), 0}, Kdv{"yok", 0}, Kdv{0, 0}, Kdv{"18", 18},
+                         Kdv{"18,9", 18}, Kdv{"%8", 8}, Kdv{-20, -20}, Kdv{"250", 250}}) {
         const qint64 id = urun::ekle(*v, Kayit{{"ad", "K"}, {"kdv", k.girdi}});
         EXPECT_EQ(urun::getir(*v, id).tam("kdv"), k.saklanan) << k.girdi.toString().toStdString();
     }
-    // Rates outside the offered ones and unknown currencies are refused before anything is written.
+    {
+        const qint64 id = urun::ekle(*v, Kayit{{"ad", "Eski"}, {"kdv", 18}});
+        urun::guncelle(*v, id, Kayit{{"ad", "Eski"}, {"kdv", 18}});
+        EXPECT_EQ(urun::getir(*v, id).tam("kdv"), 18);
+    }
+    // Unknown currencies and rates too large to store are refused before anything is written.
     const qint64 once = say("SELECT COUNT(*) FROM urun");
     const qint64 sayac = v->sayac_bak("urun_kod");
     EXPECT_EQ(mesaj([&] {
-                  urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", "18"}});
+                  urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", "99999999999999999999"}});
               }),
-              "KDV oranı geçersiz: 18");
-    EXPECT_EQ(mesaj([&] {
-                  urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", "8,5"}});
-              }),
-              "KDV oranı geçersiz: 8");
-    EXPECT_EQ(mesaj([&] {
-                  urun::ekle(*v, Kayit{{"ad", "X"}, {"kdv", -20}});
-              }),
-              "KDV oranı geçersiz: -20");
+              "KDV oranı geçersiz: 99999999999999999999");
     EXPECT_EQ(mesaj([&] {
                   urun::ekle(*v, Kayit{{"ad", "X"}, {"para", "JPY"}});
               }),
@@ -206,7 +205,8 @@ TEST_F(UrunDosya, Changing) {
     EXPECT_EQ(urun::getir(*v, id), r);
     EXPECT_NO_THROW(urun::guncelle(*v, 404, Kayit{{"ad", "Hayalet"}}));
     EXPECT_EQ(say("SELECT COUNT(*) FROM urun"), 1);
-    EXPECT_EQ(mesaj([&] { urun::guncelle(*v, id, Kayit{{"kdv", 18}}); }), "KDV oranı geçersiz: 18");
+    urun::guncelle(*v, id, Kayit{{"kdv", 18}});
+    EXPECT_EQ(urun::getir(*v, id).tam("kdv"), 18);
 }
 
 TEST_F(UrunDosya, RemovingMakesUsedProductsPassive) {

@@ -292,6 +292,27 @@ TEST_F(Yedek, RestoreOfABackupThatDoesNotOpenPutsTheOriginalBack) {
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari WHERE unvan='Korunacak'").toInt(), 1);
 }
 
+TEST_F(Yedek, RestoreWhoseFallbackFailsTooKeepsBothErrorsAndNoClosedHandle) {
+    const QString y = yedek::al(*v).first();
+    const QString yeni_surum = tmp.yol("yeni_surum.kovd");
+    ASSERT_TRUE(QFile::copy(y, yeni_surum));
+    {
+        veri::Baglanti b(yeni_surum);
+        b.q("UPDATE meta SET deger='3' WHERE anahtar='sema_surum'");
+    }
+    yedek::_geri_koyma_kancasi() = [] { throw hata::DegerHatasi("disk dolu"); };
+    try {
+        yedek::geri_yukle(v, yeni_surum);
+        ADD_FAILURE();
+    } catch (const hata::Hata& e) {
+        EXPECT_TRUE(e.mesaj().contains("daha yeni bir sürümüyle")) << e.what();
+        EXPECT_TRUE(e.mesaj().contains("Önceki hali de geri konulamadı: disk dolu")) << e.what();
+        EXPECT_TRUE(e.mesaj().contains("geri_yukleme_oncesi")) << e.what();
+    }
+    yedek::_geri_koyma_kancasi() = nullptr;
+    EXPECT_FALSE(v);  // a clear refusal, not a closed file
+}
+
 TEST(YedekKurtar, DamagedFileIsRecoveredFromItsNewestHealthyBackup) {
     const QByteArray bozulmalar[] = {QByteArray(), QByteArray("bu bir veri dosyası değil"), QByteArray(8192, '\0')};
     for (const QByteArray& bozuk : bozulmalar) {

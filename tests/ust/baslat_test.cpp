@@ -3,7 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -84,6 +91,62 @@ TEST_F(Baslat, StartScreenClosedWithoutAFileEndsWithZero) {
     EXPECT_EQ(secilen, ev.yol("son.kovd"));
     EXPECT_TRUE(son.isEmpty());
 }
+
+TEST_F(Baslat, QtsOwnTextsAreTurkish) {
+    QString tamam, bak, ad, iptal;
+    baslat::Ekranlar e;
+    e.giris = [&](const QStringList&, const QString&, QWidget*) {
+        QMessageBox k(QMessageBox::Information, "Tarvelo Rizu", "Bilgi", QMessageBox::Ok);
+        tamam = k.button(QMessageBox::Ok)->text();
+        QFileDialog d;
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setFileMode(QFileDialog::Directory);
+        if (auto* l = d.findChild<QLabel*>("lookInLabel")) bak = l->text();
+        if (auto* l = d.findChild<QLabel*>("fileTypeLabel")) ad = l->text();
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text().contains("ptal")) iptal = b->text();
+        return baslat::VeriP();
+    };
+    e.ana_pencere = [](baslat::VeriP) -> QWidget* { return nullptr; };
+    EXPECT_EQ(calistir({}, e), 0);
+    EXPECT_EQ(tamam, "Tamam");
+    EXPECT_FALSE(bak.isEmpty());
+    EXPECT_NE(bak, "Look in:");
+    EXPECT_NE(ad, "Files of type:");
+    EXPECT_EQ(iptal.remove('&'), QStringLiteral("İptal"));
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(Baslat, WhatTheProgramCreatesIsTheOwnersAlone) {
+    const mode_t onceki = ::umask(022);
+    auto izin = [](const QString& yol) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(yol).constData(), &st), 0) << yol.toStdString();
+        return st.st_mode & 0777;
+    };
+    QFile::remove(ev.yol(".tarvelo_cari_hata.log"));
+    baslat::Ekranlar e;
+    e.giris = [&](const QStringList&, const QString&, QWidget*) {
+        auto v = std::make_shared<veri::Veri>(ev.yol("veri/alt/f.kovd"));
+        QDir().mkpath(ev.yol("veri/alt/Yedekler"));
+        QFile f(ev.yol("veri/alt/ayar.json"));
+        f.open(QIODevice::WriteOnly);
+        f.write("{}");
+        f.close();
+        v->kapat();
+        return baslat::VeriP();
+    };
+    e.ana_pencere = [](baslat::VeriP) -> QWidget* { return nullptr; };
+    EXPECT_EQ(calistir({}, e), 0);
+    EXPECT_EQ(izin(ev.yol(".tarvelo_cari_hata.log")), 0600u);
+    EXPECT_EQ(izin(ev.yol("veri")), 0700u);
+    EXPECT_EQ(izin(ev.yol("veri/alt")), 0700u);
+    EXPECT_EQ(izin(ev.yol("veri/alt/Yedekler")), 0700u);
+    EXPECT_EQ(izin(ev.yol("veri/alt/f.kovd")), 0600u);
+    EXPECT_EQ(izin(ev.yol("veri/alt/ayar.json")), 0600u);
+    ::umask(onceki);
+}
+#endif
 
 TEST_F(Baslat, EventLoopsValueIsTheExitCodeAndAnUnexpectedErrorIsLoggedAndShown) {
     QStringList gosterilen;

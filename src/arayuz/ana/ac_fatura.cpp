@@ -1,23 +1,27 @@
 // Openers of the invoice form.
+#include <QDialog>
+
 #include "arayuz/ana/ana.h"
+#include "arayuz/faturalar/fatura_form.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 
 void AnaPencere::yeni_fatura(const QString& yon, std::optional<qint64> cari_id) {
-    Q_UNUSED(yon);
-    Q_UNUSED(cari_id);
-    // No invoice form yet.
+    FaturaForm f(v(), yon, std::nullopt, cari_id, this);
+    if (ortak::pencere_ac(f) != QDialog::Accepted) return;
+    degisti();
+    ortak::bildir(this, QStringLiteral("Fatura kaydedildi."));
 }
 
 void AnaPencere::fatura_ac(qint64 fid) {
-    const QString yon = fatura::getir(v(), fid).metin(QStringLiteral("yon"));
-    Q_UNUSED(yon);
-    // No invoice form yet.
+    FaturaForm f(v(), QStringLiteral("satis"), fid, std::nullopt, this);
+    if (ortak::pencere_ac(f) == QDialog::Accepted) degisti();
 }
 
 void AnaPencere::fatura_kopyala(qint64 fid) {
-    const auto kopya = fatura::kopyala(v(), fid);
-    Q_UNUSED(kopya);
-    // No invoice form yet.
+    auto kopya = fatura::kopyala(v(), fid);
+    const QString yon = kopya.first.metin(QStringLiteral("yon"));
+    FaturaForm f(v(), yon, std::nullopt, std::nullopt, this, std::move(kopya));
+    if (ortak::pencere_ac(f) == QDialog::Accepted) degisti();
 }

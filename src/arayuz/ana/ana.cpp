@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -94,7 +97,7 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     setWindowTitle(QString(surum::AD));
     setWindowIcon(T::uygulama_ikonu());
     resize(1360, 860);
-    setMinimumSize(1100, 680);
+    setMinimumSize(1024, 640);
 
     auto* merkez_w = new QWidget;
     auto* kok = new QHBoxLayout(merkez_w);
@@ -249,26 +252,107 @@ QWidget* AnaPencere::_yan_menu() {
     return yan;
 }
 
-QWidget* AnaPencere::_ust_cubuk() {
-    auto* ust = new QWidget;
-    ust->setObjectName(QStringLiteral("ust"));
-    auto* d = new QHBoxLayout(ust);
-    d->setContentsMargins(24, 12, 24, 12);
+namespace {
 
-    auto* blok = new QVBoxLayout;
+// A one-line label that gives way to its neighbours: a text that does not fit ends in
+// "…" and is shown whole in the tooltip. The shown text is kept in "gorunen".
+class KisalanEtiket : public QLabel {
+  public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override {
+        return {qMin(QLabel::minimumSizeHint().width(), 40), QLabel::minimumSizeHint().height()};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        const QString gorunen = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+        setProperty("gorunen", gorunen);
+        setToolTip(gorunen == text() ? QString() : text());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter), gorunen);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        const QString gorunen =
+            fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        setProperty("gorunen", gorunen);
+        setToolTip(gorunen == text() ? QString() : text());
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// The top bar: titles on the left, the rate strip, search and the two buttons on the right.
+// When the titles would get less than a readable width, they take a row of their own.
+class UstCubuk : public QWidget {
+  public:
+    static constexpr int BASLIK_EN_AZ = 260;
+    QWidget* basliklar = nullptr;
+    QList<QWidget*> sag;
+    QGridLayout* izgara = nullptr;
+    int iki_satir = -1;
+
+    void kur() {
+        izgara = new QGridLayout(this);
+        izgara->setContentsMargins(24, 12, 24, 12);
+        izgara->setHorizontalSpacing(6);
+        izgara->setVerticalSpacing(6);
+        diz(false);
+    }
+    void diz(bool iki) {
+        if (int(iki) == iki_satir) return;
+        iki_satir = iki;
+        izgara->removeWidget(basliklar);
+        for (QWidget* w : sag) izgara->removeWidget(w);
+        for (int c = 0; c <= sag.size(); ++c) izgara->setColumnStretch(c, 0);
+        if (iki) {
+            izgara->addWidget(basliklar, 0, 0, 1, int(sag.size()) + 1);
+            for (int i = 0; i < sag.size(); ++i) izgara->addWidget(sag[i], 1, i + 1);
+        } else {
+            izgara->addWidget(basliklar, 0, 0);
+            for (int i = 0; i < sag.size(); ++i) izgara->addWidget(sag[i], 0, i + 1);
+        }
+        izgara->setColumnStretch(0, 1);
+    }
+    int sag_genislik() const {
+        int g = 0;
+        for (QWidget* w : sag) g += qMax(w->minimumSizeHint().width(), w->minimumWidth()) + 6;
+        return g;
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        diz(e->size().width() - 48 - sag_genislik() < BASLIK_EN_AZ);
+        QWidget::resizeEvent(e);
+    }
+};
+
+}  // namespace
+
+QWidget* AnaPencere::_ust_cubuk() {
+    auto* ust = new UstCubuk;
+    ust->setObjectName(QStringLiteral("ust"));
+    ust->basliklar = new QWidget;
+    auto* blok = new QVBoxLayout(ust->basliklar);
+    blok->setContentsMargins(0, 0, 0, 0);
     blok->setSpacing(0);
-    baslik = new QLabel;
+    baslik = new KisalanEtiket;
     baslik->setObjectName(QStringLiteral("baslik"));
-    alt_baslik = new QLabel;
+    alt_baslik = new KisalanEtiket;
     alt_baslik->setObjectName(QStringLiteral("alt_baslik"));
+    for (QLabel* e : {baslik, alt_baslik})
+        e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     blok->addWidget(baslik);
     blok->addWidget(alt_baslik);
-    d->addLayout(blok, 1);
 
     kur_seridi = new KurSeridi;
     connect(kur_seridi, &KurSeridi::degisti, this,
             ortak::korumali(this, [this] { _kurlar_degisti(); }));
-    d->addWidget(kur_seridi);
+    ust->sag << kur_seridi;
 
     auto* ara = new QPushButton(QStringLiteral("  Ara…   Ctrl+K"));
     ara->setIcon(T::ikon(QStringLiteral("arama"), T::SOLUK, 16));
@@ -276,19 +360,20 @@ QWidget* AnaPencere::_ust_cubuk() {
                        QStringLiteral(";padding:7px 12px;min-width:150px;"));
     ara->setCursor(Qt::PointingHandCursor);
     connect(ara, &QPushButton::clicked, this, ortak::korumali(this, [this] { arama(); }));
-    d->addWidget(ara);
+    ust->sag << ara;
 
     auto* tahsilat = ortak::dugme(QStringLiteral("Tahsilat"), QStringLiteral("arti"), {}, {},
                                   QStringLiteral("F3"));
     connect(tahsilat, &QPushButton::clicked, this,
             ortak::korumali(this, [this] { yeni_odeme(QStringLiteral("tahsilat")); }));
-    d->addWidget(tahsilat);
+    ust->sag << tahsilat;
 
     auto* satis = ortak::dugme(QStringLiteral("Satış faturası"), QStringLiteral("arti"),
                                QStringLiteral("birincil"), {}, QStringLiteral("F2"));
     connect(satis, &QPushButton::clicked, this,
             ortak::korumali(this, [this] { yeni_fatura(QStringLiteral("satis")); }));
-    d->addWidget(satis);
+    ust->sag << satis;
+    ust->kur();
     return ust;
 }
 
@@ -355,7 +440,7 @@ void AnaPencere::_kurlar_degisti() {
 void AnaPencere::_dosya_yazisi() {
     const Kayit f = v().firma();
     const int yil = donem::yil(v());
-    QString unvan = f.metin(QStringLiteral("unvan"));
+    QString unvan = f.metin(QStringLiteral("unvan")).left(donem::EN_UZUN_UNVAN);
     if (unvan.isEmpty()) unvan = QStringLiteral("Firma bilgisi girilmedi");
     QString kisa = unvan.left(22);
     if (unvan.size() > 22) kisa += QChar(0x2026);

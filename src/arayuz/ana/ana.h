@@ -155,6 +155,9 @@ class AnaPencere : public QMainWindow {
     std::optional<qint64> yedek_taban() const;
     void _yedek_taban_yaz(std::optional<qint64> n);
     bool _yedek_calisiyor() const;
+    // The closing backup: waits for a running one at most `kapanis_bekleme_ms` in total.
+    void _kapanis_yedegi();
+    int kapanis_bekleme_ms = 60000;
 
     // ---- Update notices ----
     void guncelleme_baslat();

@@ -1,10 +1,12 @@
-// Per-user settings file "ayar.json": a strict JSON reader and a writer that keep
-// the members of every object in their order.
+// Per-user settings file "ayar.json", read strictly and written with the members of
+// every object in their order.
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "arayuz/ana/ana.h"
 #include "cekirdek/yollar.h"
@@ -13,318 +15,130 @@ namespace ana {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 constexpr int AZAMI_DERINLIK = 256;
 constexpr qint64 AZAMI_BOYUT = 16 * 1024 * 1024;
 
 const QString DOSYA = QStringLiteral("ayar.json");
 
-// The one-letter escapes of JSON text and the characters they stand for.
-constexpr QStringView KACIS_HARFI = u"\"\\/bfnrt";
-constexpr QStringView KACIS_ANLAMI = u"\"\\/\b\f\n\r\t";
-
 int kayit_turu() { return QMetaType::fromType<Kayit>().id(); }
 
-// Recursive descent over the decoded text; any fault throws Bozuk.
-struct Bozuk {};
-
-class Okuyucu {
-  public:
-    explicit Okuyucu(const QString& s) : s_(s) {}
-
-    QVariant belge() {
-        QVariant d = deger(0);
-        bosluk();
-        if (i_ != s_.size()) throw Bozuk{};
-        return d;
+// The library's own document builder, refusing nesting deeper than we keep.
+struct SinirliOkuyucu : nlohmann::detail::json_sax_dom_parser<Json> {
+    using Taban = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit SinirliOkuyucu(Json& j) : Taban(j, false) {}
+    int derinlik = 0;
+    bool start_object(std::size_t n) { return ++derinlik <= AZAMI_DERINLIK && Taban::start_object(n); }
+    bool end_object() {
+        --derinlik;
+        return Taban::end_object();
     }
-
-  private:
-    void bosluk() {
-        while (i_ < s_.size()) {
-            const char16_t c = s_[i_].unicode();
-            if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') break;
-            ++i_;
-        }
+    bool start_array(std::size_t n) { return ++derinlik <= AZAMI_DERINLIK && Taban::start_array(n); }
+    bool end_array() {
+        --derinlik;
+        return Taban::end_array();
     }
-    char16_t bak() const { return i_ < s_.size() ? s_[i_].unicode() : char16_t(0); }
-    void bekle(char16_t c) {
-        if (bak() != c || i_ >= s_.size()) throw Bozuk{};
-        ++i_;
-    }
-    void kelime(QLatin1StringView k) {
-        if (QStringView(s_).mid(i_, k.size()) != k) throw Bozuk{};
-        i_ += k.size();
-    }
-
-    QVariant deger(int derinlik) {
-        if (derinlik > AZAMI_DERINLIK) throw Bozuk{};
-        bosluk();
-        if (i_ >= s_.size()) throw Bozuk{};
-        switch (bak()) {
-            case u'{':
-                return nesne(derinlik);
-            case u'[':
-                return dizi(derinlik);
-            case u'"':
-                return metin();
-            case u't':
-                kelime(QLatin1StringView("true"));
-                return true;
-            case u'f':
-                kelime(QLatin1StringView("false"));
-                return false;
-            case u'n':
-                kelime(QLatin1StringView("null"));
-                return json_null();
-            default:
-                return sayi();
-        }
-    }
-
-    QVariant nesne(int derinlik) {
-        bekle(u'{');
-        Kayit k;
-        bosluk();
-        if (bak() == u'}' && i_ < s_.size()) {
-            ++i_;
-            return QVariant::fromValue(k);
-        }
-        for (;;) {
-            bosluk();
-            if (bak() != u'"') throw Bozuk{};
-            const QString ad = metin();
-            bosluk();
-            bekle(u':');
-            k[ad] = deger(derinlik + 1);  // a repeated key keeps its first place, last value
-            bosluk();
-            if (bak() == u',' && i_ < s_.size()) {
-                ++i_;
-                continue;
-            }
-            bekle(u'}');
-            return QVariant::fromValue(k);
-        }
-    }
-
-    QVariant dizi(int derinlik) {
-        bekle(u'[');
-        QVariantList l;
-        bosluk();
-        if (bak() == u']' && i_ < s_.size()) {
-            ++i_;
-            return l;
-        }
-        for (;;) {
-            l << deger(derinlik + 1);
-            bosluk();
-            if (bak() == u',' && i_ < s_.size()) {
-                ++i_;
-                continue;
-            }
-            bekle(u']');
-            return l;
-        }
-    }
-
-    int hex4() {
-        if (i_ + 4 > s_.size()) throw Bozuk{};
-        int n = 0;
-        for (int j = 0; j < 4; ++j) {
-            const char16_t c = s_[i_++].unicode();
-            n <<= 4;
-            if (c >= u'0' && c <= u'9')
-                n |= c - u'0';
-            else if (c >= u'a' && c <= u'f')
-                n |= c - u'a' + 10;
-            else if (c >= u'A' && c <= u'F')
-                n |= c - u'A' + 10;
-            else
-                throw Bozuk{};
-        }
-        return n;
-    }
-
-    QString metin() {
-        bekle(u'"');
-        QString o;
-        for (;;) {
-            if (i_ >= s_.size()) throw Bozuk{};
-            const char16_t c = s_[i_++].unicode();
-            if (c == u'"') return o;
-            if (c < 0x20) throw Bozuk{};
-            if (c != u'\\') {
-                o += QChar(c);
-                continue;
-            }
-            if (i_ >= s_.size()) throw Bozuk{};
-            const char16_t e = s_[i_++].unicode();
-            if (e == u'u') {
-                o += QChar(char16_t(hex4()));
-                continue;
-            }
-            const qsizetype k = KACIS_HARFI.indexOf(QChar(e));
-            if (k < 0) throw Bozuk{};
-            o += KACIS_ANLAMI[k];
-        }
-    }
-
-    QVariant sayi() {
-        const qsizetype bas = i_;
-        bool tam = true;
-        if (bak() == u'-') ++i_;
-        auto rakam = [this] { return i_ < s_.size() && bak() >= u'0' && bak() <= u'9'; };
-        if (!rakam()) throw Bozuk{};
-        if (bak() == u'0')
-            ++i_;
-        else
-            while (rakam()) ++i_;
-        if (i_ < s_.size() && bak() == u'.') {
-            tam = false;
-            ++i_;
-            if (!rakam()) throw Bozuk{};
-            while (rakam()) ++i_;
-        }
-        if (i_ < s_.size() && (bak() == u'e' || bak() == u'E')) {
-            tam = false;
-            ++i_;
-            if (i_ < s_.size() && (bak() == u'+' || bak() == u'-')) ++i_;
-            if (!rakam()) throw Bozuk{};
-            while (rakam()) ++i_;
-        }
-        const QString t = s_.mid(bas, i_ - bas);
-        bool ok = false;
-        if (tam) {
-            const qint64 n = t.toLongLong(&ok);
-            if (ok) return n;
-        }
-        const double d = t.toDouble(&ok);
-        if (!std::isfinite(d)) throw Bozuk{};  // out of range: not a number we can keep
-        return d;
-    }
-
-    const QString& s_;
-    qsizetype i_ = 0;
 };
 
-void girinti(QByteArray& o, int derinlik) {
-    o += '\n';
-    o += QByteArray(derinlik, ' ');
-}
+struct Bozuk {};
 
-void metin_yaz(QByteArray& o, const QString& s) {
-    QString t;
-    t.reserve(s.size() + 2);
-    t += u'"';
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        // Every one-letter escape but the slash, which stays as it is.
-        if (const qsizetype k = c == u'/' ? -1 : KACIS_ANLAMI.indexOf(QChar(c)); k >= 0) {
-            t += u'\\';
-            t += KACIS_HARFI[k];
-            continue;
+QVariant degere(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::object: {
+            Kayit k;
+            for (const auto& [ad, d] : j.items()) k[QString::fromStdString(ad)] = degere(d);
+            return QVariant::fromValue(k);
         }
-        bool kacis = c < 0x20;
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
-                t += QChar(c);
-                t += s[++i];
-                continue;
-            }
-            kacis = true;  // a lone half of a pair has no UTF-8 form
-        } else if (QChar::isLowSurrogate(c)) {
-            kacis = true;
+        case Json::value_t::array: {
+            QVariantList l;
+            l.reserve(qsizetype(j.size()));
+            for (const Json& d : j) l << degere(d);
+            return l;
         }
-        if (kacis)
-            t += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
-        else
-            t += QChar(c);
+        case Json::value_t::string:
+            return QString::fromStdString(j.get_ref<const std::string&>());
+        case Json::value_t::boolean:
+            return j.get<bool>();
+        case Json::value_t::number_integer:
+            return qint64(j.get<std::int64_t>());
+        case Json::value_t::number_unsigned: {
+            const auto n = j.get<std::uint64_t>();
+            if (n <= std::uint64_t(std::numeric_limits<qint64>::max())) return qint64(n);
+            return double(n);
+        }
+        case Json::value_t::number_float: {
+            const double d = j.get<double>();
+            if (!std::isfinite(d)) throw Bozuk{};  // out of range: not a number we can keep
+            return d;
+        }
+        case Json::value_t::null:
+        default:
+            return json_null();
     }
-    t += u'"';
-    o += t.toUtf8();
 }
 
-void deger_yaz(QByteArray& o, const QVariant& d, int derinlik) {
+// A text as UTF-8; a lone half of a surrogate pair has no UTF-8 form and becomes U+FFFD.
+std::string utf8(const QString& s) {
+    QString t;
+    t.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            t += c;
+            t += s[++i];
+        } else if (c.isSurrogate()) {
+            t += QChar(0xFFFD);
+        } else {
+            t += c;
+        }
+    }
+    return t.toStdString();
+}
+
+Json jsona(const QVariant& d) {
     const int tur = d.typeId();
     if (tur == kayit_turu()) {
-        const Kayit k = d.value<Kayit>();
-        if (k.isEmpty()) {
-            o += "{}";
-            return;
-        }
-        o += '{';
-        bool ilk = true;
-        for (const auto& [ad, deger] : k) {
-            if (!ilk) o += ',';
-            ilk = false;
-            girinti(o, derinlik + 1);
-            metin_yaz(o, ad);
-            o += ": ";
-            deger_yaz(o, deger, derinlik + 1);
-        }
-        girinti(o, derinlik);
-        o += '}';
-        return;
+        Json o = Json::object();
+        for (const auto& [ad, deger] : d.value<Kayit>()) o[utf8(ad)] = jsona(deger);
+        return o;
     }
     switch (tur) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr:
-            o += "null";
-            return;
+            return nullptr;
         case QMetaType::Bool:
-            o += d.toBool() ? "true" : "false";
-            return;
+            return d.toBool();
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::LongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-            o += QByteArray::number(d.toLongLong());
-            return;
+            return std::int64_t(d.toLongLong());
         case QMetaType::ULong:
         case QMetaType::ULongLong:
-            o += QByteArray::number(d.toULongLong());
-            return;
+            return std::uint64_t(d.toULongLong());
         case QMetaType::Float:
         case QMetaType::Double: {
             const double x = d.toDouble();
-            if (!std::isfinite(x)) {
-                o += "null";
-                return;
-            }
-            QByteArray t = QByteArray::number(x, 'g', QLocale::FloatingPointShortest);
-            if (!t.contains('.') && !t.contains('e') && !t.contains("inf") && !t.contains("nan"))
-                t += ".0";
-            o += t;
-            return;
+            if (!std::isfinite(x)) return nullptr;
+            return x;
         }
         case QMetaType::QVariantMap: {
             Kayit k;
             const QVariantMap m = d.toMap();
             for (auto it = m.begin(); it != m.end(); ++it) k[it.key()] = it.value();
-            deger_yaz(o, QVariant::fromValue(k), derinlik);
-            return;
+            return jsona(QVariant::fromValue(k));
         }
         case QMetaType::QStringList:
         case QMetaType::QVariantList: {
-            const QVariantList l = d.toList();
-            if (l.isEmpty()) {
-                o += "[]";
-                return;
-            }
-            o += '[';
-            for (qsizetype i = 0; i < l.size(); ++i) {
-                if (i) o += ',';
-                girinti(o, derinlik + 1);
-                deger_yaz(o, l[i], derinlik + 1);
-            }
-            girinti(o, derinlik);
-            o += ']';
-            return;
+            Json a = Json::array();
+            for (const QVariant& e : d.toList()) a.push_back(jsona(e));
+            return a;
         }
         default:
-            metin_yaz(o, d.toString());
-            return;
+            return utf8(d.toString());
     }
 }
 
@@ -333,23 +147,30 @@ void deger_yaz(QByteArray& o, const QVariant& d, int derinlik) {
 QVariant json_null() { return QVariant::fromValue(nullptr); }
 
 std::optional<Kayit> _json_nesne(const QByteArray& metin) {
+    // Strict: a byte-order mark, invalid UTF-8 or anything but one object reads as nothing.
     if (metin.startsWith("\xEF\xBB\xBF")) return std::nullopt;
     QStringDecoder cozucu(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString s = cozucu.decode(metin);
+    cozucu.decode(metin);
     if (cozucu.hasError()) return std::nullopt;
     try {
-        const QVariant d = Okuyucu(s).belge();
-        if (d.typeId() != kayit_turu()) return std::nullopt;
+        Json j;
+        SinirliOkuyucu okuyucu(j);
+        if (!Json::sax_parse(metin.constBegin(), metin.constEnd(), &okuyucu,
+                             nlohmann::detail::input_format_t::json, true) ||
+            okuyucu.is_errored() || !j.is_object())
+            return std::nullopt;
+        const QVariant d = degere(j);
         return d.value<Kayit>();
     } catch (const Bozuk&) {
+        return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
 }
 
 QByteArray _json_yaz(const Kayit& d) {
-    QByteArray o;
-    deger_yaz(o, QVariant::fromValue(d), 0);
-    return o;
+    // One space per level, texts in UTF-8 as themselves.
+    return QByteArray::fromStdString(jsona(QVariant::fromValue(d)).dump(1, ' ', false));
 }
 
 Kayit kullanici_ayar_oku() {

@@ -63,11 +63,7 @@ void AnaPencere::veri_degistir(yedek::VeriP yeni) {
 }
 
 void AnaPencere::giris_ekrani() {
-    _yedek_bekle();
-    try {
-        yedek::otomatik(v(), QStringLiteral("kapanis"));
-    } catch (...) {
-    }
+    _kapanis_yedegi();
     Giris g(ana::son_dosyalar(kullanici_ayar), v().yol, this, v().yol);
     if (g.exec() == QDialog::Accepted && g.v) veri_degistir(g.v);
 }
@@ -94,11 +90,10 @@ void AnaPencere::devri_yenile() {
     try {
         o = donem::devri_yenile(v());
     } catch (...) {
+        // The refresh runs in one transaction: nothing changed, so nothing is reloaded.
+        QApplication::restoreOverrideCursor();
         ortak::hata(this, QStringLiteral("Devir yenilenemedi: ") +
                               ortak::hata_metni(std::current_exception()));
-        QApplication::restoreOverrideCursor();
-        // Its backup may have been taken: the texts and pages follow the file all the same.
-        degisti();
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -190,8 +185,7 @@ void AnaPencere::closeEvent(QCloseEvent* e) {
     try {
         _yedek_zaman->stop();
         if (_surum_zaman) _surum_zaman->stop();
-        _yedek_bekle();
-        yedek::otomatik(v(), QStringLiteral("kapanis"));
+        _kapanis_yedegi();
     } catch (...) {
     }
     QApplication::restoreOverrideCursor();

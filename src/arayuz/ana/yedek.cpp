@@ -2,6 +2,7 @@
 // update notices.
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -29,9 +30,11 @@ struct Bitis {
         bitti = true;
         cv.notify_all();
     }
-    bool bekle(int sn) {
+    bool bekle(int sn) { return bekle_ms(qint64(sn) * 1000); }
+    bool bekle_ms(qint64 ms) {
         std::unique_lock l(m);
-        return cv.wait_for(l, std::chrono::seconds(sn), [this] { return bitti; });
+        return cv.wait_for(l, std::chrono::milliseconds(qMax<qint64>(0, ms)),
+                           [this] { return bitti; });
     }
     bool bitmis() {
         std::lock_guard l(m);
@@ -53,9 +56,10 @@ struct AnaPencere::YedekIs {
     std::shared_ptr<Bitis> bitis = std::make_shared<Bitis>();
 
     bool calisiyor() const { return t.joinable() && !bitis->bitmis(); }
-    void bekle(int sn) {
+    void bekle(int sn) { bekle_ms(qint64(sn) * 1000); }
+    void bekle_ms(qint64 ms) {
         if (!t.joinable()) return;
-        if (bitis->bekle(sn)) t.join();
+        if (bitis->bekle_ms(ms)) t.join();
     }
     ~YedekIs() {
         if (!t.joinable()) return;
@@ -152,6 +156,24 @@ void AnaPencere::_yedek_baslat(const QString& olay, std::optional<qint64> n) {
 
 void AnaPencere::_yedek_bekle(int sure) {
     if (_yedek_is) _yedek_is->bekle(sure);
+}
+
+void AnaPencere::_kapanis_yedegi() {
+    // A running backup, the file's lock included, is waited for at most the limit in total.
+    const QDeadlineTimer son_an(kapanis_bekleme_ms);
+    if (_yedek_is) _yedek_is->bekle_ms(son_an.remainingTime());
+    bool vazgecti = false;
+    try {
+        yedek::otomatik_sureli(v(), QStringLiteral("kapanis"), son_an, &vazgecti);
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("Kapanış yedeği alınamadı: ") +
+                                    ortak::hata_metni(std::current_exception());
+        return;
+    }
+    if (vazgecti)
+        qWarning().noquote() << QStringLiteral(
+                                    "Kapanış yedeği alınmadı: süren bir yedek %1 saniyede bitmedi.")
+                                    .arg(kapanis_bekleme_ms / 1000.0);
 }
 
 void AnaPencere::yedekle() {

@@ -94,6 +94,9 @@ Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidge
     g->setVerticalSpacing(10);
 
     firma = new QComboBox;
+    // A long title never widens the dialog: the box shows its start, elided.
+    firma->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    firma->setMinimumContentsLength(24);
     yil = new QComboBox;
     g->addWidget(ortak::alan(QStringLiteral("Firma"), firma), 0, 0);
     g->addWidget(ortak::alan(QStringLiteral("Çalışma yılı"), yil), 0, 1);

@@ -191,6 +191,7 @@ DestekSifirla::DestekSifirla(const QString& yol_, QWidget* ust, const QString& a
     p->addWidget(ortak::alan(QStringLiteral("Yeni parola (tekrar)"), s2));
     l->addLayout(p);
 
+    l->addStretch(1);  // spare height below the fields
     auto* alt = new QHBoxLayout;
     alt->addStretch(1);
     kapat_b = ortak::dugme(QStringLiteral("Kapat"));

@@ -1,5 +1,4 @@
-#include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
+#include "arayuz/cariler/cariler.h"
 
-// Not built yet: the page holds its place with its title.
-Sayfa* cariler_sayfasi(AnaPencere* ana) { return new BosSayfa(ana, QStringLiteral("Cariler")); }
+Sayfa* cariler_sayfasi(AnaPencere* ana) { return new CarilerSayfasi(ana); }

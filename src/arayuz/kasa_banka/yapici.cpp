@@ -1,5 +1,4 @@
-#include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
+#include "arayuz/kasa_banka/kasa_banka.h"
 
-// Not built yet: the page holds its place with its title.
-Sayfa* kasa_banka_sayfasi(AnaPencere* ana) { return new BosSayfa(ana, QStringLiteral("Kasa ve banka")); }
+Sayfa* kasa_banka_sayfasi(AnaPencere* ana) { return new KasaBankaSayfasi(ana); }

@@ -69,6 +69,8 @@ QWidget* alan(const QString& baslik, QWidget* widget, const QString& ipucu) {
     auto* e = new QLabel(baslik);
     e->setObjectName(QStringLiteral("etiket"));
     e->setTextFormat(Qt::PlainText);
+    // The caption keeps its own height: spare room goes to the field or below it.
+    e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (!ipucu.isEmpty()) {
         e->setToolTip(ipucu);
         widget->setToolTip(ipucu);

@@ -132,8 +132,10 @@ void KurSeridi::_geldi(const QString& k, const QVariant& liste, const QString& h
     _calisan.remove(k);
     if (!son.contains(k)) return;
     QString hata = duz(hata_);
-    const bool veri =
-        liste.canConvert<doviz::KurListesi>() && !liste.value<doviz::KurListesi>().kurlar.isEmpty();
+    // A list holding only its date is still an answer (the feed had no complete currency).
+    const bool veri = liste.canConvert<doviz::KurListesi>() &&
+                      (!liste.value<doviz::KurListesi>().kurlar.isEmpty() ||
+                       !liste.value<doviz::KurListesi>().tarih.isEmpty());
     if (veri)
         son[k] = Kayitli{liste.value<doviz::KurListesi>(),
                          QTime::currentTime().toString(QStringLiteral("HH:mm"))};
@@ -148,8 +150,8 @@ void KurSeridi::_geldi(const QString& k, const QVariant& liste, const QString& h
             l->setText(hucre_metni(*d));
             l->setStyleSheet(veri ? kalin_yazi() : kalin_soluk());
             l->setProperty("degerli", true);
-        } else if (veri && l->property("degerli").toBool()) {
-            l->setStyleSheet(kalin_soluk());  // not in the latest answer: no longer fresh
+        } else if (veri) {
+            continue;  // not in the latest answer: the cell stays as it was
         } else {
             l->setText(QStringLiteral("alınamadı"));
             l->setStyleSheet(soluk());

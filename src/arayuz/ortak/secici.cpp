@@ -104,13 +104,10 @@ Segment::Segment(const QList<std::pair<QString, QString>>& secenekler, QWidget* 
         grup->addButton(b);
         l->addWidget(b);
         dugmeler.append({anahtar, b});
-        // The chosen option is drawn semi-bold: room for the wider of the two.
+        // The label in the button's own font, with room for the padding and the bolder
+        // chosen option.
         b->ensurePolished();
-        QFont kalin = b->font();
-        kalin.setWeight(QFont::DemiBold);
-        const int gen = qMax(QFontMetrics(b->font()).horizontalAdvance(etiket),
-                             QFontMetrics(kalin).horizontalAdvance(etiket));
-        b->setMinimumWidth(gen + 44);
+        b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(etiket) + 44);
         connect(b, &QPushButton::clicked, this, [this, k = anahtar] { Q_EMIT secildi(k); });
     }
     if (!dugmeler.isEmpty()) dugmeler.first().second->setChecked(true);

@@ -128,7 +128,8 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
             return para_tr(v, pb.isEmpty() ? QStringLiteral("TRY") : pb);
         }
         if (k.tip == u"bakiye") {
-            if (_yok(v)) return {};
+            // No balance (an invoice-line row of a ledger) shows nothing, not a zero.
+            if (_yok_ya_da_bos(v)) return {};
             QString ek;
             const QString pb = _yok(p) ? QString() : p.toString();
             if (!pb.isEmpty() && pb != u"TRY") ek = u' ' + para::SEMBOL.value(pb, pb);
@@ -386,7 +387,9 @@ ExcelSatirlari Tablo::excel_satirlari() const {
         hucreler.reserve(kolonlar.size());
         for (const Kolon& k : kolonlar) {
             const QVariant v = k.ham(r);
-            if (k.tip == u"para" || k.tip == u"bakiye")
+            if ((k.tip == u"para" || k.tip == u"bakiye") && k.bos_hucre && _yok(v))
+                hucreler << QVariant();
+            else if (k.tip == u"para" || k.tip == u"bakiye")
                 hucreler << QVariant::fromValue(para::tutar(v));
             else if (k.tip == u"tarih")
                 hucreler << tarih_tr(v);

@@ -54,6 +54,9 @@ struct Kolon {
     Fn tam{};              // full value for the tooltip of a shortened cell
     std::function<QIcon(const Kayit&)> ikon{};  // icon at the left of the cell
     bool kalin = false;                         // semi-bold
+    // A "para" or "bakiye" cell without value stays empty in an export (else 0,00), where
+    // 0 would read as a real amount.
+    bool bos_hucre = false;
 
     // Raw value of the column for row `r` (no value for a missing key).
     QVariant ham(const Kayit& r) const;

@@ -1,5 +1,4 @@
-#include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
+#include "arayuz/raporlar/raporlar.h"
 
-// Not built yet: the page holds its place with its title.
-Sayfa* raporlar_sayfasi(AnaPencere* ana) { return new BosSayfa(ana, QStringLiteral("Raporlar")); }
+Sayfa* raporlar_sayfasi(AnaPencere* ana) { return new RaporlarSayfasi(ana); }

@@ -56,6 +56,7 @@ QPushButton#tehlike { color: @KIRMIZI@; }
 QPushButton#tehlike:hover { background: @KIRMIZI_ACIK@; border-color: #F5B5B5; }
 QPushButton#duz { border: none; background: transparent; color: @VURGU@; padding: 4px 6px; }
 QPushButton#duz:hover { background: @VURGU_ACIK@; }
+QPushButton#duz:disabled, QPushButton#tehlike:disabled { color: #A3AAB3; background: transparent; }
 QPushButton#segment { border-radius: 0; padding: 7px 15px; margin: 0; background: white; }
 QPushButton#segment:checked { background: @LACIVERT@; color: white; border-color: @LACIVERT@; font-weight: 600; }
 QToolButton { border: none; border-radius: 6px; padding: 4px; }

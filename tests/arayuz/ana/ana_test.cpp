@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/yedek.h"
+#include "surum.h"
 #include "guncelleme_qt.h"
 
 using namespace ana_test;
@@ -72,7 +74,7 @@ TEST_F(AnaTest, BuiltOnTheFileOpensOnTheAccountsPage) {
     AnaPencere& a = pencere();
     EXPECT_FALSE(a.isVisible());
     EXPECT_EQ(a.size(), QSize(1360, 860));
-    EXPECT_EQ(a.minimumSize(), QSize(1100, 680));
+    EXPECT_EQ(a.minimumSize(), QSize(1024, 640));
     EXPECT_EQ(a.windowTitle(), QStringLiteral("Tarvelo Rizu — Deneme Ltd — 2025"));
     EXPECT_EQ(&a.v(), v.get());
 
@@ -576,6 +578,72 @@ TEST_F(AnaYedek, ClosingWithAPerUserFolderThatCannotBeWrittenStillClosesInOrder)
     EXPECT_TRUE(yedekler(klasor).contains(QStringLiteral("Deneme Ltd 2025_SON.kovd")));
 }
 
+TEST_F(AnaYedek, ClosingWaitsForARunningBackupOnlyUpToItsLimit) {
+    v->ayar_yaz("yedek_zaman", "kapanis");
+    w->kapanis_bekleme_ms = 300;
+    // Another backup of the file holds its lock throughout.
+    QMutex& kilit = yedek::_dosya_kilidi(v->yol);
+    kilit.lock();
+    QElapsedTimer sure;
+    sure.start();
+    w->close();
+    const qint64 gecen = sure.elapsed();
+    kilit.unlock();
+    EXPECT_LT(gecen, 5000);
+    EXPECT_FALSE(v->acik());
+    EXPECT_FALSE(yedekler(klasor).contains(QStringLiteral("Deneme Ltd 2025_SON.kovd")));
+}
+
+TEST_F(AnaTest, TopBarNeverOverlapsAndTheSubtitleIsElidedNotCut) {
+    AnaPencere& a = pencere();
+    // The widgets of the top bar: titles, rate strip, search, the two buttons.
+    QWidget* ust = a.kur_seridi->parentWidget();
+    for (const QSize boyut : {QSize(1360, 860), QSize(1024, 700), a.minimumSize()}) {
+        a.resize(boyut);
+        a.show();
+        QApplication::processEvents();
+        EXPECT_LE(a.width(), qMax(boyut.width(), a.minimumWidth())) << boyut.width();
+        QList<QWidget*> parcalar;
+        for (QWidget* w : ust->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) parcalar << w;
+        for (QWidget* w : parcalar) {
+            EXPECT_TRUE(ust->rect().contains(w->geometry()))
+                << boyut.width() << " " << w->metaObject()->className();
+            if (auto* b = qobject_cast<QPushButton*>(w))
+                EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->text().toStdString();
+            for (QWidget* o : parcalar)
+                if (o != w && o != a.baslik && o != a.alt_baslik && w != a.baslik &&
+                    w != a.alt_baslik)
+                    EXPECT_FALSE(w->geometry().intersects(o->geometry()))
+                        << boyut.width() << " " << w->metaObject()->className() << " / "
+                        << o->metaObject()->className();
+        }
+        // The titles end before the rate strip; a subtitle that does not fit is elided.
+        const QRect alt(a.alt_baslik->mapTo(ust, QPoint(0, 0)), a.alt_baslik->size());
+        EXPECT_FALSE(alt.intersects(a.kur_seridi->geometry())) << boyut.width();
+        EXPECT_GE(a.baslik->width(), 200) << boyut.width();
+        const QString gorunen = a.alt_baslik->property("gorunen").toString();
+        EXPECT_LE(a.alt_baslik->fontMetrics().horizontalAdvance(gorunen),
+                  a.alt_baslik->contentsRect().width())
+            << boyut.width();
+        if (gorunen != a.alt_baslik->text()) {
+            EXPECT_TRUE(gorunen.endsWith(QChar(0x2026))) << gorunen.toStdString();
+            EXPECT_EQ(a.alt_baslik->toolTip(), a.alt_baslik->text());
+        }
+    }
+    EXPECT_LE(a.minimumWidth(), 1024);
+    EXPECT_LE(a.minimumHeight(), 700);
+}
+
+TEST_F(AnaTest, StatusBarShowsTheBuildsOwnVersion) {
+    AnaPencere& a = pencere();
+    QStringList metinler;
+    for (QLabel* l : a.statusBar()->findChildren<QLabel*>()) metinler << l->text();
+    EXPECT_TRUE(metinler.contains(QStringLiteral("Tarvelo Rizu ") + TR_PROJE_SURUM))
+        << metinler.join(" | ").toStdString();
+    EXPECT_EQ(QString(surum::SURUM), TR_PROJE_SURUM);
+}
+
 // ---- Update notices
 // ------------------------------------------------------------------------------
 
@@ -687,10 +755,11 @@ TEST(AnaAyar, ReaderTakesOnlyOneValidObject) {
     EXPECT_EQ(l[0], true);
     EXPECT_EQ(l[1].toDouble(), -2500.0);
     EXPECT_EQ(l[2].toString(), QStringLiteral("İ😀"));
-    // A lone half of a surrogate pair is written as an escape, so the file stays UTF-8.
+    // A lone half of a surrogate pair has no UTF-8 form: it becomes U+FFFD, so the file stays
+    // UTF-8 and reads back.
     const Kayit tek{{"x", QString(QChar(0xD800))}};
-    EXPECT_EQ(ana::_json_yaz(tek), "{\n \"x\": \"\\ud800\"\n}");
-    EXPECT_EQ(ana::_json_nesne(ana::_json_yaz(tek))->metin("x"), QString(QChar(0xD800)));
+    EXPECT_EQ(ana::_json_yaz(tek), "{\n \"x\": \"\xEF\xBF\xBD\"\n}");
+    EXPECT_EQ(ana::_json_nesne(ana::_json_yaz(tek))->metin("x"), QString(QChar(0xFFFD)));
 }
 
 TEST(AnaAyar, TruthOfValues) {
@@ -938,5 +1007,23 @@ TEST_F(AnaTest, CarryOverRefreshAsksThenRewritesAndReloads) {
     const auto satir = v->q1("SELECT SUM(borc) - SUM(alacak) AS b FROM hareket");
     EXPECT_EQ(satir->tam("b"), 75000);
     EXPECT_FALSE(yedekler(QFileInfo(yol).absolutePath() + "/Yedekler").isEmpty());
+
+    // A failed refresh shows its error and reloads nothing.
+    v->yaz(
+        "CREATE TRIGGER dolu BEFORE INSERT ON hareket BEGIN SELECT RAISE(ABORT, 'disk dolu'); "
+        "END");
+    gunluk().clear();
+    kanca.kutular.clear();
+    kanca.cevaplar = QStringList{"Devri yenile"};
+    const QString baslik = a.windowTitle();
+    a.devri_yenile();
+    ASSERT_EQ(kanca.kutular.size(), 2);
+    EXPECT_TRUE(kanca.kutular[1].metin.startsWith(QStringLiteral("Devir yenilenemedi: ")))
+        << kanca.kutular[1].metin.toStdString();
+    EXPECT_TRUE(kanca.kutular[1].metin.contains("disk dolu"));
+    EXPECT_TRUE(gunluk().isEmpty()) << gunluk().join(",").toStdString();
+    EXPECT_EQ(a.windowTitle(), baslik);
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_EQ(v->q1("SELECT SUM(borc) - SUM(alacak) AS b FROM hareket")->tam("b"), 75000);
     eski->kapat();
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -312,6 +313,22 @@ TEST_F(Baslangic, CompaniesFromDefaultFolderRecentFilesAndThePreselectedFile) {
         EXPECT_EQ(g3.yil->currentIndex(), 0);
         EXPECT_FALSE(firma_adlari(g3).contains("Gizli"));
     }
+}
+
+TEST_F(Baslangic, AHostileTitleLeavesTheStartScreenUsable) {
+    klasor("Veri");
+    yil_dosyasi(tmp.yol("Veri/Dev 2025.kovd"), QString(10'000'000, QChar(0x015E)), "dev", 2025);
+    yil_dosyasi(tmp.yol("Veri/Kısa 2025.kovd"), "Kısa", "kisa", 2025);
+    QElapsedTimer sure;
+    sure.start();
+    Giris g({tmp.yol("Veri/Dev 2025.kovd")});
+    g.show();
+    QApplication::processEvents();
+    EXPECT_LT(sure.elapsed(), 3000);  // sanitizers; a plain build takes a fraction of it
+    ASSERT_EQ(g.firma->count(), 2);
+    EXPECT_LE(g.firma->currentText().size(), donem::EN_UZUN_UNVAN);
+    EXPECT_LT(g.width(), 900);
+    EXPECT_TRUE(g.firma->isEnabled());
 }
 
 TEST_F(Baslangic, OpeningAFileByHand) {
@@ -1114,6 +1131,22 @@ TEST_F(Baslangic, SupportSignedReset) {
                       ").<br>2. Size gönderilen <b>sıfırlama kodunu</b> yapıştırın, yeni kullanıcı "
                       "adı ve parolayı yazın.<br>Talep kodu 7 gün ve tek kullanım içindir; parola "
                       "ya da veri içermez.");
+        // Every caption stands right above its field, whatever height the dialog has.
+        for (int yukseklik : {0, 900}) {
+            d.show();
+            if (yukseklik) d.resize(d.width(), yukseklik);
+            QApplication::processEvents();
+            for (QLabel* e : d.findChildren<QLabel*>()) {
+                if (e->text() != "Sıfırlama kodu" && e->text() != "Kullanıcı adı") continue;
+                QWidget* alan = e->text() == "Sıfırlama kodu" ? static_cast<QWidget*>(d.kod)
+                                                              : static_cast<QWidget*>(d.ad);
+                const int bosluk = alan->mapTo(&d, QPoint(0, 0)).y() -
+                                   e->mapTo(&d, QPoint(0, e->height())).y();
+                EXPECT_LE(bosluk, 6) << e->text().toStdString() << " " << yukseklik;
+                EXPECT_LE(e->height(), e->sizeHint().height() + 2) << yukseklik;
+            }
+        }
+        d.hide();
         QApplication::clipboard()->clear();
         d.kopyala_b->click();
         EXPECT_EQ(QApplication::clipboard()->text(), talep);

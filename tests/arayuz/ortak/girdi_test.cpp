@@ -536,12 +536,8 @@ TEST_F(OrtakGirdi, Segment) {
         EXPECT_EQ(b->objectName(), "segment");
         EXPECT_TRUE(b->isCheckable());
         EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
-        // Room for the label in the chosen option's semi-bold weight.
-        QFont kalin = b->font();
-        kalin.setWeight(QFont::DemiBold);
-        const int duz = QFontMetrics(b->font()).horizontalAdvance(b->text());
-        const int agir = QFontMetrics(kalin).horizontalAdvance(b->text());
-        EXPECT_EQ(b->minimumWidth(), qMax(duz, agir) + 44);
+        // The label's width in the button's own font, plus 44 pixels.
+        EXPECT_EQ(b->minimumWidth(), QFontMetrics(b->font()).horizontalAdvance(b->text()) + 44);
     }
     s.show();
     QTest::mouseClick(s.dugmeler[1].second, Qt::LeftButton);

@@ -229,30 +229,42 @@ TEST_F(Serit, MarketLineAndMissingCurrency) {
                            "alındı \\d\\d:\\d\\d\\.\n")))
         << duz_ipucu(*s).toStdString();
 
-    // The next answer lacks EUR and has no time: EUR keeps its text, muted, and is gone from `kur`.
+    // The next answer lacks EUR and has no time: EUR keeps its text and colour exactly, and is
+    // gone from `kur`.
+    const QString eur_yazi = hucre(*s, 2, 2)->styleSheet();
     piyasa->ekle(liste("", {{"USD", {"35", "35.5"}}}));
     tazele(*s, *piyasa, "piyasa");
     EXPECT_EQ(hucre(*s, 2, 1)->text(), "35,0000 / 35,5000");
     EXPECT_EQ(hucre(*s, 2, 1)->styleSheet(), KALIN_YAZI);
     EXPECT_EQ(hucre(*s, 2, 2)->text(), "36,5003 / 36,5612");
-    EXPECT_EQ(hucre(*s, 2, 2)->styleSheet(), KALIN_SOLUK);
+    EXPECT_EQ(hucre(*s, 2, 2)->styleSheet(), eur_yazi);
+    EXPECT_EQ(eur_yazi, KALIN_YAZI);
     EXPECT_FALSE(s->kur("EUR", "piyasa"));
     EXPECT_TRUE(duz_ipucu(*s).contains(
         "\nPiyasa: anlık kur, yalnız bilgi amaçlı (kayıtlarda kullanılmaz).\n"));
 
-    // A currency never answered shows as not fetched.
+    // A currency never answered keeps its first text.
     auto s2 = kur();
+    const QString ilk = hucre(*s2, 2, 2)->text(), ilk_yazi = hucre(*s2, 2, 2)->styleSheet();
     piyasa->ekle(liste("", {{"USD", {"35", "35.5"}}}));
     tazele(*s2, *piyasa, "piyasa");
-    EXPECT_EQ(hucre(*s2, 2, 2)->text(), "alınamadı");
-    EXPECT_EQ(hucre(*s2, 2, 2)->styleSheet(), SOLUK);
+    EXPECT_EQ(hucre(*s2, 2, 2)->text(), ilk);
+    EXPECT_EQ(hucre(*s2, 2, 2)->styleSheet(), ilk_yazi);
 
-    // A list without any rate counts as a failure.
+    // A list holding only its date is an answer: the cells stay, `kur` has no rates.
     QSignalSpy degisti(s2.get(), &KurSeridi::degisti);
     piyasa->ekle(liste("2024-12-13 18:00:00", {}));
     tazele(*s2, *piyasa, "piyasa");
-    EXPECT_EQ(degisti.count(), 0);
-    EXPECT_EQ(s2->kur("USD", "piyasa"), D("35.5"));
+    EXPECT_EQ(degisti.count(), 1);
+    EXPECT_EQ(hucre(*s2, 2, 1)->text(), "35,0000 / 35,5000");
+    EXPECT_FALSE(s2->kur("USD", "piyasa"));
+    EXPECT_FALSE(duz_ipucu(*s2).contains("Son deneme başarısız: "));
+    EXPECT_TRUE(duz_ipucu(*s2).contains("Güncelleme 18:00"));
+
+    // A list with neither date nor rates counts as a failure.
+    piyasa->ekle(liste("", {}));
+    tazele(*s2, *piyasa, "piyasa");
+    EXPECT_EQ(degisti.count(), 1);
     EXPECT_TRUE(duz_ipucu(*s2).contains("Son deneme başarısız: "));
 }
 

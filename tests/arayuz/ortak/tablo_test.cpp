@@ -89,7 +89,7 @@ TEST_F(OrtakTablo, HucreMetinleri) {
         {"bakiye", 150000, "TRY", "1.500,00 B"},
         {"bakiye", 0, "EUR", "0,00 €"},
         {"bakiye", 250, QVariant(), "2,50 B"},
-        {"bakiye", QString(""), "USD", "0,00 $"},
+        {"bakiye", QString(""), "USD", ""},
         {"bakiye", QVariant(), "USD", ""},
         {"bakiye", -5, "CHF", "0,05 CHF A"},
         {"tarih", "2024-03-01", {}, "01.03.2024"},

@@ -137,8 +137,8 @@ TEST(TemaQss, AdlarYerineDegerlerVeKurallarSirasiyla) {
                            "KIRMIZI",  "TURUNCU",    "MOR",        "GECIS",  "FONT_AILE"};
     for (const char* ad : adlar) EXPECT_FALSE(q.contains(ad)) << ad;
     EXPECT_FALSE(q.contains('@'));
-    EXPECT_EQ(q.count('{'), 82);
-    EXPECT_EQ(q.count('}'), 82);
+    EXPECT_EQ(q.count('{'), 83);  // with the rule for disabled flat and danger buttons
+    EXPECT_EQ(q.count('}'), 83);
 
     struct Beklenen {
         const char* secici;
@@ -794,6 +794,38 @@ TEST(TemaUygula, SozlukPenceresiUyarisizVeKurallarEtkili) {
     };
     EXPECT_TRUE(kutu_renkleri(o.isaretli).count(QColor(T::VURGU2).rgb() & 0xFFFFFF));
     EXPECT_FALSE(kutu_renkleri(o.bos).count(QColor(T::VURGU2).rgb() & 0xFFFFFF));
+}
+
+TEST(TemaUygula, KapaliDuzDugmeSolukGorunur) {
+    QApplication& app = uygulama();
+    T::uygula(app);
+    // How much of a button is drawn in a colour close to `renk`.
+    auto benzer = [](QPushButton& b, const QColor& renk) {
+        const QImage im = b.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x) {
+                const QColor c = im.pixelColor(x, y);
+                if (std::abs(c.red() - renk.red()) + std::abs(c.green() - renk.green()) +
+                        std::abs(c.blue() - renk.blue()) <
+                    60)
+                    ++n;
+            }
+        return n;
+    };
+    for (const char* ad : {"duz", "tehlike"}) {
+        const QColor renk(QString(ad) == "duz" ? T::VURGU : T::KIRMIZI);
+        QPushButton acik(QStringLiteral("Parolamı unuttum")), kapali(QStringLiteral("Parolamı unuttum"));
+        acik.setObjectName(ad);
+        kapali.setObjectName(ad);
+        kapali.setEnabled(false);
+        acik.show();
+        kapali.show();
+        QApplication::processEvents();
+        EXPECT_GT(benzer(acik, renk), 10) << ad;
+        EXPECT_EQ(benzer(kapali, renk), 0) << ad;
+        EXPECT_GT(benzer(kapali, QColor("#A3AAB3")), 10) << ad;
+    }
 }
 
 TEST(TemaUygula, OkResimleriOzelKlasorde) {

@@ -1,0 +1,196 @@
+#pragma once
+// The accounts page: the account list with its filters, totals line, summary cards and
+// ledger preview; the account detail view with its ledger, open items, invoices,
+// payments and card; the debit and credit note dialog; statement and reconciliation
+// PDFs and the account import. GUI thread only.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "arayuz/ana/sayfa.h"
+#include "arayuz/ortak/ortak.h"
+#include "cekirdek/kayit.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+
+namespace veri {
+class Veri;
+}
+
+class CariDetay;
+
+namespace cariler {
+
+// Positions in the ledger column set: the lira amount and the rate, shown for a
+// foreign-currency account only; the due date, shown when some row's differs.
+inline constexpr std::array<int, 2> TL_KOLONLARI{7, 8};
+inline constexpr int VADE_KOLONU = 3;
+
+// "1.234,56 ₺ B", "50,00 € A"; zero or no value without a letter.
+QString _bakiye_metin(const QVariant& b, const QString& para = QStringLiteral("TRY"));
+// The nine columns of a ledger table, built anew on every call.
+QList<ortak::Kolon> _hareket_kolonlari();
+// Text of one invoice line under its ledger row; `para` is the invoice's currency.
+QString _kalem_metni(const Kayit& k, const QString& para);
+// Fills a ledger table with statement rows (with `kalemler` and `v`, each invoice's lines
+// as grey rows under it) and shows or hides the lira and due-date columns.
+void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb,
+                    veri::Veri* v = nullptr, bool kalemler = false);
+
+// File names under "Çıktılar": the title is cut to make room, never the date or " ozet".
+QString _ekstre_adi(const QString& unvan, const QString& gun, bool detayli);
+QString _mutabakat_adi(const QString& unvan, const QString& gun);
+// Writes the account statement (bounded by `bas`/`bit` when given) into "Ekstreler"
+// and opens it; a file that cannot be written is reported over `ust`.
+void ekstre_pdf(QWidget* ust, veri::Veri& v, qint64 cid, const QString& bas = {},
+                const QString& bit = {}, bool detayli = true);
+// Writes the balance reconciliation letter into "Mutabakat" and opens it.
+void mutabakat_pdf(QWidget* ust, veri::Veri& v, qint64 cid);
+
+// Like ortak::korumali, but hands the signal's arguments on to `govde`.
+template <class F>
+auto _korumali(QWidget* ust, F govde) {
+    return [ust, govde = std::move(govde)](const auto&... a) mutable {
+        ortak::dene(ust, [&] { govde(a...); });
+    };
+}
+
+// Subtitle of the collections card: the change against the previous month's stretch.
+QString _tahsilat_alt(qint64 ay, qint64 onceki);
+// Summary of an account import: counts, then at most 15 warnings and "…".
+QString _aktarim_ozeti(int eklenen, int atlanan, const QStringList& uyarilar);
+
+}  // namespace cariler
+
+// The page "cariler". Its inner stack holds the list (0) and the detail view (1).
+class CarilerSayfasi : public Sayfa,
+                       public SayfaFiltre,
+                       public SayfaKur,
+                       public SayfaListe,
+                       public SayfaCari {
+    Q_OBJECT
+  public:
+    explicit CarilerSayfasi(AnaPencere* ana);
+
+    void yenile() override;
+    void filtre(const QString& ad) override;
+    void kurlar_degisti() override;
+    QStackedWidget* ic_yigin() const override { return yigin; }
+    void listeye_don() override;
+    void ac(qint64 cid) override;
+    void yeni() override;
+
+    void duzenle(qint64 cid);
+    void sil(qint64 cid);
+    ortak::MenuOgeleri _menu(const Kayit& r);
+    std::optional<qint64> _secili_cari() const;
+    void _hareket_ac(const Kayit& r);
+    void _alt_yenile();
+    void _kalem_degisti(bool acik);
+    void _kartlar();
+    void _ice_al();
+    void _sablon();
+    // Runs the account card form (new account without `cid`); true when accepted.
+    bool _kart_formu(std::optional<qint64> cid);
+
+    AnaPencere* ana_pencere() const { return ana; }
+
+    QStackedWidget* yigin = nullptr;
+    ortak::Kart* k_alacak = nullptr;
+    ortak::Kart* k_borc = nullptr;
+    ortak::Kart* k_gecen = nullptr;
+    ortak::Kart* k_tahsilat = nullptr;
+    ortak::AramaKutusu* ara = nullptr;
+    ortak::Segment* tur = nullptr;
+    QComboBox* bakiye = nullptr;
+    QComboBox* grup = nullptr;
+    QCheckBox* pasif = nullptr;
+    QPushButton* excel_b = nullptr;
+    QPushButton* yeni_b = nullptr;
+    ortak::Tablo* tablo = nullptr;
+    QLabel* ozet = nullptr;
+    QLabel* alt_unvan = nullptr;
+    QLabel* alt_bakiye = nullptr;
+    QCheckBox* alt_kalem = nullptr;
+    QList<QPushButton*> alt_dugmeler;
+    ortak::Tablo* alt_hareket = nullptr;
+    QSplitter* bolme = nullptr;
+    CariDetay* detay = nullptr;
+
+  private:
+    // Runs `fn` with the selected account's id; nothing without one.
+    void _secili_ile(const std::function<void(qint64)>& fn);
+};
+
+// The detail view of one account, the page's second view.
+class CariDetay : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CariDetay(CarilerSayfasi* sayfa);
+
+    void goster(qint64 cid);
+    void yenile();
+    void _ekstre(bool detayli);
+    ortak::MenuOgeleri _hareket_menu(const Kayit& r);
+    void _hareket_ac(const Kayit& r);
+    void _dekont();
+    void _dekont_sil(const Kayit& r);
+
+    CarilerSayfasi* sayfa;
+    AnaPencere* ana;
+    std::optional<qint64> cid;
+    QToolButton* geri = nullptr;
+    QLabel* unvan = nullptr;
+    QLabel* tur = nullptr;
+    QLabel* bilgi = nullptr;
+    QLabel* bakiye = nullptr;
+    QLabel* bakiye_alt = nullptr;
+    QPushButton* satis_b = nullptr;
+    QPushButton* tahsilat_b = nullptr;
+    QPushButton* odeme_b = nullptr;
+    QPushButton* diger_b = nullptr;
+    QCheckBox* kalem = nullptr;
+    QCheckBox* donem = nullptr;
+    ortak::TarihGiris* bas = nullptr;
+    ortak::TarihGiris* bit = nullptr;
+    QTabWidget* sek = nullptr;
+    ortak::Tablo* hareket = nullptr;
+    ortak::Tablo* acik = nullptr;
+    ortak::Tablo* faturalar = nullptr;
+    ortak::Tablo* odemeler = nullptr;
+    QLabel* kart = nullptr;
+};
+
+// A manual debit or credit note on one account: one ledger row of kind "duzeltme".
+class DekontForm : public QDialog {
+    Q_OBJECT
+  public:
+    DekontForm(veri::Veri& v, qint64 cid, QWidget* ust = nullptr);
+
+    void _kaydet();
+
+    veri::Veri& v;
+    qint64 cid;
+    QString pb;
+    ortak::Segment* yon = nullptr;
+    ortak::ParaGiris* tutar = nullptr;
+    ortak::TarihGiris* tarih = nullptr;
+    ortak::TarihGiris* vade = nullptr;
+    QLineEdit* aciklama = nullptr;
+    ortak::KurGiris* kur = nullptr;  // foreign-currency accounts only
+    QLabel* tutar_lb = nullptr;
+    QPushButton* vazgec_b = nullptr;
+    QPushButton* kaydet_b = nullptr;
+};

@@ -1,0 +1,75 @@
+// Debit and credit note dialog.
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "arayuz/cariler/cariler.h"
+#include "cekirdek/cari.h"
+
+namespace C = cari;
+
+DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
+    : QDialog(ust), v(v_), cid(cid_), pb(C::para(v_, cid_)) {
+    setWindowTitle(QStringLiteral("Borç / alacak dekontu"));
+    setMinimumWidth(460);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(20, 18, 20, 16);
+    lay->setSpacing(10);
+
+    auto* baslik = new QLabel(QStringLiteral("Borç / alacak dekontu"));
+    baslik->setObjectName(QStringLiteral("baslik"));
+    lay->addWidget(baslik);
+    yon = new ortak::Segment({{QStringLiteral("borc"), QStringLiteral("Cariyi borçlandır")},
+                              {QStringLiteral("alacak"), QStringLiteral("Cariyi alacaklandır")}});
+    lay->addWidget(yon);
+
+    const bool doviz = pb != u"TRY";
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(12);
+    tutar = new ortak::ParaGiris(2);
+    tarih = new ortak::TarihGiris;
+    vade = new ortak::TarihGiris;
+    QWidget* tutar_alan =
+        ortak::alan(QStringLiteral("Tutar (") + (doviz ? pb : QStringLiteral("TL")) + u')', tutar);
+    tutar_lb = tutar_alan->findChild<QLabel*>();
+    g->addWidget(tutar_alan, 0, 0);
+    g->addWidget(ortak::alan(QStringLiteral("Tarih"), tarih), 0, 1);
+    g->addWidget(ortak::alan(QStringLiteral("Vade"), vade), 0, 2);
+    if (doviz) {
+        kur = new ortak::KurGiris(QStringLiteral("satis"), [this] { return tarih->iso(); });
+        g->addWidget(ortak::alan(QStringLiteral("Kur (1 ") + pb + QStringLiteral(" = TL)"), kur,
+                                 QStringLiteral("TL karşılığı (muhasebe kaydı) için")),
+                     1, 0, 1, 2);
+        kur->set_para(pb);
+    }
+    lay->addLayout(g);
+
+    aciklama = new QLineEdit;
+    aciklama->setPlaceholderText(QStringLiteral("örn. Vade farkı, kur farkı, masraf yansıtma"));
+    lay->addWidget(ortak::alan(QStringLiteral("Açıklama"), aciklama));
+
+    auto* dl = new QHBoxLayout;
+    dl->addStretch();
+    vazgec_b = ortak::dugme(QStringLiteral("Vazgeç"));
+    connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);
+    kaydet_b =
+        ortak::dugme(QStringLiteral("Kaydet"), QStringLiteral("tamam"), QStringLiteral("birincil"));
+    kaydet_b->setDefault(true);
+    connect(kaydet_b, &QPushButton::clicked, this, [this] {
+        if (ortak::dene(this, [this] { _kaydet(); })) accept();
+    });
+    dl->addWidget(vazgec_b);
+    dl->addWidget(kaydet_b);
+    lay->addLayout(dl);
+}
+
+void DekontForm::_kaydet() {
+    const qint64 k = tutar->kurus();
+    QVariant oran;
+    if (kur) oran = QVariant::fromValue(kur->deger());
+    C::duzeltme_ekle(v, cid, k, yon->secili().value_or(QStringLiteral("borc")), tarih->iso(),
+                     aciklama->text().trimmed(), vade->iso(), oran);
+}

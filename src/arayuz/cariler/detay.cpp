@@ -1,0 +1,537 @@
+// The account detail view: header, balance, actions, the period, the ledger and the
+// open items, invoices, payments and card tabs.
+#include <QCheckBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/cariler/cariler.h"
+#include "arayuz/ortak/kur_seridi.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/cari.h"
+#include "cekirdek/fatura.h"
+#include "cekirdek/odeme.h"
+#include "cekirdek/para.h"
+#include "cekirdek/veri.h"
+
+namespace C = cari;
+namespace F = fatura;
+namespace O = odeme;
+namespace T = tema;
+
+using namespace cariler;
+
+namespace {
+
+QString _tur_etiketi(const QString& tur) {
+    for (const auto& [k, e] : C::TURLER)
+        if (k == tur) return e;
+    return {};
+}
+
+// The label of `k` in a label map, or the key itself.
+QString _etiket(const Kayit& harita, const QString& k) {
+    return harita.contains(k) ? harita.metin(k) : k;
+}
+
+bool _bos(const QVariant& d) {
+    return !d.isValid() || d.isNull() || d.toString().isEmpty() || d.toString() == u"0";
+}
+
+QLabel* _duz(QLabel* l) {
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+}  // namespace
+
+CariDetay::CariDetay(CarilerSayfasi* sayfa_)
+    : QWidget(nullptr), sayfa(sayfa_), ana(sayfa_->ana_pencere()) {
+    using ortak::Kolon;
+    setObjectName(QStringLiteral("sayfa"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(24, 14, 24, 16);
+    lay->setSpacing(10);
+
+    // Header.
+    auto* bas_satir = new QHBoxLayout;
+    geri = new QToolButton;
+    geri->setIcon(T::ikon(QStringLiteral("geri"), T::YAZI, 20));
+    geri->setToolTip(QStringLiteral("Cari listesine dön (Esc)"));
+    geri->setShortcut(QKeySequence(Qt::Key_Escape));
+    geri->setCursor(Qt::PointingHandCursor);
+    connect(geri, &QToolButton::clicked, this,
+            ortak::korumali(this, [this] { sayfa->listeye_don(); }));
+    bas_satir->addWidget(geri);
+    auto* baslik = new QVBoxLayout;
+    baslik->setSpacing(0);
+    auto* ad_satir = new QHBoxLayout;
+    unvan = _duz(new QLabel);
+    unvan->setObjectName(QStringLiteral("baslik"));
+    ad_satir->addWidget(unvan);
+    tur = _duz(new QLabel);
+    ad_satir->addWidget(tur);
+    ad_satir->addStretch();
+    baslik->addLayout(ad_satir);
+    bilgi = _duz(new QLabel);
+    bilgi->setObjectName(QStringLiteral("alt_baslik"));
+    bilgi->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    baslik->addWidget(bilgi);
+    bas_satir->addLayout(baslik, 1);
+    auto* bakiye_kutu = new QVBoxLayout;
+    bakiye_kutu->setSpacing(0);
+    auto* bk = new QLabel(QStringLiteral("BAKİYE"));
+    bk->setObjectName(QStringLiteral("kart_baslik"));
+    bk->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bakiye_kutu->addWidget(bk);
+    bakiye = _duz(new QLabel);
+    bakiye->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bakiye->setStyleSheet(QStringLiteral("font-size:19pt;font-weight:700;"));
+    bakiye_kutu->addWidget(bakiye);
+    bakiye_alt = _duz(new QLabel);
+    bakiye_alt->setObjectName(QStringLiteral("etiket"));
+    bakiye_alt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bakiye_kutu->addWidget(bakiye_alt);
+    bas_satir->addLayout(bakiye_kutu);
+    lay->addLayout(bas_satir);
+
+    // Actions and the period.
+    auto* is_satir = new QHBoxLayout;
+    satis_b = ortak::dugme(QStringLiteral("Satış faturası"), QStringLiteral("fatura"),
+                           QStringLiteral("birincil"));
+    connect(satis_b, &QPushButton::clicked, this, ortak::korumali(this, [this] {
+                if (cid) ana->yeni_fatura(QStringLiteral("satis"), *cid);
+            }));
+    tahsilat_b = ortak::dugme(QStringLiteral("Tahsilat al"), QStringLiteral("tahsilat"));
+    connect(tahsilat_b, &QPushButton::clicked, this, ortak::korumali(this, [this] {
+                if (cid) ana->yeni_odeme(QStringLiteral("tahsilat"), *cid);
+            }));
+    odeme_b = ortak::dugme(QStringLiteral("Ödeme yap"), QStringLiteral("tahsilat"));
+    connect(odeme_b, &QPushButton::clicked, this, ortak::korumali(this, [this] {
+                if (cid) ana->yeni_odeme(QStringLiteral("odeme"), *cid);
+            }));
+    diger_b = ortak::menu_dugmesi(QStringLiteral("Diğer"),
+                                  {
+                                      {QStringLiteral("Alış faturası"),
+                                       [this] {
+                                           if (cid) ana->yeni_fatura(QStringLiteral("alis"), *cid);
+                                       },
+                                       QStringLiteral("fatura")},
+                                      {QStringLiteral("Borç / alacak dekontu"),
+                                       [this] { _dekont(); }, QStringLiteral("duzenle")},
+                                      ortak::AYRAC,
+                                      {QStringLiteral("Ekstre PDF (detaylı)"),
+                                       [this] { _ekstre(true); }, QStringLiteral("pdf")},
+                                      {QStringLiteral("Ekstre PDF (özet)"),
+                                       [this] { _ekstre(false); }, QStringLiteral("pdf")},
+                                      {QStringLiteral("Mutabakat mektubu PDF"),
+                                       [this] {
+                                           if (cid) mutabakat_pdf(this, ana->v(), *cid);
+                                       },
+                                       QStringLiteral("pdf")},
+                                      {QStringLiteral("Hareketleri Excel'e aktar"),
+                                       [this] {
+                                           ortak::excel_aktar(
+                                               this, *hareket,
+                                               QStringLiteral("Ekstre ") + unvan->text(), ana->v());
+                                       },
+                                       QStringLiteral("excel")},
+                                      ortak::AYRAC,
+                                      {QStringLiteral("Kartı düzenle"),
+                                       [this] {
+                                           if (cid) sayfa->duzenle(*cid);
+                                       },
+                                       QStringLiteral("duzenle")},
+                                      {QStringLiteral("Sil / pasife al"),
+                                       [this] {
+                                           if (cid) sayfa->sil(*cid);
+                                       },
+                                       QStringLiteral("sil")},
+                                  });
+    for (auto* b : {satis_b, tahsilat_b, odeme_b, diger_b}) is_satir->addWidget(b);
+    is_satir->addStretch();
+    kalem = new QCheckBox(QStringLiteral("Fatura kalemleri"));
+    kalem->setToolTip(QStringLiteral("Her faturanın altında satılan mal / hizmetleri göster"));
+    kalem->setChecked(
+        ana::json_dogru(ana->kullanici_ayar.deger(QStringLiteral("ekstre_kalem"), true)));
+    connect(kalem, &QCheckBox::toggled, this,
+            _korumali(this, [this](bool acik) { sayfa->_kalem_degisti(acik); }));
+    is_satir->addWidget(kalem);
+    is_satir->addSpacing(12);
+    donem = new QCheckBox(QStringLiteral("Dönem:"));
+    connect(donem, &QCheckBox::toggled, this, ortak::korumali(this, [this] { yenile(); }));
+    is_satir->addWidget(donem);
+    bas = new ortak::TarihGiris(QDate(QDate::currentDate().year(), 1, 1).toString(Qt::ISODate));
+    bit = new ortak::TarihGiris;
+    for (auto* t : {bas, bit})
+        connect(t, &QDateEdit::dateChanged, this, ortak::korumali(this, [this] {
+                    if (donem->isChecked()) yenile();
+                }));
+    is_satir->addWidget(bas);
+    is_satir->addWidget(new QLabel(QStringLiteral("–")));
+    is_satir->addWidget(bit);
+    lay->addLayout(is_satir);
+
+    // Tabs.
+    sek = new QTabWidget;
+    hareket = new ortak::Tablo(_hareket_kolonlari(), nullptr,
+                               [this](const Kayit& r) { return _hareket_menu(r); });
+    hareket->setSortingEnabled(false);
+    connect(hareket, &ortak::Tablo::cift_tik, this,
+            _korumali(this, [this](const std::optional<Kayit>& r) {
+                if (r) _hareket_ac(*r);
+            }));
+
+    acik = new ortak::Tablo({
+        Kolon{.baslik = QStringLiteral("Tarih"),
+              .alan = QStringLiteral("tarih"),
+              .tip = QStringLiteral("tarih"),
+              .genislik = 100},
+        Kolon{.baslik = QStringLiteral("Belge no"),
+              .alan = QStringLiteral("belge_no"),
+              .genislik = 170},
+        Kolon{.baslik = QStringLiteral("Açıklama"),
+              .alan = QStringLiteral("aciklama"),
+              .esnek = true},
+        Kolon{.baslik = QStringLiteral("Vade"),
+              .alan = QStringLiteral("vade"),
+              .tip = QStringLiteral("tarih"),
+              .genislik = 100},
+        Kolon{.baslik = QStringLiteral("Tutar"),
+              .alan = QStringLiteral("tutar"),
+              .tip = QStringLiteral("para"),
+              .genislik = 120,
+              .para_alani = QStringLiteral("para")},
+        Kolon{.baslik = QStringLiteral("Kalan"),
+              .alan = QStringLiteral("kalan"),
+              .tip = QStringLiteral("para"),
+              .genislik = 120,
+              .para_alani = QStringLiteral("para")},
+        Kolon{.baslik = QStringLiteral("Durum"),
+              .alan = Kolon::Fn([](const Kayit& r) {
+                  const qint64 g = r.tam(QStringLiteral("gecikme"));
+                  if (g > 0) return QVariant(QString::number(g) + QStringLiteral(" gün gecikti"));
+                  if (g == 0) return QVariant(QStringLiteral("bugün"));
+                  return QVariant(QString::number(-g) + QStringLiteral(" gün var"));
+              }),
+              .genislik = 150,
+              .renk =
+                  [](const Kayit& r) {
+                      return r.tam(QStringLiteral("gecikme")) > 0
+                                 ? QVariant(QString::fromLatin1(T::KIRMIZI))
+                                 : QVariant();
+                  }},
+    });
+    connect(acik, &ortak::Tablo::cift_tik, this,
+            _korumali(this, [this](const std::optional<Kayit>& r) {
+                if (r && r->tam(QStringLiteral("fatura_id")))
+                    ana->fatura_ac(r->tam(QStringLiteral("fatura_id")));
+            }));
+
+    faturalar = new ortak::Tablo({
+        Kolon{.baslik = QStringLiteral("Tarih"),
+              .alan = QStringLiteral("tarih"),
+              .tip = QStringLiteral("tarih"),
+              .genislik = 100},
+        Kolon{.baslik = QStringLiteral("No"), .alan = QStringLiteral("no"), .genislik = 160},
+        Kolon{.baslik = QStringLiteral("Yön"),
+              .alan = Kolon::Fn([](const Kayit& r) {
+                  return QVariant(r.metin(QStringLiteral("yon")) == u"satis"
+                                      ? QStringLiteral("Satış")
+                                      : QStringLiteral("Alış"));
+              }),
+              .genislik = 70},
+        Kolon{.baslik = QStringLiteral("Tip"),
+              .alan = Kolon::Fn([](const Kayit& r) {
+                  return QVariant(_etiket(F::TIPLER, r.metin(QStringLiteral("tip"))));
+              }),
+              .genislik = 90},
+        Kolon{.baslik = QStringLiteral("Durum"),
+              .alan = Kolon::Fn([](const Kayit& r) {
+                  return QVariant(_etiket(F::DURUMLAR, r.metin(QStringLiteral("durum"))));
+              }),
+              .genislik = 80},
+        Kolon{.baslik = QStringLiteral("Açıklama"),
+              .alan = QStringLiteral("aciklama"),
+              .esnek = true},
+        Kolon{.baslik = QStringLiteral("Tutar"),
+              .alan = QStringLiteral("odenecek"),
+              .tip = QStringLiteral("para"),
+              .genislik = 130,
+              .para_alani = QStringLiteral("para")},
+    });
+    connect(faturalar, &ortak::Tablo::cift_tik, this,
+            _korumali(this, [this](const std::optional<Kayit>& r) {
+                if (r) ana->fatura_ac(r->tam(QStringLiteral("id")));
+            }));
+
+    odemeler = new ortak::Tablo({
+        Kolon{.baslik = QStringLiteral("Tarih"),
+              .alan = QStringLiteral("tarih"),
+              .tip = QStringLiteral("tarih"),
+              .genislik = 100},
+        Kolon{.baslik = QStringLiteral("No"), .alan = QStringLiteral("no"), .genislik = 130},
+        Kolon{.baslik = QStringLiteral("Tür"),
+              .alan = Kolon::Fn([](const Kayit& r) {
+                  return QVariant(r.metin(QStringLiteral("yon")) == u"tahsilat"
+                                      ? QStringLiteral("Tahsilat")
+                                      : QStringLiteral("Ödeme"));
+              }),
+              .genislik = 80},
+        Kolon{.baslik = QStringLiteral("Şekil"),
+              .alan = Kolon::Fn([](const Kayit& r) {
+                  return QVariant(O::etiket(O::SEKILLER, r.metin(QStringLiteral("sekil"))));
+              }),
+              .genislik = 100},
+        Kolon{.baslik = QStringLiteral("Hesap / evrak"),
+              .alan = Kolon::Fn([](const Kayit& r) {
+                  const QString h = r.metin(QStringLiteral("hesap_ad"));
+                  if (!h.isEmpty()) return QVariant(h);
+                  const QString ev = r.metin(QStringLiteral("evrak_vade"));
+                  if (ev.isEmpty()) return QVariant(QString());
+                  QString no = r.metin(QStringLiteral("evrak_no"));
+                  if (no.isEmpty()) no = QStringLiteral("-");
+                  return QVariant(QStringLiteral("No ") + no + QStringLiteral(" · vade ") +
+                                  ortak::tarih_tr(ev));
+              }),
+              .genislik = 200},
+        Kolon{.baslik = QStringLiteral("Açıklama"),
+              .alan = QStringLiteral("aciklama"),
+              .esnek = true},
+        Kolon{.baslik = QStringLiteral("Tutar"),
+              .alan = QStringLiteral("tutar"),
+              .tip = QStringLiteral("para"),
+              .genislik = 120,
+              .para_alani = QStringLiteral("para")},
+    });
+    connect(odemeler, &ortak::Tablo::cift_tik, this,
+            _korumali(this, [this](const std::optional<Kayit>& r) {
+                if (r) ana->odeme_ac(r->tam(QStringLiteral("id")));
+            }));
+
+    kart = new QLabel;
+    kart->setTextFormat(Qt::RichText);
+    kart->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    kart->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    kart->setWordWrap(true);
+    kart->setContentsMargins(8, 12, 8, 8);
+
+    sek->addTab(hareket, QStringLiteral("Hesap hareketleri"));
+    sek->addTab(acik, QStringLiteral("Açık kalemler (vade)"));
+    sek->addTab(faturalar, QStringLiteral("Faturalar"));
+    sek->addTab(odemeler, QStringLiteral("Tahsilat / ödemeler"));
+    sek->addTab(kart, QStringLiteral("Kart bilgileri"));
+    lay->addWidget(sek, 1);
+}
+
+void CariDetay::goster(qint64 cid_) {
+    cid = cid_;
+    yenile();
+}
+
+void CariDetay::yenile() {
+    if (!cid) return;
+    veri::Veri& v = ana->v();
+    Kayit c;
+    try {
+        c = C::getir(v, *cid);
+    } catch (const C::CariHatasi&) {
+        sayfa->listeye_don();
+        return;
+    }
+
+    // Header.
+    unvan->setText(c.metin(QStringLiteral("unvan")));
+    const QString t = c.metin(QStringLiteral("tur"));
+    QString rozet = _tur_etiketi(t);
+    if (c.tam(QStringLiteral("aktif")) == 0) rozet += QStringLiteral(" · pasif");
+    const auto [yazi, zemin] = t == u"musteri"     ? std::pair{T::VURGU_KOYU, T::VURGU_ACIK}
+                               : t == u"tedarikci" ? std::pair{T::TURUNCU, T::TURUNCU_ACIK}
+                                                   : std::pair{T::YESIL, T::YESIL_ACIK};
+    tur->setText(rozet);
+    tur->setObjectName(QStringLiteral("rozet"));
+    tur->setStyleSheet(QStringLiteral("color:") + QString::fromLatin1(yazi) +
+                       QStringLiteral(";background:") + QString::fromLatin1(zemin) + u';');
+
+    QStringList parca;
+    parca << c.metin(QStringLiteral("kod"));
+    const QString vno = c.metin(QStringLiteral("vergi_no"));
+    if (!vno.isEmpty()) {
+        QString s =
+            (vno.size() == 10 ? QStringLiteral("VKN") : QStringLiteral("TCKN")) + u' ' + vno;
+        const QString vd = c.metin(QStringLiteral("vergi_dairesi"));
+        if (!vd.isEmpty()) s += QStringLiteral(" (") + vd + u')';
+        parca << s;
+    }
+    for (const char* k : {"tel", "eposta", "il"}) parca << c.metin(QString::fromLatin1(k));
+    const qint64 vade_gun = c.tam(QStringLiteral("vade_gun"));
+    if (vade_gun)
+        parca << QStringLiteral("vade ") + QString::number(vade_gun) + QStringLiteral(" gün");
+    const QString cpara = c.metin(QStringLiteral("para"));
+    if (!cpara.isEmpty() && cpara != u"TRY") parca << QStringLiteral("hesap ") + cpara;
+    parca.removeAll(QString());
+    bilgi->setText(parca.join(QStringLiteral("  ·  ")));
+
+    // Balance.
+    const auto [pb, b] = C::bakiye_pb(v, *cid);
+    const qint64 tl = C::bakiye(v, *cid);
+    bakiye->setText(_bakiye_metin(qlonglong(b), pb));
+    bakiye->setStyleSheet(QStringLiteral("font-size:19pt;font-weight:700;color:") +
+                          QString::fromLatin1(b > 0   ? T::YESIL
+                                              : b < 0 ? T::KIRMIZI
+                                                      : T::YAZI) +
+                          u';');
+    const Kayitlar acik_l = C::acik_kalemler(v, *cid, {}, true);
+    qint64 geciken = 0;
+    for (const Kayit& k : acik_l)
+        if (k.tam(QStringLiteral("gecikme")) > 0) geciken += k.tam(QStringLiteral("kalan"));
+    QString alt = b > 0   ? QStringLiteral("cari bize borçlu")
+                  : b < 0 ? QStringLiteral("biz cariye borçluyuz")
+                          : QStringLiteral("hesap kapalı");
+    if (geciken) alt += QStringLiteral("  ·  vadesi geçen ") + ortak::para_tr(geciken, pb);
+    const qint64 risk = c.tam(QStringLiteral("risk_limit"));
+    if (risk && tl > risk)
+        alt += QStringLiteral("  ·  risk limiti (") + ortak::para_tr(risk) +
+               QStringLiteral(") aşıldı");
+    if (pb != u"TRY") {
+        std::optional<Ondalik> k;
+        if (ana->kur_seridi)
+            k = ana->kur_seridi->kur(pb, QStringLiteral("tcmb"), QStringLiteral("satis"));
+        alt += QStringLiteral("\nTL defter: ") + _bakiye_metin(qlonglong(tl));
+        if (k && b != 0)
+            alt += QStringLiteral("  ·  bugünkü kurla (") + para::bicim(*k, 4) +
+                   QStringLiteral("): ") +
+                   _bakiye_metin(qlonglong(para::kurus(para::tutar(b) * *k)));
+    }
+    bakiye_alt->setText(alt);
+
+    // Ledger.
+    const QString db = donem->isChecked() ? bas->iso() : QString();
+    const QString dt = donem->isChecked() ? bit->iso() : QString();
+    const C::Ekstre e = C::ekstre(v, *cid, db, dt);
+    Kayitlar satirlar = e.satirlar;
+    if (!db.isEmpty()) {
+        Kayit d;
+        d.ayarla(QStringLiteral("id"), QVariant());
+        d.ayarla(QStringLiteral("tarih"), db);
+        d.ayarla(QStringLiteral("belge_no"), QString());
+        d.ayarla(QStringLiteral("aciklama"), QStringLiteral("Devreden bakiye"));
+        d.ayarla(QStringLiteral("vade"), db);
+        d.ayarla(QStringLiteral("borc"), qlonglong(0));
+        d.ayarla(QStringLiteral("alacak"), qlonglong(0));
+        d.ayarla(QStringLiteral("bakiye"), qlonglong(e.devir));
+        d.ayarla(QStringLiteral("tur"), QStringLiteral("devir"));
+        d.ayarla(QStringLiteral("pb"), e.pb);
+        d.ayarla(QStringLiteral("pb_borc"), qlonglong(0));
+        d.ayarla(QStringLiteral("pb_alacak"), qlonglong(0));
+        d.ayarla(QStringLiteral("pb_bakiye"), qlonglong(e.pb_devir));
+        satirlar.prepend(d);
+    }
+    _hareket_yukle(hareket, satirlar, e.pb, &v, kalem->isChecked());
+    hareket->scrollToBottom();
+
+    acik->yukle(acik_l, false);
+    const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);
+    const QVariant ft = dt.isEmpty() ? QVariant() : QVariant(dt);
+    faturalar->yukle(F::liste(v, {}, {}, fb, ft, {}, qlonglong(*cid)), false);
+    Kayitlar od = O::liste(v, {}, {}, db, dt, *cid, {}, true);
+    for (Kayit& r : od) r[QStringLiteral("_soluk")] = r.metin(QStringLiteral("durum")) == u"iptal";
+    odemeler->yukle(od, false);
+
+    sek->setTabText(1, acik_l.isEmpty() ? QStringLiteral("Açık kalemler")
+                                        : QStringLiteral("Açık kalemler (%1)").arg(acik_l.size()));
+
+    // Card.
+    QStringList tel;
+    for (const char* k : {"tel", "tel2"})
+        if (!c.metin(QString::fromLatin1(k)).isEmpty()) tel << c.metin(QString::fromLatin1(k));
+    QStringList adres;
+    for (const char* k : {"adres", "posta_kodu", "ilce", "il", "ulke"}) {
+        const QString s = c.metin(QString::fromLatin1(k));
+        if (s.isEmpty() || (QLatin1String(k) == QLatin1String("ulke") && s == u"Türkiye")) continue;
+        adres << s;
+    }
+    const QList<std::pair<QString, QString>> satir{
+        {QStringLiteral("Ünvan"), c.metin(QStringLiteral("unvan"))},
+        {QStringLiteral("Kod"), c.metin(QStringLiteral("kod"))},
+        {QStringLiteral("Tür"), _tur_etiketi(t)},
+        {QStringLiteral("Hesap para birimi"), cpara},
+        {QStringLiteral("Yetkili"), c.metin(QStringLiteral("yetkili"))},
+        {QStringLiteral("Vergi no"), vno},
+        {QStringLiteral("Vergi dairesi"), c.metin(QStringLiteral("vergi_dairesi"))},
+        {QStringLiteral("Telefon"), tel.join(QStringLiteral(" / "))},
+        {QStringLiteral("E-posta"), c.metin(QStringLiteral("eposta"))},
+        {QStringLiteral("Web"), c.metin(QStringLiteral("web"))},
+        {QStringLiteral("Adres"), adres.join(u' ')},
+        {QStringLiteral("IBAN"), c.metin(QStringLiteral("iban"))},
+        {QStringLiteral("Grup"), c.metin(QStringLiteral("grup"))},
+        {QStringLiteral("Vade"),
+         vade_gun ? QString::number(vade_gun) + QStringLiteral(" gün") : QString()},
+        {QStringLiteral("Risk limiti"), risk ? ortak::para_tr(risk) : QString()},
+        {QStringLiteral("Notlar"), c.metin(QStringLiteral("notlar"))},
+    };
+    QString html = QStringLiteral("<table cellspacing='6'>");
+    for (const auto& [etiket, deger] : satir)
+        html += QStringLiteral("<tr><td style='color:") + QString::fromLatin1(T::SOLUK) +
+                QStringLiteral(";padding-right:18px'>") + etiket.toHtmlEscaped() +
+                QStringLiteral("</td><td>") +
+                (_bos(deger) ? QStringLiteral("—") : deger.toHtmlEscaped()) +
+                QStringLiteral("</td></tr>");
+    kart->setText(html + QStringLiteral("</table>"));
+}
+
+// ---- Actions -----------------------------------------------------------------------------------
+
+void CariDetay::_ekstre(bool detayli) {
+    if (!cid) return;
+    if (donem->isChecked())
+        ekstre_pdf(this, ana->v(), *cid, bas->iso(), bit->iso(), detayli);
+    else
+        ekstre_pdf(this, ana->v(), *cid, {}, {}, detayli);
+}
+
+ortak::MenuOgeleri CariDetay::_hareket_menu(const Kayit& r) {
+    const QString t = r.metin(QStringLiteral("tur"));
+    if (t == u"acilis" || t == u"duzeltme")
+        return {{QStringLiteral("Dekontu sil"), [this](const Kayit& x) { _dekont_sil(x); },
+                 QStringLiteral("sil")}};
+    if (const qint64 f = r.tam(QStringLiteral("fatura_id")))
+        return {{QStringLiteral("Faturayı aç"), [this, f](const Kayit&) { ana->fatura_ac(f); },
+                 QStringLiteral("fatura")}};
+    if (const qint64 o = r.tam(QStringLiteral("odeme_id")))
+        return {{QStringLiteral("Kaydı aç"), [this, o](const Kayit&) { ana->odeme_ac(o); },
+                 QStringLiteral("tahsilat")}};
+    return {};
+}
+
+void CariDetay::_hareket_ac(const Kayit& r) {
+    if (const qint64 f = r.tam(QStringLiteral("fatura_id")))
+        ana->fatura_ac(f);
+    else if (const qint64 o = r.tam(QStringLiteral("odeme_id")))
+        ana->odeme_ac(o);
+}
+
+void CariDetay::_dekont() {
+    if (!cid) return;
+    DekontForm d(ana->v(), *cid, this);
+    if (ortak::pencere_ac(d) == QDialog::Accepted) ana->degisti();
+}
+
+void CariDetay::_dekont_sil(const Kayit& r) {
+    if (!ortak::sor(this, QStringLiteral("Bu dekont silinsin mi?"),
+                    {.evet = QStringLiteral("Sil"), .tehlikeli = true}))
+        return;
+    try {
+        C::hareket_sil(ana->v(), r.tam(QStringLiteral("id")));
+    } catch (const std::exception& e) {
+        ortak::hata(this, e);
+    }
+    ana->degisti();
+}

@@ -1,0 +1,582 @@
+// The accounts page: construction, reload of the list, totals line, cards, preview,
+// deletion, the account card form and the Excel import.
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMap>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/cariler/cari_form.h"
+#include "arayuz/cariler/cariler.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/cari.h"
+#include "cekirdek/excel.h"
+#include "cekirdek/rapor.h"
+#include "cekirdek/veri.h"
+
+namespace C = cari;
+namespace R = rapor;
+namespace X = excel;
+namespace T = tema;
+
+using namespace cariler;
+
+namespace {
+
+QString _tur_etiketi(const QString& tur) {
+    for (const auto& [k, e] : C::TURLER)
+        if (k == tur) return e;
+    return {};
+}
+
+// The stored splitter sizes when they are a list of two whole sizes, else 430 and 330.
+QList<int> _bolme_olculeri(const QVariant& d) {
+    if (d.typeId() == QMetaType::QVariantList) {
+        const QVariantList l = d.toList();
+        if (l.size() == 2) {
+            QList<int> r;
+            for (const QVariant& x : l) {
+                bool tamam = false;
+                const double s = x.toDouble(&tamam);
+                if (!tamam || x.typeId() == QMetaType::QString || x.typeId() == QMetaType::Bool ||
+                    !(s >= 0 && s < 100000))
+                    break;
+                r << int(s);
+            }
+            if (r.size() == 2) return r;
+        }
+    }
+    return {430, 330};
+}
+
+// A one-line label that gives way to its neighbours: drawn cut with "…" when narrower
+// than its text.
+class KisalanEtiket : public QLabel {
+  public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {60, QLabel::minimumSizeHint().height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QStyleOption o;
+        o.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &o, &p, this);
+        const QRect r = contentsRect();
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
+}  // namespace
+
+CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
+    using ortak::Kolon;
+    setObjectName(QStringLiteral("sayfa"));
+    yigin = new QStackedWidget;
+    auto* dis = new QVBoxLayout(this);
+    dis->setContentsMargins(0, 0, 0, 0);
+    dis->addWidget(yigin);
+
+    auto* liste = new QWidget;
+    liste->setObjectName(QStringLiteral("sayfa"));
+    auto* lay = new QVBoxLayout(liste);
+    lay->setContentsMargins(24, 4, 24, 16);
+    lay->setSpacing(12);
+
+    // Cards.
+    auto* kr = new QHBoxLayout;
+    kr->setSpacing(12);
+    k_alacak = new ortak::Kart(QStringLiteral("Toplam alacak"), QStringLiteral("cari"), T::VURGU,
+                               nullptr, QStringLiteral("mavi"));
+    k_borc = new ortak::Kart(QStringLiteral("Toplam borcumuz"), QStringLiteral("cari"), T::VURGU,
+                             nullptr, QStringLiteral("kirmizi"));
+    k_gecen = new ortak::Kart(QStringLiteral("Vadesi geçen"), QStringLiteral("uyari"), T::VURGU,
+                              nullptr, QStringLiteral("sari"));
+    k_tahsilat = new ortak::Kart(QStringLiteral("Bu ay tahsilat"), QStringLiteral("tahsilat"),
+                                 T::VURGU, nullptr, QStringLiteral("yesil"));
+    connect(k_alacak, &ortak::Kart::tiklandi, this,
+            ortak::korumali(this, [this] { filtre(QStringLiteral("borclu")); }));
+    connect(k_borc, &ortak::Kart::tiklandi, this,
+            ortak::korumali(this, [this] { filtre(QStringLiteral("alacakli")); }));
+    connect(k_gecen, &ortak::Kart::tiklandi, this,
+            ortak::korumali(this, [this] { ana->git(QStringLiteral("raporlar")); }));
+    connect(k_tahsilat, &ortak::Kart::tiklandi, this,
+            ortak::korumali(this, [this] { ana->git(QStringLiteral("tahsilat")); }));
+    for (auto* k : {k_alacak, k_borc, k_gecen, k_tahsilat}) kr->addWidget(k);
+    lay->addLayout(kr);
+
+    // Filters.
+    auto* ust = new QHBoxLayout;
+    ust->setSpacing(8);
+    ara = new ortak::AramaKutusu(QStringLiteral("Ünvan, kod, vergi no, telefon…"));
+    // The row must fit the window's default width: the search box and the combos give way.
+    ara->setMinimumWidth(150);
+    connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { yenile(); }));
+    ust->addWidget(ara);
+    tur = new ortak::Segment({{QString(), QStringLiteral("Tümü")},
+                              {QStringLiteral("musteri"), QStringLiteral("Müşteriler")},
+                              {QStringLiteral("tedarikci"), QStringLiteral("Tedarikçiler")}});
+    connect(tur, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { yenile(); }));
+    ust->addWidget(tur);
+    bakiye = new QComboBox;
+    bakiye->addItem(QStringLiteral("Tüm bakiyeler"), QString());
+    bakiye->addItem(QStringLiteral("Bize borçlu olanlar"), QStringLiteral("borclu"));
+    bakiye->addItem(QStringLiteral("Bizim borçlu olduklarımız"), QStringLiteral("alacakli"));
+    bakiye->addItem(QStringLiteral("Bakiyesi sıfır"), QStringLiteral("sifir"));
+    bakiye->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    bakiye->setMinimumContentsLength(8);
+    bakiye->view()->setMinimumWidth(bakiye->view()->sizeHintForColumn(0) + 24);
+    connect(bakiye, &QComboBox::currentIndexChanged, this,
+            ortak::korumali(this, [this] { yenile(); }));
+    ust->addWidget(bakiye);
+    grup = new QComboBox;
+    grup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    grup->setMinimumContentsLength(7);
+    connect(grup, &QComboBox::currentIndexChanged, this,
+            ortak::korumali(this, [this] { yenile(); }));
+    ust->addWidget(grup);
+    pasif = new QCheckBox(QStringLiteral("Pasifler"));
+    connect(pasif, &QCheckBox::toggled, this, ortak::korumali(this, [this] { yenile(); }));
+    ust->addWidget(pasif);
+    ust->addStretch();
+    excel_b = ortak::menu_dugmesi(
+        QStringLiteral("Excel"),
+        {{QStringLiteral("Listeyi Excel'e aktar"),
+          [this] { ortak::excel_aktar(this, *tablo, QStringLiteral("Cariler"), ana->v()); },
+          QStringLiteral("excel")},
+         {QStringLiteral("Excel'den cari aktar…"), [this] { _ice_al(); }, QStringLiteral("yukle")},
+         {QStringLiteral("Boş Excel şablonu"), [this] { _sablon(); }, QStringLiteral("indir")}},
+        QStringLiteral("excel"));
+    ust->addWidget(excel_b);
+    yeni_b = ortak::dugme(QStringLiteral("Yeni cari"), QStringLiteral("arti"),
+                          QStringLiteral("birincil"), {}, QStringLiteral("F5"));
+    connect(yeni_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { yeni(); }));
+    ust->addWidget(yeni_b);
+    lay->addLayout(ust);
+
+    // Account table.
+    tablo = new ortak::Tablo(
+        {
+            Kolon{.baslik = QStringLiteral("Kod"), .alan = QStringLiteral("kod"), .genislik = 80},
+            Kolon{
+                .baslik = QStringLiteral("Ünvan"),
+                .alan = QStringLiteral("unvan"),
+                .esnek = true,
+                .ikon = [](const Kayit& r) { return T::avatar(r.metin(QStringLiteral("unvan"))); }},
+            Kolon{.baslik = QStringLiteral("Tür"),
+                  .alan = Kolon::Fn([](const Kayit& r) {
+                      return QVariant(_tur_etiketi(r.metin(QStringLiteral("tur"))));
+                  }),
+                  .genislik = 150,
+                  .renk =
+                      [](const Kayit& r) {
+                          const QString t = r.metin(QStringLiteral("tur"));
+                          return QVariant(QString::fromLatin1(t == u"musteri"     ? T::MOR
+                                                              : t == u"tedarikci" ? T::TURUNCU
+                                                                                  : T::YESIL));
+                      },
+                  .kalin = true},
+            Kolon{
+                .baslik = QStringLiteral("Grup"), .alan = QStringLiteral("grup"), .genislik = 100},
+            Kolon{.baslik = QStringLiteral("İl"), .alan = QStringLiteral("il"), .genislik = 100},
+            Kolon{.baslik = QStringLiteral("Telefon"),
+                  .alan = QStringLiteral("tel"),
+                  .genislik = 140},
+            Kolon{.baslik = QStringLiteral("Son hareket"),
+                  .alan = QStringLiteral("son_tarih"),
+                  .tip = QStringLiteral("tarih"),
+                  .genislik = 100},
+            Kolon{.baslik = QStringLiteral("Bakiye"),
+                  .alan = QStringLiteral("pb_bakiye"),
+                  .tip = QStringLiteral("bakiye"),
+                  .genislik = 150,
+                  .para_alani = QStringLiteral("para"),
+                  .ipucu = QStringLiteral("Carinin kendi para biriminde · B: cari bize borçlu · A: "
+                                          "biz cariye borçluyuz")},
+        },
+        nullptr, [this](const Kayit& r) { return _menu(r); });
+    tablo->setSelectionMode(QAbstractItemView::SingleSelection);
+    tablo->verticalHeader()->setDefaultSectionSize(38);
+    tablo->setIconSize(QSize(26, 26));
+    connect(tablo, &ortak::Tablo::cift_tik, this,
+            _korumali(this, [this](const std::optional<Kayit>& r) {
+                if (r) ac(r->tam(QStringLiteral("id")));
+            }));
+    connect(tablo, &ortak::Tablo::secim_degisti, this,
+            ortak::korumali(this, [this] { _alt_yenile(); }));
+
+    auto* ust_kutu = new QWidget;
+    auto* uk = new QVBoxLayout(ust_kutu);
+    uk->setContentsMargins(0, 0, 0, 6);
+    uk->setSpacing(6);
+    uk->addWidget(tablo, 1);
+    ozet = new QLabel;
+    ozet->setObjectName(QStringLiteral("etiket"));
+    ozet->setTextFormat(Qt::PlainText);
+    uk->addWidget(ozet);
+
+    // Preview.
+    auto* alt = new QWidget;
+    auto* al = new QVBoxLayout(alt);
+    al->setContentsMargins(0, 8, 0, 0);
+    al->setSpacing(6);
+    auto* ab = new QHBoxLayout;
+    alt_unvan = new KisalanEtiket(QStringLiteral("Cari seçin"));
+    alt_unvan->setObjectName(QStringLiteral("bolum"));
+    alt_unvan->setTextFormat(Qt::PlainText);
+    ab->addWidget(alt_unvan);
+    alt_bakiye = new QLabel;
+    alt_bakiye->setTextFormat(Qt::PlainText);
+    alt_bakiye->setStyleSheet(QStringLiteral("font-weight:700;font-size:11pt;"));
+    ab->addWidget(alt_bakiye);
+    ab->addStretch();
+    alt_kalem = new QCheckBox(QStringLiteral("Fatura kalemleri"));
+    alt_kalem->setToolTip(QStringLiteral("Her faturanın altında satılan mal / hizmetleri göster"));
+    alt_kalem->setChecked(
+        ana::json_dogru(ana->kullanici_ayar.deger(QStringLiteral("ekstre_kalem"), true)));
+    connect(alt_kalem, &QCheckBox::toggled, this,
+            _korumali(this, [this](bool acik) { _kalem_degisti(acik); }));
+    ab->addWidget(alt_kalem);
+    struct Dugme {
+        const char* metin;
+        const char* ikon;
+        const char* tur;
+        std::function<void(qint64)> is;
+    };
+    const QList<Dugme> dugmeler{
+        {"Satış faturası", "fatura", "birincil",
+         [this](qint64 c) { ana->yeni_fatura(QStringLiteral("satis"), c); }},
+        {"Tahsilat al", "tahsilat", "yesil",
+         [this](qint64 c) { ana->yeni_odeme(QStringLiteral("tahsilat"), c); }},
+        {"Ödeme yap", "tahsilat", "",
+         [this](qint64 c) { ana->yeni_odeme(QStringLiteral("odeme"), c); }},
+        {"Ekstre PDF", "pdf", "", [this](qint64 c) { ekstre_pdf(this, ana->v(), c); }},
+        {"Detay", "cari", "", [this](qint64 c) { ac(c); }},
+    };
+    for (const Dugme& d : dugmeler) {
+        QPushButton* b = ortak::dugme(QString::fromUtf8(d.metin), QString::fromUtf8(d.ikon),
+                                      QString::fromUtf8(d.tur));
+        connect(b, &QPushButton::clicked, this,
+                ortak::korumali(this, [this, is = d.is] { _secili_ile(is); }));
+        ab->addWidget(b);
+        alt_dugmeler << b;
+    }
+    al->addLayout(ab);
+    alt_hareket = new ortak::Tablo(_hareket_kolonlari());
+    alt_hareket->setSortingEnabled(false);
+    connect(alt_hareket, &ortak::Tablo::cift_tik, this,
+            _korumali(this, [this](const std::optional<Kayit>& r) {
+                if (r) _hareket_ac(*r);
+            }));
+    al->addWidget(alt_hareket, 1);
+
+    bolme = new QSplitter(Qt::Vertical);
+    bolme->setChildrenCollapsible(false);
+    bolme->setHandleWidth(8);
+    bolme->addWidget(ust_kutu);
+    bolme->addWidget(alt);
+    bolme->setStretchFactor(0, 3);
+    bolme->setStretchFactor(1, 2);
+    bolme->setSizes(_bolme_olculeri(ana->kullanici_ayar.deger(QStringLiteral("cari_bolme"))));
+    connect(bolme, &QSplitter::splitterMoved, this, [this] {
+        QVariantList l;
+        for (int s : bolme->sizes()) l << qint64(s);
+        ana->kullanici_ayar[QStringLiteral("cari_bolme")] = l;
+    });
+    lay->addWidget(bolme, 1);
+
+    yigin->addWidget(liste);
+    detay = new CariDetay(this);
+    yigin->addWidget(detay);
+}
+
+// ---- Page protocol ------------------------------------------------------------------------
+
+void CarilerSayfasi::yenile() {
+    veri::Veri& v = ana->v();
+
+    const QVariant onceki = grup->currentData();
+    {
+        const QSignalBlocker b(grup);
+        grup->clear();
+        grup->addItem(QStringLiteral("Tüm gruplar"));
+        for (const QString& g : C::gruplar(v)) grup->addItem(g, g);
+        const int i = onceki.isValid() ? grup->findData(onceki) : -1;
+        grup->setCurrentIndex(i < 0 ? 0 : i);
+    }
+
+    Kayitlar satirlar =
+        C::liste(v, ara->text(), tur->secili().value_or(QString()), grup->currentData().toString(),
+                 bakiye->currentData().toString(), pasif->isChecked());
+    QMap<QString, std::pair<qint64, qint64>> toplam;
+    toplam[QStringLiteral("TRY")] = {0, 0};
+    for (Kayit& r : satirlar) {
+        r[QStringLiteral("_soluk")] = r.tam(QStringLiteral("aktif")) == 0;
+        const qint64 b = r.tam(QStringLiteral("pb_bakiye"));
+        auto& t = toplam[r.metin(QStringLiteral("para"))];
+        if (b > 0) t.first += b;
+        if (b < 0) t.second -= b;
+    }
+    {
+        // The preview is rebuilt once below, not on each selection step.
+        const QSignalBlocker b(tablo);
+        tablo->yukle(satirlar);
+        if (!satirlar.isEmpty() && !tablo->selectionModel()->hasSelection()) tablo->selectRow(0);
+    }
+
+    QStringList kodlar = toplam.keys();
+    kodlar.removeAll(QStringLiteral("TRY"));
+    kodlar.sort();
+    kodlar.prepend(QStringLiteral("TRY"));
+    QStringList alacak, borc;
+    for (const QString& k : kodlar) {
+        const auto [a, b] = toplam.value(k);
+        if (k == u"TRY" || a) alacak << ortak::para_tr(a, k);
+        if (k == u"TRY" || b) borc << ortak::para_tr(b, k);
+    }
+    ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" cari  ·  alacağımız ") +
+                  alacak.join(QStringLiteral(" + ")) + QStringLiteral("  ·  borcumuz ") +
+                  borc.join(QStringLiteral(" + ")));
+
+    _kartlar();
+    _alt_yenile();
+    if (yigin->currentWidget() == detay) detay->yenile();
+}
+
+void CarilerSayfasi::filtre(const QString& ad) {
+    if (ad != u"borclu" && ad != u"alacakli") return;
+    const int i = bakiye->findData(ad);
+    if (i >= 0) bakiye->setCurrentIndex(i);
+}
+
+void CarilerSayfasi::kurlar_degisti() {
+    if (yigin->currentWidget() == detay && isVisible()) detay->yenile();
+}
+
+void CarilerSayfasi::listeye_don() {
+    yigin->setCurrentIndex(0);
+    yenile();
+}
+
+void CarilerSayfasi::ac(qint64 cid) {
+    detay->goster(cid);
+    yigin->setCurrentWidget(detay);
+}
+
+void CarilerSayfasi::yeni() {
+    if (!_kart_formu(std::nullopt)) return;
+    ana->degisti();
+    ortak::bildir(this, QStringLiteral("Cari kaydedildi."));
+}
+
+void CarilerSayfasi::duzenle(qint64 cid) {
+    if (_kart_formu(cid)) ana->degisti();
+}
+
+bool CarilerSayfasi::_kart_formu(std::optional<qint64> cid) {
+    CariForm f(ana->v(), cid, this);
+    return ortak::pencere_ac(f) == QDialog::Accepted;
+}
+
+void CarilerSayfasi::sil(qint64 cid) {
+    veri::Veri& v = ana->v();
+    const Kayit c = C::getir(v, cid);
+    if (!ortak::sor(
+            this,
+            u'\'' + c.metin(QStringLiteral("unvan")) +
+                QStringLiteral("' silinsin mi?\nHareketi olan cari silinmez, pasife alınır."),
+            {.evet = QStringLiteral("Sil"), .tehlikeli = true}))
+        return;
+    const QString sonuc = C::sil(v, cid);
+    ortak::bildir(this, sonuc == u"silindi"
+                            ? QStringLiteral("Cari silindi.")
+                            : QStringLiteral("Hareketi olduğu için pasife alındı."));
+    if (yigin->currentWidget() == detay) yigin->setCurrentIndex(0);
+    ana->degisti();
+}
+
+// ---- Row menu and selection ------------------------------------------------------------------
+
+ortak::MenuOgeleri CarilerSayfasi::_menu(const Kayit&) {
+    const auto id = [](const Kayit& r) { return r.tam(QStringLiteral("id")); };
+    return {
+        {QStringLiteral("Aç"), [this, id](const Kayit& r) { ac(id(r)); }, QStringLiteral("cari")},
+        {QStringLiteral("Kartı düzenle"), [this, id](const Kayit& r) { duzenle(id(r)); },
+         QStringLiteral("duzenle")},
+        ortak::AYRAC_SATIR,
+        {QStringLiteral("Satış faturası"),
+         [this, id](const Kayit& r) { ana->yeni_fatura(QStringLiteral("satis"), id(r)); },
+         QStringLiteral("fatura")},
+        {QStringLiteral("Tahsilat al"),
+         [this, id](const Kayit& r) { ana->yeni_odeme(QStringLiteral("tahsilat"), id(r)); },
+         QStringLiteral("tahsilat")},
+        {QStringLiteral("Ödeme yap"),
+         [this, id](const Kayit& r) { ana->yeni_odeme(QStringLiteral("odeme"), id(r)); },
+         QStringLiteral("tahsilat")},
+        ortak::AYRAC_SATIR,
+        {QStringLiteral("Ekstre PDF (detaylı)"),
+         [this, id](const Kayit& r) { ekstre_pdf(this, ana->v(), id(r)); }, QStringLiteral("pdf")},
+        {QStringLiteral("Ekstre PDF (özet)"),
+         [this, id](const Kayit& r) { ekstre_pdf(this, ana->v(), id(r), {}, {}, false); },
+         QStringLiteral("pdf")},
+        ortak::AYRAC_SATIR,
+        {QStringLiteral("Sil / pasife al"), [this, id](const Kayit& r) { sil(id(r)); },
+         QStringLiteral("sil")},
+    };
+}
+
+std::optional<qint64> CarilerSayfasi::_secili_cari() const {
+    const auto r = tablo->secili();
+    if (!r) return std::nullopt;
+    return r->tam(QStringLiteral("id"));
+}
+
+void CarilerSayfasi::_secili_ile(const std::function<void(qint64)>& fn) {
+    if (!_secili_cari()) return;
+    fn(*_secili_cari());
+}
+
+void CarilerSayfasi::_hareket_ac(const Kayit& r) {
+    if (const qint64 f = r.tam(QStringLiteral("fatura_id")))
+        ana->fatura_ac(f);
+    else if (const qint64 o = r.tam(QStringLiteral("odeme_id")))
+        ana->odeme_ac(o);
+}
+
+// ---- Cards and preview -------------------------------------------------------------------------
+
+void CarilerSayfasi::_kartlar() {
+    R::CariKartlari k;
+    try {
+        k = R::cari_kartlari(ana->v());
+    } catch (...) {
+        return;  // the cards keep their figures
+    }
+    QStringList alacak, borc;
+    for (const R::DovizToplam& d : k.doviz) {
+        if (d.alacak) alacak << ortak::para_tr(d.alacak, d.para);
+        if (d.borc) borc << ortak::para_tr(d.borc, d.para);
+    }
+    const QString ayrac = QStringLiteral("  ·  ");
+    QString a = QString::number(k.n_borclu) + QStringLiteral(" cari borçlu");
+    if (!alacak.isEmpty()) a += QStringLiteral("  ·  döviz: ") + alacak.join(ayrac);
+    k_alacak->ayarla(ortak::para_tr(k.alacak), a);
+    QString b = QString::number(k.n_alacakli) + QStringLiteral(" cariye borçluyuz");
+    if (!borc.isEmpty()) b += QStringLiteral("  ·  döviz: ") + borc.join(ayrac);
+    k_borc->ayarla(ortak::para_tr(k.borc), b);
+    const QString ipucu =
+        QStringLiteral("TL tutar, döviz carilerde işlem günü kurlarıyla TL karşılığıdır (defter).");
+    k_alacak->setToolTip(ipucu);
+    k_borc->setToolTip(ipucu);
+    k_gecen->ayarla(ortak::para_tr(k.vadesi_gecen),
+                    k.n_gecen ? QString::number(k.n_gecen) + QStringLiteral(" caride gecikme")
+                              : QStringLiteral("Geciken alacak yok"));
+    k_tahsilat->ayarla(ortak::para_tr(k.tahsilat_ay),
+                       _tahsilat_alt(k.tahsilat_ay, k.tahsilat_onceki));
+}
+
+void CarilerSayfasi::_alt_yenile() {
+    const auto r = tablo->secili();
+    for (QPushButton* b : alt_dugmeler) b->setEnabled(bool(r));
+    if (!r) {
+        alt_unvan->setText(QStringLiteral("Cari seçin"));
+        alt_bakiye->setText(QString());
+        alt_hareket->yukle({}, false);
+        return;
+    }
+    veri::Veri& v = ana->v();
+    const C::Ekstre e = C::ekstre(v, r->tam(QStringLiteral("id")));
+    const QString ad = r->metin(QStringLiteral("unvan"));
+    alt_unvan->setText(ad);
+    alt_unvan->setToolTip(ortak::duz_ipucu(ad));
+    const qint64 b = e.pb_bakiye;
+    alt_bakiye->setText(QStringLiteral("Bakiye ") + _bakiye_metin(qlonglong(b), e.pb));
+    alt_bakiye->setToolTip(e.pb != u"TRY"
+                               ? ortak::duz_ipucu(QStringLiteral("TL defter bakiyesi: ") +
+                                                  _bakiye_metin(qlonglong(e.bakiye)))
+                               : QString());
+    const QString renk = QString::fromLatin1(b > 0 ? T::YESIL : b < 0 ? T::KIRMIZI : T::SOLUK);
+    const QString zemin = b > 0   ? QString::fromLatin1(T::YESIL_ACIK)
+                          : b < 0 ? QString::fromLatin1(T::KIRMIZI_ACIK)
+                                  : QStringLiteral("#EEF1F6");
+    alt_bakiye->setStyleSheet(
+        QStringLiteral("font-weight:700;font-size:9.5pt;color:") + renk +
+        QStringLiteral(";background:") + zemin +
+        QStringLiteral(";border-radius:10px;padding:3px 10px;margin-left:8px;"));
+    _hareket_yukle(alt_hareket, e.satirlar, e.pb, &v, alt_kalem->isChecked());
+    alt_hareket->scrollToBottom();
+}
+
+void CarilerSayfasi::_kalem_degisti(bool acik) {
+    ana->kullanici_ayar_yaz(QStringLiteral("ekstre_kalem"), acik);
+    for (QCheckBox* k : {alt_kalem, detay->kalem})
+        if (k->isChecked() != acik) {
+            const QSignalBlocker b(k);
+            k->setChecked(acik);
+        }
+    _alt_yenile();
+    if (yigin->currentWidget() == detay) detay->yenile();
+}
+
+// ---- Excel import and template -------------------------------------------------------------
+
+void CarilerSayfasi::_sablon() {
+    const QString yol = ortak::kaydet_sor(
+        this, QStringLiteral("Excel şablonu"),
+        QDir(ortak::cikti_klasoru(ana->v())).filePath(QStringLiteral("cari_sablonu.xlsx")),
+        QStringLiteral("Excel (*.xlsx)"));
+    if (yol.isEmpty()) return;
+    X::cari_sablon(yol);
+    ortak::ac(yol);
+}
+
+void CarilerSayfasi::_ice_al() {
+    const QString yol = ortak::dosya_sor(this, QStringLiteral("Excel'den cari aktar"), {},
+                                         QStringLiteral("Excel (*.xlsx)"));
+    if (yol.isEmpty()) return;
+    veri::Veri& v = ana->v();
+    X::AktarimSonucu on;
+    try {
+        on = X::cari_ice_al(v, yol, true);
+    } catch (...) {
+        ortak::hata(this, QStringLiteral("Dosya okunamadı: ") +
+                              ortak::hata_metni(std::current_exception()));
+        return;
+    }
+    if (on.satirlar.isEmpty()) {
+        ortak::hata(this, QStringLiteral("Dosyada cari bulunamadı. İlk satır başlık olmalı (Ünvan, "
+                                         "Vergi No, ...). Şablonu kullanın."));
+        return;
+    }
+    if (!ortak::sor(this,
+                    QString::number(on.satirlar.size()) +
+                        QStringLiteral(" cari bulundu. Aktarılsın mı?\n(Aynı vergi numaralı "
+                                       "cariler atlanır.)"),
+                    {.evet = QStringLiteral("Aktar")}))
+        return;
+    X::AktarimSonucu s;
+    try {
+        s = X::cari_ice_al(v, yol, false);
+    } catch (const hata::Hata& e) {
+        // Accounts added before the failing row stay: the list must show them.
+        ortak::hata(this, e);
+        ana->degisti();
+        return;
+    }
+    ortak::bilgi(this, _aktarim_ozeti(s.eklenen, s.atlanan, s.uyarilar));
+    ana->degisti();
+}

@@ -1,0 +1,201 @@
+#pragma once
+// Invoice form: one sales or purchase invoice with its header, a keyboard-driven line
+// grid with product completion, live totals and warnings, the exchange rate of a
+// foreign-currency invoice, saving as draft or issued, printing, cancelling, deleting,
+// copying and taking its payment.
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "cekirdek/kayit.h"
+
+class AnaPencere;
+class QComboBox;
+class QEvent;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace veri {
+class Veri;
+}
+
+namespace ortak {
+class BilgiKutusu;
+class CariSecici;
+class ParaGiris;
+class TarihGiris;
+}  // namespace ortak
+
+// Columns of the line grid.
+inline constexpr int K_AD = 0;
+inline constexpr int K_MIKTAR = 1;
+inline constexpr int K_BIRIM = 2;
+inline constexpr int K_FIYAT = 3;
+inline constexpr int K_ISK = 4;
+inline constexpr int K_KDV = 5;
+inline constexpr int K_TUTAR = 6;
+inline constexpr int K_SIL = 7;
+
+namespace fatura_form {
+
+// Carries a rate lookup's answer from its worker thread to the form: the rate (an
+// Ondalik, or no value) and the list date or a failure message, with the number of
+// the request it answers.
+class _Kur : public QObject {
+    Q_OBJECT
+  Q_SIGNALS:
+    void geldi(const QVariant& kur, const QString& metin, quint64 istek);
+};
+
+}  // namespace fatura_form
+
+class FaturaForm : public QDialog {
+    Q_OBJECT
+  public:
+    // A stored invoice (`fid`, in its own direction), else a copy (`kopya`, the pair of
+    // fatura::kopyala), else a new invoice of direction `yon` with an optional account
+    // and type. Accepted means saved, cancelled or deleted.
+    FaturaForm(veri::Veri& v, const QString& yon = QStringLiteral("satis"),
+               std::optional<qint64> fid = std::nullopt,
+               std::optional<qint64> cari_id = std::nullopt, QWidget* ust = nullptr,
+               std::optional<std::pair<Kayit, Kayitlar>> kopya = std::nullopt,
+               const QString& tip = {});
+    ~FaturaForm() override;
+
+    // The editors of one grid row.
+    struct Satir {
+        QLineEdit* ad = nullptr;
+        ortak::ParaGiris* miktar = nullptr;
+        QComboBox* birim = nullptr;
+        ortak::ParaGiris* fiyat = nullptr;
+        ortak::ParaGiris* isk = nullptr;
+        QComboBox* kdv = nullptr;
+        QLabel* tutar = nullptr;
+        // The keyboard stop at position `i` of SIRA.
+        QWidget* durak(int i) const;
+    };
+    // Keyboard order of a row's editors.
+    static constexpr std::array<const char*, 6> SIRA{"ad",    "miktar", "birim",
+                                                     "fiyat", "isk",    "kdv"};
+
+    veri::Veri& v;
+    QString yon;
+    std::optional<qint64> fid;
+
+    QLabel* baslik;
+    QLabel* durum;
+    ortak::CariSecici* cari;
+    QToolButton* yeni_cari_b;
+    QLabel* cari_bilgi;
+    ortak::TarihGiris* tarih;
+    ortak::TarihGiris* vade;
+    QLineEdit* no;
+    QLabel* no_etiket;
+    QComboBox* tip;
+    QComboBox* para;
+    ortak::ParaGiris* kur;
+    QPushButton* kur_dugme;
+    QWidget* kur_alan;
+    QPushButton* diger_b;
+    QWidget* diger;
+    QLineEdit* irsaliye;
+    ortak::TarihGiris* irsaliye_tarih;
+    QLineEdit* siparis;
+    QTableWidget* tablo;
+    QPushButton* kalem_b;
+    QPlainTextEdit* aciklama;
+    ortak::BilgiKutusu* uyari;
+    QFrame* toplam_kutu;
+    QGridLayout* tl;
+    QPushButton* islem;
+    QPushButton* vazgec_b;
+    QPushButton* taslak_b;
+    QPushButton* pdf_b;
+    QPushButton* kes_b;
+
+    // ---- Line grid ----
+    // Appends a row (filled from the stored line `s` when given) and returns its index.
+    int _satir_ekle(const Kayit& s = {}, bool odak = false);
+    QList<Satir> _satirlar() const;
+    // Row and SIRA position of a grid editor (the unit's inner line edit counts as the
+    // unit); none for any other widget.
+    std::optional<std::pair<int, int>> _konum(const QWidget* w) const;
+    void _odakla(QWidget* w);
+    void _satir_sil(QLineEdit* ad);
+    void _ad_degisti();
+    void _urun_secildi(QLineEdit* ad, const QString& metin);
+    // The line records of the rows with a name, top to bottom.
+    Kayitlar _satir_verisi() const;
+
+    // ---- Totals, warnings, header record ----
+    void _hesapla();
+    Kayit _baslik_verisi() const;
+
+    // ---- Headings and actions ----
+    void _basliklar();
+    void _islem_menusu();
+    void _pdf();
+    void _odeme();
+
+    // ---- Loading, saving, cancelling, deleting, copying ----
+    void _doldur(const Kayit& f, const Kayitlar& ss);
+    void _kaydet(const QString& durum, bool pdf = false);
+    void _iptal();
+    void _sil();
+    void _kopyala();
+
+    // ---- Account, due date, currency and rate ----
+    void _cari_degisti(bool vade_koru = false);
+    void _vade_hesapla();
+    void _tarih_degisti();
+    void _yeni_cari();
+    void _para_degisti(const QString& p);
+    void _kur_al();
+    void _kur_geldi(const QVariant& k, const QString& m, quint64 istek);
+
+    // Rate lookups still running on worker threads (for tests).
+    static int _suren_getirmeler();
+
+    QMap<QString, Kayit> _urunler;  // active products by name
+    bool _yukleniyor = true;
+    bool _vade_elle = false;
+    bool _irsaliye_tarih_elle = false;  // a waybill date of its own, kept without a number
+    fatura_form::_Kur* _kur_sinyal;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    struct Kanal;
+    // The main window this form belongs to: its parent, else the program's one.
+    AnaPencere* _ana() const;
+    // Keeps the invoice's own account in the picker even when the list leaves it out.
+    void _cari_listede_tut(qint64 cid);
+    // Opens the account card for a new account; its id when it was saved.
+    std::optional<qint64> _cari_formu_ac(const Kayit& varsayilan);
+
+    QStringList _urun_adlari;  // completion list, sorted by lower case
+    // The totals card as last laid out: its row captions, value labels and the amount
+    // in words.
+    QStringList _kart_etiketleri;
+    QList<QLabel*> _kart_degerleri;
+    QLabel* _kart_yazi = nullptr;
+    QString _onceki_para = QStringLiteral("TRY");
+    quint64 _kur_istek = 0;  // number of the latest rate request
+    QString _kur_istek_para, _kur_istek_tarih;
+    std::shared_ptr<Kanal> _kanal;
+};

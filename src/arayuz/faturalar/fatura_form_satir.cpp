@@ -1,0 +1,479 @@
+// Invoice form, line grid and totals: building and reading the rows, keyboard movement
+// between the editors, product completion, and the live recalculation through the core.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+
+#include "arayuz/faturalar/fatura_form.h"
+#include "arayuz/ortak/girdi.h"
+#include "arayuz/ortak/temel.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/fatura.h"
+#include "cekirdek/para.h"
+#include "cekirdek/veri.h"
+
+namespace F = fatura;
+namespace T = tema;
+
+namespace {
+
+// A value the program writes into an input keeps its exact decimal while the input
+// shows the text written then: a price or a discount with more places than the input
+// shows is neither cut by the totals nor by saving. The user's own figure replaces it.
+void _tam_yaz(ortak::ParaGiris* g, const Ondalik& d) {
+    g->setDeger(d);
+    g->setProperty("tam", d.sabit());
+    g->setProperty("tam_yazi", g->text());
+}
+
+QString _tam_oku(const ortak::ParaGiris* g) {
+    const QVariant t = g->property("tam");
+    if (t.isValid() && g->property("tam_yazi").toString() == g->text()) return t.toString();
+    return g->deger().sabit();
+}
+
+// Quantity, price and discount texts of a row: a discount stored as an amount holds
+// while they are the ones loaded.
+QString _iz(const ortak::ParaGiris* miktar, const ortak::ParaGiris* fiyat,
+            const ortak::ParaGiris* isk) {
+    return miktar->text() + QChar(0x1F) + fiyat->text() + QChar(0x1F) + isk->text();
+}
+
+QVariant _bos_degil(const QVariant& d) {
+    if (d.isNull() || !d.isValid()) return {};
+    if (d.typeId() == QMetaType::QString && d.toString().isEmpty()) return {};
+    return d;
+}
+
+}  // namespace
+
+QWidget* FaturaForm::Satir::durak(int i) const {
+    switch (i) {
+        case 0:
+            return ad;
+        case 1:
+            return miktar;
+        case 2:
+            return birim;
+        case 3:
+            return fiyat;
+        case 4:
+            return isk;
+        case 5:
+            return kdv;
+        default:
+            return nullptr;
+    }
+}
+
+// ---- Rows -------------------------------------------------------------------------------
+
+int FaturaForm::_satir_ekle(const Kayit& s, bool odak) {
+    const int r = tablo->rowCount();
+    tablo->insertRow(r);
+
+    auto* ad = new QLineEdit;
+    ad->setPlaceholderText(QStringLiteral("Ürün / hizmet adı yazın ya da listeden seçin"));
+    auto* tamamla = new QCompleter(_urun_adlari, ad);
+    tamamla->setFilterMode(Qt::MatchContains);
+    tamamla->setCaseSensitivity(Qt::CaseInsensitive);
+    tamamla->setCompletionMode(QCompleter::PopupCompletion);
+    ad->setCompleter(tamamla);
+
+    auto* miktar = new ortak::ParaGiris(0);
+    miktar->setDeger(Ondalik(1));
+    auto* birim = new QComboBox;
+    birim->setEditable(true);
+    birim->setInsertPolicy(QComboBox::NoInsert);
+    birim->addItems(F::BIRIMLER);
+    auto* fiyat = new ortak::ParaGiris(2);
+    auto* isk = new ortak::ParaGiris(2, nullptr, true);
+    isk->setPlaceholderText(QString());
+    auto* kdv = new QComboBox;
+    for (int oran : F::KDV_ORANLARI)
+        kdv->addItem(QStringLiteral("%") + QString::number(oran), oran);
+    const int varsayilan =
+        int(para::dec(v.ayar(QStringLiteral("varsayilan_kdv"))).tamsayi().value_or(0));
+    const int i = kdv->findData(varsayilan);
+    kdv->setCurrentIndex(i < 0 ? 0 : i);
+    auto* tutar = new QLabel;
+    tutar->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    tutar->setStyleSheet(QStringLiteral("font-weight:600;padding-right:6px;"));
+    tutar->setTextFormat(Qt::PlainText);
+    auto* sil = new QToolButton;
+    sil->setIcon(T::ikon(QStringLiteral("kapat"), T::SOLUK, 16));
+    sil->setToolTip(QStringLiteral("Kalemi sil"));
+    sil->setAutoRaise(true);
+    sil->setFocusPolicy(Qt::NoFocus);
+
+    tablo->setCellWidget(r, K_AD, ad);
+    tablo->setCellWidget(r, K_MIKTAR, miktar);
+    tablo->setCellWidget(r, K_BIRIM, birim);
+    tablo->setCellWidget(r, K_FIYAT, fiyat);
+    tablo->setCellWidget(r, K_ISK, isk);
+    tablo->setCellWidget(r, K_KDV, kdv);
+    tablo->setCellWidget(r, K_TUTAR, tutar);
+    tablo->setCellWidget(r, K_SIL, sil);
+
+    for (QObject* o :
+         {static_cast<QObject*>(ad), static_cast<QObject*>(miktar), static_cast<QObject*>(birim),
+          static_cast<QObject*>(fiyat), static_cast<QObject*>(isk), static_cast<QObject*>(kdv),
+          static_cast<QObject*>(birim->lineEdit())})
+        o->installEventFilter(this);
+
+    const auto hesapla = ortak::korumali(this, [this] { _hesapla(); });
+    // ParaGiris reports every edit of the user (and each finished edit) with `degisti`,
+    // so each key press recalculates once.
+    for (ortak::ParaGiris* g : {miktar, fiyat, isk})
+        connect(g, &ortak::ParaGiris::degisti, this, hesapla);
+    connect(kdv, &QComboBox::currentIndexChanged, this, hesapla);
+    connect(birim, &QComboBox::currentTextChanged, this, hesapla);
+    connect(ad, &QLineEdit::textChanged, this, ortak::korumali(this, [this] { _ad_degisti(); }));
+    connect(tamamla, qOverload<const QString&>(&QCompleter::activated), this,
+            [this, ad](const QString& m) { ortak::dene(this, [&] { _urun_secildi(ad, m); }); });
+    connect(sil, &QToolButton::clicked, this,
+            ortak::korumali(this, [this, ad] { _satir_sil(ad); }));
+
+    if (!s.isEmpty()) {
+        ad->setText(s.metin(QStringLiteral("ad")));
+        const QString not_ = s.metin(QStringLiteral("aciklama"));
+        if (!not_.isEmpty()) ad->setToolTip(ortak::duz_ipucu(not_));
+        ad->setProperty("urun_id", _bos_degil(s.deger(QStringLiteral("urun_id"))));
+        ad->setProperty("kod", _bos_degil(s.deger(QStringLiteral("kod"))));
+        ad->setProperty("aciklama", _bos_degil(s.deger(QStringLiteral("aciklama"))));
+        miktar->setDeger(para::dec(s.deger(QStringLiteral("miktar")), Ondalik(1)));
+        QString b = s.metin(QStringLiteral("birim"));
+        if (b.isEmpty()) b = QStringLiteral("Adet");
+        birim->setCurrentText(b);
+        _tam_yaz(fiyat, para::dec(s.deger(QStringLiteral("fiyat"))));
+        const Ondalik oran = para::dec(s.deger(QStringLiteral("iskonto_oran")));
+        if (!oran.sifir()) _tam_yaz(isk, oran);
+        // A discount stored as an amount is kept while the line is not edited.
+        const QString isk_tutar = s.metin(QStringLiteral("iskonto_tutar"));
+        if (!isk_tutar.isEmpty()) {
+            isk->setProperty("tutar", isk_tutar);
+            isk->setProperty("tutar_iz", _iz(miktar, fiyat, isk));
+        }
+        const int k = int(para::dec(s.deger(QStringLiteral("kdv_oran"))).tamsayi().value_or(0));
+        int j = kdv->findData(k);
+        if (j < 0) {
+            kdv->addItem(QStringLiteral("%") + QString::number(k), k);
+            j = kdv->count() - 1;
+        }
+        kdv->setCurrentIndex(j);
+        const QString tev = s.metin(QStringLiteral("tevkifat_kod"));
+        if (!tev.isEmpty()) {
+            ad->setProperty("tev_kod", tev);
+            ad->setProperty("tev_oran", _bos_degil(s.deger(QStringLiteral("tevkifat_oran"))));
+            const QString ipucu =
+                (not_ + QStringLiteral("\nEski kayıt: tevkifat ") + tev + QStringLiteral(" (") +
+                 s.metin(QStringLiteral("tevkifat_oran")) + QStringLiteral(") korunuyor"))
+                    .trimmed();
+            ad->setToolTip(ortak::duz_ipucu(ipucu));
+        }
+    }
+    if (odak) ad->setFocus(Qt::OtherFocusReason);
+    return r;
+}
+
+QList<FaturaForm::Satir> FaturaForm::_satirlar() const {
+    QList<Satir> l;
+    const int n = tablo->rowCount();
+    l.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        Satir s{qobject_cast<QLineEdit*>(tablo->cellWidget(r, K_AD)),
+                qobject_cast<ortak::ParaGiris*>(tablo->cellWidget(r, K_MIKTAR)),
+                qobject_cast<QComboBox*>(tablo->cellWidget(r, K_BIRIM)),
+                qobject_cast<ortak::ParaGiris*>(tablo->cellWidget(r, K_FIYAT)),
+                qobject_cast<ortak::ParaGiris*>(tablo->cellWidget(r, K_ISK)),
+                qobject_cast<QComboBox*>(tablo->cellWidget(r, K_KDV)),
+                qobject_cast<QLabel*>(tablo->cellWidget(r, K_TUTAR))};
+        // A row still being built or removed has cells without widgets.
+        if (s.ad && s.miktar && s.birim && s.fiyat && s.isk && s.kdv && s.tutar) l.append(s);
+    }
+    return l;
+}
+
+std::optional<std::pair<int, int>> FaturaForm::_konum(const QWidget* w) const {
+    if (!w) return std::nullopt;
+    const QList<Satir> l = _satirlar();
+    for (int r = 0; r < l.size(); ++r) {
+        for (int i = 0; i < int(SIRA.size()); ++i) {
+            QWidget* x = l[r].durak(i);
+            if (x == w) return std::pair{r, i};
+            if (auto* c = qobject_cast<QComboBox*>(x); c && c->isEditable() && c->lineEdit() == w)
+                return std::pair{r, i};
+        }
+    }
+    return std::nullopt;
+}
+
+void FaturaForm::_odakla(QWidget* w) {
+    QWidget* hedef = w;
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) hedef = c->lineEdit();
+    hedef->setFocus(Qt::TabFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(hedef)) e->selectAll();
+}
+
+bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return QDialog::eventFilter(o, e);
+    const int tus = k->key();
+    const bool shift = k->modifiers() & Qt::ShiftModifier;
+    const bool ileri =
+        tus == Qt::Key_Return || tus == Qt::Key_Enter || (tus == Qt::Key_Tab && !shift);
+    const bool geri = tus == Qt::Key_Backtab || (tus == Qt::Key_Tab && shift);
+    if (!ileri && !geri) return QDialog::eventFilter(o, e);
+    if (auto* le = qobject_cast<QLineEdit*>(o);
+        le && le->completer() && le->completer()->popup() && le->completer()->popup()->isVisible())
+        return false;
+    const auto konum = _konum(qobject_cast<QWidget*>(o));
+    if (!konum) return QDialog::eventFilter(o, e);
+    auto [r, i] = *konum;
+    const int n = int(SIRA.size());
+    if (ileri) {
+        if (++i >= n) {
+            ++r;
+            i = 0;
+            if (r >= tablo->rowCount()) _satir_ekle();
+        }
+    } else if (--i < 0) {
+        if (r == 0) return false;
+        --r;
+        i = n - 1;
+    }
+    _odakla(_satirlar()[r].durak(i));
+    tablo->scrollTo(tablo->model()->index(r, 0));
+    return true;
+}
+
+void FaturaForm::_satir_sil(QLineEdit* ad) {
+    for (int r = 0; r < tablo->rowCount(); ++r) {
+        if (tablo->cellWidget(r, K_AD) == ad) {
+            // Removing the row moves the focus, which finishes an edit: nothing is
+            // recomputed from a half-removed row.
+            const bool eski = _yukleniyor;
+            _yukleniyor = true;
+            tablo->removeRow(r);
+            _yukleniyor = eski;
+            break;
+        }
+    }
+    if (tablo->rowCount() == 0) _satir_ekle();
+    _hesapla();
+}
+
+void FaturaForm::_ad_degisti() {
+    if (_yukleniyor) return;
+    const int n = tablo->rowCount();
+    if (n > 0) {
+        auto* son = qobject_cast<QLineEdit*>(tablo->cellWidget(n - 1, K_AD));
+        if (son && !son->text().trimmed().isEmpty()) _satir_ekle();
+    }
+    _hesapla();
+}
+
+void FaturaForm::_urun_secildi(QLineEdit* ad, const QString& metin) {
+    const auto u = _urunler.constFind(metin);
+    if (u == _urunler.constEnd()) return;
+    for (const Satir& s : _satirlar()) {
+        if (s.ad != ad) continue;
+        ad->setProperty("urun_id", _bos_degil(u->deger(QStringLiteral("id"))));
+        ad->setProperty("kod", _bos_degil(u->deger(QStringLiteral("kod"))));
+        QString b = u->metin(QStringLiteral("birim"));
+        if (b.isEmpty()) b = QStringLiteral("Adet");
+        s.birim->setCurrentText(b);
+        const Ondalik fiyat = para::dec(u->deger(yon == u"satis" ? QStringLiteral("satis_fiyat")
+                                                                 : QStringLiteral("alis_fiyat")));
+        if (!fiyat.sifir()) _tam_yaz(s.fiyat, fiyat);
+        const int k = int(para::dec(u->deger(QStringLiteral("kdv"))).tamsayi().value_or(0));
+        const int j = s.kdv->findData(k);
+        s.kdv->setCurrentIndex(j < 0 ? 0 : j);
+        s.miktar->setFocus(Qt::OtherFocusReason);
+        s.miktar->selectAll();
+        break;
+    }
+    _hesapla();
+}
+
+Kayitlar FaturaForm::_satir_verisi() const {
+    Kayitlar l;
+    for (const Satir& s : _satirlar()) {
+        const QString ad = s.ad->text().trimmed();
+        if (ad.isEmpty()) continue;
+        QVariant bag = s.ad->property("urun_id");
+        QVariant kod = s.ad->property("kod");
+        const auto u = _urunler.constFind(ad);
+        if (u == _urunler.constEnd()) {
+            bag = {};
+        } else if (!_bos_degil(bag).isNull() &&
+                   bag.toLongLong() != u->deger(QStringLiteral("id")).toLongLong()) {
+            // The name now names another product: the link and its code follow it.
+            bag = u->deger(QStringLiteral("id"));
+            kod = _bos_degil(u->deger(QStringLiteral("kod")));
+        }
+        bag = _bos_degil(bag);
+        Kayit k;
+        k["ad"] = ad;
+        k["urun_id"] = bag;
+        k["kod"] = bag.isNull() ? QVariant() : _bos_degil(kod);
+        k["aciklama"] = _bos_degil(s.ad->property("aciklama"));
+        const Ondalik miktar = s.miktar->deger();
+        k["miktar"] = miktar.sifir() ? QStringLiteral("1") : miktar.sabit();
+        const QString birim = s.birim->currentText().trimmed();
+        k["birim"] = birim.isEmpty() ? QStringLiteral("Adet") : birim;
+        k["fiyat"] = s.fiyat->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.fiyat);
+        k["iskonto_oran"] =
+            s.isk->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.isk);
+        const QVariant isk_tutar = s.isk->property("tutar");
+        if (isk_tutar.isValid() &&
+            s.isk->property("tutar_iz").toString() == _iz(s.miktar, s.fiyat, s.isk))
+            k["iskonto_tutar"] = isk_tutar;
+        k["kdv_oran"] = s.kdv->currentData().toLongLong();
+        k["tevkifat_kod"] = _bos_degil(s.ad->property("tev_kod"));
+        k["tevkifat_oran"] = _bos_degil(s.ad->property("tev_oran"));
+        l.append(std::move(k));
+    }
+    return l;
+}
+
+// ---- Totals and warnings --------------------------------------------------------------
+
+Kayit FaturaForm::_baslik_verisi() const {
+    auto kirp = [](const QString& s) -> QVariant {
+        const QString t = s.trimmed();
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    };
+    Kayit f;
+    f["yon"] = yon;
+    const auto cid = cari->cari_id();
+    f["cari_id"] = cid ? QVariant(qlonglong(*cid)) : QVariant();
+    f["tarih"] = tarih->iso();
+    f["vade"] = vade->iso();
+    f["no"] = kirp(no->text());
+    f["tip"] = tip->currentData();
+    f["para"] = para->currentText();
+    f["kur"] = para->currentText() == u"TRY" ? QStringLiteral("1") : kur->deger().sabit();
+    f["irsaliye_no"] = kirp(irsaliye->text());
+    f["irsaliye_tarih"] = !irsaliye->text().trimmed().isEmpty() || _irsaliye_tarih_elle
+                              ? QVariant(irsaliye_tarih->iso())
+                              : QVariant();
+    f["siparis_no"] = kirp(siparis->text());
+    f["aciklama"] = kirp(aciklama->toPlainText());
+    return f;
+}
+
+void FaturaForm::_hesapla() {
+    if (_yukleniyor) return;
+    const QList<Satir> satirlar = _satirlar();
+    const Kayitlar veri = _satir_verisi();
+    const QString pb = para->currentText();
+    const QString kur_metin = pb == u"TRY" ? QStringLiteral("1") : kur->deger().sabit();
+
+    // Everything shown is worked out first; a figure the core cannot compute or write
+    // leaves the screen as the last run left it.
+    struct Satir_ {
+        QString etiket;
+        QString tutar;
+        bool vurgu;
+    };
+    F::Hesap h;
+    QStringList tutarlar;
+    QList<Satir_> toplamlar;
+    QString tl_metin, yazi;
+    try {
+        h = F::hesapla(veri, kur_metin);
+        int imlec = 0;
+        tutarlar.reserve(satirlar.size());
+        for (const Satir& s : satirlar) {
+            if (s.ad->text().trimmed().isEmpty() || imlec >= h.satirlar.size()) {
+                tutarlar << QString();
+                continue;
+            }
+            tutarlar << ortak::para_tr(h.satirlar[imlec++].tam(QStringLiteral("tutar")), pb);
+        }
+        toplamlar.append(
+            {QStringLiteral("Mal / hizmet toplamı"), ortak::para_tr(h.ara_toplam, pb), false});
+        if (h.iskonto != 0)
+            toplamlar.append({QStringLiteral("İskonto"), ortak::para_tr(-h.iskonto, pb), false});
+        toplamlar.append({QStringLiteral("KDV matrahı"), ortak::para_tr(h.matrah, pb), false});
+        QList<F::KdvPayi> paylar = h.kdv_dagilim;
+        std::stable_sort(paylar.begin(), paylar.end(),
+                         [](const F::KdvPayi& a, const F::KdvPayi& b) { return a.oran > b.oran; });
+        for (const F::KdvPayi& p : paylar)
+            toplamlar.append({QStringLiteral("KDV %") + QString::number(p.oran),
+                              ortak::para_tr(p.kdv, pb), false});
+        toplamlar.append({QStringLiteral("Genel toplam"), ortak::para_tr(h.odenecek, pb), true});
+        if (pb != u"TRY") tl_metin = ortak::para_tr(h.tl_tutar);
+        yazi = para::yaziyla(h.odenecek, pb);
+    } catch (const std::exception&) {
+        return;
+    }
+
+    for (int r = 0; r < satirlar.size(); ++r) satirlar[r].tutar->setText(tutarlar[r]);
+
+    if (pb != u"TRY") toplamlar.append({QStringLiteral("TL karşılığı"), tl_metin, false});
+    QStringList etiketler;
+    for (const Satir_& t : toplamlar) etiketler << t.etiket;
+    // The same rows as last time: only their figures change (the common case while
+    // typing); otherwise the card is laid out anew.
+    if (etiketler != _kart_etiketleri) {
+        while (QLayoutItem* o = tl->takeAt(0)) {
+            if (QWidget* w = o->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete o;
+        }
+        _kart_degerleri.clear();
+        const QString soluk = QStringLiteral("color:") + QLatin1String(T::SOLUK) + u';';
+        int satir = 0;
+        for (const Satir_& t : toplamlar) {
+            auto* e = new QLabel(t.etiket, toplam_kutu);
+            e->setTextFormat(Qt::PlainText);
+            auto* d = new QLabel(toplam_kutu);
+            d->setTextFormat(Qt::PlainText);
+            d->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (t.vurgu) {
+                e->setStyleSheet(QStringLiteral("font-weight:600;font-size:11pt;padding-top:6px;"));
+                d->setStyleSheet(QStringLiteral("font-weight:700;font-size:15pt;color:") +
+                                 QLatin1String(T::VURGU_KOYU) +
+                                 QStringLiteral(";padding-top:6px;"));
+            } else {
+                e->setStyleSheet(soluk);
+            }
+            tl->addWidget(e, satir, 0);
+            tl->addWidget(d, satir, 1);
+            _kart_degerleri << d;
+            ++satir;
+        }
+        _kart_yazi = new QLabel(toplam_kutu);
+        _kart_yazi->setTextFormat(Qt::PlainText);
+        _kart_yazi->setWordWrap(true);
+        _kart_yazi->setObjectName(QStringLiteral("etiket"));
+        tl->addWidget(_kart_yazi, satir, 0, 1, 2);
+        _kart_etiketleri = etiketler;
+    }
+    for (int i = 0; i < toplamlar.size(); ++i) _kart_degerleri[i]->setText(toplamlar[i].tutar);
+    _kart_yazi->setText(yazi);
+
+    const Kayit f = _baslik_verisi();
+    QStringList uyarilar;
+    if (!h.satirlar.isEmpty()) uyarilar = F::uyarilar(v, f, h);
+    if (yon == u"alis" && f.bos(QStringLiteral("no")))
+        uyarilar << QStringLiteral("Tedarikçinin fatura numarasını girin.");
+    QStringList html;
+    for (const QString& u : uyarilar) html << u.toHtmlEscaped();
+    uyari->etiket->setText(html.join(QStringLiteral("<br/>")));
+    uyari->setVisible(!uyarilar.isEmpty());
+}

@@ -1,0 +1,128 @@
+// The cash, bank and POS account form.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "arayuz/kasa_banka/kasa_banka.h"
+#include "arayuz/ortak/ortak.h"
+#include "cekirdek/kontrol.h"
+#include "cekirdek/odeme.h"
+#include "cekirdek/para.h"
+#include "cekirdek/veri.h"
+
+namespace K = kontrol;
+namespace O = odeme;
+
+namespace {
+
+const QString PARA_KILIDI =
+    QStringLiteral("Bu hesabın hareketleri var; para birimi değiştirilemez.");
+
+}  // namespace
+
+HesapForm::HesapForm(veri::Veri& v_, std::optional<qint64> hid_, QWidget* ust)
+    : QDialog(ust), v(v_), hid(hid_) {
+    setWindowTitle(hid ? QStringLiteral("Hesap") : QStringLiteral("Yeni kasa / banka hesabı"));
+    setMinimumWidth(480);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(20, 18, 20, 16);
+    l->setSpacing(10);
+
+    tur = new ortak::Segment(O::HESAP_TURLERI);
+    tur->sec(QStringLiteral("kasa"));
+    l->addWidget(tur);
+
+    ad = new QLineEdit;
+    ad->setPlaceholderText(QStringLiteral("örn. Ana Kasa, İş Bankası TL"));
+    banka = new QLineEdit;
+    sube = new QLineEdit;
+    iban = new QLineEdit;
+    para = new QComboBox;
+    para->addItems(para::PARA_BIRIMLERI);
+    acilis = new ortak::ParaGiris;
+    acilis_alan = ortak::alan(QStringLiteral("Açılış bakiyesi"), acilis);
+    aktif = new QCheckBox(QStringLiteral("Aktif"));
+    aktif->setChecked(true);
+
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(12);
+    g->setVerticalSpacing(8);
+    g->addWidget(ortak::alan(QStringLiteral("Hesap adı *"), ad), 0, 0, 1, 2);
+    g->addWidget(ortak::alan(QStringLiteral("Para"), para), 0, 2, 1, 1);
+    g->addWidget(ortak::alan(QStringLiteral("Banka"), banka), 1, 0, 1, 1);
+    g->addWidget(ortak::alan(QStringLiteral("Şube"), sube), 1, 1, 1, 2);
+    g->addWidget(ortak::alan(QStringLiteral("IBAN"), iban), 2, 0, 1, 3);
+    g->addWidget(acilis_alan, 3, 0, 1, 1);
+    g->addWidget(aktif, 3, 2, 1, 1, Qt::AlignBottom);
+    l->addLayout(g);
+
+    auto* alt = new QHBoxLayout;
+    alt->addStretch();
+    auto* vazgec = ortak::dugme(QStringLiteral("Vazgeç"));
+    kaydet_b =
+        ortak::dugme(QStringLiteral("Kaydet"), QStringLiteral("tamam"), QStringLiteral("birincil"));
+    kaydet_b->setDefault(true);
+    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    connect(kaydet_b, &QPushButton::clicked, this, [this] { _kaydet(); });
+    alt->addWidget(vazgec);
+    alt->addWidget(kaydet_b);
+    l->addLayout(alt);
+
+    connect(iban, &QLineEdit::editingFinished, this,
+            [this] { iban->setText(K::iban_bicim(iban->text())); });
+
+    if (hid) {
+        const auto r = v.q1("SELECT * FROM hesap WHERE id=?", {*hid});
+        if (r) {
+            tur->sec(r->metin("tur"));
+            ad->setText(r->metin("ad"));
+            banka->setText(r->metin("banka"));
+            sube->setText(r->metin("sube"));
+            iban->setText(r->metin("iban"));
+            QString pb = r->metin("para");
+            if (pb.isEmpty()) pb = QStringLiteral("TRY");
+            // A code outside the offered list is kept as stored, never silently replaced.
+            if (para->findText(pb) < 0) para->addItem(pb);
+            para->setCurrentText(pb);
+            aktif->setChecked(r->tam("aktif") != 0);
+            // The rows of an account are counted in its currency: changing it would make
+            // them read as another currency's amounts.
+            if (v.q1("SELECT 1 FROM hesap_hareket WHERE hesap_id=? LIMIT 1", {*hid})) {
+                para->setEnabled(false);
+                para->setToolTip(PARA_KILIDI);
+            }
+        }
+        acilis_alan->hide();
+    } else {
+        aktif->hide();
+    }
+}
+
+void HesapForm::_kaydet() {
+    Kayit d{{"tur", tur->secili().value_or(QStringLiteral("kasa"))},
+            {"ad", ad->text().trimmed()},
+            {"banka", banka->text().trimmed()},
+            {"sube", sube->text().trimmed()},
+            {"iban", iban->text().trimmed()},
+            {"para", para->currentText()}};
+    const QString ib = d.metin("iban");
+    if (!ib.isEmpty() && !K::iban_gecerli(ib) &&
+        !ortak::sor(this, QStringLiteral("IBAN geçersiz görünüyor. Yine de kaydedilsin mi?")))
+        return;
+    const bool tamam = ortak::dene(this, [&] {
+        if (hid) {
+            // Adding refuses an unnamed account; a change must not leave one either.
+            if (d.metin("ad").isEmpty())
+                throw O::OdemeHatasi(QStringLiteral("Hesap adı boş olamaz."));
+            d["aktif"] = aktif->isChecked() ? 1 : 0;
+            O::hesap_guncelle(v, *hid, d);
+        } else {
+            hid = O::hesap_ekle(v, d, acilis->kurus());
+        }
+    });
+    if (tamam) accept();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The reports page: aging, VAT summary, sales by customer and by product, and the exchange
+// differences of the foreign-currency accounts; each as a table with its summary and
+// note, exported to Excel, the aging also as PDF.
+#include <QList>
+#include <QString>
+
+#include "arayuz/ana/sayfa.h"
+#include "arayuz/ortak/tablo.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+namespace ortak {
+class DonemSecici;
+class Segment;
+}  // namespace ortak
+
+namespace raporlar {
+
+struct Rapor {
+    QString anahtar, etiket, ikon;
+};
+// The reports in list order.
+extern const QList<Rapor> RAPORLAR;
+
+}  // namespace raporlar
+
+class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
+    Q_OBJECT
+  public:
+    explicit RaporlarSayfasi(AnaPencere* ana);
+
+    // Computes the current report.
+    void yenile() override;
+    // Makes the report `ad` current; an unknown key changes nothing.
+    void filtre(const QString& ad) override;
+    // Recomputes the exchange differences when they are on screen.
+    void kurlar_degisti() override;
+
+    // Key of the current report ("yaslandirma" without one).
+    QString _secili() const;
+    void _kur_farki();
+    // Writes the aging of the chosen side as PDF into "Çıktılar/Raporlar" and opens it.
+    void _pdf();
+    // Exports the table on screen under the report's title.
+    void _excel();
+
+    // Reference day of the aging and of the PDF's name; empty: today.
+    QString _bugun;
+
+    QListWidget* liste;
+    QLabel* baslik;
+    ortak::Segment* yon;
+    ortak::DonemSecici* donem;
+    QPushButton* pdf_b;
+    QPushButton* excel_b;
+    QLabel* aciklama;
+    QStackedWidget* yigin;
+    ortak::Tablo* t_yas;
+    ortak::Tablo* t_kdv;
+    ortak::Tablo* t_cari;
+    ortak::Tablo* t_urun;
+    ortak::Tablo* t_kur;
+    QLabel* ozet;
+
+  private:
+    void _yaslandirma();
+    void _kdv(const QString& bas, const QString& bit);
+    void _cari_satis(const QString& bas, const QString& bit);
+    void _urun_satis(const QString& bas, const QString& bit);
+};

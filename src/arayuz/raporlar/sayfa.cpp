@@ -1,0 +1,485 @@
+// The reports page.
+#include <QDate>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/kur_seridi.h"
+#include "arayuz/ortak/ortak.h"
+#include "arayuz/raporlar/raporlar.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/belgeler.h"
+#include "cekirdek/cari.h"
+#include "cekirdek/para.h"
+#include "cekirdek/rapor.h"
+#include "cekirdek/veri.h"
+
+namespace B = belgeler;
+namespace C = cari;
+namespace R = rapor;
+namespace T = tema;
+
+namespace raporlar {
+
+const QList<Rapor> RAPORLAR = {
+    {QStringLiteral("yaslandirma"), QStringLiteral("Vade yaşlandırma"), QStringLiteral("takvim")},
+    {QStringLiteral("kdv"), QStringLiteral("KDV özeti"), QStringLiteral("fatura")},
+    {QStringLiteral("cari_satis"), QStringLiteral("Cari bazında satış"), QStringLiteral("cari")},
+    {QStringLiteral("urun_satis"), QStringLiteral("Ürün / hizmet bazında satış"),
+     QStringLiteral("urun")},
+    {QStringLiteral("kur_farki"), QStringLiteral("Kur farkı (döviz cariler)"),
+     QStringLiteral("tahsilat")},
+};
+
+}  // namespace raporlar
+
+using raporlar::RAPORLAR;
+
+namespace {
+
+bool bos_ya_da_sifir(const QVariant& d) {
+    return d.isNull() || !d.isValid() || d.toLongLong() == 0;
+}
+
+QString para_tr(qint64 k) { return ortak::para_tr(k); }
+
+// "%12,5": one decimal and a decimal comma; nothing without a share.
+QString pay_metni(const QVariant& pay) {
+    if (pay.isNull() || !pay.isValid()) return {};
+    return u'%' + QString::number(pay.toDouble(), 'f', 1).replace(u'.', u',');
+}
+
+// The valuation rate with four decimals; nothing for none or zero.
+QString kur_metni(const QVariant& kur) {
+    if (kur.isNull() || !kur.isValid()) return {};
+    const Ondalik k = para::dec(kur);
+    if (k.sifir()) return {};
+    return para::bicim(k, 4);
+}
+
+// Keeps the name column of a report table readable: the other columns are at least as
+// wide as their headers, and the name takes the rest but never less than `en_az`; a
+// narrow window scrolls the table instead of cutting the names to a few letters.
+class AdSutunu : public QObject {
+  public:
+    AdSutunu(ortak::Tablo* t, int en_az) : QObject(t), t_(t), en_az_(en_az) {
+        QHeaderView* h = t->horizontalHeader();
+        QFont f = h->font();
+        f.setBold(true);
+        const QFontMetrics fm(f);
+        for (int i = 1; i < h->count(); ++i) {
+            const int gerek =
+                fm.horizontalAdvance(t->model()->headerData(i, Qt::Horizontal).toString()) + 28;
+            if (h->sectionSize(i) < gerek) t->setColumnWidth(i, gerek);
+        }
+        h->setSectionResizeMode(0, QHeaderView::Interactive);
+        connect(h, &QHeaderView::sectionResized, this, [this](int i) {
+            if (i != 0) uydur();
+        });
+        t->viewport()->installEventFilter(this);
+        uydur();
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) uydur();
+        return QObject::eventFilter(o, e);
+    }
+
+  private:
+    void uydur() {
+        QHeaderView* h = t_->horizontalHeader();
+        int diger = 0;
+        for (int i = 1; i < h->count(); ++i) diger += h->sectionSize(i);
+        h->resizeSection(0, std::max(en_az_, t_->viewport()->width() - diger));
+    }
+    ortak::Tablo* t_;
+    int en_az_;
+};
+
+}  // namespace
+
+RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
+    setObjectName(QStringLiteral("sayfa"));
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(24, 16, 24, 16);
+    l->setSpacing(16);
+
+    liste = new QListWidget;
+    liste->setFixedWidth(230);
+    liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    liste->setTextElideMode(Qt::ElideRight);
+    liste->setStyleSheet(QStringLiteral("QListWidget::item{padding:9px 8px;border-radius:6px;}"
+                                        "QListWidget::item:selected{background:") +
+                         QLatin1String(T::VURGU_ACIK) + QStringLiteral(";color:") +
+                         QLatin1String(T::VURGU_KOYU) + QStringLiteral(";}"));
+    for (const auto& r : RAPORLAR) {
+        auto* o = new QListWidgetItem(T::ikon(r.ikon, T::SOLUK, 18), r.etiket);
+        o->setData(Qt::UserRole, r.anahtar);
+        liste->addItem(o);
+    }
+    l->addWidget(liste);
+
+    auto* sag = new QVBoxLayout;
+    sag->setSpacing(10);
+    auto* bas = new QHBoxLayout;
+    baslik = new QLabel;
+    baslik->setObjectName(QStringLiteral("bolum"));
+    bas->addWidget(baslik);
+    bas->addStretch();
+    yon = new ortak::Segment({{QStringLiteral("alacak"), QStringLiteral("Alacaklarımız")},
+                              {QStringLiteral("borc"), QStringLiteral("Borçlarımız")}});
+    yon->sec(QStringLiteral("alacak"));
+    connect(yon, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { yenile(); }));
+    bas->addWidget(yon);
+    donem = new ortak::DonemSecici(QStringLiteral("bu_ay"),
+                                   [this] { ortak::dene(this, [this] { yenile(); }); });
+    bas->addWidget(donem);
+    pdf_b = ortak::dugme(QStringLiteral("PDF"), QStringLiteral("pdf"));
+    connect(pdf_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _pdf(); }));
+    bas->addWidget(pdf_b);
+    excel_b = ortak::dugme(QStringLiteral("Excel"), QStringLiteral("excel"));
+    connect(excel_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _excel(); }));
+    bas->addWidget(excel_b);
+    sag->addLayout(bas);
+
+    aciklama = new QLabel;
+    aciklama->setObjectName(QStringLiteral("etiket"));
+    aciklama->setWordWrap(true);
+    sag->addWidget(aciklama);
+
+    yigin = new QStackedWidget;
+    using ortak::Kolon;
+
+    QList<Kolon> yas{Kolon{.baslik = QStringLiteral("Cari"), .alan = "unvan", .esnek = true}};
+    for (int b = 0; b < int(C::DILIMLER.size()); ++b) {
+        const auto tutar = [b](const Kayit& r) -> QVariant {
+            const QVariantList d = r.deger(QStringLiteral("dilimler")).toList();
+            if (b >= d.size() || d[b].toLongLong() == 0) return {};
+            return d[b];
+        };
+        Kolon k{.baslik = C::DILIMLER[b].etiket,
+                .alan = Kolon::Fn(tutar),
+                .tip = QStringLiteral("para"),
+                .genislik = 110};
+        if (b >= 3)
+            k.renk = [tutar](const Kayit& r) -> QVariant {
+                return tutar(r).isNull() ? QVariant() : QVariant(QString::fromLatin1(T::KIRMIZI));
+            };
+        yas << k;
+    }
+    yas << Kolon{.baslik = QStringLiteral("Toplam"),
+                 .alan = "toplam",
+                 .tip = QStringLiteral("para"),
+                 .genislik = 120}
+        << Kolon{.baslik = QStringLiteral("En eski (gün)"),
+                 .alan = [](const Kayit& r) -> QVariant {
+                     const QVariant g = r.deger(QStringLiteral("en_eski"));
+                     return g.toLongLong() > 0 ? g : QVariant();
+                 },
+                 .tip = QStringLiteral("sayi"),
+                 .genislik = 90};
+    t_yas = new ortak::Tablo(yas);
+
+    t_kdv = new ortak::Tablo({
+        Kolon{.baslik = QStringLiteral("Fatura"), .alan = "yon", .esnek = true},
+        Kolon{.baslik = QStringLiteral("KDV oranı"), .alan = "oran", .genislik = 100},
+        Kolon{.baslik = QStringLiteral("Matrah"),
+              .alan = "matrah",
+              .tip = QStringLiteral("para"),
+              .genislik = 140},
+        Kolon{.baslik = QStringLiteral("KDV"),
+              .alan = "kdv",
+              .tip = QStringLiteral("para"),
+              .genislik = 130},
+    });
+
+    t_cari = new ortak::Tablo({
+        Kolon{.baslik = QStringLiteral("Cari"), .alan = "unvan", .esnek = true},
+        Kolon{.baslik = QStringLiteral("Fatura sayısı"),
+              .alan = "adet",
+              .tip = QStringLiteral("sayi"),
+              .genislik = 100},
+        Kolon{.baslik = QStringLiteral("Matrah (TL)"),
+              .alan = "matrah",
+              .tip = QStringLiteral("para"),
+              .genislik = 140},
+        Kolon{.baslik = QStringLiteral("KDV dahil (TL)"),
+              .alan = "toplam",
+              .tip = QStringLiteral("para"),
+              .genislik = 140},
+        Kolon{.baslik = QStringLiteral("Pay"),
+              .alan = [](const Kayit& r) { return pay_metni(r.deger(QStringLiteral("pay"))); },
+              .genislik = 70},
+    });
+
+    t_urun = new ortak::Tablo({
+        Kolon{.baslik = QStringLiteral("Ürün / hizmet"), .alan = "ad", .esnek = true},
+        Kolon{.baslik = QStringLiteral("Miktar"),
+              .alan = "miktar",
+              .tip = QStringLiteral("sayi"),
+              .genislik = 110},
+        Kolon{.baslik = QStringLiteral("Birim"), .alan = "birim", .genislik = 70},
+        Kolon{.baslik = QStringLiteral("Matrah (TL)"),
+              .alan = "matrah",
+              .tip = QStringLiteral("para"),
+              .genislik = 140},
+        Kolon{.baslik = QStringLiteral("Ort. fiyat (TL)"),
+              .alan = "ortalama",
+              .tip = QStringLiteral("para"),
+              .genislik = 130},
+    });
+
+    t_kur = new ortak::Tablo({
+        Kolon{.baslik = QStringLiteral("Cari"), .alan = "unvan", .esnek = true},
+        Kolon{.baslik = QStringLiteral("Para"), .alan = "para", .genislik = 60},
+        Kolon{.baslik = QStringLiteral("Döviz bakiye"),
+              .alan = "doviz_bakiye",
+              .tip = QStringLiteral("bakiye"),
+              .genislik = 140,
+              .para_alani = QStringLiteral("para")},
+        Kolon{.baslik = QStringLiteral("TL defter bakiyesi"),
+              .alan = "tl_defter",
+              .tip = QStringLiteral("bakiye"),
+              .genislik = 150,
+              .ipucu =
+                  QStringLiteral("Faturalar ve tahsilatların işlem günü kurlarıyla TL karşılığı")},
+        Kolon{.baslik = QStringLiteral("Değerleme kuru"),
+              .alan = [](const Kayit& r) { return kur_metni(r.deger(QStringLiteral("kur"))); },
+              .genislik = 110},
+        // Without a rate there is no value and no difference: empty, never 0.
+        Kolon{.baslik = QStringLiteral("Bugünkü TL değeri"),
+              .alan = "tl_deger",
+              .tip = QStringLiteral("bakiye"),
+              .genislik = 150,
+              .bos_hucre = true},
+        Kolon{.baslik = QStringLiteral("Kur farkı"),
+              .alan = "fark",
+              .tip = QStringLiteral("para"),
+              .genislik = 140,
+              .renk = [](const Kayit& r) -> QVariant {
+                  const QVariant f = r.deger(QStringLiteral("fark"));
+                  if (bos_ya_da_sifir(f)) return {};
+                  return QString::fromLatin1(f.toLongLong() > 0 ? T::YESIL : T::KIRMIZI);
+              },
+              .bos_hucre = true},
+    });
+
+    for (ortak::Tablo* t : {t_yas, t_cari, t_kur})
+        connect(t, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
+            if (r) ortak::dene(this, [&] { ana->cari_ac(r->tam(QStringLiteral("cari_id"))); });
+        });
+    for (ortak::Tablo* t : {t_yas, t_kdv, t_cari, t_urun, t_kur}) {
+        new AdSutunu(t, 120);
+        yigin->addWidget(t);
+    }
+    sag->addWidget(yigin, 1);
+
+    ozet = new QLabel;
+    ozet->setObjectName(QStringLiteral("etiket"));
+    sag->addWidget(ozet);
+    l->addLayout(sag, 1);
+
+    connect(liste, &QListWidget::currentRowChanged, this,
+            ortak::korumali(this, [this] { yenile(); }));
+    liste->setCurrentRow(0);
+}
+
+QString RaporlarSayfasi::_secili() const {
+    const QListWidgetItem* o = liste->currentItem();
+    return o ? o->data(Qt::UserRole).toString() : QStringLiteral("yaslandirma");
+}
+
+void RaporlarSayfasi::filtre(const QString& ad) {
+    for (int i = 0; i < liste->count(); ++i)
+        if (liste->item(i)->data(Qt::UserRole).toString() == ad) liste->setCurrentRow(i);
+}
+
+void RaporlarSayfasi::yenile() {
+    const QString k = _secili();
+    for (const auto& r : RAPORLAR)
+        if (r.anahtar == k) baslik->setText(r.etiket);
+    const bool yas = k == u"yaslandirma";
+    yon->setVisible(yas);
+    donem->setVisible(!yas && k != u"kur_farki");
+    pdf_b->setVisible(yas);
+    if (k == u"kur_farki") return _kur_farki();
+    if (yas) return _yaslandirma();
+    const auto [b, s] = donem->aralik();
+    const QString bas = b && !b->isEmpty() ? *b : QStringLiteral("1900-01-01");
+    const QString bit = s && !s->isEmpty() ? *s : QStringLiteral("2999-12-31");
+    if (k == u"kdv") return _kdv(bas, bit);
+    if (k == u"cari_satis") return _cari_satis(bas, bit);
+    _urun_satis(bas, bit);
+}
+
+void RaporlarSayfasi::_yaslandirma() {
+    yigin->setCurrentWidget(t_yas);
+    const QList<C::YasSatiri> yas =
+        C::yaslandirma(ana->v(), yon->secili().value_or(QStringLiteral("alacak")), _bugun);
+    static const auto adlar = std::make_shared<QStringList>(
+        QStringList{QStringLiteral("cari_id"), QStringLiteral("unvan"), QStringLiteral("dilimler"),
+                    QStringLiteral("toplam"), QStringLiteral("en_eski")});
+    Kayitlar satirlar;
+    satirlar.reserve(yas.size());
+    std::array<qint64, 5> toplam{};
+    for (const C::YasSatiri& r : yas) {
+        QVariantList d;
+        d.reserve(int(r.dilimler.size()));
+        for (size_t i = 0; i < r.dilimler.size(); ++i) {
+            d << qlonglong(r.dilimler[i]);
+            toplam[i] += r.dilimler[i];
+        }
+        satirlar.append(Kayit(adlar, {qlonglong(r.cari_id), r.unvan, d, qlonglong(r.toplam),
+                                      r.en_eski ? QVariant(qlonglong(*r.en_eski)) : QVariant()}));
+    }
+    t_yas->yukle(satirlar, false);
+    qint64 genel = 0, gecen = 0;
+    for (size_t i = 0; i < toplam.size(); ++i) {
+        genel += toplam[i];
+        if (i > 0) gecen += toplam[i];
+    }
+    ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" cari  ·  toplam ") +
+                  para_tr(genel) + QStringLiteral("  ·  vadesi geçen ") + para_tr(gecen) +
+                  QStringLiteral("  ·  90+ gün ") + para_tr(toplam[4]));
+    aciklama->setText(QStringLiteral(
+        "Ödemeler en eski vadeli borçtan düşülerek (ilk giren ilk çıkar) hesaplanır. Gün "
+        "sayısı, vade tarihinden bugüne geçen süredir."));
+}
+
+void RaporlarSayfasi::_kdv(const QString& bas, const QString& bit) {
+    yigin->setCurrentWidget(t_kdv);
+    const R::KdvOzeti oz = R::kdv_ozeti(ana->v(), bas, bit);
+    QList<std::pair<QString, int>> anahtarlar = oz.keys();
+    std::stable_sort(anahtarlar.begin(), anahtarlar.end(), [](const auto& a, const auto& b) {
+        const bool as = a.first == u"satis", bs = b.first == u"satis";
+        if (as != bs) return as;
+        return a.second > b.second;
+    });
+    Kayitlar satirlar;
+    qint64 hesaplanan = 0, tevkifat = 0, indirilecek = 0;
+    for (const auto& a : anahtarlar) {
+        const R::KdvToplam& t = oz.value(a);
+        const bool satis = a.first == u"satis";
+        satirlar << Kayit{{"yon", satis ? QStringLiteral("Satış (hesaplanan KDV)")
+                                        : QStringLiteral("Alış (indirilecek KDV)")},
+                          {"oran", u'%' + QString::number(a.second)},
+                          {"matrah", qlonglong(t.matrah)},
+                          {"kdv", qlonglong(t.kdv)},
+                          {"tevkifat", t.tevkifat ? QVariant(qlonglong(t.tevkifat)) : QVariant()}};
+        if (satis) {
+            hesaplanan += t.kdv;
+            tevkifat += t.tevkifat;
+        } else {
+            indirilecek += t.kdv;
+        }
+    }
+    t_kdv->yukle(satirlar, false);
+    const QString tev =
+        tevkifat ? QStringLiteral("  −  tevkifat (eski kayıt) ") + para_tr(tevkifat) : QString();
+    ozet->setText(QStringLiteral("Hesaplanan ") + para_tr(hesaplanan) + tev +
+                  QStringLiteral("  −  indirilecek ") + para_tr(indirilecek) +
+                  QStringLiteral("  =  ") + para_tr(hesaplanan - tevkifat - indirilecek) +
+                  QStringLiteral(" (bilgi amaçlı)"));
+    aciklama->setText(QStringLiteral(
+        "Dövizli faturalar fatura kuruyla TL'ye çevrilir. Beyanname için mali müşavirinizin "
+        "kayıtları esastır."));
+}
+
+void RaporlarSayfasi::_cari_satis(const QString& bas, const QString& bit) {
+    yigin->setCurrentWidget(t_cari);
+    const Kayitlar satirlar = R::cari_satis(ana->v(), bas, bit);
+    t_cari->yukle(satirlar, false);
+    qint64 toplam = 0;
+    for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("toplam"));
+    ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" müşteri  ·  toplam ") +
+                  para_tr(toplam));
+    aciklama->setText(QStringLiteral("İade faturaları düşülür. Tutarlar TL karşılığıdır."));
+}
+
+void RaporlarSayfasi::_urun_satis(const QString& bas, const QString& bit) {
+    yigin->setCurrentWidget(t_urun);
+    const Kayitlar satirlar = R::urun_satis(ana->v(), bas, bit);
+    t_urun->yukle(satirlar, false);
+    qint64 toplam = 0;
+    for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("matrah"));
+    ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" kalem  ·  toplam matrah ") +
+                  para_tr(toplam));
+    aciklama->setText(QStringLiteral("Aynı ad ve birimle girilen kalemler birleştirilir."));
+}
+
+void RaporlarSayfasi::_kur_farki() {
+    veri::Veri& v = ana->v();
+    yigin->setCurrentWidget(t_kur);
+    QStringList paralar;
+    for (const Kayit& r : v.q(QStringLiteral(
+             "SELECT DISTINCT para FROM cari WHERE COALESCE(NULLIF(para,''),'TRY')<>'TRY' "
+             "ORDER BY para")))
+        paralar << r.at(0).toString();
+    QMap<QString, QVariant> kurlar;
+    QStringList eksik;
+    for (const QString& p : paralar) {
+        std::optional<Ondalik> k;
+        if (ana->kur_seridi)
+            k = ana->kur_seridi->kur(p, QStringLiteral("tcmb"), QStringLiteral("alis"));
+        // Only when the strip has none: the central bank asked here, on this thread.
+        if (!k) {
+            const auto& getir = ortak::kancalar().kur;
+            if (getir) k = getir(p, veri::bugun(), QStringLiteral("alis")).kur;
+        }
+        if (k)
+            kurlar.insert(p, QVariant::fromValue(*k));
+        else
+            eksik << p;
+    }
+    const Kayitlar satirlar = R::kur_farki(v, kurlar);
+    t_kur->yukle(satirlar, false);
+    qint64 fark = 0;
+    for (const Kayit& r : satirlar) fark += r.tam(QStringLiteral("fark"));
+    QString m = QString::number(satirlar.size()) +
+                QStringLiteral(" döviz cari  ·  toplam kur farkı ") + para_tr(fark);
+    if (!eksik.isEmpty()) m += QStringLiteral("  ·  kur alınamadı: ") + eksik.join(u", ");
+    ozet->setText(m);
+    aciklama->setText(QStringLiteral(
+        "Döviz bakiye bugünkü TCMB döviz alış kuruyla TL'ye çevrilir ve TL defter bakiyesiyle "
+        "karşılaştırılır. Fark artıysa kur farkı lehimizedir. Bilgi amaçlıdır; kur farkı "
+        "faturası ve kayıt için mali müşavirinize danışın."));
+}
+
+void RaporlarSayfasi::kurlar_degisti() {
+    if (!isVisible() || _secili() != u"kur_farki") return;
+    _kur_farki();
+}
+
+void RaporlarSayfasi::_pdf() {
+    veri::Veri& v = ana->v();
+    const QString y = yon->secili().value_or(QStringLiteral("alacak"));
+    const QString gun = (_bugun.isEmpty() ? veri::bugun() : _bugun).remove(u'-');
+    const QString yol = ortak::cikti_klasoru(v, QStringLiteral("Raporlar")) + u'/' +
+                        ortak::dosya_adi(QStringLiteral("Yaslandirma ") + y + u' ' + gun) +
+                        QStringLiteral(".pdf");
+    try {
+        B::yaslandirma_pdf(v, yol, y, _bugun);
+    } catch (const hata::Hata& e) {
+        // The file could not be put in place: usually held open by a viewer.
+        if (!e.mesaj().startsWith(u"PDF dosyası yazılamadı")) throw;
+        ortak::hata(this, QStringLiteral("PDF yazılamadı; dosya açık olabilir."));
+        return;
+    }
+    ortak::ac(yol);
+}
+
+void RaporlarSayfasi::_excel() {
+    auto* t = qobject_cast<ortak::Tablo*>(yigin->currentWidget());
+    if (!t) return;
+    ortak::excel_aktar(this, *t, baslik->text(), ana->v());
+}

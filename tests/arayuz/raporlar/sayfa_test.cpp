@@ -1,0 +1,427 @@
+// The reports page in the main window on a real data file at a fixed day: every report's
+// rows, totals and roundings, the period, the exchange differences with rates from a stub
+// rate strip, the Excel output read back with openpyxl and the aging PDF read back with
+// pdftotext.
+#include "arayuz/ana/sayfa.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QThreadPool>
+#include <memory>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/ana/sayfalar.h"
+#include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/kur_seridi.h"
+#include "arayuz/ortak/ortak.h"
+#include "arayuz/raporlar/raporlar.h"
+#include "cekirdek/cari.h"
+#include "cekirdek/donem.h"
+#include "cekirdek/doviz.h"
+#include "cekirdek/fatura.h"
+#include "cekirdek/odeme.h"
+#include "cekirdek/veri.h"
+#include "guncelleme.h"
+#include "yardim/openpyxl.h"
+#include "yardim/sahte_kanca.h"
+#include "yardim/uygulama.h"
+#include "yardim/yardim.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString BUGUN = QStringLiteral("2025-03-20");
+
+Kayit kalem(const QString& ad, const QString& miktar, const QString& birim, const QString& fiyat,
+            int kdv) {
+    return Kayit{
+        {"ad", ad}, {"miktar", miktar}, {"birim", birim}, {"fiyat", fiyat}, {"kdv_oran", kdv}};
+}
+
+// A rate list of the central bank as the strip would hold it.
+doviz::KurListesi liste(const QString& pb, const char* alis) {
+    doviz::KurListesi l;
+    l.tarih = QStringLiteral("20.03.2025");
+    l.kurlar.insert(pb, doviz::Kur{*Ondalik::oku(alis), *Ondalik::oku(alis)});
+    return l;
+}
+
+class RaporTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        yardim::uygulama();
+        ASSERT_TRUE(tmp.gecerli());
+        qputenv("TARVELO_CARI_AYAR", tmp.yol("kullanici").toUtf8());
+        doviz::Ayarlar d = doviz::ayarlar();
+        d.tcmb_kok = d.piyasa_kok = QStringLiteral("http://127.0.0.1:9");
+        d.duz_http_izni = true;
+        d.zaman_asimi_ms = 300;
+        doviz::ayarla(d);
+        guncelleme::adres_ayarla(QUrl(QStringLiteral("http://127.0.0.1:9/surum.json")));
+        guncelleme::son_ayarla(nullptr);
+        v = std::make_shared<veri::Veri>(tmp.yol(QStringLiteral("veri/Deneme Ltd 2025.kovd")));
+        v->firma_yaz(Kayit{{"unvan", "Deneme Ltd"}});
+        donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);
+        v->ayar_yaz(QStringLiteral("yedek_excel"), QStringLiteral("0"));
+        doldur();
+    }
+
+    void TearDown() override {
+        if (w) {
+            w->close();
+            w.reset();
+        }
+        guncelleme::durdur(2000);
+        QThreadPool::globalInstance()->waitForDone(3000);
+        if (v) v->kapat();
+        qunsetenv("TARVELO_CARI_AYAR");
+    }
+
+    qint64 cari(const QString& unvan, const QString& pb = QStringLiteral("TRY")) {
+        return cari::ekle(*v, Kayit{{"unvan", unvan}, {"para", pb}});
+    }
+    qint64 fatura(const QString& yon, qint64 cid, const QString& tarih, const Kayitlar& satirlar,
+                  Kayit ek = {}, const QString& durum = QStringLiteral("kesildi")) {
+        ek.ayarla("yon", yon);
+        ek.ayarla("cari_id", cid);
+        ek.ayarla("tarih", tarih);
+        if (!ek.contains("vade")) ek.ayarla("vade", tarih);
+        return fatura::kaydet(*v, std::move(ek), satirlar, durum);
+    }
+
+    // Worked company of the first quarter of 2025 (figures in the tests below).
+    void doldur() {
+        akin = cari("Akın Yapı");
+        beta = cari("Beta Gıda");
+        delta = cari("Delta Export", "USD");
+        gama = cari("Gama Ltd");
+        eski = cari::ekle(*v, Kayit{{"unvan", "Eski Müşteri"}}, 100000, 0, "2024-11-01");
+        tedarik = cari("Tedarik A.Ş.");
+        euro = cari("Euro Tedarik", "EUR");
+
+        fatura("satis", akin, "2025-01-10", {kalem("Vida", "100", "Adet", "2,50", 20)});
+        fatura("satis", akin, "2025-02-15",
+               {kalem("Vida", "40", "Adet", "2,50", 20), kalem("Montaj", "1", "Saat", "200", 20)});
+        fatura("satis", akin, "2025-03-01", {kalem("Vida", "10", "Adet", "2,50", 20)},
+               {{"tip", "IADE"}});
+        fatura("satis", beta, "2025-03-05", {kalem("Un", "3", "Kg", "10", 1)});
+        fatura("satis", beta, "2025-03-06", {kalem("Un", "99", "Kg", "10", 1)}, {}, "taslak");
+        fatura("satis", delta, "2025-02-20", {kalem("Danışmanlık", "1", "Saat", "100", 0)},
+               {{"para", "USD"}, {"kur", "35.12345"}});
+        fatura("satis", gama, "2025-03-10",
+               {kalem("Vida", "1", "Kutu", "50", 20), kalem("Kablo", "3", "Metre", "0,6667", 20),
+                kalem("vida", "2", "Adet", "2,50", 20)},
+               {{"vade", "2025-04-09"}});
+        fatura("alis", tedarik, "2025-02-01", {kalem("Hammadde", "10", "Kg", "50", 20)});
+        fatura("alis", euro, "2025-03-15", {kalem("Kumaş", "1", "Top", "50", 0)},
+               {{"para", "EUR"}, {"kur", "38"}});
+        // After the quarter: a sale and its full return (a customer total of 0).
+        sifir = cari("Sıfır Ltd");
+        fatura("satis", sifir, "2025-04-02", {kalem("Vida", "4", "Adet", "2,50", 20)});
+        fatura("satis", sifir, "2025-04-03", {kalem("Vida", "4", "Adet", "2,50", 20)},
+               {{"tip", "IADE"}});
+        odeme::kaydet(*v, {{"yon", "tahsilat"},
+                           {"cari_id", akin},
+                           {"tarih", "2025-02-20"},
+                           {"tutar", "400"},
+                           {"sekil", "nakit"}});
+    }
+
+    RaporlarSayfasi& sayfa() {
+        w = std::make_unique<AnaPencere>(v, [](const QString& k, AnaPencere* a) -> Sayfa* {
+            if (k == u"raporlar") return raporlar_sayfasi(a);
+            return new BosSayfa(a, k);
+        });
+        auto* s = dynamic_cast<RaporlarSayfasi*>(w->sayfa(QStringLiteral("raporlar")));
+        s->_bugun = BUGUN;
+        return *s;
+    }
+    static void donem(RaporlarSayfasi& s, const QString& bas, const QString& bit) {
+        s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("ozel")));
+        s.donem->bas->setIso(bas);
+        s.donem->bit->setIso(bit);
+    }
+    static QList<QStringList> hucreler(const ortak::Tablo* t) {
+        QList<QStringList> l;
+        for (int r = 0; r < t->model()->rowCount(); ++r) {
+            QStringList s;
+            for (int c = 0; c < t->model()->columnCount(); ++c)
+                s << t->model()->index(r, c).data().toString();
+            l << s;
+        }
+        return l;
+    }
+    static QString renk(const ortak::Tablo* t, int r, int c) {
+        const QVariant x = t->model()->index(r, c).data(Qt::ForegroundRole);
+        return x.isValid() ? x.value<QColor>().name().toUpper() : QString();
+    }
+    // A stub strip that has fetched `l` as its central-bank list.
+    KurSeridi* serit(const doviz::KurListesi& l) {
+        KurSeridi::Ayar a;
+        a.tcmb = [l] { return l; };
+        a.piyasa = [] { return doviz::KurListesi{}; };
+        a.ilk_gecikme = 0;
+        auto* s = new KurSeridi(a, w.get());
+        QSignalSpy geldi(s, &KurSeridi::degisti);
+        EXPECT_TRUE(geldi.wait(5000));
+        QTest::qWait(50);
+        w->kur_seridi = s;
+        return s;
+    }
+
+    yardim::GeciciKlasor tmp;
+    yardim::SahteKancalar kanca;
+    yedek::VeriP v;
+    std::unique_ptr<AnaPencere> w;
+    qint64 akin = 0, beta = 0, delta = 0, gama = 0, eski = 0, tedarik = 0, euro = 0, sifir = 0;
+};
+
+}  // namespace
+
+TEST_F(RaporTest, FrameAndFirstComputation) {
+    RaporlarSayfasi& s = sayfa();
+    ASSERT_EQ(s.liste->count(), 5);
+    QStringList etiketler;
+    for (int i = 0; i < s.liste->count(); ++i) etiketler << s.liste->item(i)->text();
+    EXPECT_EQ(etiketler, (QStringList{"Vade yaşlandırma", "KDV özeti", "Cari bazında satış",
+                                      "Ürün / hizmet bazında satış", "Kur farkı (döviz cariler)"}));
+    EXPECT_EQ(s.liste->currentRow(), 0);
+    EXPECT_EQ(s.baslik->text(), "Vade yaşlandırma");
+    EXPECT_EQ(s.yigin->currentWidget(), s.t_yas);
+    EXPECT_FALSE(s.yon->isHidden());
+    EXPECT_TRUE(s.donem->isHidden());
+    EXPECT_FALSE(s.pdf_b->isHidden());
+    EXPECT_EQ(s.donem->cb->currentData().toString(), "bu_ay");
+
+    s.filtre("kdv");
+    EXPECT_EQ(s.baslik->text(), "KDV özeti");
+    EXPECT_TRUE(s.yon->isHidden());
+    EXPECT_FALSE(s.donem->isHidden());
+    EXPECT_TRUE(s.pdf_b->isHidden());
+    s.filtre("kur_farki");
+    EXPECT_TRUE(s.donem->isHidden());
+    EXPECT_EQ(s.yigin->currentWidget(), s.t_kur);
+    s.filtre("yok_boyle");
+    EXPECT_EQ(s._secili(), "kur_farki");
+    s.liste->setCurrentItem(nullptr);
+    EXPECT_EQ(s._secili(), "yaslandirma");
+}
+
+TEST_F(RaporTest, AgingFirstInFirstOutWithBuckets) {
+    RaporlarSayfasi& s = sayfa();
+    s.yenile();
+    // Akın: 300 + 360 − 30 (return) − 400 (collection): the first invoice is paid and
+    // 230 of the second is left, 33 days overdue.
+    EXPECT_EQ(hucreler(s.t_yas),
+              (QList<QStringList>{
+                  {"Akın Yapı", "", "", "230,00 ₺", "", "", "230,00 ₺", "33"},
+                  {"Beta Gıda", "", "30,30 ₺", "", "", "", "30,30 ₺", "15"},
+                  {"Delta Export", "", "3.512,35 ₺", "", "", "", "3.512,35 ₺", "28"},
+                  {"Eski Müşteri", "", "", "", "", "1.000,00 ₺", "1.000,00 ₺", "139"},
+                  {"Gama Ltd", "68,40 ₺", "", "", "", "", "68,40 ₺", ""},
+              }));
+    EXPECT_EQ(renk(s.t_yas, 3, 5), "#DC2626");
+    EXPECT_EQ(renk(s.t_yas, 0, 3), "");
+    EXPECT_EQ(s.ozet->text(),
+              "5 cari  ·  toplam 4.841,05 ₺  ·  vadesi geçen 4.772,65 ₺  ·  90+ gün 1.000,00 ₺");
+    EXPECT_TRUE(s.aciklama->text().startsWith("Ödemeler en eski vadeli borçtan"));
+
+    QTest::mouseClick(s.yon->dugmesi("borc"), Qt::LeftButton);
+    const auto borc = hucreler(s.t_yas);
+    ASSERT_EQ(borc.size(), 2);
+    EXPECT_EQ(borc[0],
+              (QStringList{"Euro Tedarik", "", "1.900,00 ₺", "", "", "", "1.900,00 ₺", "5"}));
+    EXPECT_EQ(borc[1], (QStringList{"Tedarik A.Ş.", "", "", "600,00 ₺", "", "", "600,00 ₺", "47"}));
+
+    // Double-click opens the account.
+    s.t_yas->cift_tik(s.t_yas->satirlar()[1]);
+    EXPECT_EQ(w->yigin->currentWidget(), w->sayfa(QStringLiteral("cariler")));
+}
+
+TEST_F(RaporTest, VatSummaryOfThePeriod) {
+    RaporlarSayfasi& s = sayfa();
+    s.filtre("kdv");
+    donem(s, "2025-01-01", "2025-03-31");
+    EXPECT_EQ(hucreler(s.t_kdv), (QList<QStringList>{
+                                     {"Satış (hesaplanan KDV)", "%20", "582,00 ₺", "116,40 ₺"},
+                                     {"Satış (hesaplanan KDV)", "%1", "30,00 ₺", "0,30 ₺"},
+                                     {"Satış (hesaplanan KDV)", "%0", "3.512,35 ₺", "0,00 ₺"},
+                                     {"Alış (indirilecek KDV)", "%20", "500,00 ₺", "100,00 ₺"},
+                                     {"Alış (indirilecek KDV)", "%0", "1.900,00 ₺", "0,00 ₺"},
+                                 }));
+    EXPECT_EQ(s.ozet->text(),
+              "Hesaplanan 116,70 ₺  −  indirilecek 100,00 ₺  =  16,70 ₺ (bilgi amaçlı)");
+
+    // Withholding of older records on a sale is taken off; on a purchase it is not.
+    v->yaz("UPDATE fatura_satir SET tevkifat=10 WHERE ad='Un'");
+    v->yaz("UPDATE fatura_satir SET tevkifat=999 WHERE ad='Hammadde'");
+    s.yenile();
+    EXPECT_EQ(s.ozet->text(),
+              "Hesaplanan 116,70 ₺  −  tevkifat (eski kayıt) 0,10 ₺  −  indirilecek 100,00 ₺  =  "
+              "16,60 ₺ (bilgi amaçlı)");
+
+    // A range that ends before it starts is empty.
+    donem(s, "2025-03-31", "2025-01-01");
+    EXPECT_EQ(s.t_kdv->model()->rowCount(), 0);
+    EXPECT_EQ(s.ozet->text(), "Hesaplanan 0,00 ₺  −  indirilecek 0,00 ₺  =  0,00 ₺ (bilgi amaçlı)");
+}
+
+TEST_F(RaporTest, SalesByCustomerAndTheirShares) {
+    RaporlarSayfasi& s = sayfa();
+    s.filtre("cari_satis");
+    donem(s, "2025-01-01", "2025-03-31");
+    // Delta's base: 100 dollars at 35,12345 is 3.512,345 lira, rounded half to even; its
+    // posted amount was rounded half up.
+    EXPECT_EQ(hucreler(s.t_cari), (QList<QStringList>{
+                                      {"Delta Export", "1", "3.512,34 ₺", "3.512,35 ₺", "%82,8"},
+                                      {"Akın Yapı", "3", "525,00 ₺", "630,00 ₺", "%14,9"},
+                                      {"Gama Ltd", "1", "57,00 ₺", "68,40 ₺", "%1,6"},
+                                      {"Beta Gıda", "1", "30,00 ₺", "30,30 ₺", "%0,7"},
+                                  }));
+    EXPECT_EQ(s.ozet->text(), "4 müşteri  ·  toplam 4.241,05 ₺");
+    EXPECT_EQ(s.aciklama->text(), "İade faturaları düşülür. Tutarlar TL karşılığıdır.");
+
+    // Sales and returns that cancel out: no share computed from a total of nothing.
+    donem(s, "2025-04-01", "2025-04-30");
+    EXPECT_EQ(hucreler(s.t_cari), (QList<QStringList>{{"Sıfır Ltd", "2", "0,00 ₺", "0,00 ₺", ""}}));
+    EXPECT_EQ(s.ozet->text(), "1 müşteri  ·  toplam 0,00 ₺");
+
+    // "Tüm zamanlar": every issued sale.
+    s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("tum")));
+    EXPECT_EQ(s.t_cari->model()->rowCount(), 5);
+}
+
+TEST_F(RaporTest, SalesByProductPerNameAndUnit) {
+    RaporlarSayfasi& s = sayfa();
+    s.filtre("urun_satis");
+    donem(s, "2025-01-01", "2025-03-31");
+    EXPECT_EQ(hucreler(s.t_urun), (QList<QStringList>{
+                                      {"Danışmanlık", "1", "Saat", "3.512,35 ₺", "3.512,35 ₺"},
+                                      {"Vida", "130", "Adet", "325,00 ₺", "2,50 ₺"},
+                                      {"Montaj", "1", "Saat", "200,00 ₺", "200,00 ₺"},
+                                      {"Vida", "1", "Kutu", "50,00 ₺", "50,00 ₺"},
+                                      {"Un", "3", "Kg", "30,00 ₺", "10,00 ₺"},
+                                      {"vida", "2", "Adet", "5,00 ₺", "2,50 ₺"},
+                                      // 2,00 over 3 metres is 0,6666…: cut, not rounded.
+                                      {"Kablo", "3", "Metre", "2,00 ₺", "0,66 ₺"},
+                                  }));
+    EXPECT_EQ(s.ozet->text(), "7 kalem  ·  toplam matrah 4.124,35 ₺");
+
+    // Returns equal to the sales: quantity 0 and no average.
+    donem(s, "2025-04-01", "2025-04-30");
+    EXPECT_EQ(hucreler(s.t_urun), (QList<QStringList>{{"Vida", "0", "Adet", "0,00 ₺", ""}}));
+}
+
+TEST_F(RaporTest, ExchangeDifferencesWithRatesOfTheStrip) {
+    RaporlarSayfasi& s = sayfa();
+    w->show();
+    w->git(QStringLiteral("raporlar"));
+    KurSeridi* k = serit(liste("USD", "36.0000"));
+    s.filtre("kur_farki");
+    // Euro has no rate anywhere (the rate hook answers none).
+    const QList<QStringList> satirlar = hucreler(s.t_kur);
+    EXPECT_EQ(
+        satirlar,
+        (QList<QStringList>{
+            {"Delta Export", "USD", "100,00 $ B", "3.512,35 B", "36,0000", "3.600,00 B", "87,65 ₺"},
+            {"Euro Tedarik", "EUR", "50,00 € A", "1.900,00 A", "", "", ""},
+        }));
+    EXPECT_EQ(renk(s.t_kur, 0, 6), "#059669");
+    EXPECT_EQ(renk(s.t_kur, 1, 6), "");
+    EXPECT_EQ(s.ozet->text(), "2 döviz cari  ·  toplam kur farkı 87,65 ₺  ·  kur alınamadı: EUR");
+    EXPECT_TRUE(s.aciklama->text().startsWith("Döviz bakiye bugünkü TCMB döviz alış kuruyla"));
+
+    // Euro through the direct request; new strip rates recompute the report on screen.
+    kanca.kur = [](const QString& p, const QString&, const QString& tur) {
+        EXPECT_EQ(tur, "alis");
+        if (p == u"EUR") return ortak::KurCevabi{*Ondalik::oku("40"), QStringLiteral("20.03.2025")};
+        return ortak::KurCevabi{std::nullopt, QStringLiteral("yok")};
+    };
+    QObject::connect(k, &KurSeridi::degisti, w.get(), [this] { w->_kurlar_degisti(); });
+    k->yenile(QStringLiteral("tcmb"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.ozet->text().contains("alınamadı"); }, 5000));
+    EXPECT_EQ(hucreler(s.t_kur)[1], (QStringList{"Euro Tedarik", "EUR", "50,00 € A", "1.900,00 A",
+                                                 "40,0000", "2.000,00 A", "-100,00 ₺"}));
+    EXPECT_EQ(renk(s.t_kur, 1, 6), "#DC2626");
+    EXPECT_EQ(s.ozet->text(), "2 döviz cari  ·  toplam kur farkı -12,35 ₺");
+
+    // Not on screen: nothing is recomputed.
+    s.filtre("kdv");
+    const QString kdv_ozet = s.ozet->text();
+    s.kurlar_degisti();
+    EXPECT_EQ(s.ozet->text(), kdv_ozet);
+}
+
+TEST_F(RaporTest, ExcelOutputReadBack) {
+    OPENPYXL_GEREKLI();
+    RaporlarSayfasi& s = sayfa();
+    s.filtre("kur_farki");  // no rate for either currency
+    const QString yol = tmp.yol("kur.xlsx");
+    kanca.kayit_cevaplari = {yol};
+    QTest::mouseClick(s.excel_b, Qt::LeftButton);
+    ASSERT_EQ(kanca.kayit_sorulari.size(), 1);
+    EXPECT_TRUE(kanca.kayit_sorulari[0][1].endsWith("Çıktılar/Kur farkı (döviz cariler).xlsx"));
+    const QJsonObject k = yardim::kitap_dok(yol);
+    const QJsonObject h = k["Kur farkı (döviz cariler)"].toObject()["hucreler"].toObject();
+    EXPECT_EQ(h["A1"].toObject()["v"].toString(), "Cari");
+    EXPECT_EQ(h["A2"].toObject()["v"].toString(), "Delta Export");
+    EXPECT_DOUBLE_EQ(h["C2"].toObject()["v"].toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(h["D2"].toObject()["v"].toDouble(), 3512.35);
+    // Without a rate: no value, never a zero that reads as "no difference".
+    for (const char* c : {"E2", "F2", "G2", "E3", "F3", "G3"})
+        EXPECT_TRUE(h[c].toObject()["v"].isNull() || h[c].toObject()["v"].isUndefined()) << c;
+    EXPECT_DOUBLE_EQ(h["C3"].toObject()["v"].toDouble(), -50.0);
+
+    // The product report's name holds a "/".
+    s.filtre("urun_satis");
+    donem(s, "2025-01-01", "2025-03-31");
+    const QString yol2 = tmp.yol("urun.xlsx");
+    kanca.kayit_cevaplari = {yol2};
+    QTest::mouseClick(s.excel_b, Qt::LeftButton);
+    EXPECT_TRUE(kanca.kayit_sorulari[1][1].endsWith("Çıktılar/Ürün _ hizmet bazında satış.xlsx"));
+    const QJsonObject k2 = yardim::kitap_dok(yol2);
+    ASSERT_TRUE(k2.contains("Ürün _ hizmet bazında satış"));
+    const QJsonObject h2 = k2["Ürün _ hizmet bazında satış"].toObject()["hucreler"].toObject();
+    EXPECT_EQ(h2["A8"].toObject()["v"].toString(), "Kablo");
+    EXPECT_DOUBLE_EQ(h2["D8"].toObject()["v"].toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(h2["E8"].toObject()["v"].toDouble(), 0.66);
+}
+
+TEST_F(RaporTest, AgingPdfReadBack) {
+    RaporlarSayfasi& s = sayfa();
+    QTest::mouseClick(s.pdf_b, Qt::LeftButton);
+    const QString klasor = QFileInfo(v->yol).absolutePath() + "/Çıktılar/Raporlar";
+    const QString yol = klasor + "/Yaslandirma alacak 20250320.pdf";
+    ASSERT_TRUE(QFile::exists(yol)) << yol.toStdString();
+    ASSERT_EQ(kanca.acilanlar.size(), 1);
+    EXPECT_EQ(kanca.acilanlar[0].toLocalFile(), yol);
+    const QString metin = yardim::calistir("pdftotext", {"-layout", yol, "-"});
+    EXPECT_TRUE(metin.contains("ALACAK YAŞLANDIRMA RAPORU"));
+    EXPECT_TRUE(metin.contains("Akın Yapı"));
+    EXPECT_TRUE(metin.contains("Eski Müşteri"));
+    EXPECT_TRUE(metin.contains("TOPLAM"));
+    EXPECT_TRUE(metin.contains("4.841,05")) << metin.toStdString();
+
+    QTest::mouseClick(s.yon->dugmesi("borc"), Qt::LeftButton);
+    QTest::mouseClick(s.pdf_b, Qt::LeftButton);
+    const QString borc = klasor + "/Yaslandirma borc 20250320.pdf";
+    EXPECT_TRUE(yardim::calistir("pdftotext", {borc, "-"}).contains("BORÇ YAŞLANDIRMA RAPORU"));
+
+    // A file that cannot be replaced: the error box, nothing opened.
+    QFile::remove(borc);
+    QDir().mkpath(borc + "/kilit");
+    QTest::mouseClick(s.pdf_b, Qt::LeftButton);
+    ASSERT_EQ(kanca.kutular.size(), 1);
+    EXPECT_EQ(kanca.kutular[0].metin, "PDF yazılamadı; dosya açık olabilir.");
+    EXPECT_EQ(kanca.acilanlar.size(), 2);
+}
