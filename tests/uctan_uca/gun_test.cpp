@@ -8,14 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -32,13 +37,19 @@
 #include "arayuz/ayarlar/ayarlar.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/cariler/cari_form.h"
+#include "arayuz/cariler/cariler.h"
+#include "arayuz/faturalar/fatura_form.h"
 #include "arayuz/faturalar/faturalar.h"
+#include "arayuz/kasa_banka/kasa_banka.h"
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/ortak/tablo.h"
 #include "arayuz/pano/pano.h"
+#include "arayuz/raporlar/raporlar.h"
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tahsilat/tahsilat_sayfasi.h"
+#include "arayuz/urunler/urun_form.h"
+#include "arayuz/urunler/urunler_sayfasi.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
@@ -198,6 +209,49 @@ class Gun : public ::testing::Test {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     }
 
+    // Keys and text into the focused editor of a form.
+    static void satir_tus(Qt::Key k) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k);
+    }
+    static void satir_yaz(const QString& metin) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        yardim::yaz(QApplication::focusWidget(), metin);
+    }
+    // One invoice line typed from its name editor, moving on with Enter; `kdv` is the
+    // VAT box's text to reach. Ends in the next row's name editor.
+    static void kalem(const QString& ad, const QString& miktar, const QString& fiyat,
+                      const QString& isk, const QString& kdv) {
+        satir_yaz(ad);
+        satir_tus(Qt::Key_Return);
+        satir_yaz(miktar);
+        satir_tus(Qt::Key_Return);
+        satir_tus(Qt::Key_Return);  // the unit stays
+        satir_yaz(fiyat);
+        satir_tus(Qt::Key_Return);
+        if (!isk.isEmpty()) satir_yaz(isk);
+        satir_tus(Qt::Key_Return);
+        // The VAT box: arrow keys up to the wanted rate (a new company presets %0).
+        auto* kutu = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(kutu, nullptr);
+        for (int i = 0; i < 4 && kutu->currentText() != kdv; ++i) satir_tus(Qt::Key_Up);
+        ASSERT_EQ(kutu->currentText(), kdv);
+        satir_tus(Qt::Key_Return);
+    }
+
+    // Displayed text of the cell under the header `baslik` in the row of `id`.
+    static QString hucre(ortak::Tablo* t, qint64 id, const QString& baslik) {
+        const Kayitlar rr = t->satirlar();
+        int sutun = -1;
+        for (int c = 0; c < t->model()->columnCount(); ++c)
+            if (t->model()->headerData(c, Qt::Horizontal).toString() == baslik) sutun = c;
+        for (int r = 0; r < rr.size(); ++r)
+            if (rr[r].tam(QStringLiteral("id")) == id || rr[r].tam(QStringLiteral("cari_id")) == id)
+                return sutun < 0 ? QStringLiteral("<no column>")
+                                 : t->model()->index(r, sutun).data().toString();
+        return QStringLiteral("<no row>");
+    }
+
     QStringList kutu_metinleri() const {
         QStringList l;
         for (const auto& k : kanca.kutular) l << k.metin;
@@ -267,10 +321,12 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     goruntu(QStringLiteral("1_ana"));
 
     // ---- 2. A customer in lira and a supplier in dollars with an opening balance ----
-    // The accounts page that opens the card is not on this branch yet: the card itself is
-    // opened the way the page opens it, through the kit's record-dialog seam.
+    git(QStringLiteral("cariler"));
+    auto* cs = sayfa<CarilerSayfasi>(QStringLiteral("cariler"));
+    ASSERT_NE(cs, nullptr);
+    // Fills the account card that `ac` opens and saves it with Ctrl+S; the new id.
     const auto cari_karti = [&](const std::function<void(CariForm&)>& doldur,
-                                const Kayit& varsayilan) -> qint64 {
+                                const std::function<void()>& ac) -> qint64 {
         std::optional<qint64> cid;
         kanca.pencere = [&](QDialog& d) {
             auto& f = dynamic_cast<CariForm&>(d);
@@ -282,11 +338,9 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
             cid = f.cid;
             return f.result();
         };
-        CariForm f(v(), std::nullopt, w.get(), varsayilan);
-        EXPECT_EQ(ortak::pencere_ac(f), QDialog::Accepted)
-            << kutu_metinleri().join('|').toStdString();
+        ac();
         kanca.pencere = nullptr;
-        w->degisti();
+        EXPECT_TRUE(cid) << kutu_metinleri().join('|').toStdString();
         return cid.value_or(0);
     };
     const qint64 musteri = cari_karti(
@@ -294,71 +348,104 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
             yardim::yaz(f.unvan, QStringLiteral("Işık Yapı Ltd."));
             yardim::yaz(f.tel, QStringLiteral("0312 555 12 34"));
         },
-        {});
+        [&] { tus(Qt::Key_F5); });
     ASSERT_GT(musteri, 0);
     const qint64 tedarikci = cari_karti(
         [](CariForm& f) {
+            f.tur->dugmesi(QStringLiteral("tedarikci"))->click();
             yardim::yaz(f.unvan, QStringLiteral("Global Steel Inc."));
             f.para->setCurrentIndex(f.para->findData(QStringLiteral("USD")));
             f.sekmeler->setCurrentIndex(2);
             ASSERT_TRUE(QTest::qWaitFor([&] { return f.acilis_kur->dugme->isEnabled(); }, 5000));
+            // The day's rate came in; the opening was booked at an older one.
+            EXPECT_EQ(f.acilis_kur->giris->text(), QStringLiteral("40,0000"));
             yardim::yaz(f.acilis, QStringLiteral("200"));
             f.acilis_yon->setCurrentIndex(1);  // "Biz cariye borçluyuz"
-            f.acilis_kur->giris->clear();
+            f.acilis_kur->giris->selectAll();
             yardim::yaz(f.acilis_kur->giris, QStringLiteral("38,5"));
         },
-        {{"tur", "tedarikci"}});
+        [&] { QTest::mouseClick(cs->yeni_b, Qt::LeftButton); });
     ASSERT_GT(tedarikci, 0);
     EXPECT_EQ(cari::getir(v(), tedarikci).metin("para"), "USD");
+    EXPECT_EQ(cari::getir(v(), tedarikci).metin("tur"), "tedarikci");
     // 200 USD at 38,5 = 7.700,00 TL owed to the supplier.
     EXPECT_EQ(cari::bakiye(v(), tedarikci), -770000);
     EXPECT_EQ(cari::doviz_bakiye(v(), tedarikci), -20000);
     EXPECT_EQ(cari::bakiye(v(), musteri), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cs->tablo->satirlar().size() == 2; }, 5000));
 
-    // ---- 3. A sales invoice of three lines -------------------------------------------
-    // The invoice form is not on this branch yet: the invoice is written through the core
-    // as the form would save it, and its document through the invoice list's own action.
-    const qint64 vida = urun::ekle(
-        v(),
-        Kayit{{"ad", "Çelik Vida M8"}, {"birim", "Adet"}, {"satis_fiyat", "12.50"}, {"kdv", 20}});
-    ASSERT_GT(vida, 0);
+    // ---- 3. A sales invoice of three lines, typed, issued with its document ----------
+    // The product the first line completes to, from the products page.
+    git(QStringLiteral("urunler"));
+    auto* us = sayfa<UrunlerSayfasi>(QStringLiteral("urunler"));
+    ASSERT_NE(us, nullptr);
+    kanca.pencere = [&](QDialog& d) {
+        auto& u = dynamic_cast<UrunForm&>(d);
+        etkin(u);
+        yardim::yaz(u.ad, QStringLiteral("Çelik Vida M8"));
+        u.birim->setCurrentText(QStringLiteral("Adet"));
+        u.satis->selectAll();
+        yardim::yaz(u.satis, QStringLiteral("12,50"));
+        u.kdv->setCurrentIndex(u.kdv->findText(QStringLiteral("%20")));
+        QTest::mouseClick(u.kaydet, Qt::LeftButton);
+        return u.result();
+    };
+    QTest::mouseClick(us->yeni_b, Qt::LeftButton);
+    kanca.pencere = nullptr;
+    const qint64 vida =
+        v().deger(QStringLiteral("SELECT id FROM urun WHERE ad='Çelik Vida M8'")).toLongLong();
+    ASSERT_GT(vida, 0) << kutu_metinleri().join('|').toStdString();
+    EXPECT_EQ(urun::getir(v(), vida).metin("satis_fiyat"), QStringLiteral("12.50"));
     const QString vade = T.addDays(30).toString(Qt::ISODate);
-    const qint64 satis = fatura::kaydet(
-        v(),
-        Kayit{{"yon", "satis"},
-              {"cari_id", musteri},
-              {"tarih", bugun},
-              {"vade", vade},
-              {"para", "TRY"}},
-        Kayitlar{
-            Kayit{{"ad", "Çelik Vida M8"},
-                  {"miktar", "10"},
-                  {"fiyat", "12.50"},
-                  {"kdv_oran", 20},
-                  {"urun_id", vida}},
-            Kayit{{"ad", "Montaj hizmeti"},
-                  {"miktar", "1"},
-                  {"fiyat", "1000"},
-                  {"iskonto_oran", "10"},
-                  {"kdv_oran", 20}},
-            Kayit{{"ad", "Kurulum kitabı"}, {"miktar", "2"}, {"fiyat", "50"}, {"kdv_oran", 10}}});
-    w->degisti();
+    std::optional<qint64> satis_id;
+    kanca.acilanlar.clear();
+    kanca.pencere = [&](QDialog& d) {
+        auto& f = dynamic_cast<FaturaForm&>(d);
+        etkin(f);
+        EXPECT_EQ(f.yon, QStringLiteral("satis"));
+        f.cari->setCari(musteri);
+        f.vade->setIso(vade);
+        QTest::mouseClick(f._satirlar()[0].ad, Qt::LeftButton);
+        ([&] {
+            ASSERT_EQ(QApplication::focusWidget(), f._satirlar()[0].ad);
+            // "vid" offers the product; Down and Enter take it with its price and VAT.
+            satir_yaz(QStringLiteral("vid"));
+            QCompleter* c = f._satirlar()[0].ad->completer();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c->popup()->isVisible(); }, 3000));
+            QTest::keyClick(c->popup(), Qt::Key_Down);
+            QTest::keyClick(c->popup(), Qt::Key_Return);
+            EXPECT_EQ(f._satirlar()[0].ad->text(), QStringLiteral("Çelik Vida M8"));
+            EXPECT_EQ(f._satirlar()[0].fiyat->text(), QStringLiteral("12,50"));
+            EXPECT_EQ(QApplication::focusWidget(), f._satirlar()[0].miktar);
+            satir_yaz(QStringLiteral("10"));
+            // On through unit, price, discount and VAT into the next row's name.
+            for (int i = 0; i < 5; ++i) satir_tus(Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), f._satirlar()[1].ad);
+            kalem(QStringLiteral("Montaj hizmeti"), QStringLiteral("1"), QStringLiteral("1000"),
+                  QStringLiteral("10"), QStringLiteral("%20"));
+            kalem(QStringLiteral("Kurulum kitabı"), QStringLiteral("2"), QStringLiteral("50"), {},
+                  QStringLiteral("%10"));
+        })();
+        EXPECT_EQ(f._satirlar()[2].tutar->text(), QStringLiteral("100,00 ₺"));
+        QTest::mouseClick(f.pdf_b, Qt::LeftButton);
+        satis_id = f.fid;
+        return f.result();
+    };
+    tus(Qt::Key_F2);
+    kanca.pencere = nullptr;
+    ASSERT_TRUE(satis_id) << kutu_metinleri().join('|').toStdString();
+    const qint64 satis = *satis_id;
     // 125,00 + 900,00 (1.000 less 10 %) + 100,00 = 1.125,00; VAT 25 + 180 + 10 = 215,00.
     const Kayit sf = fatura::getir(v(), satis);
     EXPECT_EQ(sf.tam("matrah"), 112500);
     EXPECT_EQ(sf.tam("kdv"), 21500);
     EXPECT_EQ(sf.tam("tl_tutar"), 134000);
     EXPECT_EQ(sf.metin("durum"), "kesildi");
+    EXPECT_EQ(sf.metin("vade"), vade);
+    EXPECT_EQ(fatura::satirlar(v(), satis).value(0).tam("urun_id"), vida);
     const QString fno = sf.metin("no");
     EXPECT_TRUE(fatura::numara_gecerli(fno)) << fno.toStdString();
 
-    git(QStringLiteral("faturalar"));
-    auto* fs = sayfa<FaturalarSayfasi>(QStringLiteral("faturalar"));
-    ASSERT_NE(fs, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs->tablo->satirlar().size() == 1; }, 5000));
-    goruntu(QStringLiteral("3_faturalar"));
-    kanca.acilanlar.clear();
-    menu_sec(fs->tablo, satis, QStringLiteral("PDF"));
     ASSERT_EQ(kanca.acilanlar.size(), 1) << kutu_metinleri().join('|').toStdString();
     {
         const QString pdf = kanca.acilanlar[0].toLocalFile();
@@ -367,7 +454,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         EXPECT_TRUE(m.contains(QStringLiteral("Işık Yapı Ltd."))) << m.toStdString();
         const QString tek = m.simplified();
         for (const QString& s :
-             {QStringLiteral("1 Çelik Vida M8 10 Adet 12,50 %20 25,00 125,00"),
+             {QStringLiteral("Çelik Vida M8 10 Adet 12,50 %20 25,00 125,00"),
               QStringLiteral("2 Montaj hizmeti 1 Adet 1.000,00 10,00 %20 180,00 900,00"),
               QStringLiteral("3 Kurulum kitabı 2 Adet 50,00 %10 10,00 100,00"),
               QStringLiteral("Mal / hizmet toplamı 1.225,00 ₺"),
@@ -378,6 +465,11 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
               QStringLiteral("Yalnız binüçyüzkırk Türk Lirası")})
             EXPECT_TRUE(tek.contains(s)) << s.toStdString() << "\n" << m.toStdString();
     }
+    git(QStringLiteral("faturalar"));
+    auto* fs = sayfa<FaturalarSayfasi>(QStringLiteral("faturalar"));
+    ASSERT_NE(fs, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs->tablo->satirlar().size() == 1; }, 5000));
+    goruntu(QStringLiteral("3_faturalar"));
 
     // ---- 4. A cheque against the invoice, endorsed to the supplier, its receipt --------
     // The cheque is in dollars (25 USD at 40 = 1.000,00 TL): an endorsement to a dollar
@@ -455,23 +547,62 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     }
 
     // ---- 5. A dollar purchase invoice and its bank payment ----------------------------
-    // The bank account is opened through the core (the cash and bank page is not on this
-    // branch yet), with 50.000,00 TL in it; the purchase invoice likewise.
-    const qint64 banka = odeme::hesap_ekle(
-        v(), Kayit{{"ad", "Ziraat Bankası"}, {"tur", "banka"}, {"para", "TRY"}}, 5000000, bugun);
-    const qint64 alis = fatura::kaydet(
-        v(),
-        Kayit{{"yon", "alis"},
-              {"cari_id", tedarikci},
-              {"tarih", bugun},
-              {"vade", bugun},
-              {"para", "USD"},
-              {"kur", "40"},
-              {"no", QStringLiteral("GSI%1000000077").arg(Y)}},
-        Kayitlar{Kayit{{"ad", "Sac levha"}, {"miktar", "100"}, {"fiyat", "5"}, {"kdv_oran", 20}}});
-    w->degisti();
+    // A bank account with 50.000,00 TL in it, opened on the cash and bank page.
+    git(QStringLiteral("hesaplar"));
+    kanca.pencere = [&](QDialog& d) {
+        auto& h = dynamic_cast<HesapForm&>(d);
+        etkin(h);
+        QTest::mouseClick(h.tur->dugmesi(QStringLiteral("banka")), Qt::LeftButton);
+        yardim::yaz(h.ad, QStringLiteral("Ziraat Bankası"));
+        yardim::yaz(h.acilis, QStringLiteral("50000"));
+        QTest::mouseClick(h.kaydet_b, Qt::LeftButton);
+        return h.result();
+    };
+    QTest::mouseClick(metinli(w->sayfa(QStringLiteral("hesaplar")), QStringLiteral("Yeni hesap")),
+                      Qt::LeftButton);
+    kanca.pencere = nullptr;
+    const qint64 banka =
+        v().deger(QStringLiteral("SELECT id FROM hesap WHERE ad='Ziraat Bankası'")).toLongLong();
+    ASSERT_GT(banka, 0) << kutu_metinleri().join('|').toStdString();
+    EXPECT_EQ(odeme::hesap_bakiye(v(), banka), 5000000);
+
+    // The purchase invoice from the invoice list, in dollars at the day's rate.
+    git(QStringLiteral("faturalar"));
+    QTest::mouseClick(fs->yon->dugmesi(QStringLiteral("alis")), Qt::LeftButton);
+    const QString alis_no = QStringLiteral("GSI%1000000077").arg(Y);
+    std::optional<qint64> alis_id;
+    kanca.pencere = [&](QDialog& d) {
+        auto& f = dynamic_cast<FaturaForm&>(d);
+        etkin(f);
+        EXPECT_EQ(f.yon, QStringLiteral("alis"));
+        f.cari->setCari(tedarikci);
+        f.vade->setIso(bugun);
+        ([&] {
+            if (f.para->currentText() != u"USD") f.para->setCurrentText(QStringLiteral("USD"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.kur->text() == u"40,0000"; }, 5000))
+                << f.kur->text().toStdString();
+        })();
+        f.no->selectAll();
+        yardim::yaz(f.no, alis_no);
+        QTest::mouseClick(f._satirlar()[0].ad, Qt::LeftButton);
+        kalem(QStringLiteral("Sac levha"), QStringLiteral("100"), QStringLiteral("5"), {},
+              QStringLiteral("%20"));
+        QTest::mouseClick(f.kes_b, Qt::LeftButton);
+        alis_id = f.fid;
+        return f.result();
+    };
+    QTest::mouseClick(fs->yeni_b, Qt::LeftButton);
+    kanca.pencere = nullptr;
+    ASSERT_TRUE(alis_id) << kutu_metinleri().join('|').toStdString();
+    const qint64 alis = *alis_id;
     // 500 USD + 20 % = 600 USD, at 40 = 24.000,00 TL.
-    EXPECT_EQ(fatura::getir(v(), alis).tam("tl_tutar"), 2400000);
+    {
+        const Kayit af = fatura::getir(v(), alis);
+        EXPECT_EQ(af.metin("no"), alis_no);
+        EXPECT_EQ(af.metin("para"), "USD");
+        EXPECT_EQ(af.tam("toplam"), 60000);
+        EXPECT_EQ(af.tam("tl_tutar"), 2400000);
+    }
 
     std::optional<qint64> odeme_id;
     kanca.pencere = [&](QDialog& d) {
@@ -516,6 +647,64 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         EXPECT_EQ(e.pb_bakiye, -27500);
     }
 
+    // The accounts page: the balance column and, in the detail, the ledger and open items.
+    git(QStringLiteral("cariler"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cs->tablo->satirlar().size() == 2; }, 5000));
+    EXPECT_EQ(hucre(cs->tablo, musteri, QStringLiteral("Bakiye")), QStringLiteral("340,00 B"));
+    EXPECT_EQ(hucre(cs->tablo, tedarikci, QStringLiteral("Bakiye")), QStringLiteral("275,00 $ A"));
+    goruntu(QStringLiteral("6_cariler"));
+    menu_sec(cs->tablo, tedarikci, QStringLiteral("Aç"));
+    ASSERT_EQ(cs->yigin->currentWidget(), cs->detay);
+    {
+        CariDetay* d = cs->detay;
+        // The four ledger rows (the invoice's line under its row is no ledger row).
+        const auto defter = [d] {
+            QStringList l;
+            for (const Kayit& r : d->hareket->satirlar())
+                if (!r.metin("tur").isEmpty())
+                    l << r.metin("tur") + u'|' + r.metin("aciklama") + u'|' + r.metin("borc") +
+                             u'|' + r.metin("alacak");
+            return l;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return defter().size() == 4; }, 5000))
+            << defter().join('\n').toStdString();
+        EXPECT_EQ(
+            defter(),
+            (QStringList{QStringLiteral("acilis|Açılış bakiyesi|0|770000"),
+                         QStringLiteral("odeme|Ödeme — Çek No ÇK-1001 — Ciro edilen çek|100000|0"),
+                         QStringLiteral("fatura|Alış faturası|0|2400000"),
+                         QStringLiteral("odeme|Ödeme — Havale / EFT (20.000,00 TL ÷ kur "
+                                        "40,0000)|2000000|0")}));
+        EXPECT_EQ(d->bakiye->text(), QStringLiteral("275,00 $ A"));
+        EXPECT_EQ(d->bakiye_alt->text(),
+                  QStringLiteral("biz cariye borçluyuz\nTL defter: 10.700,00 ₺ A"));
+        EXPECT_EQ(d->unvan->text(), QStringLiteral("Global Steel Inc."));
+        goruntu(QStringLiteral("6_cari_detay"));
+    }
+    menu_sec(cs->tablo, musteri, QStringLiteral("Aç"));
+    {
+        CariDetay* d = cs->detay;
+        const auto defter = [d] {
+            QStringList l;
+            for (const Kayit& r : d->hareket->satirlar())
+                if (!r.metin("tur").isEmpty())
+                    l << r.metin("tur") + u'|' + r.metin("borc") + u'|' + r.metin("alacak");
+            return l;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return defter().size() == 2; }, 5000))
+            << defter().join('\n').toStdString();
+        EXPECT_EQ(defter(), (QStringList{QStringLiteral("fatura|134000|0"),
+                                         QStringLiteral("tahsilat|0|100000")}));
+        EXPECT_EQ(d->bakiye->text(), QStringLiteral("340,00 ₺ B"));
+        const Kayitlar acik = d->acik->satirlar();
+        ASSERT_EQ(acik.size(), 1);
+        EXPECT_EQ(acik[0].tam("fatura_id"), satis);
+        EXPECT_EQ(hucre(d->acik, acik[0].tam("id"), QStringLiteral("Kalan")),
+                  QStringLiteral("340,00 ₺"));
+        goruntu(QStringLiteral("6_cari_detay_musteri"));
+    }
+    cs->listeye_don();
+
     git(QStringLiteral("pano"));
     auto* ps = sayfa<PanoSayfasi>(QStringLiteral("pano"));
     ASSERT_NE(ps, nullptr);
@@ -527,8 +716,62 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     EXPECT_EQ(ps->k_gecen->deger->text(), QStringLiteral("0,00 ₺"));
     goruntu(QStringLiteral("6_pano"));
 
-    // The reports page is not on this branch yet: its figures through the core, 45 days
-    // on (15 days past the due date).
+    // The reports page: aging today (nothing due yet) with its workbook, and the VAT
+    // summary of this month.
+    git(QStringLiteral("raporlar"));
+    auto* rs = sayfa<RaporlarSayfasi>(QStringLiteral("raporlar"));
+    ASSERT_NE(rs, nullptr);
+    const auto rapor_sec = [&](const QString& etiket) {
+        for (int i = 0; i < rs->liste->count(); ++i)
+            if (rs->liste->item(i)->text() == etiket) {
+                QTest::mouseClick(rs->liste->viewport(), Qt::LeftButton, {},
+                                  rs->liste->visualItemRect(rs->liste->item(i)).center());
+            }
+        EXPECT_EQ(rs->baslik->text(), etiket);
+    };
+    rapor_sec(QStringLiteral("Vade yaşlandırma"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rs->t_yas->satirlar().size() == 1; }, 5000));
+    EXPECT_EQ(hucre(rs->t_yas, musteri, QStringLiteral("Vadesi gelmemiş")),
+              QStringLiteral("340,00 ₺"));
+    EXPECT_EQ(hucre(rs->t_yas, musteri, QStringLiteral("Toplam")), QStringLiteral("340,00 ₺"));
+    goruntu(QStringLiteral("6_rapor_yas"));
+    if (yardim::openpyxl_var()) {
+        const QString xl = tmp.yol(QStringLiteral("yaslandirma.xlsx"));
+        kanca.kayit_cevaplari = {xl};
+        QTest::mouseClick(rs->excel_b, Qt::LeftButton);
+        ASSERT_TRUE(QFileInfo::exists(xl)) << kutu_metinleri().join('|').toStdString();
+        const QJsonObject k = yardim::kitap_dok(xl);
+        const QJsonObject h = k.value(k.value("sayfalar").toArray().at(0).toString())
+                                  .toObject()
+                                  .value("hucreler")
+                                  .toObject();
+        EXPECT_EQ(h.value("A1").toObject().value("v").toString(), QStringLiteral("Cari"));
+        EXPECT_EQ(h.value("A2").toObject().value("v").toString(), QStringLiteral("Işık Yapı Ltd."));
+        EXPECT_EQ(h.value("B1").toObject().value("v").toString(),
+                  QStringLiteral("Vadesi gelmemiş"));
+        EXPECT_EQ(h.value("B2").toObject().value("v").toDouble(), 340.0);
+    }
+    rapor_sec(QStringLiteral("KDV özeti"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rs->t_kdv->satirlar().size() >= 3; }, 5000))
+        << rs->t_kdv->satirlar().size();
+    {
+        QStringList satirlar;
+        for (int r = 0; r < rs->t_kdv->model()->rowCount(); ++r) {
+            QStringList l;
+            for (int c = 0; c < rs->t_kdv->model()->columnCount(); ++c)
+                l << rs->t_kdv->model()->index(r, c).data().toString();
+            satirlar << l.join(u'|');
+        }
+        EXPECT_EQ(
+            satirlar,
+            (QStringList{QStringLiteral("Satış (hesaplanan KDV)|%20|1.025,00 ₺|205,00 ₺"),
+                         QStringLiteral("Satış (hesaplanan KDV)|%10|100,00 ₺|10,00 ₺"),
+                         QStringLiteral("Alış (indirilecek KDV)|%20|20.000,00 ₺|4.000,00 ₺")}));
+    }
+    goruntu(QStringLiteral("6_rapor_kdv"));
+
+    // The aging 45 days on (15 days past the due date), through the core with the day
+    // pinned, since the page always reads today.
     {
         const QString sonra = T.addDays(45).toString(Qt::ISODate);
         const auto yas = cari::yaslandirma(v(), QStringLiteral("alacak"), sonra);
@@ -585,8 +828,8 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
             QTest::qWaitFor([&] { return f.result() == QDialog::Accepted; }, 3000);
             return f.result();
         };
-        CariForm f(v(), musteri, w.get());
-        EXPECT_EQ(ortak::pencere_ac(f), QDialog::Accepted);
+        git(QStringLiteral("cariler"));
+        menu_sec(cs->tablo, musteri, QStringLiteral("Kartı düzenle"));
         kanca.pencere = nullptr;
         EXPECT_EQ(cari::getir(v(), musteri).metin("tel"), QStringLiteral("0312 999 00 00"));
     }
