@@ -263,6 +263,9 @@ class Gun : public ::testing::Test {
         const QString klasor = qEnvironmentVariable("TR_EKRAN_KLASORU");
         if (klasor.isEmpty()) return;
         QDir().mkpath(klasor);
+        // Pending layout passes first, as on screen before the next paint.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
         (p ? p : w.get())->grab().save(klasor + u'/' + ad + QStringLiteral(".png"));
     }
 
@@ -427,6 +430,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
                   QStringLiteral("%10"));
         })();
         EXPECT_EQ(f._satirlar()[2].tutar->text(), QStringLiteral("100,00 ₺"));
+        goruntu(QStringLiteral("3_fatura_formu"), &f);
         QTest::mouseClick(f.pdf_b, Qt::LeftButton);
         satis_id = f.fid;
         return f.result();
@@ -493,6 +497,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         yardim::yaz(f.evrak_no, QStringLiteral("ÇK-1001"));
         yardim::yaz(f.evrak_banka, QStringLiteral("Ziraat / Kızılay"));
         f.evrak_vade->setIso(T.addDays(60).toString(Qt::ISODate));
+        goruntu(QStringLiteral("4_odeme_formu"), &f);
         QTest::mouseClick(f.kaydet_b, Qt::LeftButton);
         cek = f.oid;
         return f.result();
@@ -565,6 +570,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         v().deger(QStringLiteral("SELECT id FROM hesap WHERE ad='Ziraat Bankası'")).toLongLong();
     ASSERT_GT(banka, 0) << kutu_metinleri().join('|').toStdString();
     EXPECT_EQ(odeme::hesap_bakiye(v(), banka), 5000000);
+    goruntu(QStringLiteral("5_hesaplar"));
 
     // The purchase invoice from the invoice list, in dollars at the day's rate.
     git(QStringLiteral("faturalar"));
@@ -587,6 +593,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         QTest::mouseClick(f._satirlar()[0].ad, Qt::LeftButton);
         kalem(QStringLiteral("Sac levha"), QStringLiteral("100"), QStringLiteral("5"), {},
               QStringLiteral("%20"));
+        goruntu(QStringLiteral("5_alis_formu"), &f);
         QTest::mouseClick(f.kes_b, Qt::LeftButton);
         alis_id = f.fid;
         return f.result();
@@ -627,6 +634,11 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     tus(Qt::Key_F4);
     kanca.pencere = nullptr;
     ASSERT_TRUE(odeme_id) << kutu_metinleri().join('|').toStdString();
+    git(QStringLiteral("tahsilat"));
+    QTest::mouseClick(ts->gor->dugmesi(QStringLiteral("odeme")), Qt::LeftButton);
+    goruntu(QStringLiteral("5_odemeler"));
+    git(QStringLiteral("urunler"));
+    goruntu(QStringLiteral("5_urunler"));
     EXPECT_EQ(odeme::hesap_bakiye(v(), banka), 3000000);
 
     // ---- 6. Balances, open items, the dashboard, aging and VAT -----------------------
