@@ -267,7 +267,8 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
             }
         }
         try {
-            if (d.contains(QStringLiteral("vergi_no")) &&
+            // The preview counts these too: its question says that they are skipped.
+            if (!onizleme && d.contains(QStringLiteral("vergi_no")) &&
                 cari::vergi_no_ile_bul(v, d["vergi_no"])) {
                 sonuc.uyarilar << satir(n) + unvan +
                                       QStringLiteral(
