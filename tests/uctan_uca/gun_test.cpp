@@ -885,6 +885,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         QTest::mouseClick(g.giris_b, Qt::LeftButton);
         EXPECT_NE(g.result(), QDialog::Accepted);
         EXPECT_EQ(g.v, nullptr);
+        EXPECT_EQ(g.mesaj->text(), QStringLiteral("Kullanıcı adı ya da parola yanlış."));
         g.sifre->clear();
         yardim::yaz(g.sifre, QStringLiteral("gizli123"));
         QTest::mouseClick(g.giris_b, Qt::LeftButton);
