@@ -622,6 +622,8 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         f.tutar->clear();
         yardim::yaz(f.tutar, QStringLiteral("20000"));
         EXPECT_FALSE(f.cari_kur_alan->isHidden());
+        // The account rate's own fetch first, so its answer cannot land mid-typing.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.cari_kur->dugme->isEnabled(); }, 5000));
         f.cari_kur->giris->clear();
         yardim::yaz(f.cari_kur->giris, QStringLiteral("40"));
         const int fi = f.fatura->findData(alis);
