@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
 #ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -82,6 +86,39 @@ bool turkce_ceviri(QCoreApplication& app) {
     return QCoreApplication::installTranslator(c);
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+int g_sinyal_boru[2] = {-1, -1};
+void sinyal_geldi(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_sinyal_boru[1], &c, 1);
+}
+}  // namespace
+#endif
+
+void _sinyalle_kapan(QCoreApplication& app) {
+#ifdef Q_OS_UNIX
+    // Ended by the session (logout, kill): close the windows as the user would, so the
+    // closing backup runs and this run's temporary folder goes with the application.
+    if (g_sinyal_boru[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sinyal_boru) != 0)
+        return;
+    auto* n = new QSocketNotifier(g_sinyal_boru[0], QSocketNotifier::Read, &app);
+    QObject::connect(n, &QSocketNotifier::activated, &app, [] {
+        char c;
+        [[maybe_unused]] const auto r = ::read(g_sinyal_boru[0], &c, 1);
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = sinyal_geldi;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &sa, nullptr);
+#else
+    Q_UNUSED(app);
+#endif
+}
+
 void _yalniz_sahibi() {
 #ifdef Q_OS_UNIX
     // Data, backups, workbooks, settings and the log are the user's alone:
@@ -106,6 +143,7 @@ int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
         QApplication::setApplicationName(QStringLiteral("Tarvelo Rizu"));
         QApplication::setOrganizationName(QStringLiteral("Tarvelo"));
         turkce_ceviri(app);
+        _sinyalle_kapan(app);
         QStringList argumanlar = QApplication::arguments();
         if (!argumanlar.isEmpty()) argumanlar.removeFirst();
 

@@ -58,5 +58,8 @@ void _hata_kancasi(std::exception_ptr hata);
 bool turkce_ceviri(QCoreApplication& app);
 // On POSIX systems, makes whatever the program creates owner-only (folders 700, files 600).
 void _yalniz_sahibi();
+// On POSIX systems, ending signals (TERM, INT, HUP) close the windows and end the event
+// loop, so everything the program cleans up on a normal end is cleaned up.
+void _sinyalle_kapan(QCoreApplication& app);
 
 }  // namespace baslat

@@ -240,6 +240,12 @@ void kaydet(Seviye seviye, const QString& mesaj) {
     {
         QMutexLocker l(&kayit_kilidi());
         QFile f(yol);
+        // No input can fill the disk: past the cap the log becomes the one older file.
+        if (f.size() > 0 && f.size() + satir.size() > HATA_KAYDI_SINIR) {
+            const QString eski = yol + QStringLiteral(".1");
+            QFile::remove(eski);
+            if (!QFile::rename(yol, eski)) QFile::resize(yol, 0);
+        }
         if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
             f.write(satir);
             f.close();

@@ -39,10 +39,12 @@ QString kayit_yolu();
 // One log record as text: "2024-05-01 13:45:06,123 ERROR message", line ends
 // inside the message kept as line feeds, a final line feed.
 QString kayit_satiri(const QDateTime& zaman, Seviye seviye, const QString& mesaj);
-// Appends one record to the log; safe from any thread. Never raises.
+// Appends one record to the log; safe from any thread. Never raises. A log that
+// would grow past HATA_KAYDI_SINIR becomes the one older file (its name + ".1").
 void kaydet(Seviye seviye, const QString& mesaj);
+inline constexpr qint64 HATA_KAYDI_SINIR = 5 * 1024 * 1024;
 
-// Current call stack, one frame per line (innermost first), each line indented.
+// Current call stack, one frame per line (outermost first), each line indented.
 QString yigin_izi(int atla = 0);
 // Text of an error with its stack trace: the trace lines, then "<type>: <message>".
 QString hata_metni(std::exception_ptr hata, const QString& yigin);

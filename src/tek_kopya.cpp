@@ -11,10 +11,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -32,6 +34,7 @@ struct Dinleyici {
     QPointer<QLocalServer> sunucu;
     QPointer<QWidget> pencere;
     GeriCagir geri_cagir;
+    QString adres;
 };
 Dinleyici* dinleyici = nullptr;
 
@@ -80,25 +83,28 @@ void baglanti_kur(QLocalSocket* s) {
         s->deleteLater();
     };
     auto oku = [s, tampon, birak, bitti_mi] {
-        if (*bitti_mi) return;
+        // An aborted or closed socket has nothing more to read.
+        if (*bitti_mi || !s->isReadable()) return;
         tampon->append(s->readAll());
         if (tampon->size() > AZAMI_MESAJ) {
             // Too large: refused without bringing anything to the front.
-            s->abort();
             birak();
+            s->abort();
         }
     };
     QObject::connect(s, &QLocalSocket::readyRead, s, oku);
     QObject::connect(zaman, &QTimer::timeout, s, [s, birak] {
-        s->abort();
         birak();
+        s->abort();
     });
     QObject::connect(s, &QLocalSocket::disconnected, s, [s, tampon, oku, birak, bitti_mi] {
         oku();
         if (*bitti_mi) return;
-        const QStringList dosyalar = _coz(*tampon);  // before the buffer is released
+        const auto kabul = _coz_kabul(*tampon);  // before the buffer is released
         birak();
-        if (!dinleyici) return;
+        // Only a message of the accepted form brings the window to the front.
+        if (!dinleyici || !kabul) return;
+        const QStringList dosyalar = *kabul;
         one_getir(dinleyici->pencere);
         if (dinleyici->geri_cagir && !dosyalar.isEmpty()) {
             try {
@@ -112,6 +118,40 @@ void baglanti_kur(QLocalSocket* s) {
     zaman->start(SESSIZ_ZAMAN_ASIMI_MS);
     if (s->bytesAvailable() > 0) oku();
 }
+
+// Keeps the server listening: woken when the server's socket notifier goes (a failed
+// accept makes Qt close the server), and every quarter second while listening again fails.
+class Bekci : public QObject {
+  public:
+    Bekci(QLocalServer* sunucu, QString adres) : QObject(sunucu), s_(sunucu), adres_(std::move(adres)) {
+        zaman_.setInterval(250);
+        QObject::connect(&zaman_, &QTimer::timeout, this, [this] { yokla(); });
+        izle();
+    }
+    void izle() {
+        if (!s_) return;
+        for (QSocketNotifier* n : s_->findChildren<QSocketNotifier*>())
+            QObject::connect(n, &QObject::destroyed, this, [this] { yokla(); }, Qt::QueuedConnection);
+    }
+    void yokla() {
+        if (!s_ || s_->isListening()) {
+            zaman_.stop();
+            return;
+        }
+        QLocalServer::removeServer(adres_);
+        if (s_->listen(adres_)) {
+            zaman_.stop();
+            izle();
+            return;
+        }
+        if (!zaman_.isActive()) zaman_.start();
+    }
+
+  private:
+    QPointer<QLocalServer> s_;
+    QString adres_;
+    QTimer zaman_;
+};
 
 }  // namespace
 
@@ -148,25 +188,25 @@ QByteArray _mesaj(const QStringList& yollar) {
     return out;
 }
 
-QStringList _coz(const QByteArray& tampon) {
-    if (tampon.startsWith("\xEF\xBB\xBF")) return {};
+std::optional<QStringList> _coz_kabul(const QByteArray& tampon) {
+    if (tampon.startsWith("\xEF\xBB\xBF")) return std::nullopt;
     QStringDecoder kod(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString metin = kod.decode(tampon);
-    if (kod.hasError()) return {};
-    if (metin.trimmed().isEmpty()) metin = QStringLiteral("{}");
+    const QString metin = kod.decode(tampon);
+    if (kod.hasError() || metin.trimmed().isEmpty()) return std::nullopt;
     QJsonParseError hata{};
     const QJsonDocument doc = QJsonDocument::fromJson(metin.toUtf8(), &hata);
-    if (hata.error != QJsonParseError::NoError || !doc.isObject()) return {};
+    if (hata.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
     const QJsonValue d = doc.object().value(QStringLiteral("dosyalar"));
-    if (d.isUndefined()) return {};
-    if (!d.isArray()) return {};
+    if (!d.isArray()) return std::nullopt;
     QStringList sonuc;
     for (const QJsonValue& e : d.toArray()) {
-        if (!e.isString()) return {};  // only the sender's form: an array of strings
+        if (!e.isString()) return std::nullopt;  // only the sender's form: an array of strings
         sonuc << e.toString();
     }
     return sonuc;
 }
+
+QStringList _coz(const QByteArray& tampon) { return _coz_kabul(tampon).value_or(QStringList()); }
 
 bool ilet(const QString& program, const QStringList& dosyalar, int bekle_ms) {
     QLocalSocket s;
@@ -201,10 +241,13 @@ QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pence
         delete dinleyici->sunucu;
         delete dinleyici;
     }
-    dinleyici = new Dinleyici{sunucu, pencere, std::move(geri_cagir)};
+    dinleyici = new Dinleyici{sunucu, pencere, std::move(geri_cagir), adres};
     QObject::connect(sunucu, &QLocalServer::newConnection, sunucu, [sunucu] {
         while (QLocalSocket* s = sunucu->nextPendingConnection()) baglanti_kur(s);
     });
+    // A failed accept (too many open files) makes Qt close the server and remove its
+    // socket; it then drops its notifier. Listen again at once, and keep trying.
+    new Bekci(sunucu, adres);
     return sunucu;
 }
 

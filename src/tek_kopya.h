@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QLocalServer;
 class QWidget;
@@ -27,6 +28,8 @@ QString _adres(const QString& program);
 QByteArray _mesaj(const QStringList& yollar);
 // Paths of a received message; empty for anything but the one valid form.
 QStringList _coz(const QByteArray& tampon);
+// The same, with no value for a message that is not of the accepted form.
+std::optional<QStringList> _coz_kabul(const QByteArray& tampon);
 
 // Hands `dosyalar` to a running copy; true when one accepted them.
 bool ilet(const QString& program, const QStringList& dosyalar = {}, int bekle_ms = 600);

@@ -116,8 +116,25 @@ TEST_F(Destek, LogRecordFormat) {
               "2024-05-01 13:45:06,007 CRITICAL x\n");
 }
 
+TEST_F(Destek, LogHasASizeCapWithOneOlderFile) {
+    destek::kayit_ac();
+    const QString kayit = QString(100 * 1024, 'x');
+    for (int i = 0; i < 130; ++i) destek::kaydet(destek::Seviye::Hata, kayit);
+    const QFileInfo son(destek::HATA_KAYDI()), eski(destek::HATA_KAYDI() + ".1");
+    EXPECT_LE(son.size(), destek::HATA_KAYDI_SINIR);
+    EXPECT_TRUE(eski.exists());
+    EXPECT_LE(eski.size(), destek::HATA_KAYDI_SINIR);
+    EXPECT_GT(eski.size(), destek::HATA_KAYDI_SINIR - 200 * 1024);
+    EXPECT_FALSE(QFileInfo::exists(destek::HATA_KAYDI() + ".2"));
+    // Records stay whole across the turn.
+    EXPECT_TRUE(oku(destek::HATA_KAYDI()).endsWith("x\n"));
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-")
+                    .match(QString::fromUtf8(oku(destek::HATA_KAYDI()).left(10)))
+                    .hasMatch());
+}
+
 TEST_F(Destek, QtWarningsAndAboveAreAppendedWithoutCap) {
-    // An existing log is only ever appended to: no rotation, no size cap.
+    // An existing log below the cap is only ever appended to.
     const QByteArray eski = QByteArray(3 * 1024 * 1024, 'e') + "\n";
     yaz(destek::HATA_KAYDI(), eski);
     destek::kayit_ac();

@@ -133,7 +133,7 @@ std::optional<Kayit> dosya_bilgi(const QString& yol_) {
     try {
         if (!QFileInfo(yol).isFile()) return std::nullopt;
         veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
-        if (!b.q1("SELECT 1 FROM sqlite_master WHERE name='fatura'")) return std::nullopt;
+        if (!veri::bizim_dosya(b)) return std::nullopt;
         // Other files are read in bounded pieces only: a title of any length costs its first
         // characters, so a hostile file cannot stall the lists that show it.
         QHash<QString, QString> meta;

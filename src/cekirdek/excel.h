@@ -47,6 +47,9 @@ QString tr_kucuk(const QVariant& s);
 // fields of its mapped, non-empty cells. Values as read: text (untrimmed), whole
 // numbers as qlonglong, other numbers as Ondalik, truth values, dates (QDate, or
 // QDateTime with a time of day), error values as their code text.
+// The longest text an imported cell may hold; a row with a longer one is skipped.
+inline constexpr int EN_UZUN_HUCRE = 2000;
+
 struct OkunanSatir {
     int no = 0;
     Kayit d;

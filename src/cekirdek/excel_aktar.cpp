@@ -168,6 +168,19 @@ std::optional<Ondalik> sayi(const QVariant& d) {
     return a;
 }
 
+// The message for a row holding a text longer than real data ever has; none otherwise.
+QString uzun_hucre(const OkunanSatir& s) {
+    for (const auto& [k, d] : s.d) {
+        Q_UNUSED(k);
+        if (!ondalik_mi(d) && d.typeId() == QMetaType::QString &&
+            d.toString().size() > EN_UZUN_HUCRE)
+            return satir(s.no) +
+                   QStringLiteral("bir hücre çok uzun (en fazla %1 karakter), atlandı.")
+                       .arg(EN_UZUN_HUCRE);
+    }
+    return {};
+}
+
 [[noreturn]] void durdu(int n, const QString& neden, int eklenen, int atlanan, const char* ne) {
     QString m = satir(n) + neden;
     if (!m.endsWith(QLatin1Char('.'))) m += QLatin1Char('.');
@@ -235,76 +248,135 @@ void cari_sablon(const QString& yol) {
 AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
     AktarimSonucu sonuc;
     const QList<OkunanSatir> satirlar = _oku(yol, CARI_SUTUN);
-    for (const OkunanSatir& s : satirlar) {
-        const int n = s.no;
-        Kayit d = s.d;
-        const QString unvan = metin(d.deger(QStringLiteral("unvan")));
-        if (unvan.trimmed().isEmpty()) {
-            sonuc.uyarilar << satir(n) + QStringLiteral("ünvan boş, atlandı.");
-            ++sonuc.atlanan;
-            continue;
+    // Accounts are written in batches, each one transaction: one disk sync per batch
+    // rather than per account. A stop keeps the batch's rows added before it.
+    constexpr qsizetype PARCA = 500;
+    std::exception_ptr durma;
+    // The savepoints' own journal stays in memory while the import runs.
+    struct BellekteGecici {
+        veri::Veri& v;
+        int eski = -1;
+        explicit BellekteGecici(veri::Veri& v_) : v(v_) {
+            try {
+                eski = v.deger(QStringLiteral("PRAGMA temp_store")).toInt();
+                v.q(QStringLiteral("PRAGMA temp_store = MEMORY"));
+            } catch (const std::exception&) {
+                eski = -1;
+            }
         }
-        for (const char* k : {"vergi_no", "tel", "kod"})
-            if (d.contains(QString::fromLatin1(k))) d[k] = metin(d[k]);
-        d["tur"] =
-            CARI_TURLERI.value(tr_kucuk(d.deger(QStringLiteral("tur"))), QStringLiteral("musteri"));
-
-        // Opening balance in kuruş; an unreadable one costs the row, never a silent 0.
-        const QVariant acilis = d.deger(QStringLiteral("acilis"));
-        qint64 bakiye = 0;
-        QString bakiye_hatasi;
-        if (d.remove(QStringLiteral("acilis"))) {
-            const auto o = sayi_tr(acilis);
-            if (!o) {
-                bakiye_hatasi = QStringLiteral("Açılış bakiyesi okunamadı: ") + tirnakli(acilis);
-            } else {
+        ~BellekteGecici() {
+            try {
+                if (eski >= 0) v.q(QStringLiteral("PRAGMA temp_store = %1").arg(eski));
+            } catch (const std::exception&) {
+            }
+        }
+    } bellek(v);
+    for (qsizetype bas = 0; bas < satirlar.size() && !durma; bas += PARCA) {
+        auto parca = [&] {
+            for (qsizetype i = bas; i < qMin(bas + PARCA, satirlar.size()); ++i) {
+                const OkunanSatir& s = satirlar[i];
                 try {
-                    bakiye = para::kurus(*o);
-                } catch (const AralikHatasi&) {
-                    bakiye_hatasi =
-                        QStringLiteral("Açılış bakiyesi çok büyük: ") + tirnakli(acilis);
+                    const int n = s.no;
+                    if (const QString m = uzun_hucre(s); !m.isEmpty()) {
+                        sonuc.uyarilar << m;
+                        ++sonuc.atlanan;
+                        continue;
+                    }
+                    Kayit d = s.d;
+                    const QString unvan = metin(d.deger(QStringLiteral("unvan")));
+                    if (unvan.trimmed().isEmpty()) {
+                        sonuc.uyarilar << satir(n) + QStringLiteral("ünvan boş, atlandı.");
+                        ++sonuc.atlanan;
+                        continue;
+                    }
+                    for (const char* k : {"vergi_no", "tel", "kod"})
+                        if (d.contains(QString::fromLatin1(k))) d[k] = metin(d[k]);
+                    d["tur"] = CARI_TURLERI.value(tr_kucuk(d.deger(QStringLiteral("tur"))),
+                                                  QStringLiteral("musteri"));
+
+                    // Opening balance in kuruş; an unreadable one costs the row, never a silent 0.
+                    const QVariant acilis = d.deger(QStringLiteral("acilis"));
+                    qint64 bakiye = 0;
+                    QString bakiye_hatasi;
+                    if (d.remove(QStringLiteral("acilis"))) {
+                        const auto o = sayi_tr(acilis);
+                        if (!o) {
+                            bakiye_hatasi =
+                                QStringLiteral("Açılış bakiyesi okunamadı: ") + tirnakli(acilis);
+                        } else {
+                            try {
+                                bakiye = para::kurus(*o);
+                            } catch (const AralikHatasi&) {
+                                bakiye_hatasi = QStringLiteral("Açılış bakiyesi çok büyük: ") +
+                                                tirnakli(acilis);
+                            }
+                        }
+                    }
+                    try {
+                        // The preview counts these too: its question says they are skipped.
+                        if (!onizleme && d.contains(QStringLiteral("vergi_no")) &&
+                            cari::vergi_no_ile_bul(v, d["vergi_no"])) {
+                            sonuc.uyarilar
+                                << satir(n) + unvan +
+                                       QStringLiteral(
+                                           " — aynı vergi no'lu cari zaten var, atlandı.");
+                            ++sonuc.atlanan;
+                            continue;
+                        }
+                    } catch (const std::exception& e) {
+                        durdu(n, hata_metni(e), sonuc.eklenen, sonuc.atlanan, "cari");
+                    }
+
+                    // The preview runs the same row checks; only the writing is left out.
+                    try {
+                        if (!bakiye_hatasi.isEmpty()) throw cari::CariHatasi(bakiye_hatasi);
+                        if (d.contains(QStringLiteral("vade_gun"))) {
+                            const auto o = sayi_tr(d["vade_gun"]);
+                            const auto gun =
+                                o && o->sadelestir().basamak() == 0 ? o->tamsayi() : std::nullopt;
+                            if (!gun)
+                                throw cari::CariHatasi(QStringLiteral("Vade (gün) okunamadı: ") +
+                                                       tirnakli(d["vade_gun"]));
+                            d["vade_gun"] = qlonglong(*gun);
+                        }
+                        Kayit kart;
+                        for (const auto& [k, x] : d) kart[k] = saklanir(x);
+                        for (const QString& u : cari::dogrula(kart))
+                            sonuc.uyarilar << satir(n) + unvan + QStringLiteral(" — ") + u;
+                        if (!onizleme) {
+                            // One savepoint per account: a refused account leaves nothing behind.
+                            v.q(QStringLiteral("SAVEPOINT aktarim_satiri"));
+                            try {
+                                cari::ekle(v, kart, bakiye > 0 ? bakiye : 0,
+                                           bakiye < 0 ? -bakiye : 0);
+                            } catch (...) {
+                                v.q(QStringLiteral("ROLLBACK TO aktarim_satiri"));
+                                v.q(QStringLiteral("RELEASE aktarim_satiri"));
+                                throw;
+                            }
+                            v.q(QStringLiteral("RELEASE aktarim_satiri"));
+                        }
+                        Kayit kopya = d;
+                        kopya["acilis"] = qlonglong(bakiye);
+                        sonuc.satirlar << kopya;
+                        if (!onizleme) ++sonuc.eklenen;
+                    } catch (const std::exception& e) {
+                        sonuc.uyarilar << satir(n) + hata_metni(e);
+                        ++sonuc.atlanan;
+                    }
+
+                } catch (const AktarimHatasi&) {
+                    durma = std::current_exception();
+                    return;
                 }
             }
-        }
-        try {
-            // The preview counts these too: its question says that they are skipped.
-            if (!onizleme && d.contains(QStringLiteral("vergi_no")) &&
-                cari::vergi_no_ile_bul(v, d["vergi_no"])) {
-                sonuc.uyarilar << satir(n) + unvan +
-                                      QStringLiteral(
-                                          " — aynı vergi no'lu cari zaten var, atlandı.");
-                ++sonuc.atlanan;
-                continue;
-            }
-        } catch (const std::exception& e) {
-            durdu(n, hata_metni(e), sonuc.eklenen, sonuc.atlanan, "cari");
-        }
-
-        // The preview runs the same row checks; only the writing is left out.
-        try {
-            if (!bakiye_hatasi.isEmpty()) throw cari::CariHatasi(bakiye_hatasi);
-            if (d.contains(QStringLiteral("vade_gun"))) {
-                const auto o = sayi_tr(d["vade_gun"]);
-                const auto gun = o && o->sadelestir().basamak() == 0 ? o->tamsayi() : std::nullopt;
-                if (!gun)
-                    throw cari::CariHatasi(QStringLiteral("Vade (gün) okunamadı: ") +
-                                           tirnakli(d["vade_gun"]));
-                d["vade_gun"] = qlonglong(*gun);
-            }
-            Kayit kart;
-            for (const auto& [k, x] : d) kart[k] = saklanir(x);
-            for (const QString& u : cari::dogrula(kart))
-                sonuc.uyarilar << satir(n) + unvan + QStringLiteral(" — ") + u;
-            if (!onizleme) cari::ekle(v, kart, bakiye > 0 ? bakiye : 0, bakiye < 0 ? -bakiye : 0);
-            Kayit kopya = d;
-            kopya["acilis"] = qlonglong(bakiye);
-            sonuc.satirlar << kopya;
-            if (!onizleme) ++sonuc.eklenen;
-        } catch (const std::exception& e) {
-            sonuc.uyarilar << satir(n) + hata_metni(e);
-            ++sonuc.atlanan;
-        }
+        };
+        if (onizleme)
+            parca();
+        else
+            v.islem(parca);
     }
+    if (durma) std::rethrow_exception(durma);
     return sonuc;
 }
 
@@ -313,6 +385,11 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol) {
     const QList<OkunanSatir> satirlar = _oku(yol, URUN_SUTUN);
     for (const OkunanSatir& s : satirlar) {
         const int n = s.no;
+        if (const QString m = uzun_hucre(s); !m.isEmpty()) {
+            sonuc.uyarilar << m;
+            ++sonuc.atlanan;
+            continue;
+        }
         Kayit d = s.d;
         const QString ad = metin(d.deger(QStringLiteral("ad")));
         if (ad.trimmed().isEmpty()) {
@@ -328,17 +405,6 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol) {
             for (const char* k : {"satis_fiyat", "alis_fiyat"}) {
                 const QString alan = QString::fromLatin1(k);
                 if (!d.contains(alan)) continue;
-                // The products list exports a price as "1.234,50 USD": the code after the
-                // amount is the currency, unless the row has a currency cell of its own.
-                if (d[alan].typeId() == QMetaType::QString) {
-                    const QString yazi = d[alan].toString().trimmed();
-                    const qsizetype b = yazi.lastIndexOf(QLatin1Char(' '));
-                    const QString kod = b > 0 ? yazi.mid(b + 1).toUpper() : QString();
-                    if (para::PARA_BIRIMLERI.contains(kod)) {
-                        d[alan] = yazi.left(b);
-                        if (!d.contains(QStringLiteral("para"))) d["para"] = kod;
-                    }
-                }
                 const auto o = sayi_tr(d[alan]);
                 if (!o)
                     throw urun::UrunHatasi((alan == QLatin1String("satis_fiyat")

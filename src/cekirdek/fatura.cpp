@@ -171,9 +171,24 @@ Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur) {
 
 // ---- Numbering --------------------------------------------------------------
 
+QString seri_temizle(const QString& seri) {
+    // What the series field accepts as typed: ASCII letters and digits, upper case, three.
+    QString s;
+    for (QChar c : seri) {
+        if (s.size() == 3) break;
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z'))
+            s += c;
+        else if (u >= u'a' && u <= u'z')
+            s += QChar(char16_t(u - u'a' + u'A'));
+    }
+    return s;
+}
+
 std::pair<QString, int> numara_oneki(veri::Veri& v, const QVariant& seri, const QVariant& yil) {
-    QString s = metin(seri);
-    if (s.isEmpty()) s = metin(v.ayar(QStringLiteral("fatura_seri")));
+    // A series from a received file is cleaned as if it had been typed.
+    QString s = seri_temizle(metin(seri));
+    if (s.isEmpty()) s = seri_temizle(metin(v.ayar(QStringLiteral("fatura_seri"))));
     if (s.isEmpty()) s = QStringLiteral("BXR");
     s = s.toUpper().left(3);
     while (s.size() < 3) s += QLatin1Char('X');

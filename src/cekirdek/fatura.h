@@ -71,6 +71,9 @@ Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur = QStringLiteral("1"
 
 // Series (three characters, upper case, from the setting `fatura_seri` when empty)
 // and year (today's when empty).
+// A series as the series field accepts it: ASCII letters and digits, upper case, at most
+// three characters (empty when none is left).
+QString seri_temizle(const QString& seri);
 std::pair<QString, int> numara_oneki(veri::Veri& v, const QVariant& seri = {},
                                      const QVariant& yil = {});
 // Series + year + nine-digit sequence; `ayir` reserves it (inside the caller's

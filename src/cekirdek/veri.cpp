@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 #include "cekirdek/deger.h"
 #include "cekirdek/yollar.h"
@@ -326,12 +328,46 @@ void duzeltme_kaydet(const QString& meta_anahtar, Duzeltme f) {
 
 // ---- Veri -----------------------------------------------------------------------
 
+bool bizim_dosya(Baglanti& b) {
+    QSet<QString> var;
+    for (const Kayit& r : b.q("SELECT name FROM sqlite_master WHERE type='table'"))
+        var.insert(r.at(0).toString());
+    if (!var.contains(QStringLiteral("cari")) || !var.contains(QStringLiteral("fatura")))
+        return false;
+    for (const QString& t : tablolar()) {
+        if (!var.contains(t)) continue;
+        QSet<QString> sutun;
+        for (const Kayit& r : b.q(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {t}))
+            sutun.insert(r.at(0).toString());
+        for (const QString& s : sutunlar(t)) {
+            if (sutun.contains(s)) continue;
+            const bool sonradan = std::any_of(EK_SUTUNLAR.begin(), EK_SUTUNLAR.end(), [&](const EkSutun& e) {
+                return t == QLatin1String(e.tablo) && s == QLatin1String(e.sutun);
+            });
+            if (!sonradan) return false;
+        }
+    }
+    return true;
+}
+
 Veri::Veri(const QString& yol_) {
     yol = mutlak_yol(yol_);
     const QString klasor = QFileInfo(yol).absolutePath();
     if (!QDir().mkpath(klasor))
         throw hata::MotorHatasi(SQLITE_CANTOPEN,
                                 QStringLiteral("Klasör oluşturulamadı: %1").arg(klasor));
+    // Another program's database is refused before anything is written to it (not even
+    // its journal mode); an empty database becomes a new data file.
+    if (QFileInfo(yol).size() > 0) {
+        Baglanti bak(yol, Baglanti::Kip::SaltOku);
+        const bool bos = bak.deger("SELECT COUNT(*) FROM sqlite_master").toLongLong() == 0;
+        // A newer version of ours may hold other tables: its own message comes first.
+        const bool meta_var = bak.q1("SELECT 1 FROM sqlite_master WHERE type='table' AND name='meta'").has_value();
+        const qint64 surum =
+            meta_var ? bak.deger("SELECT deger FROM meta WHERE anahtar='sema_surum'").toString().trimmed().toLongLong()
+                     : 0;
+        if (!bos && surum <= SEMA_SURUM && !bizim_dosya(bak)) throw hata::DegerHatasi(YABANCI_DOSYA);
+    }
     b_ = Baglanti(yol, Baglanti::Kip::YazOku);
     b_.q("PRAGMA foreign_keys = ON");
     b_.q("PRAGMA journal_mode = WAL");
@@ -616,7 +652,15 @@ QVariant tr_kucuk(const QVariant& s) {
 }
 
 QString simdi() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Local time costs a look at the time-zone file; within one second the text is the same.
+    thread_local qint64 son_saniye = -1;
+    thread_local QString son_metin;
+    const qint64 saniye = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (saniye != son_saniye) {
+        son_metin = QDateTime::fromSecsSinceEpoch(saniye).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        son_saniye = saniye;
+    }
+    return son_metin;
 }
 
 QString bugun() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }

@@ -44,6 +44,14 @@ QVariant varsayilan_ayar(const QString& anahtar);
 const QStringList& tablolar();
 const QStringList& sutunlar(const QString& tablo);
 
+class Baglanti;
+// Whether the database on `b` is one of our data files (of this or an older schema):
+// it has the account and invoice tables, and every table of ours it has holds our
+// columns. An SQLite file of another program is not, even with a table named "fatura".
+bool bizim_dosya(Baglanti& b);
+inline const QString YABANCI_DOSYA =
+    QStringLiteral("Seçilen dosya bir Tarvelo Rizu veri dosyası değil.");
+
 // ---- Plain connection ---------------------------------------------------
 
 // One SQLite connection without set-up or locking. `Veri` is built on it; it

@@ -201,6 +201,8 @@ const QStringList EK_INDEKSLER = {
     // Rows a cheque or note state posted ("EVRAK-" + id) and both rows of a transfer.
     "CREATE INDEX IF NOT EXISTS ix_hareket_belge ON hareket(belge_no)",
     "CREATE INDEX IF NOT EXISTS ix_hh_virman ON hesap_hareket(virman_no)",
+    // The code lookup of every new account (an import adds thousands).
+    "CREATE INDEX IF NOT EXISTS ix_cari_kod ON cari(kod)",
 };
 
 const QList<EkSutun> EK_SUTUNLAR = {

@@ -250,6 +250,22 @@ void temizle(const QString& k, const QString& ad_taban, int gun) {
     }
 }
 
+bool _gecici_adi_mi(const QString& ad, const QString& ad_taban) {
+    // "<backup>.yaziliyor", "<backup>.yaziliyor.xlsx" and their journals, where <backup> is
+    // a name `al` writes (the copy or its Excel copy).
+    static const QRegularExpression ek(R"(\.yaziliyor(\.xlsx)?(-journal|-wal|-shm)?$)");
+    const auto m = ek.match(ad);
+    if (!m.hasMatch()) return false;
+    QString yedek = ad.left(m.capturedStart());
+    if (yedek.endsWith(QLatin1String(".xlsx"), DOSYA_DUYARLI)) yedek = yedek.chopped(5) + veri::UZANTI;
+    return yedek_adi_mi(yedek, ad_taban, true);
+}
+
+void _gecicileri_temizle(const QString& k, const QString& ad_taban) {
+    for (const QFileInfo& fi : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (_gecici_adi_mi(fi.fileName(), ad_taban)) QFile::remove(fi.filePath());
+}
+
 QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<bool> excel) {
     // A label is part of the file name: only the lower-case words the backup names allow,
     // so it never leaves the folder and the copy is found again by its name.
@@ -277,6 +293,8 @@ QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<boo
         const QString hedef = QDir(k).filePath(ad + veri::UZANTI);
         try {
             klasor_olustur(k);
+            // What an interrupted backup left behind; no other backup of this file runs now.
+            _gecicileri_temizle(k, taban(v));
             if (i == 0) {
                 _db_kopya(v, hedef);
                 if (excel_yaz) {
@@ -395,7 +413,8 @@ bool dogrula(const QString& yol) {
         if (!QFileInfo(yol).isFile()) return false;
         veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
         if (b.deger("PRAGMA integrity_check").toString() != QLatin1String("ok")) return false;
-        return b.q1("SELECT 1 FROM sqlite_master WHERE name='fatura'").has_value();
+        // What the restore needs: one of our data files, tables and columns.
+        return veri::bizim_dosya(b);
     } catch (const std::exception&) {
         return false;
     }

@@ -67,6 +67,10 @@ std::function<void()>& _geri_koyma_kancasi();
 // damaged file and its side files under ".bozuk" names.
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu);
 
+// Whether a file name is a temporary an interrupted backup of `ad_taban` leaves behind;
+// each backup removes those in its folders, and only those.
+bool _gecici_adi_mi(const QString& ad, const QString& ad_taban);
+
 // Whether a file name is a backup this program writes for `ad_taban`
 // (its last-state copy or a dated copy, with or without label).
 bool yedek_adi_mi(const QString& dosya_adi, const QString& ad_taban, bool son_dahil);

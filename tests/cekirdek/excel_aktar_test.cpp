@@ -422,6 +422,60 @@ TEST_F(Aktarim, FirstBadProductRowStopsTheImportAndSaysWhatWasAdded) {
     }
 }
 
+TEST_F(Aktarim, OverlongCellsCostTheirRowOnly) {
+    const QString uzun(excel::EN_UZUN_HUCRE + 1, QChar(0x015E));
+    const QString sinirda(excel::EN_UZUN_HUCRE, 'a');
+    excel::disa_aktar(kitap, "Cariler", {"Ünvan", "Adres"},
+                      {{"Bir", "x"}, {uzun, "y"}, {"Üç", uzun}, {"Dört", sinirda}});
+    for (bool onizleme : {true, false}) {
+        const auto r = excel::cari_ice_al(v, kitap, onizleme);
+        EXPECT_EQ(r.atlanan, 2) << onizleme;
+        EXPECT_EQ(r.uyarilar,
+                  (QStringList{"Satır 3: bir hücre çok uzun (en fazla 2000 karakter), atlandı.",
+                               "Satır 4: bir hücre çok uzun (en fazla 2000 karakter), atlandı."}));
+    }
+    EXPECT_EQ(say("cari"), 2);
+    EXPECT_EQ(v.q1("SELECT adres FROM cari WHERE unvan='Dört'")->metin("adres"), sinirda);
+
+    excel::disa_aktar(kitap, "Ürünler", {"Ad", "Birim"},
+                      {{uzun, ""}, {"Kısa", uzun}, {"İyi", "z"}});
+    const auto u = excel::urun_ice_al(v, kitap);
+    EXPECT_EQ(u.eklenen, 1);
+    EXPECT_EQ(u.atlanan, 2);
+    EXPECT_EQ(u.uyarilar.size(), 2);
+    EXPECT_EQ(say("urun"), 1);
+    EXPECT_LE(v.deger("SELECT MAX(length(unvan)) FROM cari").toInt(), excel::EN_UZUN_HUCRE);
+}
+
+TEST_F(Aktarim, AccountCodesAndTaxNumbersAreLookedUpThroughAnIndex) {
+    // The lookups every imported row makes use an index, so the import stays linear.
+    for (const char* sql : {"SELECT 1 FROM cari WHERE kod=?", "SELECT id FROM cari WHERE "
+                                                               "vergi_no=? ORDER BY aktif DESC, id "
+                                                               "LIMIT 1"}) {
+        const QString plan = v.q(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {"x"})
+                                 .value(0)
+                                 .metin("detail");
+        EXPECT_TRUE(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX"))
+            << sql << ": " << plan.toStdString();
+    }
+}
+
+TEST_F(Aktarim, AnAccountRefusedHalfWayLeavesNothingBehind) {
+    // The opening row of one account fails after its card was written.
+    v.yaz("CREATE TRIGGER dolu BEFORE INSERT ON hareket WHEN NEW.cari_id IN (SELECT id FROM cari "
+          "WHERE unvan='Bozuk') BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    excel::disa_aktar(kitap, "Cariler", {"Ünvan", "Bakiye"},
+                      {{"Önce", "10"}, {"Bozuk", "20"}, {"Sonra", "30"}});
+    const auto r = excel::cari_ice_al(v, kitap);
+    EXPECT_EQ(r.eklenen, 2);
+    EXPECT_EQ(r.atlanan, 1);
+    ASSERT_EQ(r.uyarilar.size(), 1);
+    EXPECT_TRUE(r.uyarilar[0].startsWith("Satır 3: ")) << r.uyarilar[0].toStdString();
+    EXPECT_FALSE(v.q1("SELECT 1 FROM cari WHERE unvan='Bozuk'"));
+    EXPECT_EQ(say("cari"), 2);
+    EXPECT_EQ(v.deger("SELECT COUNT(*) FROM hareket").toInt(), 2);
+}
+
 TEST_F(Aktarim, ProductsKeepTheirOwnVatRate) {
     excel::disa_aktar(kitap, "Ürünler", {"Ad", "KDV"},
                       {{"Eski", 18}, {"Yarım", "8,5"}, {"Yeni", 20}});

@@ -88,8 +88,13 @@ TEST_F(FaturaDosya, NumberPreviewAndReservation) {
         QVariant ayar, seri;
         const char* onek;
     };
-    const Durum durumlar[] = {{"ab", {}, "ABX"}, {"abcd", {}, "ABC"},  {"", {}, "BXR"},
-                              {"iş", {}, "IŞX"}, {"abc", "zy", "ZYX"}, {"abc", "bxr9", "BXR"}};
+    // A series holds what the series field accepts as typed: ASCII letters and digits.
+    const QString bozuk = QString(QChar(0xFFFD)) + QChar(0xFFFD) + QChar(0) + "a-b";
+    const Durum durumlar[] = {{"ab", {}, "ABX"},      {"abcd", {}, "ABC"},
+                              {"", {}, "BXR"},        {"iş", {}, "IXX"},
+                              {"abc", "zy", "ZYX"},   {"abc", "bxr9", "BXR"},
+                              {bozuk, {}, "ABX"},     {QString(QChar(0)), {}, "BXR"},
+                              {"abc", " 9 z", "9ZX"}, {"abc", QString(QChar(0xFFFD)), "ABC"}};
     for (const Durum& d : durumlar) {
         v->ayar_yaz("fatura_seri", d.ayar);
         const auto [seri, yil] = fatura::numara_oneki(*v, d.seri, 2025);

@@ -52,7 +52,7 @@ TEST(VeriAcilis, NewFileHoldsTheFullSetUp) {
               (QStringList{"ayar", "cari", "fatura", "fatura_satir", "firma", "hareket", "hesap",
                            "hesap_hareket", "meta", "odeme", "sayac", "urun"}));
     EXPECT_EQ(nesneler(b, "index"),
-              (QStringList{"ix_cari_unvan", "ix_cari_vno", "ix_fatura_cari", "ix_fatura_tarih", "ix_fs_fatura",
+              (QStringList{"ix_cari_kod", "ix_cari_unvan", "ix_cari_vno", "ix_fatura_cari", "ix_fatura_tarih", "ix_fs_fatura",
                            "ix_hareket_belge", "ix_hareket_cari", "ix_hareket_fatura", "ix_hareket_odeme",
                            "ix_hh_hesap", "ix_hh_odeme", "ix_hh_virman", "ix_odeme_cari", "ix_odeme_fatura"}));
     // Every table's columns read back from SQLite equal the schema's list, in order.
@@ -192,6 +192,44 @@ TEST(VeriAcilis, UnreadableSchemaVersionAndNonDatabaseFilesAreRefused) {
     QFile g(tmp.yol("metin.kovd"));
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), QByteArray(4096, 'x'));
+}
+
+TEST(VeriAcilis, AnotherProgramsDatabaseIsRefusedUntouched) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("yabanci.kovd");
+    {
+        Baglanti b(yol);
+        b.q("CREATE TABLE fatura (id INTEGER PRIMARY KEY, no TEXT, tutar REAL)");
+        b.q("CREATE TABLE cari (id INTEGER PRIMARY KEY, ad TEXT)");
+        b.q("INSERT INTO fatura (no, tutar) VALUES ('A-1', 10.5)");
+    }
+    const auto oku = [&] {
+        QFile f(yol);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray once = oku();
+    try {
+        Veri v(yol);
+        ADD_FAILURE();
+    } catch (const hata::DegerHatasi& e) {
+        EXPECT_EQ(e.mesaj(), "Seçilen dosya bir Tarvelo Rizu veri dosyası değil.");
+    }
+    EXPECT_EQ(oku(), once);  // the header still says rollback journal, nothing added
+    EXPECT_FALSE(QFileInfo::exists(yol + "-wal"));
+    Baglanti b(yol, Baglanti::Kip::SaltOku);
+    EXPECT_FALSE(veri::bizim_dosya(b));
+
+    // An empty database is no one's yet: it becomes a new data file.
+    const QString bos = tmp.yol("bos.kovd");
+    { Baglanti c(bos); c.q("PRAGMA user_version = 0"); c.q("VACUUM"); }
+    EXPECT_NO_THROW(Veri v(bos));
+    {
+        Veri v(tmp.yol("bizim.kovd"));
+        v.kapat();
+    }
+    Baglanti d(tmp.yol("bizim.kovd"), Baglanti::Kip::SaltOku);
+    EXPECT_TRUE(veri::bizim_dosya(d));
 }
 
 TEST(VeriAcilis, RollbackJournalFileIsSwitchedBackToWal) {

@@ -292,6 +292,42 @@ TEST_F(Yedek, RestoreOfABackupThatDoesNotOpenPutsTheOriginalBack) {
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari WHERE unvan='Korunacak'").toInt(), 1);
 }
 
+TEST_F(Yedek, ABackupRemovesStaleTemporariesOfItsOwnNamesOnly) {
+    const QString k = QFileInfo(v->yol).absolutePath() + "/Yedekler";
+    QDir().mkpath(k);
+    const QString t = yedek::taban(*v);
+    const QStringList kalinti = {t + "_SON.kovd.yaziliyor",
+                                 t + "_20240101_101010.kovd.yaziliyor",
+                                 t + "_20240101_101010_elle.kovd.yaziliyor-journal",
+                                 t + "_20240101_101010.xlsx.yaziliyor.xlsx",
+                                 t + "_SON.xlsx.yaziliyor"};
+    const QStringList baskasi = {"Baska 2025_SON.kovd.yaziliyor", t + "_notlar.yaziliyor",
+                                 t + "_SON.kovd", "rapor.yaziliyor.xlsx",
+                                 t + "_20240101_101010.kovd.yaziliyor.bak"};
+    for (const QString& ad : kalinti + baskasi) {
+        QFile f(k + "/" + ad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    yedek::al(*v, {}, true);
+    for (const QString& ad : kalinti) EXPECT_FALSE(QFileInfo::exists(k + "/" + ad)) << ad.toStdString();
+    for (const QString& ad : baskasi) EXPECT_TRUE(QFileInfo::exists(k + "/" + ad)) << ad.toStdString();
+}
+
+TEST_F(Yedek, TheBackupCheckWantsOneOfOurFiles) {
+    const QString yabanci = tmp.yol("yabanci.kovd");
+    {
+        veri::Baglanti b(yabanci);
+        b.q("CREATE TABLE fatura (id INTEGER PRIMARY KEY, no TEXT)");
+        b.q("CREATE TABLE cari (id INTEGER PRIMARY KEY)");
+    }
+    EXPECT_FALSE(yedek::dogrula(yabanci));
+    const QString bizim = yedek::al(*v).first();
+    EXPECT_TRUE(yedek::dogrula(bizim));
+    EXPECT_THROW(yedek::geri_yukle(v, yabanci), hata::DegerHatasi);
+    ASSERT_TRUE(v && v->acik());
+}
+
 TEST_F(Yedek, RestoreWhoseFallbackFailsTooKeepsBothErrorsAndNoClosedHandle) {
     const QString y = yedek::al(*v).first();
     const QString yeni_surum = tmp.yol("yeni_surum.kovd");

@@ -1,10 +1,12 @@
 #include "baslat.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #ifdef Q_OS_UNIX
+#include <signal.h>
 #include <sys/stat.h>
 #endif
 #include <QFileInfo>
@@ -90,6 +92,44 @@ TEST_F(Baslat, StartScreenClosedWithoutAFileEndsWithZero) {
     EXPECT_EQ(calistir({}, e), 0);
     EXPECT_EQ(secilen, ev.yol("son.kovd"));
     EXPECT_TRUE(son.isEmpty());
+}
+
+TEST_F(Baslat, TheIconFolderGoesWhenTheProgramEnds) {
+    yardim::GeciciKlasor gecici;
+    const QByteArray eski = qgetenv("TMPDIR");
+    qputenv("TMPDIR", gecici.yol().toUtf8());
+    QStringList gorulen;
+    baslat::Ekranlar e;
+    e.giris = [&](const QStringList&, const QString&, QWidget*) {
+        gorulen = QDir(gecici.yol()).entryList({"tarvelo_cari_*"}, QDir::Dirs);
+        return baslat::VeriP();
+    };
+    e.ana_pencere = [](baslat::VeriP) -> QWidget* { return nullptr; };
+    EXPECT_EQ(calistir({}, e), 0);
+    EXPECT_EQ(gorulen.size(), 1);  // the theme's images lie in a folder of this run
+    EXPECT_TRUE(QDir(gecici.yol()).entryList({"tarvelo_cari_*"}, QDir::Dirs).isEmpty());
+
+#ifdef Q_OS_UNIX
+    // Ended by a signal while the window is open: the same clean end.
+    bool kapandi = false;
+    struct Pencere : QWidget {
+        bool* k;
+        explicit Pencere(bool* k_) : k(k_) {}
+        void closeEvent(QCloseEvent* e) override {
+            *k = true;
+            QWidget::closeEvent(e);
+        }
+    };
+    e.giris = [&](const QStringList&, const QString&, QWidget*) {
+        return std::make_shared<veri::Veri>(ev.yol("f.kovd"));
+    };
+    e.ana_pencere = [&](baslat::VeriP) -> QWidget* { return new Pencere(&kapandi); };
+    e.basladi = [](QWidget*) { QTimer::singleShot(50, [] { ::raise(SIGTERM); }); };
+    EXPECT_EQ(calistir({}, e), 0);
+    EXPECT_TRUE(kapandi);
+    EXPECT_TRUE(QDir(gecici.yol()).entryList({"tarvelo_cari_*"}, QDir::Dirs).isEmpty());
+#endif
+    qputenv("TMPDIR", eski);
 }
 
 TEST_F(Baslat, QtsOwnTextsAreTurkish) {

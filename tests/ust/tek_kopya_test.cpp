@@ -4,11 +4,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <memory>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "yardim/yardim.h"
 
@@ -18,8 +27,9 @@ QApplication& uygulama() {
     static int argc = 1;
     static char ad[] = "test";
     static char* argv[] = {ad, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: widgets shown by a test leave input devices that outlive statics.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 struct OrtamDegiskeni {
@@ -221,3 +231,69 @@ TEST_F(TekKopya, BringsWindowsToTheFrontRestoringTheirState) {
     EXPECT_TRUE(ana.windowState() & Qt::WindowMaximized);
     tek_kopya::one_getir(nullptr);  // no crash without a window
 }
+
+TEST_F(TekKopya, OnlyAMessageOfTheAcceptedFormBringsTheWindowForward) {
+    QWidget ana;
+    int cagri = 0;
+    ASSERT_TRUE(tek_kopya::dinle(program, [&](const QStringList&) { ++cagri; }, &ana));
+    for (const QByteArray& b : {QByteArray(), QByteArray("merhaba"), QByteArray("{}"),
+                                QByteArray("{\"dosyalar\": \"a\"}"), QByteArray("[1]")}) {
+        ham_gonder(b);
+        EXPECT_FALSE(ana.isVisible()) << b.toStdString();
+    }
+    EXPECT_EQ(cagri, 0);
+    EXPECT_FALSE(tek_kopya::_coz_kabul("{\"dosyalar\": [1]}"));
+    EXPECT_EQ(tek_kopya::_coz_kabul("{\"dosyalar\": []}\n"), QStringList());
+    ham_gonder(tek_kopya::_mesaj({}));
+    EXPECT_TRUE(ana.isVisible());
+}
+
+TEST_F(TekKopya, AbortedConnectionsReadNothingAndLogNothing) {
+    QStringList uyarilar;
+    static QStringList* hedef = nullptr;
+    hedef = &uyarilar;
+    const QtMessageHandler onceki =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& b, const QString& m) {
+            // The listener's own complaints; the test's client may grumble about the abort.
+            if (m.contains("device not open") || m.contains("QIODevice")) hedef->append(m);
+            Q_UNUSED(b);
+        });
+    ASSERT_TRUE(tek_kopya::dinle(program));
+    const QByteArray buyuk = QByteArray(tek_kopya::AZAMI_MESAJ + 10, 'a');
+    for (int i = 0; i < 6; ++i) ham_gonder(buyuk, i % 2 ? 0 : 65536);
+    qInstallMessageHandler(onceki);
+    EXPECT_TRUE(uyarilar.isEmpty()) << uyarilar.join("\n").toStdString();
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(TekKopya, ListenerSurvivesRunningOutOfFileHandles) {
+    int cagri = 0;
+    QLocalServer* sunucu = tek_kopya::dinle(program, [&](const QStringList&) { ++cagri; });
+    ASSERT_TRUE(sunucu);
+    // Peers wait in the queue; then no handle is left, so accepting them fails.
+    std::vector<std::unique_ptr<QLocalSocket>> istemciler;
+    for (int i = 0; i < 3; ++i) {
+        istemciler.push_back(std::make_unique<QLocalSocket>());
+        istemciler.back()->connectToServer(tek_kopya::_adres(program));
+    }
+    rlimit eski{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &eski), 0);
+    int acik = 0;
+    for (int fd = 0; fd < 4096; ++fd)
+        if (fcntl(fd, F_GETFD) != -1) acik = fd + 1;
+    rlimit dar = eski;
+    dar.rlim_cur = rlim_t(acik);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &dar), 0);
+    std::vector<int> dolgu;  // the gaps below the limit are taken too
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) != -1;) dolgu.push_back(fd);
+    QTest::qWait(300);
+    for (int fd : dolgu) ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &eski), 0);
+    istemciler.clear();
+    // Listening again, on the same address: a later start still reaches this copy.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sunucu->isListening(); }, 2000));
+    EXPECT_TRUE(QFileInfo::exists(tek_kopya::_adres(program)));
+    EXPECT_TRUE(tek_kopya::ilet(program, {"/a.kovd"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cagri == 1; }, 2000));
+}
+#endif

@@ -6,11 +6,11 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -18,10 +18,10 @@
 #include <cstdio>
 
 #include "arayuz/ana/arama.h"
-#include "arayuz/ortak/kur_seridi.h"
-#include "arayuz/ortak/ortak.h"
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
+#include "arayuz/ortak/kur_seridi.h"
+#include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/fatura.h"

@@ -29,12 +29,16 @@ struct SinirliOkuyucu : nlohmann::detail::json_sax_dom_parser<Json> {
     using Taban = nlohmann::detail::json_sax_dom_parser<Json>;
     explicit SinirliOkuyucu(Json& j) : Taban(j, false) {}
     int derinlik = 0;
-    bool start_object(std::size_t n) { return ++derinlik <= AZAMI_DERINLIK && Taban::start_object(n); }
+    bool start_object(std::size_t n) {
+        return ++derinlik <= AZAMI_DERINLIK && Taban::start_object(n);
+    }
     bool end_object() {
         --derinlik;
         return Taban::end_object();
     }
-    bool start_array(std::size_t n) { return ++derinlik <= AZAMI_DERINLIK && Taban::start_array(n); }
+    bool start_array(std::size_t n) {
+        return ++derinlik <= AZAMI_DERINLIK && Taban::start_array(n);
+    }
     bool end_array() {
         --derinlik;
         return Taban::end_array();

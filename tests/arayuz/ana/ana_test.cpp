@@ -22,8 +22,8 @@
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/yedek.h"
-#include "surum.h"
 #include "guncelleme_qt.h"
+#include "surum.h"
 
 using namespace ana_test;
 

@@ -1140,8 +1140,8 @@ TEST_F(Baslangic, SupportSignedReset) {
                 if (e->text() != "Sıfırlama kodu" && e->text() != "Kullanıcı adı") continue;
                 QWidget* alan = e->text() == "Sıfırlama kodu" ? static_cast<QWidget*>(d.kod)
                                                               : static_cast<QWidget*>(d.ad);
-                const int bosluk = alan->mapTo(&d, QPoint(0, 0)).y() -
-                                   e->mapTo(&d, QPoint(0, e->height())).y();
+                const int bosluk =
+                    alan->mapTo(&d, QPoint(0, 0)).y() - e->mapTo(&d, QPoint(0, e->height())).y();
                 EXPECT_LE(bosluk, 6) << e->text().toStdString() << " " << yukseklik;
                 EXPECT_LE(e->height(), e->sizeHint().height() + 2) << yukseklik;
             }
