@@ -105,14 +105,8 @@ void AnaPencere::devri_yenile() {
 }
 
 void AnaPencere::eski_aktar() {
-    const QString yol =
-        ortak::dosya_sor(this, QStringLiteral("Eski program veritabanı (veritabanlari klasöründe)"),
-                         QString(), QStringLiteral("SQLite veritabanı (*.db);;Tüm dosyalar (*)"));
+    const QString yol = baslangic::eski_veritabani_sec(this);
     if (yol.isEmpty()) return;
-    if (!aktar_eski::eski_mi(yol)) {
-        ortak::hata(this, QStringLiteral("Bu dosya eski Morvane programının veritabanı değil."));
-        return;
-    }
     // A second import of the same file would add its movements once more.
     if (aktar_eski::daha_once_aktarildi(v(), aktar_eski::parmak_izi(yol)) &&
         !ortak::sor(this,

@@ -39,6 +39,10 @@ std::unique_ptr<QDialog> kurtarma_penceresi(QWidget* ust, const QString& kod);
 // kaldırılacağı. Tamam → devam.
 void kurtarma_kodu_goster(QWidget* ust, const QString& kod);
 
+// Asks for a database of the predecessor program; its path, or the empty text when none
+// was chosen or the file is not one (the user has been told).
+QString eski_veritabani_sec(QWidget* ust);
+
 // Takes the default-button role from every push button of `d` (Enter then presses none).
 void _varsayilansiz(QDialog* d);
 

@@ -46,15 +46,21 @@ void Giris::_ornek() {
     accept();
 }
 
-void Giris::_eski() {
+QString baslangic::eski_veritabani_sec(QWidget* ust) {
     const QString yol =
-        ortak::dosya_sor(this, QStringLiteral("Eski program veritabanı (veritabanlari klasöründe)"),
+        ortak::dosya_sor(ust, QStringLiteral("Eski program veritabanı (veritabanlari klasöründe)"),
                          QString(), QStringLiteral("SQLite veritabanı (*.db);;Tüm dosyalar (*)"));
-    if (yol.isEmpty()) return;
+    if (yol.isEmpty()) return {};
     if (!aktar_eski::eski_mi(yol)) {
-        ortak::hata(this, QStringLiteral("Bu dosya eski Morvane programının veritabanı değil."));
-        return;
+        ortak::hata(ust, QStringLiteral("Bu dosya eski Morvane programının veritabanı değil."));
+        return {};
     }
+    return yol;
+}
+
+void Giris::_eski() {
+    const QString yol = baslangic::eski_veritabani_sec(this);
+    if (yol.isEmpty()) return;
     YeniFirma d(this);
     const aktar_eski::Firma f = aktar_eski::firma(yol);
     d.unvan->setText(f.unvan);
