@@ -678,18 +678,7 @@ void FaturaForm::_kur_al() {
     auto bul = ortak::kancalar().kur;
     ++_surenler;
     std::thread([kanal = _kanal, bul = std::move(bul), pb, t, istek]() mutable {
-        ortak::KurCevabi c;
-        try {
-            if (!bul) throw hata::Hata(QStringLiteral("Kur alınamadı."));
-            c = bul(pb, t, QStringLiteral("alis"));
-        } catch (const hata::Hata& e) {
-            c = {std::nullopt, e.mesaj()};
-        } catch (const std::exception& e) {
-            c = {std::nullopt, QStringLiteral("Kur alınamadı (internet bağlantısı?): ") +
-                                   QString::fromUtf8(e.what())};
-        } catch (...) {
-            c = {std::nullopt, QStringLiteral("Kur alınamadı.")};
-        }
+        const ortak::KurCevabi c = ortak::kur_sor(bul, pb, t, QStringLiteral("alis"));
         {
             QMutexLocker kilit(&kanal->kilit);
             if (fatura_form::_Kur* s = kanal->alici)

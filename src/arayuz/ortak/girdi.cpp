@@ -100,6 +100,22 @@ void KurGiris::setDeger(const QVariant& d) { giris->setDeger(d); }
 
 void KurGiris::setDeger(const Ondalik& d) { giris->setDeger(d); }
 
+KurCevabi kur_sor(
+    const std::function<KurCevabi(const QString&, const QString&, const QString&)>& bul,
+    const QString& para, const QString& tarih, const QString& tur) {
+    try {
+        if (!bul) throw hata::Hata(QStringLiteral("Kur servisi yok."));
+        return bul(para, tarih, tur);
+    } catch (const hata::Hata& e) {
+        return {std::nullopt, e.mesaj()};
+    } catch (const std::exception& e) {
+        return {std::nullopt, QStringLiteral("Kur alınamadı (internet bağlantısı?): ") +
+                                  QString::fromUtf8(e.what())};
+    } catch (...) {
+        return {std::nullopt, QStringLiteral("Kur alınamadı.")};
+    }
+}
+
 void KurGiris::al() {
     if (para_ == u"TRY") return;
     const QString pb = para_;
@@ -114,18 +130,7 @@ void KurGiris::al() {
     auto bul = kancalar().kur;
     ++_surenler;
     std::thread([kanal = kanal_, bul = std::move(bul), pb, tarih, tur, no]() mutable {
-        KurCevabi c;
-        try {
-            if (!bul) throw hata::Hata(QStringLiteral("Kur servisi yok."));
-            c = bul(pb, tarih, tur);
-        } catch (const hata::Hata& e) {
-            c = {std::nullopt, e.mesaj()};
-        } catch (const std::exception& e) {
-            c = {std::nullopt, QStringLiteral("Kur alınamadı (internet bağlantısı?): ") +
-                                   QString::fromUtf8(e.what())};
-        } catch (...) {
-            c = {std::nullopt, QStringLiteral("Kur alınamadı.")};
-        }
+        const KurCevabi c = kur_sor(bul, pb, tarih, tur);
         {
             QMutexLocker kilit(&kanal->kilit);
             if (KurGiris* g = kanal->alici)

@@ -76,6 +76,12 @@ class ParaGiris : public QLineEdit {
 
 // ---- Exchange-rate input ------------------------------------------------------------------
 
+// Runs a rate lookup `bul` (a copy of the `kur` hook; on a worker thread) and turns its
+// failures into an answer without a rate and with the message for the user.
+KurCevabi kur_sor(
+    const std::function<KurCevabi(const QString&, const QString&, const QString&)>& bul,
+    const QString& para, const QString& tarih, const QString& tur);
+
 // Rate in lira for one unit of the form's currency, typed or fetched with "TCMB" for the
 // form's date (`tarih_fn`, ISO; none: today). The lookup runs on a worker thread through
 // the `kur` hook; an answer reaches only a living widget and only for its latest request

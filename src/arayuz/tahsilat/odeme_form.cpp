@@ -417,18 +417,7 @@ void OdemeForm::_kur_al() {
     auto bul = ortak::kancalar().kur;
     ++_surenler;
     std::thread([kanal = kanal_, bul = std::move(bul), pb, gun, no]() mutable {
-        ortak::KurCevabi c;
-        try {
-            if (!bul) throw hata::Hata(QStringLiteral("Kur servisi yok."));
-            c = bul(pb, gun, QStringLiteral("alis"));
-        } catch (const hata::Hata& e) {
-            c = {std::nullopt, e.mesaj()};
-        } catch (const std::exception& e) {
-            c = {std::nullopt, QStringLiteral("Kur alınamadı (internet bağlantısı?): ") +
-                                   QString::fromUtf8(e.what())};
-        } catch (...) {
-            c = {std::nullopt, QStringLiteral("Kur alınamadı.")};
-        }
+        const ortak::KurCevabi c = ortak::kur_sor(bul, pb, gun, QStringLiteral("alis"));
         {
             QMutexLocker kilit(&kanal->kilit);
             if (_Kur* s = kanal->alici)
