@@ -124,14 +124,7 @@ class Gun : public ::testing::Test {
         eski_veri = qgetenv("TARVELO_CARI_VERI");
         qputenv("TARVELO_CARI_VERI", tmp.yol("Veri").toUtf8());
         qputenv("TARVELO_CARI_AYAR", tmp.yol("kullanici").toUtf8());
-        // The rate strip and the update check reach only a closed local port.
-        doviz::Ayarlar d = doviz::ayarlar();
-        d.tcmb_kok = d.piyasa_kok = QStringLiteral("http://127.0.0.1:9");
-        d.duz_http_izni = true;
-        d.zaman_asimi_ms = 300;
-        doviz::ayarla(d);
-        guncelleme::adres_ayarla(QUrl(QStringLiteral("http://127.0.0.1:9/surum.json")));
-        guncelleme::son_ayarla(nullptr);
+        yardim::ag_kapali();
         // The central bank's dollar rate of the day, as the forms fetch it.
         kanca.kur = [](const QString& p, const QString&, const QString&) {
             if (p == u"USD") return ortak::KurCevabi{Ondalik(40), QStringLiteral("TCMB")};

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QUrl>
 
 #include "arayuz/tema/tema.h"
+#include "cekirdek/doviz.h"
+#include "guncelleme.h"
 
 namespace yardim {
 
@@ -46,6 +49,16 @@ void yaz(QWidget* w, const QString& metin) {
         else
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+void ag_kapali() {
+    doviz::Ayarlar d = doviz::ayarlar();
+    d.tcmb_kok = d.piyasa_kok = QStringLiteral("http://127.0.0.1:9");
+    d.duz_http_izni = true;
+    d.zaman_asimi_ms = 300;
+    doviz::ayarla(d);
+    guncelleme::adres_ayarla(QUrl(QStringLiteral("http://127.0.0.1:9/surum.json")));
+    guncelleme::son_ayarla(nullptr);
 }
 
 }  // namespace yardim

@@ -9,6 +9,10 @@ namespace yardim {
 
 QApplication& uygulama();
 
+// Points the rate services and the update check at a closed local port, so that no
+// window under test reaches out.
+void ag_kapali();
+
 // Types `metin` into `w` key by key (QTest::keyClicks takes ASCII only); other letters
 // arrive as key events carrying their text.
 void yaz(QWidget* w, const QString& metin);

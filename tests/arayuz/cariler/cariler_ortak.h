@@ -91,13 +91,7 @@ class CariTest : public ::testing::Test {
         yardim::uygulama();
         ASSERT_TRUE(tmp.gecerli());
         qputenv("TARVELO_CARI_AYAR", tmp.yol("kullanici").toUtf8());
-        doviz::Ayarlar d = doviz::ayarlar();
-        d.tcmb_kok = d.piyasa_kok = QStringLiteral("http://127.0.0.1:9");
-        d.duz_http_izni = true;
-        d.zaman_asimi_ms = 300;
-        doviz::ayarla(d);
-        guncelleme::adres_ayarla(QUrl(QStringLiteral("http://127.0.0.1:9/surum.json")));
-        guncelleme::son_ayarla(nullptr);
+        yardim::ag_kapali();
         yol = tmp.yol(QStringLiteral("veri/Deneme Ltd 2025.kovd"));
         v = std::make_shared<veri::Veri>(yol);
         v->firma_yaz(Kayit{{"unvan", "Deneme Ltd"}});

@@ -36,14 +36,7 @@ class KasaTest : public ::testing::Test {
         yardim::uygulama();
         ASSERT_TRUE(tmp.gecerli());
         qputenv("TARVELO_CARI_AYAR", tmp.yol("kullanici").toUtf8());
-        // The rate strip and the update check reach only a closed local port.
-        doviz::Ayarlar d = doviz::ayarlar();
-        d.tcmb_kok = d.piyasa_kok = QStringLiteral("http://127.0.0.1:9");
-        d.duz_http_izni = true;
-        d.zaman_asimi_ms = 300;
-        doviz::ayarla(d);
-        guncelleme::adres_ayarla(QUrl(QStringLiteral("http://127.0.0.1:9/surum.json")));
-        guncelleme::son_ayarla(nullptr);
+        yardim::ag_kapali();
         v = std::make_shared<veri::Veri>(tmp.yol(QStringLiteral("veri/Deneme Ltd 2025.kovd")));
         v->firma_yaz(Kayit{{"unvan", "Deneme Ltd"}});
         donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);

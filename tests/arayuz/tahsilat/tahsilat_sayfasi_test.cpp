@@ -21,6 +21,7 @@
 #include "guncelleme.h"
 #include "tahsilat_ortam.h"
 #include "yardim/openpyxl.h"
+#include "yardim/uygulama.h"
 
 namespace T = tema;
 
@@ -31,14 +32,7 @@ class SayfaTest : public TahsilatOrtam {
     void SetUp() override {
         TahsilatOrtam::SetUp();
         qputenv("TARVELO_CARI_AYAR", tmp.yol(QStringLiteral("kullanici")).toUtf8());
-        // The rate strip and the update check reach only a closed local port.
-        doviz::Ayarlar d = doviz::ayarlar();
-        d.tcmb_kok = d.piyasa_kok = QStringLiteral("http://127.0.0.1:9");
-        d.duz_http_izni = true;
-        d.zaman_asimi_ms = 300;
-        doviz::ayarla(d);
-        guncelleme::adres_ayarla(QUrl(QStringLiteral("http://127.0.0.1:9/surum.json")));
-        guncelleme::son_ayarla(nullptr);
+        yardim::ag_kapali();
         v->firma_yaz(Kayit{{"unvan", "Deneme Ltd"}});
         donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);
         v->ayar_yaz(QStringLiteral("yedek_excel"), QStringLiteral("0"));
