@@ -33,6 +33,9 @@ class CariDetay;
 
 namespace cariler {
 
+// The label of an account kind ("musteri" → "Müşteri"), or the empty text.
+QString tur_etiketi(const QString& tur);
+
 // Positions in the ledger column set: the lira amount and the rate, shown for a
 // foreign-currency account only; the due date, shown when some row's differs.
 inline constexpr std::array<int, 2> TL_KOLONLARI{7, 8};

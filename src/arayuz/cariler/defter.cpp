@@ -263,4 +263,10 @@ QString _aktarim_ozeti(int eklenen, int atlanan, const QStringList& uyarilar) {
     return m;
 }
 
+QString tur_etiketi(const QString& tur) {
+    for (const auto& [k, e] : cari::TURLER)
+        if (k == tur) return e;
+    return {};
+}
+
 }  // namespace cariler

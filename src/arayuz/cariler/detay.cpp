@@ -30,12 +30,6 @@ using namespace cariler;
 
 namespace {
 
-QString _tur_etiketi(const QString& tur) {
-    for (const auto& [k, e] : C::TURLER)
-        if (k == tur) return e;
-    return {};
-}
-
 // The label of `k` in a label map, or the key itself.
 QString _etiket(const Kayit& harita, const QString& k) {
     return harita.contains(k) ? harita.metin(k) : k;
@@ -352,7 +346,7 @@ void CariDetay::yenile() {
     // Header.
     unvan->setText(c.metin(QStringLiteral("unvan")));
     const QString t = c.metin(QStringLiteral("tur"));
-    QString rozet = _tur_etiketi(t);
+    QString rozet = tur_etiketi(t);
     if (c.tam(QStringLiteral("aktif")) == 0) rozet += QStringLiteral(" · pasif");
     const auto [yazi, zemin] = t == u"musteri"     ? std::pair{T::VURGU_KOYU, T::VURGU_ACIK}
                                : t == u"tedarikci" ? std::pair{T::TURUNCU, T::TURUNCU_ACIK}
@@ -463,7 +457,7 @@ void CariDetay::yenile() {
     const QList<std::pair<QString, QString>> satir{
         {QStringLiteral("Ünvan"), c.metin(QStringLiteral("unvan"))},
         {QStringLiteral("Kod"), c.metin(QStringLiteral("kod"))},
-        {QStringLiteral("Tür"), _tur_etiketi(t)},
+        {QStringLiteral("Tür"), tur_etiketi(t)},
         {QStringLiteral("Hesap para birimi"), cpara},
         {QStringLiteral("Yetkili"), c.metin(QStringLiteral("yetkili"))},
         {QStringLiteral("Vergi no"), vno},

@@ -35,12 +35,6 @@ using namespace cariler;
 
 namespace {
 
-QString _tur_etiketi(const QString& tur) {
-    for (const auto& [k, e] : C::TURLER)
-        if (k == tur) return e;
-    return {};
-}
-
 // The stored splitter sizes when they are a list of two whole sizes, else 430 and 330.
 QList<int> _bolme_olculeri(const QVariant& d) {
     if (d.typeId() == QMetaType::QVariantList) {
@@ -179,7 +173,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
                 .ikon = [](const Kayit& r) { return T::avatar(r.metin(QStringLiteral("unvan"))); }},
             Kolon{.baslik = QStringLiteral("Tür"),
                   .alan = Kolon::Fn([](const Kayit& r) {
-                      return QVariant(_tur_etiketi(r.metin(QStringLiteral("tur"))));
+                      return QVariant(tur_etiketi(r.metin(QStringLiteral("tur"))));
                   }),
                   .genislik = 150,
                   .renk =
