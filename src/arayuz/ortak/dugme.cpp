@@ -168,7 +168,11 @@ Bildirim::Bildirim(QWidget* ust, const QString& metin, int sure, const QString& 
 
 void bildir(QWidget* ust, const QString& metin, const QString& tur) {
     if (!ust) return;
-    if (QWidget* pencere = ust->window()) new Bildirim(pencere, metin, 2600, tur);
+    QWidget* pencere = ust->window();
+    if (!pencere) return;
+    // A new toast replaces the window's previous one instead of covering it.
+    for (Bildirim* eski : pencere->findChildren<Bildirim*>(Qt::FindDirectChildrenOnly)) delete eski;
+    new Bildirim(pencere, metin, 2600, tur);
 }
 
 }  // namespace ortak
