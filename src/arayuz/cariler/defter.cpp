@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 
 #include "arayuz/cariler/cariler.h"
 #include "cekirdek/belgeler.h"
@@ -161,6 +162,16 @@ void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb, v
         }
     }
     tablo->setColumnHidden(VADE_KOLONU, !vade);
+
+    // The fixed columns shrink to their content, so the description keeps the room they
+    // would leave empty.
+    QHeaderView* h = tablo->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i) {
+        if (tablo->isColumnHidden(i) || h->sectionResizeMode(i) == QHeaderView::Stretch) continue;
+        const int gerek = std::max(static_cast<QAbstractItemView*>(tablo)->sizeHintForColumn(i),
+                                   h->sectionSizeHint(i));
+        tablo->setColumnWidth(i, gerek);
+    }
 }
 
 // ---- PDF documents ------------------------------------------------------------------------
