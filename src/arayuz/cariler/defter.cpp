@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 
 #include "arayuz/cariler/cariler.h"
 #include "cekirdek/belgeler.h"
@@ -165,13 +164,7 @@ void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb, v
 
     // The fixed columns shrink to their content, so the description keeps the room they
     // would leave empty.
-    QHeaderView* h = tablo->horizontalHeader();
-    for (int i = 0; i < h->count(); ++i) {
-        if (tablo->isColumnHidden(i) || h->sectionResizeMode(i) == QHeaderView::Stretch) continue;
-        const int gerek = std::max(static_cast<QAbstractItemView*>(tablo)->sizeHintForColumn(i),
-                                   h->sectionSizeHint(i));
-        tablo->setColumnWidth(i, gerek);
-    }
+    ortak::sabit_kolonlari_daralt(tablo);
 }
 
 // ---- PDF documents ------------------------------------------------------------------------
