@@ -591,15 +591,21 @@ TEST_F(OrtakTemel, BildirimOncekininYerineGecer) {
     QWidget pencere, baska;
     pencere.resize(400, 300);
     auto* ic = new QPushButton("x", &pencere);
+    QPointer<QLabel> etiket = new QLabel("Kalır", &pencere);
     ortak::bildir(&baska, "Başka pencere");
     ortak::bildir(ic, "Birinci kayıt");
-    QPointer<QLabel> ilk = pencere.findChild<ortak::Bildirim*>();
+    QPointer<QLabel> ilk;
+    for (QObject* c : pencere.children())
+        if (auto* b = dynamic_cast<ortak::Bildirim*>(c)) ilk = b;
     ortak::bildir(ic, "İkinci kayıt", "hata");
-    const auto kalan = pencere.findChildren<ortak::Bildirim*>();
+    QList<ortak::Bildirim*> kalan;
+    for (QObject* c : pencere.children())
+        if (auto* b = dynamic_cast<ortak::Bildirim*>(c)) kalan << b;
     ASSERT_EQ(kalan.size(), 1);
     EXPECT_EQ(kalan[0]->text(), "İkinci kayıt");
     EXPECT_TRUE(ilk.isNull());
-    EXPECT_EQ(baska.findChildren<ortak::Bildirim*>().size(), 1);
+    EXPECT_FALSE(etiket.isNull());  // other labels of the window stay
+    EXPECT_EQ(baska.findChildren<QLabel*>().size(), 1);
     QTest::qWait(50);  // the replaced toast's timer finds nothing to touch
 }
 
