@@ -161,6 +161,10 @@ void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb, v
         }
     }
     tablo->setColumnHidden(VADE_KOLONU, !vade);
+
+    // The fixed columns shrink to their content, so the description keeps the room they
+    // would leave empty.
+    ortak::sabit_kolonlari_daralt(tablo);
 }
 
 // ---- PDF documents ------------------------------------------------------------------------

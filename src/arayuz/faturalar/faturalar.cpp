@@ -274,5 +274,10 @@ void FaturalarSayfasi::yenile() {
         for (Kayit& r : satirlar) r.genislet(adlar, r.metin(QStringLiteral("durum")) == u"iptal");
     }
     tablo->yukle(satirlar);
+    // The fixed columns fit their content; the free-text description keeps its set width.
+    ortak::sabit_kolonlari_daralt(tablo);
+    const QList<ortak::Kolon>& kolonlar = tablo->model_->kolonlar();
+    for (int i = 0; i < kolonlar.size(); ++i)
+        if (kolonlar[i].baslik == u"Açıklama") tablo->setColumnWidth(i, kolonlar[i].genislik);
     ozet->setText(faturalar::ozet_metni(satirlar));
 }

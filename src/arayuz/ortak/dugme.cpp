@@ -168,7 +168,13 @@ Bildirim::Bildirim(QWidget* ust, const QString& metin, int sure, const QString& 
 
 void bildir(QWidget* ust, const QString& metin, const QString& tur) {
     if (!ust) return;
-    if (QWidget* pencere = ust->window()) new Bildirim(pencere, metin, 2600, tur);
+    QWidget* pencere = ust->window();
+    if (!pencere) return;
+    // A new toast replaces the window's previous one instead of covering it (the class has
+    // no meta-object of its own, so the toasts are told apart from other labels by type).
+    for (QObject* c : pencere->children())
+        if (auto* eski = dynamic_cast<Bildirim*>(c)) delete eski;
+    new Bildirim(pencere, metin, 2600, tur);
 }
 
 }  // namespace ortak

@@ -1,8 +1,6 @@
 // Column descriptors, table model, sorter, table view, row menu and Excel export.
 #include "arayuz/ortak/tablo.h"
 
-#include "cekirdek/deger.h"
-
 #include <QColor>
 #include <QDebug>
 #include <QDir>
@@ -14,6 +12,7 @@
 
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tema/tema.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/excel.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
@@ -419,6 +418,16 @@ void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri
     }
     bildir(ust, QStringLiteral("Excel dosyası kaydedildi."));
     ac(yol);
+}
+
+void sabit_kolonlari_daralt(Tablo* tablo) {
+    QHeaderView* h = tablo->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i) {
+        if (tablo->isColumnHidden(i) || h->sectionResizeMode(i) == QHeaderView::Stretch) continue;
+        const int gerek = std::max(static_cast<QAbstractItemView*>(tablo)->sizeHintForColumn(i),
+                                   h->sectionSizeHint(i));
+        tablo->setColumnWidth(i, gerek);
+    }
 }
 
 }  // namespace ortak

@@ -162,4 +162,8 @@ class Tablo : public QTableView {
 // nothing; a file that cannot be written (open in Excel) is reported in an error box.
 void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v);
 
+// Sets each visible fixed-width column to the width its header and loaded rows need, so
+// the stretching column gets the room they would leave empty.
+void sabit_kolonlari_daralt(Tablo* tablo);
+
 }  // namespace ortak

@@ -282,4 +282,6 @@ void PanoSayfasi::yenile() {
     geciken->yukle(p.geciken, false);
     son->yukle(p.son_faturalar, false);
     evrak->yukle(p.evrak_yaklasan, false);
+    // The name columns take what the amounts and dates leave.
+    for (ortak::Tablo* t : {geciken, son, evrak}) ortak::sabit_kolonlari_daralt(t);
 }

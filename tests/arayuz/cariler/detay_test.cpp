@@ -1,8 +1,10 @@
 // The account detail view on a real data file, offscreen: header and balance, the period
 // with its carried-over row, the tabs, the ledger menu with the core's refusals, the card,
 // statements and letters, navigation back to the list.
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollBar>
 
 #include "arayuz/cariler/cariler_ortak.h"
 #include "arayuz/ortak/kur_seridi.h"
@@ -391,4 +393,34 @@ TEST_F(Detay, OpeningAVanishedAccountStaysOnTheList) {
     // A reload then leaves the list as it is.
     s->yenile();
     EXPECT_EQ(s->yigin->currentIndex(), 0);
+}
+
+TEST_F(Detay, LedgerDescriptionGetsTheRoomTheFixedColumnsDoNotNeed) {
+    // A dollar account at the default window size: the fixed columns are as wide as their
+    // content and no wider, and the description takes all the rest.
+    odeme(dolar, "2025-03-12", "10",
+          Kayit{{"para", "USD"}, {"kur", "36"}, {"aciklama", "Ödeme — Havale ile mart taksidi"}});
+    CariDetay* d = ac(dolar);
+    w->resize(1280, 800);
+    w->show();
+    ortak::Tablo* t = d->hareket;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    QHeaderView* h = t->horizontalHeader();
+    const auto gerek = [&](int i) {
+        return std::max(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(i),
+                        h->sectionSizeHint(i));
+    };
+    const int aciklama = 2;
+    ASSERT_EQ(t->model()->headerData(aciklama, Qt::Horizontal).toString(), "Açıklama");
+    int diger = 0;
+    for (int i = 0; i < h->count(); ++i) {
+        if (t->isColumnHidden(i) || i == aciklama) continue;
+        diger += t->columnWidth(i);
+        EXPECT_EQ(t->columnWidth(i), gerek(i))
+            << t->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+    }
+    EXPECT_GE(t->columnWidth(aciklama), std::min(gerek(aciklama), t->viewport()->width() - diger));
+    EXPECT_GE(t->columnWidth(aciklama), 300);
+    EXPECT_FALSE(t->horizontalScrollBar()->isVisible());
 }

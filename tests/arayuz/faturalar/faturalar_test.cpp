@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "arayuz/ana/ana_ortak.h"
 #include "arayuz/ortak/donem_secici.h"
@@ -645,4 +647,28 @@ TEST_F(FaturalarTest, NewInvoiceButtonAndExcelExport) {
     ASSERT_EQ(kanca.kayit_sorulari.size(), 1);
     EXPECT_TRUE(kanca.kayit_sorulari[0][1].endsWith(QStringLiteral("Faturalar.xlsx")));
     EXPECT_TRUE(QFileInfo::exists(hedef));
+}
+
+TEST_F(FaturalarTest, AtTheDefaultWidthTheNameTakesWhatTheFixedColumnsLeave) {
+    const qint64 uzun = v->ekle("cari", Kayit{{"unvan", "Marmara Otomotiv Yan San. Ltd."}});
+    fatura("satis", uzun, "2025-03-01", "123456.78", "kesildi",
+           Kayit{{"aciklama", "Ödeme 30 gün vadeli, havale ile yapılacaktır"}});
+    w->resize(1280, 800);
+    w->show();
+    goster();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    ortak::Tablo* t = s->tablo;
+    QHeaderView* h = t->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i) {
+        if (t->isColumnHidden(i)) continue;
+        const QString b = t->model()->headerData(i, Qt::Horizontal).toString();
+        const int gerek = std::max(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(i),
+                                   h->sectionSizeHint(i));
+        if (b == u"Cari")
+            EXPECT_GE(t->columnWidth(i), std::min(gerek, 140));
+        else if (b != u"Açıklama")  // dates, numbers, types, states and amounts whole
+            EXPECT_GE(t->columnWidth(i), gerek) << b.toStdString();
+    }
+    EXPECT_FALSE(t->horizontalScrollBar()->isVisible());
 }

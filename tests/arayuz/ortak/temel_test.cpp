@@ -585,6 +585,30 @@ TEST_F(OrtakTemel, BildirimOmru) {
     QTRY_VERIFY_WITH_TIMEOUT(t.isNull(), 1000);
 }
 
+TEST_F(OrtakTemel, BildirimOncekininYerineGecer) {
+    // Saves in quick succession: each toast replaces the window's previous one, so no two
+    // lie on the same spot; another window's toast stays.
+    QWidget pencere, baska;
+    pencere.resize(400, 300);
+    auto* ic = new QPushButton("x", &pencere);
+    QPointer<QLabel> etiket = new QLabel("Kalır", &pencere);
+    ortak::bildir(&baska, "Başka pencere");
+    ortak::bildir(ic, "Birinci kayıt");
+    QPointer<QLabel> ilk;
+    for (QObject* c : pencere.children())
+        if (auto* b = dynamic_cast<ortak::Bildirim*>(c)) ilk = b;
+    ortak::bildir(ic, "İkinci kayıt", "hata");
+    QList<ortak::Bildirim*> kalan;
+    for (QObject* c : pencere.children())
+        if (auto* b = dynamic_cast<ortak::Bildirim*>(c)) kalan << b;
+    ASSERT_EQ(kalan.size(), 1);
+    EXPECT_EQ(kalan[0]->text(), "İkinci kayıt");
+    EXPECT_TRUE(ilk.isNull());
+    EXPECT_FALSE(etiket.isNull());  // other labels of the window stay
+    EXPECT_EQ(baska.findChildren<QLabel*>().size(), 1);
+    QTest::qWait(50);  // the replaced toast's timer finds nothing to touch
+}
+
 TEST_F(OrtakTemel, BildirimPencereyleGider) {
     QPointer<QLabel> t;
     {

@@ -3,6 +3,7 @@
 #include "arayuz/pano/pano.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
@@ -333,4 +334,28 @@ TEST(PanoMetin, KindTexts) {
     p.hesaplar.clear();
     p.portfoy_toplam = 123450;
     EXPECT_EQ(pano::nakit_alti(p), QStringLiteral("  ·  portföyde çek/senet 1.234,50 ₺"));
+}
+
+TEST_F(PanoTest, AtTheDefaultWidthNamesTakeWhatTheAmountsLeave) {
+    const qint64 c = cari("Marmara Otomotiv Yan San. Ltd.");
+    fatura("satis", c, "2025-03-01", "123456.78", Kayit{{"vade", "2025-03-05"}});
+    w->resize(1280, 800);
+    w->show();
+    w->git(QStringLiteral("pano"));
+    s->yenile();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    for (ortak::Tablo* t : {s->son, s->geciken}) {
+        ASSERT_GT(t->model()->rowCount(), 0);
+        QHeaderView* h = t->horizontalHeader();
+        for (int i = 0; i < h->count(); ++i) {
+            const QString b = t->model()->headerData(i, Qt::Horizontal).toString();
+            const int gerek = std::max(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(i),
+                                       h->sectionSizeHint(i));
+            if (b == u"Cari")
+                EXPECT_GE(t->columnWidth(i), std::min(gerek, 100));
+            else  // numbers, amounts, dates, days and kinds whole
+                EXPECT_GE(t->columnWidth(i), gerek) << b.toStdString();
+        }
+    }
 }
