@@ -74,7 +74,7 @@ Sayfa* sayfa_yap(const QString& anahtar, AnaPencere* ana) {
     };
     for (const auto& [k, yap] : yapicilar)
         if (k == anahtar) return yap(ana);
-    return new BosSayfa(ana, satir(anahtar)->baslik);
+    return nullptr;  // every key of SAYFALAR has its factory above
 }
 
 // Construction order of the pages; the stack follows SAYFALAR.

@@ -62,11 +62,3 @@ template <class I>
 I* sunar(QWidget* sayfa) {
     return dynamic_cast<I*>(sayfa);
 }
-
-// Holds the place of a page that is not built yet: its title and nothing to load.
-class BosSayfa : public Sayfa {
-    Q_OBJECT
-  public:
-    BosSayfa(AnaPencere* ana, const QString& baslik);
-    void yenile() override {}
-};

@@ -16,8 +16,15 @@
 #include "arayuz/ana/ana_ortak.h"
 #include "arayuz/ana/arama.h"
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/cariler/cariler.h"
+#include "arayuz/faturalar/faturalar.h"
+#include "arayuz/kasa_banka/kasa_banka.h"
 #include "arayuz/ortak/kur_seridi.h"
 #include "arayuz/ortak/ortak.h"
+#include "arayuz/pano/pano.h"
+#include "arayuz/raporlar/raporlar.h"
+#include "arayuz/tahsilat/tahsilat_sayfasi.h"
+#include "arayuz/urunler/urunler_sayfasi.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
@@ -143,17 +150,24 @@ TEST_F(AnaTest, BuiltOnTheFileOpensOnTheAccountsPage) {
     EXPECT_FALSE(a._yedek_gorulen);
 }
 
-TEST_F(AnaTest, APlaceholderPageShowsItsTitleAndOffersNothing) {
-    AnaPencere& a = pencere([](const QString& k, AnaPencere* an) -> Sayfa* {
-        for (const auto& s : ana::SAYFALAR)
-            if (s.anahtar == k) return new BosSayfa(an, s.baslik);
-        return nullptr;
-    });
-    for (const auto& s : ana::SAYFALAR) {
-        auto* b = dynamic_cast<BosSayfa*>(a.sayfa(s.anahtar));
-        ASSERT_TRUE(b) << s.anahtar.toStdString();
-        EXPECT_EQ(b->findChild<QLabel*>()->text(), s.baslik);
-    }
+TEST_F(AnaTest, EveryKeyGetsItsOwnPageWithTheOperationsTheWindowCalls) {
+    AnaPencere& a = pencere({});
+    EXPECT_TRUE(dynamic_cast<CarilerSayfasi*>(a.sayfa("cariler")));
+    EXPECT_TRUE(dynamic_cast<PanoSayfasi*>(a.sayfa("pano")));
+    EXPECT_TRUE(dynamic_cast<FaturalarSayfasi*>(a.sayfa("faturalar")));
+    EXPECT_TRUE(dynamic_cast<TahsilatSayfasi*>(a.sayfa("tahsilat")));
+    EXPECT_TRUE(dynamic_cast<KasaBankaSayfasi*>(a.sayfa("hesaplar")));
+    EXPECT_TRUE(dynamic_cast<UrunlerSayfasi*>(a.sayfa("urunler")));
+    EXPECT_TRUE(dynamic_cast<RaporlarSayfasi*>(a.sayfa("raporlar")));
+    EXPECT_TRUE(sunar<SayfaCari>(a.sayfa("cariler")));
+    EXPECT_TRUE(sunar<SayfaListe>(a.sayfa("cariler")));
+    EXPECT_TRUE(sunar<SayfaFiltre>(a.sayfa("faturalar")));
+    EXPECT_TRUE(sunar<SayfaUrun>(a.sayfa("urunler")));
+}
+
+TEST_F(AnaTest, APageWithoutAFilterOrDetailIsShownAllTheSame) {
+    AnaPencere& a =
+        pencere([](const QString& k, AnaPencere* an) -> Sayfa* { return new DenemeSayfa(an, k); });
     EXPECT_FALSE(sunar<SayfaFiltre>(a.sayfa("faturalar")));
     a.git("faturalar",
           QStringLiteral("satis"));  // no filter offered: shown and reloaded all the same

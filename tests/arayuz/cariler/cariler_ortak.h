@@ -32,6 +32,7 @@
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"
+#include "yardim/bos_sayfa.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
 #include "yardim/yardim.h"
@@ -197,7 +198,7 @@ class CariTest : public ::testing::Test {
     AnaPencere& pencere() {
         w = std::make_unique<AnaPencere>(v, [](const QString& k, AnaPencere* a) -> Sayfa* {
             if (k == u"cariler") return new CarilerSayfasi(a);
-            return new BosSayfa(a, k);
+            return new yardim::BosSayfa(a);
         });
         return *w;
     }

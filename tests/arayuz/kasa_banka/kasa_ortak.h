@@ -19,6 +19,7 @@
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"
+#include "yardim/bos_sayfa.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
 #include "yardim/yardim.h"
@@ -74,7 +75,7 @@ class KasaTest : public ::testing::Test {
     KasaBankaSayfasi& sayfa() {
         w = std::make_unique<AnaPencere>(v, [](const QString& k, AnaPencere* a) -> Sayfa* {
             if (k == u"hesaplar") return kasa_banka_sayfasi(a);
-            return new BosSayfa(a, k);
+            return new yardim::BosSayfa(a);
         });
         w->git(QStringLiteral("hesaplar"));
         auto* s = dynamic_cast<KasaBankaSayfasi*>(w->sayfa(QStringLiteral("hesaplar")));

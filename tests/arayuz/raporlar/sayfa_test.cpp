@@ -31,6 +31,7 @@
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"
+#include "yardim/bos_sayfa.h"
 #include "yardim/openpyxl.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
@@ -134,7 +135,7 @@ class RaporTest : public ::testing::Test {
     RaporlarSayfasi& sayfa() {
         w = std::make_unique<AnaPencere>(v, [](const QString& k, AnaPencere* a) -> Sayfa* {
             if (k == u"raporlar") return raporlar_sayfasi(a);
-            return new BosSayfa(a, k);
+            return new yardim::BosSayfa(a);
         });
         auto* s = dynamic_cast<RaporlarSayfasi*>(w->sayfa(QStringLiteral("raporlar")));
         s->_bugun = BUGUN;
