@@ -36,6 +36,13 @@
 
 namespace {
 
+// Stands in for the pages the benchmark does not look at.
+class BosSayfa : public Sayfa {
+  public:
+    using Sayfa::Sayfa;
+    void yenile() override {}
+};
+
 constexpr int HESAP = 3000;
 constexpr int HAREKET = 100000;
 constexpr int FATURA = 2000;
@@ -152,7 +159,7 @@ struct Ortam {
             v->deger("SELECT COUNT(*) FROM fatura WHERE cari_id=?", {en_buyuk}).toLongLong());
         w = std::make_unique<AnaPencere>(v, [](const QString& k, AnaPencere* a) -> Sayfa* {
             if (k == u"cariler") return new CarilerSayfasi(a);
-            return new BosSayfa(a, k);
+            return new BosSayfa(a);
         });
         s = dynamic_cast<CarilerSayfasi*>(w->sayfa("cariler"));
         w->show();

@@ -34,6 +34,13 @@
 
 namespace {
 
+// Stands in for the pages the benchmark does not look at.
+class BosSayfa : public Sayfa {
+  public:
+    using Sayfa::Sayfa;
+    void yenile() override {}
+};
+
 constexpr int CARI = 3000;
 constexpr int HAREKET = 100000;
 constexpr int FATURA = 20000;
@@ -162,7 +169,7 @@ Ortam& ortam() {
         if (yeni) yil_uret::doldur(*p->v, [&] { uret(*p->v); });
         p->ana = std::make_unique<AnaPencere>(p->v, [](const QString& k, AnaPencere* a) -> Sayfa* {
             if (k == u"raporlar") return raporlar_sayfasi(a);
-            return new BosSayfa(a, k);
+            return new BosSayfa(a);
         });
         p->sayfa = dynamic_cast<RaporlarSayfasi*>(p->ana->sayfa(QStringLiteral("raporlar")));
         p->sayfa->_bugun = REF;

@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/excel_yedek.h"
 #include "cekirdek/veri.h"
 #include "yil_uret.h"
 
@@ -81,40 +84,64 @@ void BM_yedek_elle(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(yedek::al_ve_son(*o.v, "elle", true));
 }
 
-// The floor of a backup with its workbook: the online copy, then the copy's rows stepped
-// bare by the sheets' own statements and written by libxlsxwriter in constant-memory
-// mode, every cell of a sheet's width from the row's values as the engine holds them.
-struct YalinSayfa {
-    const char* ad;
-    int sutun;
-    QByteArray sql;
+// The floor of a backup with its workbook: the online copy, then the copy's rows
+// stepped bare by the sheets' own statements and written by libxlsxwriter in
+// constant-memory mode as the same sheets: the same cells, kinds and formats
+// (dates as date cells, amounts in lira with the money format, codes as their
+// labels, running balances), each value taken as the engine holds it. The
+// sheets this file leaves empty get their header rows and their statements stepped.
+struct Ifade {
+    sqlite3_stmt* st = nullptr;
+    Ifade(sqlite3* h, const char* sql) { sqlite3_prepare_v2(h, sql, -1, &st, nullptr); }
+    ~Ifade() { sqlite3_finalize(st); }
+    int sutun(const char* ad) const {
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            if (std::strcmp(sqlite3_column_name(st, i), ad) == 0) return i;
+        std::abort();
+    }
+    bool bos(int i) const { return sqlite3_column_type(st, i) == SQLITE_NULL; }
+    const char* metin(int i) const {
+        return reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    }
+    int64_t tam(int i) const { return sqlite3_column_int64(st, i); }
 };
-const std::vector<YalinSayfa>& yalin_sayfalar() {
-    static const std::vector<YalinSayfa> s = {
-        {"Cariler", 18,
-         ("SELECT c.*, COALESCE(SUM(h.borc),0) b, COALESCE(SUM(h.alacak),0) a, COALESCE(SUM(" +
-          cari::DOVIZ_SQL +
-          "),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id GROUP BY c.id ORDER BY c.unvan "
-          "COLLATE NOCASE")
-             .toUtf8()},
-        {"Hareketler", 11,
-         "SELECT h.*, c.unvan, COALESCE(fa.aciklama, o.aciklama) notu FROM hareket h JOIN cari c "
-         "ON c.id=h.cari_id LEFT JOIN fatura fa ON fa.id=h.fatura_id LEFT JOIN odeme o ON "
-         "o.id=h.odeme_id ORDER BY c.unvan COLLATE NOCASE, h.cari_id, h.tarih, h.id"},
-        {"Faturalar", 15,
-         "SELECT f.*, c.unvan FROM fatura f JOIN cari c ON c.id=f.cari_id ORDER BY f.tarih, f.id"},
-        {"Fatura satırları", 13,
-         "SELECT s.*, f.no, f.tarih, f.durum, c.unvan FROM fatura_satir s JOIN fatura f ON "
-         "f.id=s.fatura_id JOIN cari c ON c.id=f.cari_id ORDER BY f.tarih, f.id, s.sira, s.id"},
-        {"Tahsilat ve ödemeler", 14,
-         "SELECT o.*, c.unvan, h.ad hesap FROM odeme o JOIN cari c ON c.id=o.cari_id LEFT JOIN "
-         "hesap h ON h.id=o.hesap_id ORDER BY o.tarih, o.id"},
-        {"Kasa ve banka", 7,
-         "SELECT x.*, h.ad, h.tur htur FROM hesap_hareket x JOIN hesap h ON h.id=x.hesap_id ORDER "
-         "BY h.ad, x.hesap_id, x.tarih, x.id"},
-        {"Ürünler", 9, "SELECT * FROM urun ORDER BY ad COLLATE NOCASE"},
-    };
-    return s;
+
+struct Kitap {
+    lxw_workbook* wb;
+    lxw_format *baslik, *para, *tarih;
+    lxw_worksheet* sayfa(const char* ad, std::initializer_list<const char*> basliklar) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, ad);
+        worksheet_freeze_panes(ws, 1, 0);
+        lxw_col_t c = 0;
+        for (const char* b : basliklar) worksheet_write_string(ws, 0, c++, b, baslik);
+        return ws;
+    }
+};
+
+// A text cell as written: none for no value or an empty text.
+void metin(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Ifade& i, int k) {
+    if (i.bos(k)) return;
+    const char* t = i.metin(k);
+    if (*t) worksheet_write_string(ws, r, c, t, nullptr);
+}
+// A stored date "YYYY-MM-DD" as a date cell.
+void tarih(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Ifade& i, int k, lxw_format* f) {
+    if (i.bos(k)) return;
+    const char* t = i.metin(k);
+    if (std::strlen(t) < 10) return;
+    lxw_datetime d{};
+    d.year = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+    d.month = (t[5] - '0') * 10 + (t[6] - '0');
+    d.day = (t[8] - '0') * 10 + (t[9] - '0');
+    worksheet_write_datetime(ws, r, c, &d, f);
+}
+// Minor units as lira with the money format; `sifir_bos`: zero as an empty formatted cell.
+void para(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, bool var, int64_t k, lxw_format* f,
+          bool sifir_bos = false) {
+    if (!var || (sifir_bos && k == 0))
+        worksheet_write_blank(ws, r, c, f);
+    else
+        worksheet_write_number(ws, r, c, double(k) / 100.0, f);
 }
 
 void yalin_kopya(veri::Veri& v, const QByteArray& hedef) {
@@ -128,54 +155,160 @@ void yalin_kopya(veri::Veri& v, const QByteArray& hedef) {
     sqlite3_close(h);
 }
 
-void yalin_kitap(const QByteArray& db, const QByteArray& kitap, const QByteArray& klasor) {
+void yalin_kitap(const QByteArray& db, const QByteArray& yol, const QByteArray& klasor) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(db.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_exec(h, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     lxw_workbook_options se{};
     se.constant_memory = LXW_TRUE;
     se.tmpdir = const_cast<char*>(klasor.constData());
-    lxw_workbook* wb = workbook_new_opt(kitap.constData(), &se);
-    lxw_format* baslik = workbook_add_format(wb);
-    format_set_bold(baslik);
-    lxw_format* para = workbook_add_format(wb);
-    format_set_num_format(para, "#,##0.00");
-    lxw_worksheet* bilgi = workbook_add_worksheet(wb, "Bilgi");
-    for (int r = 0; r < 9; ++r) {
-        worksheet_write_string(bilgi, lxw_row_t(r), 0, "Alan", r ? nullptr : baslik);
-        worksheet_write_string(bilgi, lxw_row_t(r), 1, "Değer", r ? nullptr : baslik);
+    Kitap k{workbook_new_opt(yol.constData(), &se), nullptr, nullptr, nullptr};
+    k.baslik = workbook_add_format(k.wb);
+    format_set_bold(k.baslik);
+    format_set_font_color(k.baslik, 0xFFFFFF);
+    format_set_pattern(k.baslik, LXW_PATTERN_SOLID);
+    format_set_bg_color(k.baslik, 0x1F4E79);
+    format_set_align(k.baslik, LXW_ALIGN_VERTICAL_CENTER);
+    k.para = workbook_add_format(k.wb);
+    format_set_num_format(k.para, "#,##0.00");
+    k.tarih = workbook_add_format(k.wb);
+    format_set_num_format(k.tarih, "DD.MM.YYYY");
+
+    lxw_worksheet* bilgi = k.sayfa("Bilgi", {"Alan", "Değer"});
+    for (lxw_row_t r = 1; r <= 8; ++r) {
+        worksheet_write_string(bilgi, r, 0, "Alan", nullptr);
+        worksheet_write_string(bilgi, r, 1, "Değer", nullptr);
     }
-    for (const YalinSayfa& y : yalin_sayfalar()) {
-        lxw_worksheet* ws = workbook_add_worksheet(wb, y.ad);
-        worksheet_freeze_panes(ws, 1, 0);
-        for (int c = 0; c < y.sutun; ++c)
-            worksheet_write_string(ws, 0, lxw_col_t(c), "Başlık", baslik);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, y.sql.constData(), -1, &st, nullptr);
+
+    {
+        lxw_worksheet* ws = k.sayfa(
+            "Cariler", {"Kod", "Ünvan", "Tür", "Vergi no", "Vergi dairesi", "Telefon", "E-posta",
+                        "İl", "İlçe", "Adres", "Grup", "Toplam borç", "Toplam alacak",
+                        "Bakiye (TL)", "Durum", "Aktif", "Hesap para birimi", "Döviz bakiye"});
+        const QByteArray sql =
+            ("SELECT c.*, COALESCE(SUM(h.borc),0) b, COALESCE(SUM(h.alacak),0) a, COALESCE(SUM(" +
+             cari::DOVIZ_SQL +
+             "),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id GROUP BY c.id ORDER BY "
+             "c.unvan COLLATE NOCASE")
+                .toUtf8();
+        Ifade i(h, sql.constData());
+        const int metinler[] = {
+            i.sutun("kod"),           i.sutun("unvan"), i.sutun("tur"),    i.sutun("vergi_no"),
+            i.sutun("vergi_dairesi"), i.sutun("tel"),   i.sutun("eposta"), i.sutun("il"),
+            i.sutun("ilce"),          i.sutun("adres"), i.sutun("grup")};
+        const int kb = i.sutun("b"), ka = i.sutun("a"), kd = i.sutun("d"), kp = i.sutun("para"),
+                  kk = i.sutun("aktif");
         lxw_row_t r = 1;
-        const int n = std::min(y.sutun, sqlite3_column_count(st));
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                    case SQLITE_INTEGER:
-                    case SQLITE_FLOAT:
-                        worksheet_write_number(ws, r, lxw_col_t(c), sqlite3_column_double(st, c),
-                                               para);
-                        break;
-                    case SQLITE_TEXT:
-                        worksheet_write_string(
-                            ws, r, lxw_col_t(c),
-                            reinterpret_cast<const char*>(sqlite3_column_text(st, c)), nullptr);
-                        break;
-                    default:
-                        break;
+        while (sqlite3_step(i.st) == SQLITE_ROW) {
+            for (lxw_col_t c = 0; c < 11; ++c) {
+                if (c == 2 && !i.bos(metinler[2])) {
+                    const char* t = i.metin(metinler[2]);
+                    worksheet_write_string(ws, r, c,
+                                           !std::strcmp(t, "musteri")     ? "Müşteri"
+                                           : !std::strcmp(t, "tedarikci") ? "Tedarikçi"
+                                           : !std::strcmp(t, "ikisi")     ? "Müşteri + tedarikçi"
+                                                                          : t,
+                                           nullptr);
+                    continue;
                 }
+                metin(ws, r, c, i, metinler[c]);
             }
+            const int64_t b = i.tam(kb), a = i.tam(ka);
+            para(ws, r, 11, true, b, k.para);
+            para(ws, r, 12, true, a, k.para);
+            para(ws, r, 13, true, b - a, k.para);
+            worksheet_write_string(ws, r, 14,
+                                   b > a   ? "Borçlu (bize borçlu)"
+                                   : b < a ? "Alacaklı (biz borçluyuz)"
+                                           : "Kapalı",
+                                   nullptr);
+            worksheet_write_string(ws, r, 15, i.tam(kk) ? "Evet" : "Hayır", nullptr);
+            metin(ws, r, 16, i, kp);
+            const bool doviz = i.bos(kp) || std::strcmp(i.metin(kp), "TRY") != 0;
+            para(ws, r, 17, doviz, i.tam(kd), k.para);
             ++r;
         }
-        sqlite3_finalize(st);
     }
-    workbook_close(wb);
+
+    {
+        lxw_worksheet* ws =
+            k.sayfa("Cari hareketleri", {"Cari", "Tarih", "Vade", "Belge no", "Açıklama", "Borç",
+                                         "Alacak", "Bakiye", "Döviz", "Döviz tutar", "Kur"});
+        Ifade i(h,
+                "SELECT h.*, c.unvan, COALESCE(fa.aciklama, o.aciklama) notu FROM hareket h JOIN "
+                "cari c ON c.id=h.cari_id LEFT JOIN fatura fa ON fa.id=h.fatura_id LEFT JOIN odeme "
+                "o ON o.id=h.odeme_id ORDER BY c.unvan COLLATE NOCASE, h.cari_id, h.tarih, h.id");
+        const int ku = i.sutun("unvan"), kt = i.sutun("tarih"), kv = i.sutun("vade"),
+                  kbn = i.sutun("belge_no"), kac = i.sutun("aciklama"), kn = i.sutun("notu"),
+                  kb = i.sutun("borc"), ka = i.sutun("alacak"), kc = i.sutun("cari_id"),
+                  kp = i.sutun("para"), kdt = i.sutun("doviz_tutar"), kkur = i.sutun("kur");
+        lxw_row_t r = 1;
+        int64_t onceki = -1, bakiye = 0;
+        std::string ac;
+        while (sqlite3_step(i.st) == SQLITE_ROW) {
+            metin(ws, r, 0, i, ku);
+            tarih(ws, r, 1, i, kt, k.tarih);
+            tarih(ws, r, 2, i, kv, k.tarih);
+            metin(ws, r, 3, i, kbn);
+            if (i.bos(kn)) {
+                metin(ws, r, 4, i, kac);
+            } else {
+                ac = i.bos(kac) ? "" : i.metin(kac);
+                ac += " — ";
+                ac += i.metin(kn);
+                worksheet_write_string(ws, r, 4, ac.c_str(), nullptr);
+            }
+            const int64_t b = i.tam(kb), a = i.tam(ka);
+            if (i.tam(kc) != onceki) onceki = i.tam(kc), bakiye = 0;
+            bakiye += b - a;
+            para(ws, r, 5, true, b, k.para, true);
+            para(ws, r, 6, true, a, k.para, true);
+            para(ws, r, 7, true, bakiye, k.para);
+            const bool doviz = !i.bos(kdt);
+            if (doviz) metin(ws, r, 8, i, kp);
+            para(ws, r, 9, doviz, i.tam(kdt), k.para);
+            if (!i.bos(kkur))
+                worksheet_write_number(ws, r, 10, sqlite3_column_double(i.st, kkur), nullptr);
+            ++r;
+        }
+    }
+
+    // Empty in this file: the header rows, and the statements stepped.
+    struct Bos {
+        const char* ad;
+        std::initializer_list<const char*> basliklar;
+        const char* sql;
+    };
+    const Bos bos[] = {
+        {"Faturalar",
+         {"Fatura no", "Tarih", "Vade", "Yön", "Tip", "Cari", "Para", "Kur", "Matrah", "KDV",
+          "Tevkifat (eski kayıt)", "Genel toplam", "TL tutar", "Durum", "Açıklama"},
+         "SELECT f.*, c.unvan FROM fatura f JOIN cari c ON c.id=f.cari_id ORDER BY f.tarih, f.id"},
+        {"Fatura kalemleri",
+         {"Fatura no", "Tarih", "Cari", "Kod", "Mal / hizmet", "Miktar", "Birim", "Birim fiyat",
+          "İsk. %", "Tutar (KDV hariç)", "KDV %", "KDV", "Fatura durumu"},
+         "SELECT s.*, f.no, f.tarih, f.durum, c.unvan FROM fatura_satir s JOIN fatura f ON "
+         "f.id=s.fatura_id JOIN cari c ON c.id=f.cari_id ORDER BY f.tarih, f.id, s.sira, s.id"},
+        {"Tahsilat ve ödemeler",
+         {"No", "Tarih", "Tür", "Cari", "Şekil", "Kasa / banka", "Tutar", "Para", "TL tutar",
+          "Evrak no", "Evrak vadesi", "Evrak durumu", "Durum", "Açıklama"},
+         "SELECT o.*, c.unvan, h.ad hesap FROM odeme o JOIN cari c ON c.id=o.cari_id LEFT JOIN "
+         "hesap h ON h.id=o.hesap_id ORDER BY o.tarih, o.id"},
+        {"Kasa ve banka",
+         {"Hesap", "Tür", "Tarih", "Açıklama", "Giriş", "Çıkış", "Bakiye"},
+         "SELECT x.*, h.ad, h.tur htur FROM hesap_hareket x JOIN hesap h ON h.id=x.hesap_id ORDER "
+         "BY h.ad, x.hesap_id, x.tarih, x.id"},
+        {"Ürünler",
+         {"Kod", "Ad", "Tür", "Birim", "Satış fiyatı", "Alış fiyatı", "Para", "KDV %", "Aktif"},
+         "SELECT * FROM urun ORDER BY ad COLLATE NOCASE"},
+    };
+    for (const Bos& b : bos) {
+        k.sayfa(b.ad, b.basliklar);
+        Ifade i(h, b.sql);
+        while (sqlite3_step(i.st) == SQLITE_ROW) std::abort();  // the file has none
+    }
+    workbook_close(k.wb);
     sqlite3_close(h);
 }
 
@@ -196,4 +329,22 @@ BENCHMARK(BM_yalin_sqlite3_backup_xlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yedek_excelsiz)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yalin_sqlite3_backup)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+namespace {
+// The workbook alone, written from a copy of the year, beside the floor's bare loop.
+void BM_excel_kopyasi(benchmark::State& st) {
+    auto& o = ortam();
+    const QByteArray kopya = o.klasor.filePath("yalin.kovd").toUtf8();
+    yalin_kopya(*o.v, kopya);
+    for (auto _ : st) excel_yedek::yaz(QString::fromUtf8(kopya), o.klasor.filePath("kopya.xlsx"));
+}
+void BM_excel_kopyasi_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    const QByteArray kopya = o.klasor.filePath("yalin.kovd").toUtf8();
+    yalin_kopya(*o.v, kopya);
+    for (auto _ : st)
+        yalin_kitap(kopya, o.klasor.filePath("yalin.xlsx").toUtf8(), o.klasor.path().toUtf8());
+}
+BENCHMARK(BM_excel_kopyasi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_excel_kopyasi_yalin)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -1,7 +1,5 @@
 #include "cekirdek/cari.h"
 
-#include "cekirdek/deger.h"
-
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
@@ -9,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
@@ -147,7 +146,8 @@ Kayit _temizle(const Kayit& d) {
     }
     if (r.contains(QStringLiteral("para"))) {
         QString p;
-        const auto kod = ::para::kod_temizle(r.bos(QStringLiteral("para")) ? QString() : r.metin("para"), &p);
+        const auto kod =
+            ::para::kod_temizle(r.bos(QStringLiteral("para")) ? QString() : r.metin("para"), &p);
         if (!kod) throw CariHatasi(QStringLiteral("Para birimi geçersiz: ") + p);
         r["para"] = *kod;
     }
@@ -496,15 +496,14 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
     sql += QStringLiteral(" ORDER BY h.tarih, h.id");
 
     qint64 b = e.devir, pbb = e.pb_devir;
-    Kayitlar satirlar = v.q(sql, p);
-    e.satirlar.reserve(satirlar.size());
-    // The rows' names once: "notu" out, the running columns in; every row shares them.
-    std::shared_ptr<QStringList> adlar;
+    // Rows are finished as they are read, in their own room: "notu" (the last
+    // column) gives way to the running columns.
     int i_notu = -1, i_aciklama = -1, i_borc = -1, i_alacak = -1, i_para = -1, i_doviz = -1;
-    if (!satirlar.isEmpty()) {
-        QStringList a = satirlar.first().keys();
-        i_notu = int(a.indexOf(QStringLiteral("notu")));
-        if (i_notu >= 0) a.removeAt(i_notu);
+    veri::SatirBicimi bicim;
+    bicim.ek = 4;
+    bicim.adlar = [&](QStringList a) {
+        i_notu = int(a.size()) - 1;
+        a.removeLast();
         i_aciklama = int(a.indexOf(QStringLiteral("aciklama")));
         i_borc = int(a.indexOf(QStringLiteral("borc")));
         i_alacak = int(a.indexOf(QStringLiteral("alacak")));
@@ -512,69 +511,38 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
         i_doviz = int(a.indexOf(QStringLiteral("doviz_tutar")));
         a << QStringLiteral("bakiye") << QStringLiteral("pb") << QStringLiteral("pb_borc")
           << QStringLiteral("pb_alacak") << QStringLiteral("pb_bakiye");
-        if (i_notu >= 0 && i_aciklama >= 0 && i_borc >= 0 && i_alacak >= 0)
-            adlar = std::make_shared<QStringList>(std::move(a));
-    }
-    if (adlar) {
-        auto tam = [](const QVariantList& d, int i) { return i < 0 ? 0 : d[i].toLongLong(); };
-        const qsizetype n = adlar->size();
-        for (Kayit& r : satirlar) {
-            QVariantList d = r.values();
-            r = Kayit();  // the values are this row's alone now
-            d.reserve(n);  // within the room the rows were given
-            const QVariant notu = d.takeAt(i_notu);
-            const QString temiz = bos(notu) ? QString() : not_temizle(notu);
+        return a;
+    };
+    bicim.satir = [&](QVariant* d) {
+        auto tam = [d](int i) { return i < 0 ? 0 : d[i].toLongLong(); };
+        const QVariant& notu = d[i_notu];
+        if (!bos(notu) && i_aciklama >= 0) {
+            const QString temiz = not_temizle(notu);
             if (!temiz.isEmpty()) {
                 const QString kendi = d[i_aciklama].toString();
                 d[i_aciklama] = kendi.isEmpty() ? temiz : kendi + QStringLiteral(" — ") + temiz;
             }
-            const qint64 borc = tam(d, i_borc), alacak = tam(d, i_alacak);
-            b += borc - alacak;
-            e.borc += borc;
-            e.alacak += alacak;
-            d.append(qlonglong(b));
-            BorcAlacak x{borc, alacak};
-            if (e.pb != TRY) {  // as pb_tutar reads a row
-                qint64 m = i_para >= 0 && d[i_para].toString() == e.pb ? tam(d, i_doviz) : 0;
-                if (alacak > 0) m = -m;
-                x = m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m};
-            }
-            pbb += x.borc - x.alacak;
-            e.pb_borc += x.borc;
-            e.pb_alacak += x.alacak;
-            d.append(e.pb);
-            d.append(qlonglong(x.borc));
-            d.append(qlonglong(x.alacak));
-            d.append(qlonglong(pbb));
-            e.satirlar.append(Kayit(adlar, std::move(d)));
         }
-        satirlar.clear();
-    }
-    for (Kayit& r : satirlar) {
-        const QVariant notu = r["notu"];
-        r.remove(QStringLiteral("notu"));
-        const QString temiz = bos(notu) ? QString() : not_temizle(notu);
-        if (!temiz.isEmpty()) {
-            const QString kendi = r.metin("aciklama");
-            r["aciklama"] = kendi.isEmpty() ? temiz : kendi + QStringLiteral(" — ") + temiz;
-        }
-
-        const qint64 borc = r.tam("borc"), alacak = r.tam("alacak");
+        const qint64 borc = tam(i_borc), alacak = tam(i_alacak);
         b += borc - alacak;
         e.borc += borc;
         e.alacak += alacak;
-        r.sona_ekle(QStringLiteral("bakiye"), qlonglong(b));
-
-        const BorcAlacak x = e.pb == TRY ? BorcAlacak{borc, alacak} : pb_tutar(r, e.pb);
+        BorcAlacak x{borc, alacak};
+        if (e.pb != TRY) {  // as pb_tutar reads a row
+            qint64 m = i_para >= 0 && d[i_para].toString() == e.pb ? tam(i_doviz) : 0;
+            if (alacak > 0) m = -m;
+            x = m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m};
+        }
         pbb += x.borc - x.alacak;
         e.pb_borc += x.borc;
         e.pb_alacak += x.alacak;
-        r.sona_ekle(QStringLiteral("pb"), e.pb);
-        r.sona_ekle(QStringLiteral("pb_borc"), qlonglong(x.borc));
-        r.sona_ekle(QStringLiteral("pb_alacak"), qlonglong(x.alacak));
-        r.sona_ekle(QStringLiteral("pb_bakiye"), qlonglong(pbb));
-        e.satirlar.append(std::move(r));
-    }
+        d[i_notu] = qlonglong(b);
+        d[i_notu + 1] = e.pb;
+        d[i_notu + 2] = qlonglong(x.borc);
+        d[i_notu + 3] = qlonglong(x.alacak);
+        d[i_notu + 4] = qlonglong(pbb);
+    };
+    e.satirlar = v.q(sql, p, bicim);
     e.bakiye = b;
     e.pb_bakiye = pbb;
     return e;
@@ -629,25 +597,39 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
         v.q(QStringLiteral(
                 "SELECT * FROM hareket WHERE cari_id=? ORDER BY COALESCE(vade, tarih), tarih, id"),
             {cid});
+    Kayitlar sonuc;
+    if (satirlar.isEmpty()) return sonuc;
+    // Every open item shares one list of names; the ledger's columns are found once.
+    static const auto adlar = std::make_shared<QStringList>(
+        QStringList{QStringLiteral("id"), QStringLiteral("tarih"), QStringLiteral("vade"),
+                    QStringLiteral("belge_no"), QStringLiteral("aciklama"), QStringLiteral("tutar"),
+                    QStringLiteral("kalan"), QStringLiteral("gecikme"), QStringLiteral("fatura_id"),
+                    QStringLiteral("para")});
+    const QStringList sutun = satirlar.first().keys();
+    auto yer = [&](const char* ad) { return int(sutun.indexOf(QLatin1String(ad))); };
+    const int i_id = yer("id"), i_tarih = yer("tarih"), i_vade = yer("vade"),
+              i_belge = yer("belge_no"), i_aciklama = yer("aciklama"), i_fatura = yer("fatura_id");
+    auto al = [](const Kayit& r, int i) { return i < 0 ? QVariant() : r.at(i); };
+    const int i_borc = yer("borc"), i_alacak = yer("alacak"), i_para = yer("para"),
+              i_doviz = yer("doviz_tutar");
     std::vector<BorcAlacak> ba;
     ba.reserve(satirlar.size());
-    for (const Kayit& r : satirlar) ba.push_back(pb_tutar(r, p));
-    Kayitlar sonuc;
+    for (const Kayit& r : satirlar) {  // as pb_tutar reads a row
+        const qint64 borc = al(r, i_borc).toLongLong(), alacak = al(r, i_alacak).toLongLong();
+        if (p == TRY) {
+            ba.push_back({borc, alacak});
+            continue;
+        }
+        qint64 m = al(r, i_para).toString() == p ? al(r, i_doviz).toLongLong() : 0;
+        if (alacak > 0) m = -m;
+        ba.push_back(m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m});
+    }
     eslestir(ba, [&](int i, qint64 t, qint64 kalan) {
         const Kayit& r = satirlar[i];
-        const QVariant vade = vade_of(r["vade"], r["tarih"]);
-        sonuc.append(Kayit{
-            {QStringLiteral("id"), r["id"]},
-            {QStringLiteral("tarih"), r["tarih"]},
-            {QStringLiteral("vade"), vade},
-            {QStringLiteral("belge_no"), r["belge_no"]},
-            {QStringLiteral("aciklama"), r["aciklama"]},
-            {QStringLiteral("tutar"), qlonglong(t)},
-            {QStringLiteral("kalan"), qlonglong(kalan)},
-            {QStringLiteral("gecikme"), qlonglong(gecikme(vade, ref))},
-            {QStringLiteral("fatura_id"), r["fatura_id"]},
-            {QStringLiteral("para"), p},
-        });
+        const QVariant vade = vade_of(al(r, i_vade), al(r, i_tarih));
+        sonuc.append(Kayit(adlar, QVariantList{al(r, i_id), al(r, i_tarih), vade, al(r, i_belge),
+                                               al(r, i_aciklama), qlonglong(t), qlonglong(kalan),
+                                               qlonglong(gecikme(vade, ref)), al(r, i_fatura), p}));
     });
     return sonuc;
 }

@@ -195,6 +195,29 @@ void hucre_yaz(xlsx::SayfaYazici& s, int r, int c, const QVariant& d, const xlsx
     s.metin(r, c, d.toString(), b);
 }
 
+// Values of a result's rows by column name, the names looked up on the first
+// row only (every row of a result has the same columns). Names are literals.
+class Alanlar {
+  public:
+    const QVariant& operator()(const Kayit& r, const char* ad) {
+        for (const auto& [a, i] : yerler_)
+            if (a == ad) return i < 0 ? bos_ : r.at(i);
+        int i = -1;
+        const QString aranan = QString::fromLatin1(ad);
+        for (int c = 0; c < r.size(); ++c)
+            if (r.ad(c) == aranan) {
+                i = c;
+                break;
+            }
+        yerler_.emplace_back(ad, i);
+        return i < 0 ? bos_ : r.at(i);
+    }
+
+  private:
+    std::vector<std::pair<const char*, int>> yerler_;
+    const QVariant bos_;
+};
+
 }  // namespace
 
 QVariant _tl(const QVariant& k) { return tl_k(kurus(k)); }
@@ -207,32 +230,47 @@ QVariant _tarih(const QVariant& t) {
     return t;
 }
 
+SayfaAkisi::SayfaAkisi(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
+                       const QSet<int>& para, const QSet<int>& tarih,
+                       const QHash<int, double>& genislik)
+    : s_(wb.sayfa_ekle(ad)),
+      para_b_(xlsx::sayi_bicimi(xlsx::PARA_BICIMI)),
+      tarih_b_(xlsx::sayi_bicimi(xlsx::TARIH_BICIMI)) {
+    for (int i = 0; i < basliklar.size(); ++i) {
+        const qsizetype n = xlsx::karakter_sayisi(basliklar[i]);
+        s_.genislik(i, genislik.value(i, double(std::max<qsizetype>(12, n + 4))));
+    }
+    s_.dondur(1, 0);
+    const xlsx::Bicim baslik = xlsx::baslik_bicimi(0x1F4E79);
+    for (int i = 0; i < basliklar.size(); ++i) s_.metin(0, i, basliklar[i], baslik);
+    // Each column's kind once, rather than a set lookup per cell.
+    int en = int(basliklar.size());
+    for (int c : para) en = std::max(en, c + 1);
+    for (int c : tarih) en = std::max(en, c + 1);
+    tur_.assign(std::size_t(en), 0);
+    for (int c : tarih)
+        if (c >= 0) tur_[std::size_t(c)] = 2;
+    for (int c : para)
+        if (c >= 0) tur_[std::size_t(c)] = 1;
+}
+
+void SayfaAkisi::satir(const QVariantList& satir) {
+    for (int c = 0; c < satir.size(); ++c) {
+        const QVariant& d = satir[c];
+        const char tur = std::size_t(c) < tur_.size() ? tur_[std::size_t(c)] : 0;
+        const xlsx::Bicim& b = tur == 1                                     ? para_b_
+                               : tur == 2 && d.typeId() == QMetaType::QDate ? tarih_b_
+                                                                            : yalin_;
+        hucre_yaz(s_, r_, c, d, b);
+    }
+    ++r_;
+}
+
 void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
             const QList<QVariantList>& satirlar, const QSet<int>& para, const QSet<int>& tarih,
             const QHash<int, double>& genislik) {
-    xlsx::SayfaYazici& s = wb.sayfa_ekle(ad);
-    for (int i = 0; i < basliklar.size(); ++i) {
-        const qsizetype n = xlsx::karakter_sayisi(basliklar[i]);
-        s.genislik(i, genislik.value(i, double(std::max<qsizetype>(12, n + 4))));
-    }
-    s.dondur(1, 0);
-    const xlsx::Bicim baslik = xlsx::baslik_bicimi(0x1F4E79);
-    for (int i = 0; i < basliklar.size(); ++i) s.metin(0, i, basliklar[i], baslik);
-
-    const xlsx::Bicim para_b = xlsx::sayi_bicimi(xlsx::PARA_BICIMI);
-    const xlsx::Bicim tarih_b = xlsx::sayi_bicimi(xlsx::TARIH_BICIMI);
-    for (int r = 0; r < satirlar.size(); ++r) {
-        const QVariantList& satir = satirlar[r];
-        for (int c = 0; c < satir.size(); ++c) {
-            const QVariant& d = satir[c];
-            xlsx::Bicim b;
-            if (para.contains(c))
-                b = para_b;
-            else if (tarih.contains(c) && d.typeId() == QMetaType::QDate)
-                b = tarih_b;
-            hucre_yaz(s, r + 1, c, d, b);
-        }
-    }
+    SayfaAkisi s(wb, ad, basliklar, para, tarih, genislik);
+    for (const QVariantList& r : satirlar) s.satir(r);
 }
 
 void yaz(const QString& kaynak_db, const QString& yol) {
@@ -265,193 +303,150 @@ void yaz(const QString& kaynak_db, const QString& yol) {
 
     // Cariler
     {
-        QList<QVariantList> satirlar;
-        for (const Kayit& r :
-             b.q(QStringLiteral(
-                     "SELECT c.*, COALESCE(SUM(h.borc),0) b, COALESCE(SUM(h.alacak),0) a, "
-                     "COALESCE(SUM(") +
-                 cari::DOVIZ_SQL +
-                 QStringLiteral("),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
-                                "GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE"))) {
-            const qint64 borc = kurus(r["b"]).value_or(0);
-            const qint64 alacak = kurus(r["a"]).value_or(0);
-            const QString durum = borc > alacak   ? QStringLiteral("Borçlu (bize borçlu)")
-                                  : borc < alacak ? QStringLiteral("Alacaklı (biz borçluyuz)")
-                                                  : QStringLiteral("Kapalı");
-            const bool doviz = !esit(r["para"], "TRY");
-            satirlar << QVariantList{r["kod"],
-                                     r["unvan"],
-                                     etiket(TUR_CARI, r["tur"]),
-                                     r["vergi_no"],
-                                     r["vergi_dairesi"],
-                                     r["tel"],
-                                     r["eposta"],
-                                     r["il"],
-                                     r["ilce"],
-                                     r["adres"],
-                                     r["grup"],
-                                     tl_k(borc),
-                                     tl_k(alacak),
-                                     tl_k(borc - alacak),
-                                     durum,
-                                     aktif(r["aktif"]),
-                                     r["para"],
-                                     doviz ? _tl(r["d"]) : QVariant()};
-        }
-        _sayfa(wb, SAYFALAR[1],
-               {"Kod", "Ünvan", "Tür", "Vergi no", "Vergi dairesi", "Telefon", "E-posta", "İl",
-                "İlçe", "Adres", "Grup", "Toplam borç", "Toplam alacak", "Bakiye (TL)", "Durum",
-                "Aktif", "Hesap para birimi", "Döviz bakiye"},
-               satirlar, {11, 12, 13, 17}, {}, {{1, 40}, {9, 40}, {14, 24}});
+        SayfaAkisi s(wb, SAYFALAR[1],
+                     {"Kod", "Ünvan", "Tür", "Vergi no", "Vergi dairesi", "Telefon", "E-posta",
+                      "İl", "İlçe", "Adres", "Grup", "Toplam borç", "Toplam alacak", "Bakiye (TL)",
+                      "Durum", "Aktif", "Hesap para birimi", "Döviz bakiye"},
+                     {11, 12, 13, 17}, {}, {{1, 40}, {9, 40}, {14, 24}});
+        Alanlar k;
+        b.tara(QStringLiteral("SELECT c.*, COALESCE(SUM(h.borc),0) b, COALESCE(SUM(h.alacak),0) a, "
+                              "COALESCE(SUM(") +
+                   cari::DOVIZ_SQL +
+                   QStringLiteral("),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
+                                  "GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE"),
+               {}, [&](const Kayit& r) {
+                   const qint64 borc = kurus(k(r, "b")).value_or(0);
+                   const qint64 alacak = kurus(k(r, "a")).value_or(0);
+                   const QString durum = borc > alacak ? QStringLiteral("Borçlu (bize borçlu)")
+                                         : borc < alacak
+                                             ? QStringLiteral("Alacaklı (biz borçluyuz)")
+                                             : QStringLiteral("Kapalı");
+                   const bool doviz = !esit(k(r, "para"), "TRY");
+                   s.satir(QVariantList{k(r, "kod"), k(r, "unvan"), etiket(TUR_CARI, k(r, "tur")),
+                                        k(r, "vergi_no"), k(r, "vergi_dairesi"), k(r, "tel"), k(r, "eposta"),
+                                        k(r, "il"), k(r, "ilce"), k(r, "adres"), k(r, "grup"), tl_k(borc),
+                                        tl_k(alacak), tl_k(borc - alacak), durum, aktif(k(r, "aktif")),
+                                        k(r, "para"), doviz ? _tl(k(r, "d")) : QVariant()});
+               });
     }
 
     // Cari hareketleri
     {
-        QList<QVariantList> satirlar;
+        SayfaAkisi s(wb, SAYFALAR[2],
+                     {"Cari", "Tarih", "Vade", "Belge no", "Açıklama", "Borç", "Alacak", "Bakiye",
+                      "Döviz", "Döviz tutar", "Kur"},
+                     {5, 6, 7, 9}, {1, 2}, {{0, 36}, {3, 20}, {4, 60}});
         Bakiye bakiye;
-        for (const Kayit& r : b.q(QStringLiteral(
-                 "SELECT h.*, c.unvan, COALESCE(fa.aciklama, o.aciklama) notu FROM hareket h "
-                 "JOIN cari c ON c.id=h.cari_id LEFT JOIN fatura fa ON fa.id=h.fatura_id "
-                 "LEFT JOIN odeme o ON o.id=h.odeme_id "
-                 "ORDER BY c.unvan COLLATE NOCASE, h.cari_id, h.tarih, h.id"))) {
-            const qint64 b_ = bakiye.ekle(r["cari_id"], r["borc"], r["alacak"]);
-            const bool doviz = !yok(r["doviz_tutar"]);
-            satirlar << QVariantList{r["unvan"],
-                                     _tarih(r["tarih"]),
-                                     _tarih(r["vade"]),
-                                     r["belge_no"],
-                                     aciklama(r["aciklama"], r["notu"]),
-                                     bos_ise_sifir(_tl(r["borc"])),
-                                     bos_ise_sifir(_tl(r["alacak"])),
-                                     tl_k(b_),
-                                     doviz ? r["para"] : QVariant(),
-                                     _tl(r["doviz_tutar"]),
-                                     sayi(r["kur"])};
-        }
-        _sayfa(wb, SAYFALAR[2],
-               {"Cari", "Tarih", "Vade", "Belge no", "Açıklama", "Borç", "Alacak", "Bakiye",
-                "Döviz", "Döviz tutar", "Kur"},
-               satirlar, {5, 6, 7, 9}, {1, 2}, {{0, 36}, {3, 20}, {4, 60}});
+        Alanlar k;
+        b.tara(QStringLiteral(
+                   "SELECT h.*, c.unvan, COALESCE(fa.aciklama, o.aciklama) notu FROM hareket h "
+                   "JOIN cari c ON c.id=h.cari_id LEFT JOIN fatura fa ON fa.id=h.fatura_id "
+                   "LEFT JOIN odeme o ON o.id=h.odeme_id "
+                   "ORDER BY c.unvan COLLATE NOCASE, h.cari_id, h.tarih, h.id"),
+               {}, [&](const Kayit& r) {
+                   const qint64 b_ = bakiye.ekle(k(r, "cari_id"), k(r, "borc"), k(r, "alacak"));
+                   const bool doviz = !yok(k(r, "doviz_tutar"));
+                   s.satir(QVariantList{
+                       k(r, "unvan"), _tarih(k(r, "tarih")), _tarih(k(r, "vade")), k(r, "belge_no"),
+                       aciklama(k(r, "aciklama"), k(r, "notu")), bos_ise_sifir(_tl(k(r, "borc"))),
+                       bos_ise_sifir(_tl(k(r, "alacak"))), tl_k(b_), doviz ? k(r, "para") : QVariant(),
+                       _tl(k(r, "doviz_tutar")), sayi(k(r, "kur"))});
+               });
     }
 
     // Faturalar
     {
-        QList<QVariantList> satirlar;
-        for (const Kayit& r :
-             b.q(QStringLiteral("SELECT f.*, c.unvan FROM fatura f JOIN cari c ON c.id=f.cari_id "
-                                "ORDER BY f.tarih, f.id"))) {
-            satirlar << QVariantList{r["no"],
-                                     _tarih(r["tarih"]),
-                                     _tarih(r["vade"]),
-                                     iki(r["yon"], "satis", "Satış", "Alış"),
-                                     iki(r["tip"], "IADE", "İade", "Normal"),
-                                     r["unvan"],
-                                     r["para"],
-                                     sayi(r["kur"], 1.0),
-                                     _tl(r["matrah"]),
-                                     _tl(r["kdv"]),
-                                     bos_ise_sifir(_tl(r["tevkifat"])),
-                                     _tl(r["odenecek"]),
-                                     _tl(r["tl_tutar"]),
-                                     etiket(DURUM_F, r["durum"]),
-                                     r["aciklama"]};
-        }
-        _sayfa(wb, SAYFALAR[3],
-               {"Fatura no", "Tarih", "Vade", "Yön", "Tip", "Cari", "Para", "Kur", "Matrah", "KDV",
-                "Tevkifat (eski kayıt)", "Genel toplam", "TL tutar", "Durum", "Açıklama"},
-               satirlar, {8, 9, 10, 11, 12}, {1, 2}, {{0, 20}, {5, 36}, {14, 50}});
+        SayfaAkisi s(
+            wb, SAYFALAR[3],
+            {"Fatura no", "Tarih", "Vade", "Yön", "Tip", "Cari", "Para", "Kur", "Matrah", "KDV",
+             "Tevkifat (eski kayıt)", "Genel toplam", "TL tutar", "Durum", "Açıklama"},
+            {8, 9, 10, 11, 12}, {1, 2}, {{0, 20}, {5, 36}, {14, 50}});
+        Alanlar k;
+        b.tara(QStringLiteral("SELECT f.*, c.unvan FROM fatura f JOIN cari c ON c.id=f.cari_id "
+                              "ORDER BY f.tarih, f.id"),
+               {}, [&](const Kayit& r) {
+                   s.satir(QVariantList{k(r, "no"), _tarih(k(r, "tarih")), _tarih(k(r, "vade")),
+                                        iki(k(r, "yon"), "satis", "Satış", "Alış"),
+                                        iki(k(r, "tip"), "IADE", "İade", "Normal"), k(r, "unvan"),
+                                        k(r, "para"), sayi(k(r, "kur"), 1.0), _tl(k(r, "matrah")),
+                                        _tl(k(r, "kdv")), bos_ise_sifir(_tl(k(r, "tevkifat"))),
+                                        _tl(k(r, "odenecek")), _tl(k(r, "tl_tutar")),
+                                        etiket(DURUM_F, k(r, "durum")), k(r, "aciklama")});
+               });
     }
 
     // Fatura kalemleri
     {
-        QList<QVariantList> satirlar;
-        for (const Kayit& r :
-             b.q(QStringLiteral("SELECT s.*, f.no, f.tarih, f.durum, c.unvan FROM fatura_satir s "
-                                "JOIN fatura f ON f.id=s.fatura_id JOIN cari c ON c.id=f.cari_id "
-                                "ORDER BY f.tarih, f.id, s.sira, s.id"))) {
-            satirlar << QVariantList{r["no"],
-                                     _tarih(r["tarih"]),
-                                     r["unvan"],
-                                     r["kod"],
-                                     r["ad"],
-                                     sayi(r["miktar"], 0.0),
-                                     r["birim"],
-                                     sayi(r["fiyat"], 0.0),
-                                     bos_ise_sifir(sayi(r["iskonto_oran"], 0.0)),
-                                     _tl(r["tutar"]),
-                                     r["kdv_oran"],
-                                     _tl(r["kdv"]),
-                                     etiket(DURUM_F, r["durum"])};
-        }
-        _sayfa(wb, SAYFALAR[4],
-               {"Fatura no", "Tarih", "Cari", "Kod", "Mal / hizmet", "Miktar", "Birim",
-                "Birim fiyat", "İsk. %", "Tutar (KDV hariç)", "KDV %", "KDV", "Fatura durumu"},
-               satirlar, {7, 9, 11}, {1}, {{0, 20}, {2, 36}, {4, 44}});
+        SayfaAkisi s(
+            wb, SAYFALAR[4],
+            {"Fatura no", "Tarih", "Cari", "Kod", "Mal / hizmet", "Miktar", "Birim", "Birim fiyat",
+             "İsk. %", "Tutar (KDV hariç)", "KDV %", "KDV", "Fatura durumu"},
+            {7, 9, 11}, {1}, {{0, 20}, {2, 36}, {4, 44}});
+        Alanlar k;
+        b.tara(
+            QStringLiteral("SELECT s.*, f.no, f.tarih, f.durum, c.unvan FROM fatura_satir s "
+                           "JOIN fatura f ON f.id=s.fatura_id JOIN cari c ON c.id=f.cari_id "
+                           "ORDER BY f.tarih, f.id, s.sira, s.id"),
+            {}, [&](const Kayit& r) {
+                s.satir(QVariantList{k(r, "no"), _tarih(k(r, "tarih")), k(r, "unvan"), k(r, "kod"), k(r, "ad"),
+                                     sayi(k(r, "miktar"), 0.0), k(r, "birim"), sayi(k(r, "fiyat"), 0.0),
+                                     bos_ise_sifir(sayi(k(r, "iskonto_oran"), 0.0)), _tl(k(r, "tutar")),
+                                     k(r, "kdv_oran"), _tl(k(r, "kdv")), etiket(DURUM_F, k(r, "durum"))});
+            });
     }
 
     // Tahsilat ve ödemeler
     {
-        QList<QVariantList> satirlar;
-        for (const Kayit& r : b.q(QStringLiteral(
-                 "SELECT o.*, c.unvan, h.ad hesap FROM odeme o JOIN cari c ON c.id=o.cari_id "
-                 "LEFT JOIN hesap h ON h.id=o.hesap_id ORDER BY o.tarih, o.id"))) {
-            satirlar << QVariantList{r["no"],
-                                     _tarih(r["tarih"]),
-                                     iki(r["yon"], "tahsilat", "Tahsilat", "Ödeme"),
-                                     r["unvan"],
-                                     etiket(SEKIL, r["sekil"]),
-                                     r["hesap"],
-                                     _tl(r["tutar"]),
-                                     r["para"],
-                                     _tl(r["tl_tutar"]),
-                                     r["evrak_no"],
-                                     _tarih(r["evrak_vade"]),
-                                     r["evrak_durum"],
-                                     iki(r["durum"], "iptal", "İptal", "Geçerli"),
-                                     r["aciklama"]};
-        }
-        _sayfa(wb, SAYFALAR[5],
-               {"No", "Tarih", "Tür", "Cari", "Şekil", "Kasa / banka", "Tutar", "Para", "TL tutar",
-                "Evrak no", "Evrak vadesi", "Evrak durumu", "Durum", "Açıklama"},
-               satirlar, {6, 8}, {1, 10}, {{3, 36}, {13, 50}});
+        SayfaAkisi s(wb, SAYFALAR[5],
+                     {"No", "Tarih", "Tür", "Cari", "Şekil", "Kasa / banka", "Tutar", "Para",
+                      "TL tutar", "Evrak no", "Evrak vadesi", "Evrak durumu", "Durum", "Açıklama"},
+                     {6, 8}, {1, 10}, {{3, 36}, {13, 50}});
+        Alanlar k;
+        b.tara(
+            QStringLiteral(
+                "SELECT o.*, c.unvan, h.ad hesap FROM odeme o JOIN cari c ON c.id=o.cari_id "
+                "LEFT JOIN hesap h ON h.id=o.hesap_id ORDER BY o.tarih, o.id"),
+            {}, [&](const Kayit& r) {
+                s.satir(QVariantList{
+                    k(r, "no"), _tarih(k(r, "tarih")), iki(k(r, "yon"), "tahsilat", "Tahsilat", "Ödeme"),
+                    k(r, "unvan"), etiket(SEKIL, k(r, "sekil")), k(r, "hesap"), _tl(k(r, "tutar")), k(r, "para"),
+                    _tl(k(r, "tl_tutar")), k(r, "evrak_no"), _tarih(k(r, "evrak_vade")), k(r, "evrak_durum"),
+                    iki(k(r, "durum"), "iptal", "İptal", "Geçerli"), k(r, "aciklama")});
+            });
     }
 
     // Kasa ve banka
     {
-        QList<QVariantList> satirlar;
+        SayfaAkisi s(wb, SAYFALAR[6],
+                     {"Hesap", "Tür", "Tarih", "Açıklama", "Giriş", "Çıkış", "Bakiye"}, {4, 5, 6},
+                     {2}, {{0, 28}, {3, 60}});
         Bakiye bakiye;
-        for (const Kayit& r : b.q(QStringLiteral("SELECT x.*, h.ad, h.tur htur FROM hesap_hareket "
-                                                 "x JOIN hesap h ON h.id=x.hesap_id "
-                                                 "ORDER BY h.ad, x.hesap_id, x.tarih, x.id"))) {
-            const qint64 b_ = bakiye.ekle(r["hesap_id"], r["giris"], r["cikis"]);
-            satirlar << QVariantList{
-                r["ad"],       etiket(HESAP_TUR, r["htur"]),   _tarih(r["tarih"]),
-                r["aciklama"], bos_ise_sifir(_tl(r["giris"])), bos_ise_sifir(_tl(r["cikis"])),
-                tl_k(b_)};
-        }
-        _sayfa(wb, SAYFALAR[6], {"Hesap", "Tür", "Tarih", "Açıklama", "Giriş", "Çıkış", "Bakiye"},
-               satirlar, {4, 5, 6}, {2}, {{0, 28}, {3, 60}});
+        Alanlar k;
+        b.tara(QStringLiteral("SELECT x.*, h.ad, h.tur htur FROM hesap_hareket "
+                              "x JOIN hesap h ON h.id=x.hesap_id "
+                              "ORDER BY h.ad, x.hesap_id, x.tarih, x.id"),
+               {}, [&](const Kayit& r) {
+                   const qint64 b_ = bakiye.ekle(k(r, "hesap_id"), k(r, "giris"), k(r, "cikis"));
+                   s.satir(QVariantList{k(r, "ad"), etiket(HESAP_TUR, k(r, "htur")), _tarih(k(r, "tarih")),
+                                        k(r, "aciklama"), bos_ise_sifir(_tl(k(r, "giris"))),
+                                        bos_ise_sifir(_tl(k(r, "cikis"))), tl_k(b_)});
+               });
     }
 
     // Ürünler
     {
-        QList<QVariantList> satirlar;
-        for (const Kayit& r :
-             b.q(QStringLiteral("SELECT * FROM urun ORDER BY ad COLLATE NOCASE"))) {
-            satirlar << QVariantList{r["kod"],
-                                     r["ad"],
-                                     iki(r["tur"], "hizmet", "Hizmet", "Mal"),
-                                     r["birim"],
-                                     sayi(r["satis_fiyat"], 0.0),
-                                     sayi(r["alis_fiyat"], 0.0),
-                                     r["para"],
-                                     r["kdv"],
-                                     aktif(r["aktif"])};
-        }
-        _sayfa(
+        SayfaAkisi s(
             wb, SAYFALAR[7],
             {"Kod", "Ad", "Tür", "Birim", "Satış fiyatı", "Alış fiyatı", "Para", "KDV %", "Aktif"},
-            satirlar, {4, 5}, {}, {{1, 44}});
+            {4, 5}, {}, {{1, 44}});
+        Alanlar k;
+        b.tara(QStringLiteral("SELECT * FROM urun ORDER BY ad COLLATE NOCASE"), {},
+               [&](const Kayit& r) {
+                   s.satir(QVariantList{k(r, "kod"), k(r, "ad"), iki(k(r, "tur"), "hizmet", "Hizmet", "Mal"),
+                                        k(r, "birim"), sayi(k(r, "satis_fiyat"), 0.0),
+                                        sayi(k(r, "alis_fiyat"), 0.0), k(r, "para"), k(r, "kdv"),
+                                        aktif(k(r, "aktif"))});
+               });
     }
 
     b.kapat();

@@ -8,10 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
-namespace xlsx {
-class Yazici;
-}
+#include "cekirdek/xlsx.h"
 
 namespace excel_yedek {
 
@@ -30,6 +29,22 @@ QVariant _tl(const QVariant& k);
 // A stored date (its first ten characters read as YYYY-MM-DD) as a QDate; a
 // value that does not read so comes back unchanged; none for no value or "".
 QVariant _tarih(const QVariant& t);
+
+// One sheet written row by row as the rows come: the styled header row frozen
+// at A2, then each row given to `satir`. `para`, `tarih` and `genislik` as for `_sayfa`.
+class SayfaAkisi {
+  public:
+    SayfaAkisi(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
+               const QSet<int>& para = {}, const QSet<int>& tarih = {},
+               const QHash<int, double>& genislik = {});
+    void satir(const QVariantList& satir);
+
+  private:
+    xlsx::SayfaYazici& s_;
+    xlsx::Bicim para_b_, tarih_b_, yalin_;
+    std::vector<char> tur_;  // per column: 1 money, 2 date, 0 neither
+    int r_ = 1;
+};
 
 // Appends one complete sheet: the styled header row frozen at A2, then the
 // rows. `para`: 0-based columns with the money format (also on empty cells);

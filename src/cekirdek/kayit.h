@@ -1,17 +1,54 @@
 #pragma once
 // Record map: column name to value, in insertion order. Rows of a query are
 // records too and also answer by position; the rows of one result share one
-// list of column names.
+// list of column names and read their values from blocks the result holds
+// together. A row copies its values out only when one of them is overwritten
+// or removed; columns added to a row are its own.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <utility>
 
+// The values of consecutive result rows in one allocation; filled once, then only read.
+class KayitBlogu {
+  public:
+    explicit KayitBlogu(qsizetype kapasite)
+        : d_(static_cast<QVariant*>(::operator new(std::size_t(kapasite) * sizeof(QVariant)))),
+          kapasite_(kapasite) {}
+    ~KayitBlogu() {
+        for (qsizetype i = 0; i < n_; ++i) d_[i].~QVariant();
+        ::operator delete(d_);
+    }
+    KayitBlogu(const KayitBlogu&) = delete;
+    // The names of the rows read from this block.
+    std::shared_ptr<QStringList> adlar;
+    KayitBlogu& operator=(const KayitBlogu&) = delete;
+
+    qsizetype kalan() const { return kapasite_ - n_; }
+    // Drops every value, for the block to be filled again.
+    void bosalt() {
+        for (qsizetype i = 0; i < n_; ++i) d_[i].~QVariant();
+        n_ = 0;
+    }
+    QVariant* son() { return d_ + n_; }
+    template <class... A>
+    void ekle(A&&... a) {
+        new (d_ + n_) QVariant(std::forward<A>(a)...);
+        ++n_;
+    }
+
+  private:
+    QVariant* d_;
+    qsizetype n_ = 0;
+    qsizetype kapasite_;
+};
+
 class Kayit {
-public:
+  public:
     using Cift = std::pair<QString, QVariant>;
 
     Kayit() = default;
@@ -21,25 +58,28 @@ public:
     // A result row: `adlar` shared by every row of the result.
     Kayit(std::shared_ptr<QStringList> adlar, QList<QVariant> degerler)
         : adlar_(std::move(adlar)), degerler_(std::move(degerler)) {}
+    // A result row of `n` values read from `blok` from `taban` on, named by the block's names.
+    Kayit(std::shared_ptr<const KayitBlogu> blok, const QVariant* taban, int n)
+        : blok_(std::move(blok)), taban_(taban), n_taban_(n) {}
 
     // Value of `ad`, or `varsayilan` when the key is missing.
     QVariant deger(const QString& ad, const QVariant& varsayilan = {}) const {
         int i = sira(ad);
-        return i < 0 ? varsayilan : degerler_[i];
+        return i < 0 ? varsayilan : at(i);
     }
     QVariant operator[](const QString& ad) const { return deger(ad); }
     QVariant operator[](const char* ad) const {
         int i = sira(ad);
-        return i < 0 ? QVariant() : degerler_[i];
+        return i < 0 ? QVariant() : at(i);
     }
     QVariant deger(const char* ad, const QVariant& varsayilan = {}) const {
         int i = sira(ad);
-        return i < 0 ? varsayilan : degerler_[i];
+        return i < 0 ? varsayilan : at(i);
     }
     // Writable access: a missing key is appended at the end.
     QVariant& operator[](const QString& ad) {
         int i = sira(ad);
-        if (i >= 0) return degerler_[i];
+        if (i >= 0) return yazilir(i);
         kendi_adlari().append(ad);
         degerler_.append(QVariant());
         return degerler_.last();
@@ -47,8 +87,10 @@ public:
     QVariant& operator[](const char* ad) { return (*this)[QString::fromUtf8(ad)]; }
 
     // Positional access (the columns of a row, in result order).
-    const QVariant& at(int i) const { return degerler_.at(i); }
-    const QString& ad(int i) const { return adlar_->at(i); }
+    const QVariant& at(int i) const {
+        return i < n_taban_ ? taban_[i] : degerler_.at(i - n_taban_);
+    }
+    const QString& ad(int i) const { return adlari()->at(i); }
 
     void ayarla(const QString& ad, const QVariant& d) { (*this)[ad] = d; }
     // Appends without looking for an existing key (result rows may repeat a name).
@@ -67,19 +109,35 @@ public:
         int i = sira(ad);
         if (i < 0) return false;
         kendi_adlari().removeAt(i);
-        degerler_.removeAt(i);
+        if (i == n_taban_ - 1) {
+            --n_taban_;  // the block's last value: no copy needed
+        } else {
+            ayir();
+            degerler_.removeAt(i);
+        }
         return true;
     }
-    QStringList keys() const { return adlar_ ? *adlar_ : QStringList(); }
-    QVariantList values() const { return degerler_; }
-    int size() const { return int(degerler_.size()); }
-    bool isEmpty() const { return degerler_.isEmpty(); }
-    bool empty() const { return degerler_.isEmpty(); }
+    QStringList keys() const {
+        const QStringList* a = adlari();
+        return a ? *a : QStringList();
+    }
+    QVariantList values() const {
+        if (!n_taban_) return degerler_;
+        QVariantList l;
+        l.reserve(size());
+        for (int i = 0; i < size(); ++i) l.append(at(i));
+        return l;
+    }
+    int size() const { return n_taban_ + int(degerler_.size()); }
+    bool isEmpty() const { return size() == 0; }
+    bool empty() const { return size() == 0; }
 
     class const_iterator {
-    public:
+      public:
         const_iterator(const Kayit* k, int i) : k_(k), i_(i) {}
-        std::pair<const QString&, const QVariant&> operator*() const { return {k_->ad(i_), k_->at(i_)}; }
+        std::pair<const QString&, const QVariant&> operator*() const {
+            return {k_->ad(i_), k_->at(i_)};
+        }
         const_iterator& operator++() {
             ++i_;
             return *this;
@@ -87,7 +145,7 @@ public:
         bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
         bool operator==(const const_iterator& o) const { return i_ == o.i_; }
 
-    private:
+      private:
         const Kayit* k_;
         int i_;
     };
@@ -102,24 +160,35 @@ public:
     qint64 tam(const char* ad) const { return deger(ad).toLongLong(); }
     bool bos(const char* ad) const { return deger(ad).isNull(); }
 
-    bool operator==(const Kayit& o) const { return keys() == o.keys() && degerler_ == o.degerler_; }
+    bool operator==(const Kayit& o) const {
+        if (size() != o.size() || keys() != o.keys()) return false;
+        for (int i = 0; i < size(); ++i)
+            if (at(i) != o.at(i)) return false;
+        return true;
+    }
 
-private:
+  private:
+    const QStringList* adlari() const {
+        if (adlar_) return adlar_.get();
+        return blok_ ? blok_->adlar.get() : nullptr;
+    }
     int sira(const QString& ad) const {
-        if (!adlar_) return -1;
-        const QStringList& a = *adlar_;
+        const QStringList* ap = adlari();
+        if (!ap) return -1;
+        const QStringList& a = *ap;
         for (int i = 0; i < a.size(); ++i)
             if (a[i] == ad) return i;
         return -1;
     }
     // A name given as a literal, found without making a string of it.
     int sira(const char* ad) const {
-        if (!adlar_) return -1;
+        const QStringList* ap = adlari();
+        if (!ap) return -1;
         const qsizetype n = qstrlen(ad);
         for (qsizetype k = 0; k < n; ++k)
             if (uchar(ad[k]) >= 0x80) return sira(QString::fromUtf8(ad, n));
         const QLatin1StringView l(ad, n);
-        const QStringList& a = *adlar_;
+        const QStringList& a = *ap;
         for (int i = 0; i < a.size(); ++i)
             if (a[i] == l) return i;
         return -1;
@@ -127,13 +196,39 @@ private:
     // The names for writing: shared ones are copied first.
     QStringList& kendi_adlari() {
         if (!adlar_)
-            adlar_ = std::make_shared<QStringList>();
+            adlar_ = blok_ && blok_->adlar ? std::make_shared<QStringList>(*blok_->adlar)
+                                           : std::make_shared<QStringList>();
         else if (adlar_.use_count() > 1)
             adlar_ = std::make_shared<QStringList>(*adlar_);
         return *adlar_;
     }
-    std::shared_ptr<QStringList> adlar_;
-    QList<QVariant> degerler_;
+    // Values read from a block become this row's own before one is changed.
+    void ayir() {
+        if (!adlar_ && blok_) adlar_ = blok_->adlar;
+        if (!n_taban_) {
+            blok_.reset();
+            return;
+        }
+        QList<QVariant> d;
+        d.reserve(size());
+        for (int i = 0; i < n_taban_; ++i) d.append(taban_[i]);
+        d.append(degerler_);
+        degerler_ = std::move(d);
+        n_taban_ = 0;
+        taban_ = nullptr;
+        blok_.reset();
+    }
+    QVariant& yazilir(int i) {
+        if (i < n_taban_) ayir();
+        return degerler_[i - n_taban_];
+    }
+
+    std::shared_ptr<QStringList> adlar_;      // own names; none: the block's
+    std::shared_ptr<const KayitBlogu> blok_;  // keeps `taban_` alive
+    const QVariant* taban_ = nullptr;
+    int n_taban_ = 0;
+    QList<QVariant> degerler_;  // own values, after the block's
 };
+Q_DECLARE_TYPEINFO(Kayit, Q_RELOCATABLE_TYPE);
 
 using Kayitlar = QList<Kayit>;

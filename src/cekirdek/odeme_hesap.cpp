@@ -134,18 +134,23 @@ HesapEkstre hesap_hareketleri(Veri& v, qint64 hid, const QString& bas, const QSt
     }
     if (!bit.isEmpty()) sql += " AND tarih<=?", p << bit;
     sql += " ORDER BY tarih, id";
-    e.satirlar = v.q(sql, p);
     qint64 b = e.devir;
-    if (!e.satirlar.isEmpty()) {
-        // One name list with `bakiye` for every row, rather than a copy per row.
-        auto adlar = std::make_shared<QStringList>(e.satirlar.first().keys());
-        const int gi = int(adlar->indexOf("giris")), ci = int(adlar->indexOf("cikis"));
-        adlar->append(QStringLiteral("bakiye"));
-        for (Kayit& r : e.satirlar) {
-            b += r.at(gi).toLongLong() - r.at(ci).toLongLong();
-            r.genislet(adlar, b);
-        }
-    }
+    // The running balance is set as the rows are read, in the rows' own room.
+    int gi = -1, ci = -1, bi = -1;
+    veri::SatirBicimi bicim;
+    bicim.ek = 1;
+    bicim.adlar = [&](QStringList a) {
+        gi = int(a.indexOf(QStringLiteral("giris")));
+        ci = int(a.indexOf(QStringLiteral("cikis")));
+        bi = int(a.size());
+        a.append(QStringLiteral("bakiye"));
+        return a;
+    };
+    bicim.satir = [&](QVariant* d) {
+        b += (gi < 0 ? 0 : d[gi].toLongLong()) - (ci < 0 ? 0 : d[ci].toLongLong());
+        d[bi] = qlonglong(b);
+    };
+    e.satirlar = v.q(sql, p, bicim);
     e.bakiye = b;
     return e;
 }

@@ -11,7 +11,12 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "cekirdek/deger.h"
 #include "cekirdek/yollar.h"
@@ -104,23 +109,69 @@ void bagla(sqlite3_stmt* st, int i, const QVariant& d) {
     }
 }
 
+// UTF-8 to a string exactly as QString::fromUtf8 gives it. Texts of ASCII and
+// two-byte sequences (every Turkish letter) are decoded here in one pass; any
+// other text is left to Qt.
+QString utf8_metin(const char* t, int uzun) {
+    if (uzun == 0) return QString::fromUtf8(t, uzun);
+    QString s(uzun, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(s.data());
+    char16_t* const bas = o;
+    const auto* p = reinterpret_cast<const unsigned char*>(t);
+    const auto* const son = p + uzun;
+    while (p < son) {
+        if (son - p >= 8) {  // eight ASCII bytes at a time
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if ((w & 0x8080808080808080ULL) == 0) {
+                for (int k = 0; k < 8; ++k) o[k] = char16_t(p[k]);
+                o += 8;
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            ++p;
+        } else if (c >= 0xC2 && c <= 0xDF && son - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else {
+            return QString::fromUtf8(t, uzun);
+        }
+    }
+    s.truncate(o - bas);
+    return s;
+}
+
 // Short texts of a result met again in the same column (dates, kinds, states, currency
-// codes) share one string instead of each taking its own.
+// codes) share one string instead of each taking its own. A column whose texts are
+// seldom met again (numbers, names) stops being remembered.
 class MetinOnbellegi {
   public:
-    static constexpr int YER = 4;    // remembered texts per column
-    static constexpr int KISA = 24;  // longest text remembered, in bytes
-    void hazirla(int sutun) { yerler_.assign(std::size_t(sutun) * YER, {}); }
+    static constexpr int YER = 4;      // remembered texts per column
+    static constexpr int KISA = 24;    // longest text remembered, in bytes
+    static constexpr int DENEME = 64;  // texts looked up before a column is judged
+    void hazirla(int sutun) {
+        yerler_.assign(std::size_t(sutun) * YER, {});
+        sayac_.assign(std::size_t(sutun), {});
+    }
     QString metin(int sutun, const char* t, int uzun) {
-        if (uzun == 0 || uzun > KISA) return QString::fromUtf8(t, uzun);
+        if (uzun == 0 || uzun > KISA) return utf8_metin(t, uzun);
+        Sayac& say = sayac_[std::size_t(sutun)];
+        if (say.kapali) return utf8_metin(t, uzun);
+        if (++say.deneme == DENEME) say.kapali = say.isabet < DENEME / 4;
         Yer* y = &yerler_[std::size_t(sutun) * YER];
         for (int k = 0; k < YER; ++k)
-            if (y[k].uzun == uzun && std::memcmp(y[k].bayt, t, std::size_t(uzun)) == 0)
+            if (y[k].uzun == uzun && std::memcmp(y[k].bayt, t, std::size_t(uzun)) == 0) {
+                ++say.isabet;
                 return y[k].metin;
-        Yer& yeni = y[sira_++ % YER];
+            }
+        Yer& yeni = y[say.sira++ % YER];
         yeni.uzun = uzun;
         std::memcpy(yeni.bayt, t, std::size_t(uzun));
-        yeni.metin = QString::fromUtf8(t, uzun);
+        yeni.metin = utf8_metin(t, uzun);
         return yeni.metin;
     }
 
@@ -130,26 +181,31 @@ class MetinOnbellegi {
         char bayt[KISA];
         QString metin;
     };
+    struct Sayac {
+        int deneme = 0, isabet = 0;
+        unsigned sira = 0;
+        bool kapali = false;
+    };
     std::vector<Yer> yerler_;
-    unsigned sira_ = 0;
+    std::vector<Sayac> sayac_;
 };
 
-QVariant sutun_degeri(sqlite3_stmt* st, int i, MetinOnbellegi& metinler) {
+void sutun_degeri(sqlite3_stmt* st, int i, MetinOnbellegi& metinler, KayitBlogu& blok) {
     switch (sqlite3_column_type(st, i)) {
         case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+            return blok.ekle(qlonglong(sqlite3_column_int64(st, i)));
         case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(st, i));
+            return blok.ekle(sqlite3_column_double(st, i));
         case SQLITE_TEXT: {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            return QVariant(metinler.metin(i, t, sqlite3_column_bytes(st, i)));
+            return blok.ekle(metinler.metin(i, t, sqlite3_column_bytes(st, i)));
         }
         case SQLITE_BLOB: {
             const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
-            return QVariant(QByteArray(b, sqlite3_column_bytes(st, i)));
+            return blok.ekle(QByteArray(b, sqlite3_column_bytes(st, i)));
         }
         default:
-            return QVariant();
+            return blok.ekle();
     }
 }
 
@@ -171,8 +227,8 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     // thread for a plain connection), so the engine's own mutex is not needed.
     int bayrak = SQLITE_OPEN_NOMUTEX;
     QByteArray ad;
-    if (kip == Kip::SaltOkuSabit &&
-        (QFileInfo::exists(yol + QStringLiteral("-wal")) || QFileInfo::exists(yol + QStringLiteral("-journal"))))
+    if (kip == Kip::SaltOkuSabit && (QFileInfo::exists(yol + QStringLiteral("-wal")) ||
+                                     QFileInfo::exists(yol + QStringLiteral("-journal"))))
         kip = Kip::SaltOku;  // in use, or left with a journal to replay: read it the ordinary way
     if (kip == Kip::SaltOku || kip == Kip::SaltOkuSabit) {
         bayrak |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
@@ -197,9 +253,8 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_create_function_v2(db_, "trl", 1,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               trl_islevi, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "trl", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, trl_islevi, nullptr, nullptr, nullptr);
 }
 
 Baglanti::~Baglanti() { kapat(); }
@@ -233,19 +288,22 @@ void Baglanti::motor_hatasi(int kod) const {
     throw hata::MotorHatasi(kod, QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
-Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir_sinir) {
+Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir_sinir,
+                            const SatirBicimi* bicim,
+                            const std::function<void(const Kayit&)>* her) {
     if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     sqlite3_stmt* st = hazir_.value(sql, nullptr);
     if (!st) {
         const QByteArray metin = sql.toUtf8();
         const char* kalan = nullptr;
-        int rc = sqlite3_prepare_v3(db_, metin.constData(), int(metin.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &st, &kalan);
+        int rc = sqlite3_prepare_v3(db_, metin.constData(), int(metin.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &st, &kalan);
         if (rc != SQLITE_OK) motor_hatasi(rc);
         if (kalan && baska_ifade_var(kalan)) {
             sqlite3_finalize(st);
-            throw hata::MotorHatasi(SQLITE_MISUSE,
-                                    QStringLiteral("Bir çağrıda yalnızca bir SQL ifadesi çalıştırılabilir."));
+            throw hata::MotorHatasi(
+                SQLITE_MISUSE,
+                QStringLiteral("Bir çağrıda yalnızca bir SQL ifadesi çalıştırılabilir."));
         }
         if (!st) return {};  // empty statement text
         if (hazir_.size() >= 256) hazirlari_birak();
@@ -267,9 +325,13 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
     for (int i = 0; i < p.size(); ++i) bagla(st, i + 1, p[i]);
 
     Kayitlar satirlar;
-    int n = 0;
+    int n = 0, adim = 0, genislik = 0;  // the query's values, the room per row, the row's width
     std::shared_ptr<QStringList> adlar;
     MetinOnbellegi metinler;
+    // Rows are held in blocks of growing size, so that a result costs a few
+    // allocations rather than one per row.
+    std::shared_ptr<KayitBlogu> blok;
+    qsizetype blok_satir = satir_sinir == 1 || her ? 1 : 8;
     while (true) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW && !adlar) {
@@ -280,12 +342,30 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
             adlar->reserve(n);
             for (int i = 0; i < n; ++i) *adlar << QString::fromUtf8(sqlite3_column_name(st, i));
             metinler.hazirla(n);
+            adim = n + (bicim ? bicim->ek : 0);
+            if (bicim && bicim->adlar) *adlar = bicim->adlar(std::move(*adlar));
+            genislik = int(adlar->size());
+            if (genislik > adim)
+                throw hata::MotorHatasi(SQLITE_MISUSE,
+                                        QStringLiteral("Satır biçimi sütun sayısını aşıyor."));
         }
         if (rc == SQLITE_ROW) {
-            QList<QVariant> degerler;
-            degerler.reserve(n + 6);  // room for the columns lists add to their rows
-            for (int i = 0; i < n; ++i) degerler.append(sutun_degeri(st, i, metinler));
-            satirlar.append(Kayit(adlar, std::move(degerler)));
+            if (her && blok && blok.use_count() == 1) {
+                blok->bosalt();  // the previous row was not kept: its room is used again
+            } else if (!blok || blok->kalan() < adim) {
+                blok = std::make_shared<KayitBlogu>(std::max<qsizetype>(blok_satir * adim, 1));
+                blok->adlar = adlar;
+                if (!her && 2 * blok_satir * adim <= 4096) blok_satir *= 2;
+            }
+            QVariant* taban = blok->son();
+            for (int i = 0; i < n; ++i) sutun_degeri(st, i, metinler, *blok);
+            for (int i = n; i < adim; ++i) blok->ekle();
+            if (bicim && bicim->satir) bicim->satir(taban);
+            if (her) {
+                (*her)(Kayit(blok, taban, genislik));
+                continue;
+            }
+            satirlar.emplaceBack(blok, taban, genislik);
             if (satir_sinir > 0 && satirlar.size() >= satir_sinir) break;
         } else if (rc == SQLITE_DONE) {
             break;
@@ -297,6 +377,13 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
 }
 
 Kayitlar Baglanti::q(const QString& sql, const QVariantList& p) { return calistir(sql, p, 0); }
+Kayitlar Baglanti::q(const QString& sql, const QVariantList& p, const SatirBicimi& bicim) {
+    return calistir(sql, p, 0, &bicim);
+}
+void Baglanti::tara(const QString& sql, const QVariantList& p,
+                    const std::function<void(const Kayit&)>& her) {
+    calistir(sql, p, 0, nullptr, &her);
+}
 
 std::optional<Kayit> Baglanti::q1(const QString& sql, const QVariantList& p) {
     Kayitlar r = calistir(sql, p, 1);
@@ -324,7 +411,8 @@ void Baglanti::kopyala(const QString& hedef) {
     if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     sqlite3* h = nullptr;
     const QByteArray ad = QDir::toNativeSeparators(hedef).toUtf8();
-    int rc = sqlite3_open_v2(ad.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(ad.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         QString m = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
         sqlite3_close_v2(h);
@@ -375,16 +463,33 @@ bool bizim_dosya(Baglanti& b) {
             sutun.insert(r.at(0).toString());
         for (const QString& s : sutunlar(t)) {
             if (sutun.contains(s)) continue;
-            const bool sonradan = std::any_of(EK_SUTUNLAR.begin(), EK_SUTUNLAR.end(), [&](const EkSutun& e) {
-                return t == QLatin1String(e.tablo) && s == QLatin1String(e.sutun);
-            });
+            const bool sonradan =
+                std::any_of(EK_SUTUNLAR.begin(), EK_SUTUNLAR.end(), [&](const EkSutun& e) {
+                    return t == QLatin1String(e.tablo) && s == QLatin1String(e.sutun);
+                });
             if (!sonradan) return false;
         }
     }
     return true;
 }
 
+namespace {
+// A list of many rows frees a few megabytes that the next list needs again; the
+// allocator keeps them instead of handing them back to the system after every
+// query and taking them anew, page by page.
+void bellek_ayarla() {
+#ifdef __GLIBC__
+    static std::once_flag bir;
+    std::call_once(bir, [] {
+        mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+}  // namespace
+
 Veri::Veri(const QString& yol_) {
+    bellek_ayarla();
     yol = mutlak_yol(yol_);
     const QString klasor = QFileInfo(yol).absolutePath();
     if (!QDir().mkpath(klasor))
@@ -396,11 +501,16 @@ Veri::Veri(const QString& yol_) {
         Baglanti bak(yol, Baglanti::Kip::SaltOku);
         const bool bos = bak.deger("SELECT COUNT(*) FROM sqlite_master").toLongLong() == 0;
         // A newer version of ours may hold other tables: its own message comes first.
-        const bool meta_var = bak.q1("SELECT 1 FROM sqlite_master WHERE type='table' AND name='meta'").has_value();
-        const qint64 surum =
-            meta_var ? bak.deger("SELECT deger FROM meta WHERE anahtar='sema_surum'").toString().trimmed().toLongLong()
-                     : 0;
-        if (!bos && surum <= SEMA_SURUM && !bizim_dosya(bak)) throw hata::DegerHatasi(YABANCI_DOSYA);
+        const bool meta_var =
+            bak.q1("SELECT 1 FROM sqlite_master WHERE type='table' AND name='meta'").has_value();
+        const qint64 surum = meta_var
+                                 ? bak.deger("SELECT deger FROM meta WHERE anahtar='sema_surum'")
+                                       .toString()
+                                       .trimmed()
+                                       .toLongLong()
+                                 : 0;
+        if (!bos && surum <= SEMA_SURUM && !bizim_dosya(bak))
+            throw hata::DegerHatasi(YABANCI_DOSYA);
     }
     b_ = Baglanti(yol, Baglanti::Kip::YazOku);
     b_.q("PRAGMA foreign_keys = ON");
@@ -458,6 +568,10 @@ void Veri::_cik(bool hata_ile) {
 Kayitlar Veri::q(const QString& sql, const QVariantList& p) {
     QMutexLocker l(&kilit);
     return b_.q(sql, p);
+}
+Kayitlar Veri::q(const QString& sql, const QVariantList& p, const SatirBicimi& bicim) {
+    QMutexLocker l(&kilit);
+    return b_.q(sql, p, bicim);
 }
 
 std::optional<Kayit> Veri::q1(const QString& sql, const QVariantList& p) {
@@ -546,13 +660,15 @@ void Veri::_kur() {
             return deger("SELECT deger FROM meta WHERE anahtar=?", {QString::fromUtf8(k)});
         };
         // An existing key with an empty value counts as missing and is replaced.
-        const QString yaz_meta = QStringLiteral("INSERT OR REPLACE INTO meta (anahtar, deger) VALUES (?, ?)");
+        const QString yaz_meta =
+            QStringLiteral("INSERT OR REPLACE INTO meta (anahtar, deger) VALUES (?, ?)");
         if (bos_deger(meta("kdv0_goc"))) {
             yaz("UPDATE ayar SET deger='0' WHERE anahtar='varsayilan_kdv' AND deger='20'");
             yaz(yaz_meta, {QStringLiteral("kdv0_goc"), simdi()});
         }
         if (deger("SELECT COUNT(*) FROM hesap").toLongLong() == 0)
-            yaz("INSERT INTO hesap (tur, ad, para, olusturma) VALUES ('kasa', 'Ana Kasa', 'TRY', ?)",
+            yaz("INSERT INTO hesap (tur, ad, para, olusturma) VALUES ('kasa', 'Ana Kasa', 'TRY', "
+                "?)",
                 {simdi()});
         yaz(yaz_meta, {QStringLiteral("sema_surum"), QString::number(SEMA_SURUM)});
         if (bos_deger(meta("olusturma"))) yaz(yaz_meta, {QStringLiteral("olusturma"), simdi()});
@@ -560,8 +676,9 @@ void Veri::_kur() {
             yaz(yaz_meta, {QStringLiteral("firma_kod"),
                            QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128))});
         if (bos_deger(meta("calisma_yili")))
-            yaz(yaz_meta, {QStringLiteral("calisma_yili"),
-                           QString::number(tahmini_yil([&](const QString& sql) { return q1(sql); }))});
+            yaz(yaz_meta,
+                {QStringLiteral("calisma_yili"),
+                 QString::number(tahmini_yil([&](const QString& sql) { return q1(sql); }))});
     });
 }
 
@@ -576,8 +693,9 @@ void Veri::_goc() {
                 QStringLiteral("Veri dosyasının şema sürümü okunamadı: %1").arg(s.toString()));
     }
     if (surum > SEMA_SURUM)
-        throw hata::Hata(QStringLiteral(
-            "Bu veri dosyası programın daha yeni bir sürümüyle oluşturulmuş. Programı güncelleyin."));
+        throw hata::Hata(
+            QStringLiteral("Bu veri dosyası programın daha yeni bir sürümüyle oluşturulmuş. "
+                           "Programı güncelleyin."));
     for (const EkSutun& e : EK_SUTUNLAR) {
         const QString tablo = QString::fromUtf8(e.tablo);
         bool var = false;
@@ -624,10 +742,10 @@ Kayit Veri::firma() {
 }
 
 void Veri::firma_yaz(const Kayit& alanlar) {
-    static const QStringList yazilir = {"unvan",  "vergi_no", "vergi_dairesi", "adres",
-                                        "il",     "ilce",     "posta_kodu",    "tel",
-                                        "eposta", "web",      "iban",          "banka",
-                                        "mersis", "ticaret_sicil", "logo",     "kase"};
+    static const QStringList yazilir = {"unvan",  "vergi_no",      "vergi_dairesi", "adres",
+                                        "il",     "ilce",          "posta_kodu",    "tel",
+                                        "eposta", "web",           "iban",          "banka",
+                                        "mersis", "ticaret_sicil", "logo",          "kase"};
     Kayit k;
     for (const auto& [ad, d] : alanlar)
         if (yazilir.contains(ad)) k.ayarla(ad, d);
@@ -691,7 +809,8 @@ QString simdi() {
     thread_local QString son_metin;
     const qint64 saniye = QDateTime::currentMSecsSinceEpoch() / 1000;
     if (saniye != son_saniye) {
-        son_metin = QDateTime::fromSecsSinceEpoch(saniye).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        son_metin =
+            QDateTime::fromSecsSinceEpoch(saniye).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         son_saniye = saniye;
     }
     return son_metin;
@@ -734,7 +853,8 @@ QString salt_okunur_uri(const QString& yol) {
     }
     QString uri;
     if (ag)
-        uri = QStringLiteral("file://") + QString::fromLatin1(kod);  // empty authority: file:////server/share
+        uri = QStringLiteral("file://") +
+              QString::fromLatin1(kod);  // empty authority: file:////server/share
     else if (!surucu.isEmpty())
         uri = QStringLiteral("file:///") + surucu + QString::fromLatin1(kod);
     else

@@ -23,7 +23,7 @@ namespace veri {
 // ---- Schema -------------------------------------------------------------
 
 inline constexpr int SEMA_SURUM = 2;
-extern const QStringList SEMA;  // 19 statements, in order
+extern const QStringList SEMA;          // 19 statements, in order
 extern const QStringList EK_INDEKSLER;  // indexes added after the schema
 
 struct EkSutun {
@@ -56,8 +56,19 @@ inline const QString YABANCI_DOSYA =
 
 // One SQLite connection without set-up or locking. `Veri` is built on it; it
 // also serves files that are not open as the data file (read-only checks).
+// How the rows of a query are shaped while they are read: each row gets room
+// for `ek` more values after the query's, `adlar` makes the rows' names from the
+// query's (their count is the rows' width, at most the query's plus `ek`), and
+// `satir` sets a row's values in place, rows in result order, before any is
+// given out. Lists that add or change columns use it instead of copying rows.
+struct SatirBicimi {
+    int ek = 0;
+    std::function<QStringList(QStringList)> adlar;
+    std::function<void(QVariant* degerler)> satir;
+};
+
 class Baglanti {
-public:
+  public:
     // SaltOkuSabit: read-only for a file that no connection is writing (no
     // "-wal" beside it): SQLite then creates no side files next to it.
     // VarOlan: read-write for a file that must already exist; a missing file is never created.
@@ -77,6 +88,11 @@ public:
     sqlite3* db() const { return db_; }
 
     Kayitlar q(const QString& sql, const QVariantList& p = {});
+    Kayitlar q(const QString& sql, const QVariantList& p, const SatirBicimi& bicim);
+    // Hands the rows to `her` one at a time, in order, without keeping them; a
+    // row `her` keeps a copy of stays valid. `her` must not run `sql` itself.
+    void tara(const QString& sql, const QVariantList& p,
+              const std::function<void(const Kayit&)>& her);
     std::optional<Kayit> q1(const QString& sql, const QVariantList& p = {});
     QVariant deger(const QString& sql, const QVariantList& p = {});
     qint64 yaz(const QString& sql, const QVariantList& p = {});
@@ -88,9 +104,11 @@ public:
     // Closes without a checkpoint; closing twice is harmless.
     void kapat();
 
-private:
+  private:
     // Runs one statement; `satir_sinir` 1 stops after the first row.
-    Kayitlar calistir(const QString& sql, const QVariantList& p, int satir_sinir);
+    Kayitlar calistir(const QString& sql, const QVariantList& p, int satir_sinir,
+                      const SatirBicimi* bicim = nullptr,
+                      const std::function<void(const Kayit&)>* her = nullptr);
     [[noreturn]] void motor_hatasi(int kod) const;
     void hazirlari_birak();
     sqlite3* db_ = nullptr;
@@ -111,14 +129,14 @@ extern const QStringList DUZELTME_ANAHTARLARI;
 // ---- Data file ------------------------------------------------------------
 
 class Veri {
-public:
+  public:
     explicit Veri(const QString& yol);
     ~Veri();
     Veri(const Veri&) = delete;
     Veri& operator=(const Veri&) = delete;
 
-    QString yol;          // absolute path of the file
-    QRecursiveMutex kilit;  // the only lock around the file
+    QString yol;                         // absolute path of the file
+    QRecursiveMutex kilit;               // the only lock around the file
     std::atomic<qint64> yedek_kendi{0};  // row changes made by the backups' own bookkeeping
 
     // Transaction scope: runs `govde` (taking nothing or Veri&) in one
@@ -155,6 +173,7 @@ public:
     }
 
     Kayitlar q(const QString& sql, const QVariantList& p = {});
+    Kayitlar q(const QString& sql, const QVariantList& p, const SatirBicimi& bicim);
     std::optional<Kayit> q1(const QString& sql, const QVariantList& p = {});
     QVariant deger(const QString& sql, const QVariantList& p = {});
     qint64 yaz(const QString& sql, const QVariantList& p = {});
@@ -181,7 +200,7 @@ public:
 
     void gocler();
 
-private:
+  private:
     void _gir();
     void _cik(bool hata_ile);
     void _kur();
@@ -211,6 +230,8 @@ QString varsayilan_klasor();
 QString mutlak_yol(const QString& yol);
 // A path as the platform compares paths (letter case ignored on Windows).
 QString yol_kimligi(const QString& yol);
-inline bool ayni_yol(const QString& a, const QString& b) { return yol_kimligi(a) == yol_kimligi(b); }
+inline bool ayni_yol(const QString& a, const QString& b) {
+    return yol_kimligi(a) == yol_kimligi(b);
+}
 
 }  // namespace veri

@@ -188,11 +188,6 @@ std::optional<double> duz_sayi(const QString& s) {
 
 // ---------------------------------------------------------------- writing
 
-namespace {
-// Reads a finished workbook back whole; XlsxHatasi when any part is damaged or cut short.
-void _dogrula(const QString& yol);
-}  // namespace
-
 struct Yazici::Ic {
     QString yol;
     QString gecici;
@@ -962,13 +957,69 @@ struct Okuyucu::Ic {
         if (rc != UNZ_END_OF_LIST_OF_FILE) _bozuk(QStringLiteral("arşiv dizini okunamadı."));
     }
 
+    // Unpacks a part through its checksum, keeping only its first and last
+    // `UC` bytes; true when that is the whole part (no longer than twice that).
+    static constexpr qsizetype UC = 1 << 16;
+    bool uclari_oku(const Girdi& g, QByteArray& bas, QByteArray& son) {
+        if (g.sifreli) throw XlsxHatasi(QStringLiteral("Parolalı Excel dosyaları okunamıyor."));
+        if (g.yontem != 0 && g.yontem != Z_DEFLATED)
+            _bozuk(_tirnak(g.ad) + QStringLiteral(" desteklenmeyen bir yöntemle sıkıştırılmış."));
+        unz64_file_pos konum = g.konum;
+        if (unzGoToFilePos64(zf, &konum) != UNZ_OK || unzOpenCurrentFile(zf) != UNZ_OK)
+            _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
+        std::vector<char> tampon(1 << 16);
+        quint64 toplam = 0;
+        for (;;) {
+            const int n = unzReadCurrentFile(zf, tampon.data(), unsigned(tampon.size()));
+            if (n < 0) {
+                unzCloseCurrentFile(zf);
+                _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
+            }
+            if (n == 0) break;
+            toplam += quint64(n);
+            const char* p = tampon.data();
+            qsizetype kalan = n;
+            if (bas.size() < UC) {
+                const qsizetype k = std::min(kalan, UC - bas.size());
+                bas.append(p, k);
+                p += k;
+                kalan -= k;
+            }
+            if (kalan > 0) {
+                son.append(p, kalan);
+                if (son.size() > 2 * UC) son.remove(0, son.size() - UC);
+            }
+        }
+        if (unzCloseCurrentFile(zf) != UNZ_OK || toplam != g.boy)
+            _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı (içerik tutarsız)."));
+        acilan += qint64(toplam);
+        if (son.size() > UC) son.remove(0, son.size() - UC);
+        return toplam <= quint64(2 * UC);
+    }
+
     // Every part unpacks with its checksum, and every XML part ends with the
     // end tag of its root element (a part cut short by a failed write does not).
     void butunluk() {
         for (const Girdi& g : std::as_const(girdiler)) {
-            const QByteArray t = oku(g.ad).trimmed();
+            QByteArray bas, son;
+            const bool tamami = uclari_oku(g, bas, son);
             if (!g.ad.endsWith(QStringLiteral(".xml")) && !g.ad.endsWith(QStringLiteral(".rels")))
                 continue;
+            if (!tamami) {
+                // A large part: its root element from the beginning, its end tag at the end.
+                const QByteArray t = bas.trimmed(), sonu = son.trimmed();
+                qsizetype i = 0;
+                while ((i = t.indexOf('<', i)) >= 0 && i + 1 < t.size() &&
+                       (t[i + 1] == '?' || t[i + 1] == '!'))
+                    ++i;
+                qsizetype j = i + 1;
+                while (i >= 0 && j < t.size() && !std::strchr(" \t\r\n/>", t[j])) ++j;
+                const QByteArray kok = i >= 0 && j < t.size() ? t.mid(i + 1, j - i - 1) : QByteArray();
+                if (kok.isEmpty() || !sonu.endsWith("</" + kok + ">"))
+                    _bozuk(_tirnak(g.ad) + QStringLiteral(" eksik."));
+                continue;
+            }
+            const QByteArray t = (bas + son).trimmed();
             qsizetype i = 0;
             while ((i = t.indexOf('<', i)) >= 0 && i + 1 < t.size() &&
                    (t[i + 1] == '?' || t[i + 1] == '!'))
@@ -1272,7 +1323,6 @@ struct Okuyucu::Ic {
     }
 };
 
-namespace {
 void _dogrula(const QString& yol) {
     QFile f(yol);
     if (!f.open(QIODevice::ReadOnly)) _bozuk(QStringLiteral("yazılan dosya açılamadı."));
@@ -1286,7 +1336,6 @@ void _dogrula(const QString& yol) {
     ic.arsiv_ac();
     ic.butunluk();
 }
-}  // namespace
 
 Okuyucu::Okuyucu(const QString& yol, const Sinirlar& s) : ic_(std::make_unique<Ic>()) {
     ic_->sinir = s;

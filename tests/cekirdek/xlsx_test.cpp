@@ -281,6 +281,56 @@ print(json.dumps({"adlar": wb.sheetnames, "n": len(rows), "ilk": rows[0], "son":
     EXPECT_EQ(o["en"].toDouble(), 36);
 }
 
+// A written workbook is read back before it is put in place: a part cut short
+// (as a sheet's temporary file is on a full disk) is found whether the part is
+// small or far larger than what the check keeps of it, and a sound one passes.
+TEST(XlsxYazici, ReadBackFindsPartsCutShort) {
+    OPENPYXL_GEREKLI();
+    yardim::GeciciKlasor k;
+    const QString yol = k.yol("tam.xlsx");
+    {
+        xlsx::Yazici y(yol, true);
+        auto& a = y.sayfa_ekle("Büyük");
+        for (int r = 0; r < 20000; ++r) {
+            a.metin(r, 0, QString("satır %1 — uzunca bir açıklama metni").arg(r + 1));
+            a.kurus(r, 1, r * 101LL, xlsx::sayi_bicimi(xlsx::PARA_BICIMI));
+        }
+        y.sayfa_ekle("Küçük").metin(0, 0, "tek");
+        y.kaydet();
+    }
+    EXPECT_NO_THROW(xlsx::_dogrula(yol));
+    const QString kes = R"PY(
+import sys, zipfile
+kaynak, hedef, parca, kalan = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+with zipfile.ZipFile(kaynak) as z, zipfile.ZipFile(hedef, 'w', zipfile.ZIP_DEFLATED) as o:
+    for ad in z.namelist():
+        b = z.read(ad)
+        o.writestr(ad, b[:len(b) - kalan] if ad == parca else b)
+print(len(zipfile.ZipFile(kaynak).read(parca)))
+)PY";
+    struct Durum {
+        const char* parca;
+        int kalan;
+        bool saglam;
+    };
+    const Durum durumlar[] = {
+        {"xl/worksheets/sheet1.xml", 0, true},        // rewritten whole: still sound
+        {"xl/worksheets/sheet1.xml", 1, false},       // the last byte of a large part
+        {"xl/worksheets/sheet1.xml", 200000, false},  // a large part cut mid-way
+        {"xl/worksheets/sheet2.xml", 14, false},      // a small part without its end tag
+        {"xl/workbook.xml", 3, false},
+    };
+    for (const Durum& d : durumlar) {
+        const QString hedef = k.yol(QStringLiteral("kesik_%1_%2.xlsx").arg(d.kalan).arg(QString(d.parca).size()));
+        const int boy = yardim::python(kes, {yol, hedef, d.parca, QString::number(d.kalan)}).trimmed().toInt();
+        if (QString(d.parca).endsWith("sheet1.xml")) ASSERT_GT(boy, 300000);  // past what is kept of it
+        if (d.saglam)
+            EXPECT_NO_THROW(xlsx::_dogrula(hedef)) << d.parca << " " << d.kalan;
+        else
+            EXPECT_THROW(xlsx::_dogrula(hedef), xlsx::XlsxHatasi) << d.parca << " " << d.kalan;
+    }
+}
+
 // ---------------------------------------------------------------- temporary name and rename
 
 TEST(XlsxYazici, WritesUnderTemporaryNameAndRenamesIntoPlace) {
