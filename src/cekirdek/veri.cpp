@@ -355,7 +355,7 @@ Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir
             } else if (!blok || blok->kalan() < adim) {
                 blok = std::make_shared<KayitBlogu>(std::max<qsizetype>(blok_satir * adim, 1));
                 blok->adlar = adlar;
-                if (!her && 2 * blok_satir * adim <= 4096) blok_satir *= 2;
+                if (!her && 2 * blok_satir * adim <= 1984) blok_satir *= 2;
             }
             QVariant* taban = blok->son();
             for (int i = 0; i < n; ++i) sutun_degeri(st, i, metinler, *blok);
