@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -826,13 +827,37 @@ struct Okuyucu::Ic {
 
     bool var(const QString& ad) const { return girdiler.contains(ad.toLower()); }
 
+    // Unpacks a part piece by piece into `her`, through its checksum and size.
+    void parca_ac(const Girdi& g, const std::function<void(const char*, int)>& her) {
+        if (g.sifreli) throw XlsxHatasi(QStringLiteral("Parolalı Excel dosyaları okunamıyor."));
+        if (g.yontem != 0 && g.yontem != Z_DEFLATED)
+            _bozuk(_tirnak(g.ad) + QStringLiteral(" desteklenmeyen bir yöntemle sıkıştırılmış."));
+        unz64_file_pos konum = g.konum;
+        if (unzGoToFilePos64(zf, &konum) != UNZ_OK || unzOpenCurrentFile(zf) != UNZ_OK)
+            _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
+        std::vector<char> tampon(1 << 16);
+        quint64 boy = 0;
+        try {
+            for (;;) {
+                const int n = unzReadCurrentFile(zf, tampon.data(), unsigned(tampon.size()));
+                if (n < 0) _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
+                if (n == 0) break;
+                boy += quint64(n);
+                her(tampon.data(), n);
+            }
+        } catch (...) {
+            unzCloseCurrentFile(zf);
+            throw;
+        }
+        if (unzCloseCurrentFile(zf) != UNZ_OK || boy != g.boy)
+            _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı (içerik tutarsız)."));
+        acilan += qint64(boy);
+    }
+
     QByteArray oku(const QString& ad) {
         const auto it = girdiler.constFind(ad.toLower());
         if (it == girdiler.constEnd()) _bozuk(_tirnak(ad) + QStringLiteral(" bulunamadı."));
         const Girdi& g = *it;
-        if (g.sifreli) throw XlsxHatasi(QStringLiteral("Parolalı Excel dosyaları okunamıyor."));
-        if (g.yontem != 0 && g.yontem != Z_DEFLATED)
-            _bozuk(_tirnak(g.ad) + QStringLiteral(" desteklenmeyen bir yöntemle sıkıştırılmış."));
         auto buyuk = [&]() {
             throw XlsxHatasi(QStringLiteral("Excel dosyası okunamadı: ") + _tirnak(g.ad) +
                              QStringLiteral(" açıldığında çok büyük (bir parça en çok ") +
@@ -843,34 +868,17 @@ struct Okuyucu::Ic {
                 QStringLiteral("Excel dosyası okunamadı: açılan içerik çok büyük (en çok ") +
                 _mb(sinir.toplam) + QStringLiteral(")."));
         };
-        if (g.boy > quint64(sinir.girdi)) buyuk();
-        if (acilan + qint64(g.boy) > sinir.toplam) toplam();
-        unz64_file_pos konum = g.konum;
-        if (unzGoToFilePos64(zf, &konum) != UNZ_OK || unzOpenCurrentFile(zf) != UNZ_OK)
-            _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
+        if (!g.sifreli && (g.yontem == 0 || g.yontem == Z_DEFLATED)) {
+            if (g.boy > quint64(sinir.girdi)) buyuk();
+            if (acilan + qint64(g.boy) > sinir.toplam) toplam();
+        }
         QByteArray sonuc;
         sonuc.reserve(qsizetype(std::min<quint64>(g.boy, 16u << 20)));
-        std::vector<char> tampon(1 << 16);
-        for (;;) {
-            const int n = unzReadCurrentFile(zf, tampon.data(), unsigned(tampon.size()));
-            if (n < 0) {
-                unzCloseCurrentFile(zf);
-                _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
-            }
-            if (n == 0) break;
-            if (sonuc.size() + n > sinir.girdi) {
-                unzCloseCurrentFile(zf);
-                buyuk();
-            }
-            if (acilan + sonuc.size() + n > sinir.toplam) {
-                unzCloseCurrentFile(zf);
-                toplam();
-            }
-            sonuc.append(tampon.data(), n);
-        }
-        if (unzCloseCurrentFile(zf) != UNZ_OK || quint64(sonuc.size()) != g.boy)
-            _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı (içerik tutarsız)."));
-        acilan += sonuc.size();
+        parca_ac(g, [&](const char* p, int n) {
+            if (sonuc.size() + n > sinir.girdi) buyuk();
+            if (acilan + sonuc.size() + n > sinir.toplam) toplam();
+            sonuc.append(p, n);
+        });
         return sonuc;
     }
 
@@ -961,23 +969,9 @@ struct Okuyucu::Ic {
     // `UC` bytes; true when that is the whole part (no longer than twice that).
     static constexpr qsizetype UC = 1 << 16;
     bool uclari_oku(const Girdi& g, QByteArray& bas, QByteArray& son) {
-        if (g.sifreli) throw XlsxHatasi(QStringLiteral("Parolalı Excel dosyaları okunamıyor."));
-        if (g.yontem != 0 && g.yontem != Z_DEFLATED)
-            _bozuk(_tirnak(g.ad) + QStringLiteral(" desteklenmeyen bir yöntemle sıkıştırılmış."));
-        unz64_file_pos konum = g.konum;
-        if (unzGoToFilePos64(zf, &konum) != UNZ_OK || unzOpenCurrentFile(zf) != UNZ_OK)
-            _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
-        std::vector<char> tampon(1 << 16);
-        quint64 toplam = 0;
-        for (;;) {
-            const int n = unzReadCurrentFile(zf, tampon.data(), unsigned(tampon.size()));
-            if (n < 0) {
-                unzCloseCurrentFile(zf);
-                _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
-            }
-            if (n == 0) break;
-            toplam += quint64(n);
-            const char* p = tampon.data();
+        quint64 boy = 0;
+        parca_ac(g, [&](const char* p, int n) {
+            boy += quint64(n);
             qsizetype kalan = n;
             if (bas.size() < UC) {
                 const qsizetype k = std::min(kalan, UC - bas.size());
@@ -989,12 +983,9 @@ struct Okuyucu::Ic {
                 son.append(p, kalan);
                 if (son.size() > 2 * UC) son.remove(0, son.size() - UC);
             }
-        }
-        if (unzCloseCurrentFile(zf) != UNZ_OK || toplam != g.boy)
-            _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı (içerik tutarsız)."));
-        acilan += qint64(toplam);
+        });
         if (son.size() > UC) son.remove(0, son.size() - UC);
-        return toplam <= quint64(2 * UC);
+        return boy <= quint64(2 * UC);
     }
 
     // Every part unpacks with its checksum, and every XML part ends with the
