@@ -190,19 +190,22 @@ class MetinOnbellegi {
     std::vector<Sayac> sayac_;
 };
 
+// One column of the current row, read once through its value (the connection is
+// used by one thread at a time, so the unprotected value is safe to read).
 void sutun_degeri(sqlite3_stmt* st, int i, MetinOnbellegi& metinler, KayitBlogu& blok) {
-    switch (sqlite3_column_type(st, i)) {
+    sqlite3_value* d = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(d)) {
         case SQLITE_INTEGER:
-            return blok.ekle(qlonglong(sqlite3_column_int64(st, i)));
+            return blok.ekle(qlonglong(sqlite3_value_int64(d)));
         case SQLITE_FLOAT:
-            return blok.ekle(sqlite3_column_double(st, i));
+            return blok.ekle(sqlite3_value_double(d));
         case SQLITE_TEXT: {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            return blok.ekle(metinler.metin(i, t, sqlite3_column_bytes(st, i)));
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(d));
+            return blok.ekle(metinler.metin(i, t, sqlite3_value_bytes(d)));
         }
         case SQLITE_BLOB: {
-            const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
-            return blok.ekle(QByteArray(b, sqlite3_column_bytes(st, i)));
+            const auto* b = static_cast<const char*>(sqlite3_value_blob(d));
+            return blok.ekle(QByteArray(b, sqlite3_value_bytes(d)));
         }
         default:
             return blok.ekle();
