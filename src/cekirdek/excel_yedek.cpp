@@ -254,8 +254,13 @@ SayfaAkisi::SayfaAkisi(xlsx::Yazici& wb, const QString& ad, const QStringList& b
         if (c >= 0) tur_[std::size_t(c)] = 1;
 }
 
-void SayfaAkisi::satir(const QVariantList& satir) {
-    for (int c = 0; c < satir.size(); ++c) {
+void SayfaAkisi::satir(const QVariantList& satir) { satir_yaz(satir.constData(), int(satir.size())); }
+void SayfaAkisi::satir(std::initializer_list<QVariant> satir) {
+    satir_yaz(satir.begin(), int(satir.size()));
+}
+
+void SayfaAkisi::satir_yaz(const QVariant* satir, int n) {
+    for (int c = 0; c < n; ++c) {
         const QVariant& d = satir[c];
         const char tur = std::size_t(c) < tur_.size() ? tur_[std::size_t(c)] : 0;
         const xlsx::Bicim& b = tur == 1                                     ? para_b_
@@ -322,7 +327,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
                                              ? QStringLiteral("Alacaklı (biz borçluyuz)")
                                              : QStringLiteral("Kapalı");
                    const bool doviz = !esit(k(r, "para"), "TRY");
-                   s.satir(QVariantList{k(r, "kod"), k(r, "unvan"), etiket(TUR_CARI, k(r, "tur")),
+                   s.satir({k(r, "kod"), k(r, "unvan"), etiket(TUR_CARI, k(r, "tur")),
                                         k(r, "vergi_no"), k(r, "vergi_dairesi"), k(r, "tel"), k(r, "eposta"),
                                         k(r, "il"), k(r, "ilce"), k(r, "adres"), k(r, "grup"), tl_k(borc),
                                         tl_k(alacak), tl_k(borc - alacak), durum, aktif(k(r, "aktif")),
@@ -346,7 +351,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
                {}, [&](const Kayit& r) {
                    const qint64 b_ = bakiye.ekle(k(r, "cari_id"), k(r, "borc"), k(r, "alacak"));
                    const bool doviz = !yok(k(r, "doviz_tutar"));
-                   s.satir(QVariantList{
+                   s.satir({
                        k(r, "unvan"), _tarih(k(r, "tarih")), _tarih(k(r, "vade")), k(r, "belge_no"),
                        aciklama(k(r, "aciklama"), k(r, "notu")), bos_ise_sifir(_tl(k(r, "borc"))),
                        bos_ise_sifir(_tl(k(r, "alacak"))), tl_k(b_), doviz ? k(r, "para") : QVariant(),
@@ -365,7 +370,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
         b.tara(QStringLiteral("SELECT f.*, c.unvan FROM fatura f JOIN cari c ON c.id=f.cari_id "
                               "ORDER BY f.tarih, f.id"),
                {}, [&](const Kayit& r) {
-                   s.satir(QVariantList{k(r, "no"), _tarih(k(r, "tarih")), _tarih(k(r, "vade")),
+                   s.satir({k(r, "no"), _tarih(k(r, "tarih")), _tarih(k(r, "vade")),
                                         iki(k(r, "yon"), "satis", "Satış", "Alış"),
                                         iki(k(r, "tip"), "IADE", "İade", "Normal"), k(r, "unvan"),
                                         k(r, "para"), sayi(k(r, "kur"), 1.0), _tl(k(r, "matrah")),
@@ -388,7 +393,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
                            "JOIN fatura f ON f.id=s.fatura_id JOIN cari c ON c.id=f.cari_id "
                            "ORDER BY f.tarih, f.id, s.sira, s.id"),
             {}, [&](const Kayit& r) {
-                s.satir(QVariantList{k(r, "no"), _tarih(k(r, "tarih")), k(r, "unvan"), k(r, "kod"), k(r, "ad"),
+                s.satir({k(r, "no"), _tarih(k(r, "tarih")), k(r, "unvan"), k(r, "kod"), k(r, "ad"),
                                      sayi(k(r, "miktar"), 0.0), k(r, "birim"), sayi(k(r, "fiyat"), 0.0),
                                      bos_ise_sifir(sayi(k(r, "iskonto_oran"), 0.0)), _tl(k(r, "tutar")),
                                      k(r, "kdv_oran"), _tl(k(r, "kdv")), etiket(DURUM_F, k(r, "durum"))});
@@ -407,7 +412,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
                 "SELECT o.*, c.unvan, h.ad hesap FROM odeme o JOIN cari c ON c.id=o.cari_id "
                 "LEFT JOIN hesap h ON h.id=o.hesap_id ORDER BY o.tarih, o.id"),
             {}, [&](const Kayit& r) {
-                s.satir(QVariantList{
+                s.satir({
                     k(r, "no"), _tarih(k(r, "tarih")), iki(k(r, "yon"), "tahsilat", "Tahsilat", "Ödeme"),
                     k(r, "unvan"), etiket(SEKIL, k(r, "sekil")), k(r, "hesap"), _tl(k(r, "tutar")), k(r, "para"),
                     _tl(k(r, "tl_tutar")), k(r, "evrak_no"), _tarih(k(r, "evrak_vade")), k(r, "evrak_durum"),
@@ -427,7 +432,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
                               "ORDER BY h.ad, x.hesap_id, x.tarih, x.id"),
                {}, [&](const Kayit& r) {
                    const qint64 b_ = bakiye.ekle(k(r, "hesap_id"), k(r, "giris"), k(r, "cikis"));
-                   s.satir(QVariantList{k(r, "ad"), etiket(HESAP_TUR, k(r, "htur")), _tarih(k(r, "tarih")),
+                   s.satir({k(r, "ad"), etiket(HESAP_TUR, k(r, "htur")), _tarih(k(r, "tarih")),
                                         k(r, "aciklama"), bos_ise_sifir(_tl(k(r, "giris"))),
                                         bos_ise_sifir(_tl(k(r, "cikis"))), tl_k(b_)});
                });
@@ -442,7 +447,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
         Alanlar k;
         b.tara(QStringLiteral("SELECT * FROM urun ORDER BY ad COLLATE NOCASE"), {},
                [&](const Kayit& r) {
-                   s.satir(QVariantList{k(r, "kod"), k(r, "ad"), iki(k(r, "tur"), "hizmet", "Hizmet", "Mal"),
+                   s.satir({k(r, "kod"), k(r, "ad"), iki(k(r, "tur"), "hizmet", "Hizmet", "Mal"),
                                         k(r, "birim"), sayi(k(r, "satis_fiyat"), 0.0),
                                         sayi(k(r, "alis_fiyat"), 0.0), k(r, "para"), k(r, "kdv"),
                                         aktif(k(r, "aktif"))});

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <vector>
 
 #include "cekirdek/xlsx.h"
@@ -38,8 +39,10 @@ class SayfaAkisi {
                const QSet<int>& para = {}, const QSet<int>& tarih = {},
                const QHash<int, double>& genislik = {});
     void satir(const QVariantList& satir);
+    void satir(std::initializer_list<QVariant> satir);
 
   private:
+    void satir_yaz(const QVariant* satir, int n);
     xlsx::SayfaYazici& s_;
     xlsx::Bicim para_b_, tarih_b_, yalin_;
     std::vector<char> tur_;  // per column: 1 money, 2 date, 0 neither
