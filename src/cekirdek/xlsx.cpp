@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <QDir>
+#include <QStringEncoder>
 #include <functional>
 #include <QFile>
 #include <QFileInfo>
@@ -198,6 +199,7 @@ struct Yazici::Ic {
     lxw_workbook* wb = nullptr;
     std::vector<std::unique_ptr<SayfaYazici>> sayfalar;
     std::vector<std::pair<Bicim, lxw_format*>> bicimler;
+    QByteArray tampon;  // a text cell's bytes on their way to the writer
 };
 
 Yazici::Yazici(const QString& yol, bool akis) : ic_(std::make_unique<Ic>()) {
@@ -350,11 +352,22 @@ void _konum_denetle(int satir, int sutun) {
 
 // A literal "_xHHHH_" would be read back as an escaped character; its
 // underscore is escaped so the text survives unchanged.
-QByteArray _metin_baytlari(const QString& s) {
+// The cell's text as UTF-8 in `tampon` (kept for the next cell), with "_xHHHH_"
+// escaped so that it reads back as written.
+const char* _metin_baytlari(const QString& s, QByteArray& tampon) {
     static const QRegularExpression kacis(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-    QString t = s;
-    if (t.contains(QStringLiteral("_x"))) t.replace(kacis, QStringLiteral("_x005F_\\1"));
-    return t.toUtf8();
+    QStringView v = s;
+    QString kacisli;
+    if (s.contains(u'_') && s.contains(QStringLiteral("_x"))) {
+        kacisli = s;
+        kacisli.replace(kacis, QStringLiteral("_x005F_\\1"));
+        v = kacisli;
+    }
+    QStringEncoder kod(QStringEncoder::Utf8);
+    tampon.resize(kod.requiredSpace(v.size()) + 1);
+    char* son = kod.appendToBuffer(tampon.data(), v);
+    *son = '\0';
+    return tampon.constData();
 }
 
 }  // namespace
@@ -380,7 +393,7 @@ void SayfaYazici::metin(int satir, int sutun, const QString& s, const Bicim& b) 
         return;
     }
     sonuc(worksheet_write_string(ws, lxw_row_t(satir), lxw_col_t(sutun),
-                                 _metin_baytlari(t).constData(), f),
+                                 _metin_baytlari(t, kitap_->ic_->tampon), f),
           satir, sutun);
 }
 
@@ -423,14 +436,20 @@ void SayfaYazici::tarih(int satir, int sutun, const QDate& t, const Bicim& b) {
         metin(satir, sutun, t.toString(QStringLiteral("dd.MM.yyyy")), b);
         return;
     }
-    Bicim bb = b;
-    if (bb.sayi.isEmpty()) bb.sayi = QString::fromUtf8(TARIH_BICIMI);
+    static const Bicim yalin_tarih = sayi_bicimi(TARIH_BICIMI);
+    Bicim bb;
+    const Bicim* bp = &b;
+    if (b.sayi.isEmpty()) {
+        bb = b;
+        bb.sayi = yalin_tarih.sayi;
+        bp = &bb;
+    }
     lxw_datetime dt{};
     dt.year = t.year();
     dt.month = t.month();
     dt.day = t.day();
     sonuc(worksheet_write_datetime(static_cast<lxw_worksheet*>(ws_), lxw_row_t(satir),
-                                   lxw_col_t(sutun), &dt, static_cast<lxw_format*>(bicim(bb))),
+                                   lxw_col_t(sutun), &dt, static_cast<lxw_format*>(bicim(*bp))),
           satir, sutun);
 }
 
