@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./paketler.sh
 YAPI=${YAPI:-build/test}
-cmake -S . -B "$YAPI" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTR_SANITIZE=ON -DTR_TESTS=ON -DTR_BENCH=OFF
+# The benchmarks are built too (so that they keep building), never run here.
+cmake -S . -B "$YAPI" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTR_SANITIZE=ON -DTR_TESTS=ON -DTR_BENCH=ON
 cmake --build "$YAPI" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
