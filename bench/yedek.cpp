@@ -63,20 +63,22 @@ void BM_yedek_excelsiz(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st) benchmark::DoNotOptimize(yedek::al(*o.v, {}, true, false));
 }
+void yalin_kopya(veri::Veri& v, const QByteArray& hedef) {
+    QFile::remove(QString::fromUtf8(hedef));
+    QMutexLocker l(&v.kilit);
+    sqlite3* h = nullptr;
+    sqlite3_open(hedef.constData(), &h);
+    sqlite3_backup* b = sqlite3_backup_init(h, "main", v.db(), "main");
+    sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    sqlite3_close(h);
+}
+
 // The floor: the online copy alone into a new file.
 void BM_yalin_sqlite3_backup(benchmark::State& st) {
     auto& o = ortam();
     const QByteArray hedef = o.klasor.filePath("yalin.kovd").toUtf8();
-    for (auto _ : st) {
-        QFile::remove(QString::fromUtf8(hedef));
-        QMutexLocker l(&o.v->kilit);
-        sqlite3* h = nullptr;
-        sqlite3_open(hedef.constData(), &h);
-        sqlite3_backup* b = sqlite3_backup_init(h, "main", o.v->db(), "main");
-        sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        sqlite3_close(h);
-    }
+    for (auto _ : st) yalin_kopya(*o.v, hedef);
 }
 // A manual backup: the dated copy and the last-state copy, each with its workbook.
 void BM_yedek_elle(benchmark::State& st) {
@@ -142,17 +144,6 @@ void para(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, bool var, int64_t k, lxw_
         worksheet_write_blank(ws, r, c, f);
     else
         worksheet_write_number(ws, r, c, double(k) / 100.0, f);
-}
-
-void yalin_kopya(veri::Veri& v, const QByteArray& hedef) {
-    QFile::remove(QString::fromUtf8(hedef));
-    QMutexLocker l(&v.kilit);
-    sqlite3* h = nullptr;
-    sqlite3_open(hedef.constData(), &h);
-    sqlite3_backup* b = sqlite3_backup_init(h, "main", v.db(), "main");
-    sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
-    sqlite3_close(h);
 }
 
 void yalin_kitap(const QByteArray& db, const QByteArray& yol, const QByteArray& klasor) {

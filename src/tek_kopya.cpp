@@ -34,7 +34,6 @@ struct Dinleyici {
     QPointer<QLocalServer> sunucu;
     QPointer<QWidget> pencere;
     GeriCagir geri_cagir;
-    QString adres;
 };
 Dinleyici* dinleyici = nullptr;
 
@@ -241,7 +240,7 @@ QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pence
         delete dinleyici->sunucu;
         delete dinleyici;
     }
-    dinleyici = new Dinleyici{sunucu, pencere, std::move(geri_cagir), adres};
+    dinleyici = new Dinleyici{sunucu, pencere, std::move(geri_cagir)};
     QObject::connect(sunucu, &QLocalServer::newConnection, sunucu, [sunucu] {
         while (QLocalSocket* s = sunucu->nextPendingConnection()) baglanti_kur(s);
     });

@@ -293,11 +293,19 @@ std::pair<QString, qint64> bakiye_pb(Veri& v, qint64 cid, const QString& tarihe_
     return {p, p == TRY ? bakiye(v, cid, tarihe_kadar) : doviz_bakiye(v, cid, tarihe_kadar)};
 }
 
-BorcAlacak pb_tutar(const Kayit& h, const QString& pb) {
-    if (pb == TRY) return {h.tam("borc"), h.tam("alacak")};
-    qint64 m = h.metin("para") == pb ? h.tam("doviz_tutar") : 0;
-    if (h.tam("alacak") > 0) m = -m;
+namespace {
+// A ledger row's debit and credit in the account's currency `pb`, from its columns.
+BorcAlacak pb_tutar(qint64 borc, qint64 alacak, const QVariant& para, const QVariant& doviz,
+                    const QString& pb) {
+    if (pb == TRY) return {borc, alacak};
+    qint64 m = para.toString() == pb ? doviz.toLongLong() : 0;
+    if (alacak > 0) m = -m;
     return m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m};
+}
+}  // namespace
+
+BorcAlacak pb_tutar(const Kayit& h, const QString& pb) {
+    return pb_tutar(h.tam("borc"), h.tam("alacak"), h.deger("para"), h.deger("doviz_tutar"), pb);
 }
 
 Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& grup,
@@ -527,12 +535,8 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
         b += borc - alacak;
         e.borc += borc;
         e.alacak += alacak;
-        BorcAlacak x{borc, alacak};
-        if (e.pb != TRY) {  // as pb_tutar reads a row
-            qint64 m = i_para >= 0 && d[i_para].toString() == e.pb ? tam(i_doviz) : 0;
-            if (alacak > 0) m = -m;
-            x = m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m};
-        }
+        const BorcAlacak x = pb_tutar(borc, alacak, i_para < 0 ? QVariant() : d[i_para],
+                                      i_doviz < 0 ? QVariant() : d[i_doviz], e.pb);
         pbb += x.borc - x.alacak;
         e.pb_borc += x.borc;
         e.pb_alacak += x.alacak;
@@ -614,16 +618,9 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
               i_doviz = yer("doviz_tutar");
     std::vector<BorcAlacak> ba;
     ba.reserve(satirlar.size());
-    for (const Kayit& r : satirlar) {  // as pb_tutar reads a row
-        const qint64 borc = al(r, i_borc).toLongLong(), alacak = al(r, i_alacak).toLongLong();
-        if (p == TRY) {
-            ba.push_back({borc, alacak});
-            continue;
-        }
-        qint64 m = al(r, i_para).toString() == p ? al(r, i_doviz).toLongLong() : 0;
-        if (alacak > 0) m = -m;
-        ba.push_back(m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m});
-    }
+    for (const Kayit& r : satirlar)
+        ba.push_back(pb_tutar(al(r, i_borc).toLongLong(), al(r, i_alacak).toLongLong(),
+                              al(r, i_para), al(r, i_doviz), p));
     eslestir(ba, [&](int i, qint64 t, qint64 kalan) {
         const Kayit& r = satirlar[i];
         const QVariant vade = vade_of(al(r, i_vade), al(r, i_tarih));

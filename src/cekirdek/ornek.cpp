@@ -194,8 +194,8 @@ std::pair<QList<qint64>, QList<qint64>> doldur(veri::Veri& v, const QString& bug
                                                 {QStringLiteral("tarih"), iso(D)},
                                                 {QStringLiteral("aciklama"), aciklama}},
                                           satirlar);
-        const qint64 tl = fatura::getir(v, fid).tam(QStringLiteral("tl_tutar"));
         if (g <= 25 || !(r.kesir() < 0.8)) continue;
+        const qint64 tl = fatura::getir(v, fid).tam(QStringLiteral("tl_tutar"));
         const QDate C = D.addDays(r.aralik(10, 50));
         if (C > R) continue;
         const QString sekil = QString::fromLatin1(SEKILLER[r.indeks(5)]);

@@ -4,12 +4,11 @@
 #include <xlsxwriter.h>
 
 #include <QDir>
-#include <QStringEncoder>
-#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -119,7 +119,8 @@ QString metin_temizle(const QString& s) {
     for (qsizetype i = 0; temiz && i < s.size(); ++i) {
         const char16_t u = s.at(i).unicode();
         if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) temiz = false;
-        if (u >= 0xD800 && (u < 0xE000 || u >= 0xFFFE)) temiz = false;  // surrogates, non-characters
+        if (u >= 0xD800 && (u < 0xE000 || u >= 0xFFFE))
+            temiz = false;  // surrogates, non-characters
     }
     if (temiz) return s;
     QString t;
@@ -1015,21 +1016,10 @@ struct Okuyucu::Ic {
             const bool tamami = uclari_oku(g, bas, son);
             if (!g.ad.endsWith(QStringLiteral(".xml")) && !g.ad.endsWith(QStringLiteral(".rels")))
                 continue;
-            if (!tamami) {
-                // A large part: its root element from the beginning, its end tag at the end.
-                const QByteArray t = bas.trimmed(), sonu = son.trimmed();
-                qsizetype i = 0;
-                while ((i = t.indexOf('<', i)) >= 0 && i + 1 < t.size() &&
-                       (t[i + 1] == '?' || t[i + 1] == '!'))
-                    ++i;
-                qsizetype j = i + 1;
-                while (i >= 0 && j < t.size() && !std::strchr(" \t\r\n/>", t[j])) ++j;
-                const QByteArray kok = i >= 0 && j < t.size() ? t.mid(i + 1, j - i - 1) : QByteArray();
-                if (kok.isEmpty() || !sonu.endsWith("</" + kok + ">"))
-                    _bozuk(_tirnak(g.ad) + QStringLiteral(" eksik."));
-                continue;
-            }
-            const QByteArray t = (bas + son).trimmed();
+            // The root element from the beginning, its end tag at the end (of the head and
+            // tail a large part keeps).
+            const QByteArray t = tamami ? (bas + son).trimmed() : bas.trimmed();
+            const QByteArray sonu = tamami ? t : son.trimmed();
             qsizetype i = 0;
             while ((i = t.indexOf('<', i)) >= 0 && i + 1 < t.size() &&
                    (t[i + 1] == '?' || t[i + 1] == '!'))
@@ -1038,10 +1028,12 @@ struct Okuyucu::Ic {
             if (tamam) {
                 qsizetype j = i + 1;
                 while (j < t.size() && !std::strchr(" \t\r\n/>", t[j])) ++j;
-                const QByteArray kok = t.mid(i + 1, j - i - 1);
+                const QByteArray kok =
+                    tamami || j < t.size() ? t.mid(i + 1, j - i - 1) : QByteArray();
                 const qsizetype kapanis = t.indexOf('>', j);
-                const bool kendinden_kapali = kapanis == t.size() - 1 && t[kapanis - 1] == '/';
-                tamam = !kok.isEmpty() && (kendinden_kapali || t.endsWith("</" + kok + ">"));
+                const bool kendinden_kapali =
+                    tamami && kapanis == t.size() - 1 && t[kapanis - 1] == '/';
+                tamam = !kok.isEmpty() && (kendinden_kapali || sonu.endsWith("</" + kok + ">"));
             }
             if (!tamam) _bozuk(_tirnak(g.ad) + QStringLiteral(" eksik."));
         }

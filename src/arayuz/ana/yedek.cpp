@@ -30,7 +30,6 @@ struct Bitis {
         bitti = true;
         cv.notify_all();
     }
-    bool bekle(int sn) { return bekle_ms(qint64(sn) * 1000); }
     bool bekle_ms(qint64 ms) {
         std::unique_lock l(m);
         return cv.wait_for(l, std::chrono::milliseconds(qMax<qint64>(0, ms)),

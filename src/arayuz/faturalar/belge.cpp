@@ -1,6 +1,5 @@
 // Invoice list page: invoice documents one by one or in bulk, cancelling and deleting.
 #include <QDir>
-#include <QPushButton>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/faturalar/faturalar.h"

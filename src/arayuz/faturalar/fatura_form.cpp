@@ -25,6 +25,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/cariler/cari_form.h"
+#include "arayuz/faturalar/faturalar.h"
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tahsilat/odeme_form.h"
@@ -339,8 +340,9 @@ void FaturaForm::_basliklar() {
     const bool satis = yon == u"satis";
     QString durum_;
     QString b;
+    Kayit f;
     if (fid) {
-        const Kayit f = F::getir(v, *fid);
+        f = F::getir(v, *fid);
         b = (satis ? QStringLiteral("Satış") : QStringLiteral("Alış")) +
             QStringLiteral(" faturası ") + f.metin(QStringLiteral("no"));
         durum_ = f.metin(QStringLiteral("durum"));
@@ -379,11 +381,10 @@ void FaturaForm::_basliklar() {
     const bool yeni_ya_da_taslak = durum_.isEmpty() || durum_ == u"taslak";
     taslak_b->setVisible(yeni_ya_da_taslak);
     kes_b->setText(yeni_ya_da_taslak ? QStringLiteral("Faturayı kes") : QStringLiteral("Kaydet"));
-    if (fid) _islem_menusu();
+    if (fid) _islem_menusu(f);
 }
 
-void FaturaForm::_islem_menusu() {
-    const Kayit f = F::getir(v, *fid);
+void FaturaForm::_islem_menusu(const Kayit& f) {
     const QString d = f.metin(QStringLiteral("durum"));
     auto* m = new QMenu(islem);
     auto ekle = [&](const QString& metin, const char* ikon, const char* renk,
@@ -395,10 +396,9 @@ void FaturaForm::_islem_menusu() {
     ekle(QStringLiteral("PDF"), "pdf", T::SOLUK, &FaturaForm::_pdf);
     if (d == u"kesildi") {
         // A return is settled the other way round: a sales return is paid back.
-        const bool tahsilat = (f.metin(QStringLiteral("yon")) == u"satis") !=
-                              (f.metin(QStringLiteral("tip")) == u"IADE");
-        ekle(tahsilat ? QStringLiteral("Tahsilat al") : QStringLiteral("Ödeme yap"), "tahsilat",
-             T::SOLUK, &FaturaForm::_odeme);
+        ekle(faturalar::odeme_yonu(f) == u"tahsilat" ? QStringLiteral("Tahsilat al")
+                                                     : QStringLiteral("Ödeme yap"),
+             "tahsilat", T::SOLUK, &FaturaForm::_odeme);
     }
     ekle(QStringLiteral("Kopyala (yeni fatura)"), "kopya", T::SOLUK, &FaturaForm::_kopyala);
     m->addSeparator();
@@ -418,10 +418,8 @@ void FaturaForm::_pdf() {
     const QString unvan = v.deger(QStringLiteral("SELECT unvan FROM cari WHERE id=?"),
                                   {f.deger(QStringLiteral("cari_id"))})
                               .toString();
-    QString no_ = f.metin(QStringLiteral("no"));
-    if (no_.isEmpty()) no_ = QStringLiteral("taslak");
     const QString yol = ortak::cikti_klasoru(v, QStringLiteral("Faturalar")) + u'/' +
-                        ortak::dosya_adi(no_ + u' ' + unvan) + QStringLiteral(".pdf");
+                        faturalar::belge_adi(f.deger(QStringLiteral("no")), unvan);
     try {
         belgeler::fatura_pdf(v, *fid, yol);
     } catch (const hata::Hata& e) {
@@ -435,13 +433,11 @@ void FaturaForm::_pdf() {
 
 void FaturaForm::_odeme() {
     const Kayit f = F::getir(v, *fid);
-    const bool tahsilat =
-        (f.metin(QStringLiteral("yon")) == u"satis") != (f.metin(QStringLiteral("tip")) == u"IADE");
+    const QString oy = faturalar::odeme_yonu(f);
     const qint64 kalan = f.tam(QStringLiteral("tl_tutar")) - F::odenen(v, *fid);
     // Opened over this form, which stays open; the pages and the account line are
     // renewed once the payment is saved.
-    OdemeForm d(v, tahsilat ? QStringLiteral("tahsilat") : QStringLiteral("odeme"),
-                f.tam(QStringLiteral("cari_id")), std::nullopt, *fid, this,
+    OdemeForm d(v, oy, f.tam(QStringLiteral("cari_id")), std::nullopt, *fid, this,
                 kalan > 0 ? std::optional<qint64>(kalan) : std::nullopt);
     if (ortak::pencere_ac(d) != QDialog::Accepted) return;
     if (AnaPencere* ana = _ana()) ana->degisti();

@@ -147,7 +147,7 @@ class FaturaForm : public QDialog {
 
     // ---- Headings and actions ----
     void _basliklar();
-    void _islem_menusu();
+    void _islem_menusu(const Kayit& f);
     void _pdf();
     void _odeme();
 

@@ -111,7 +111,6 @@ void Grafik::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(x0 - gw / 2, alt + 6, gw, 18), Qt::AlignCenter, ay_adi(n.ay));
     }
 
-    p.setFont(yazi);
     const std::array<QString, 2> adlar{QStringLiteral("Satış"), QStringLiteral("Tahsilat")};
     for (int j = 0; j < 2; ++j) {
         const double x = sag - 150 + j * 80;

@@ -371,12 +371,13 @@ void RaporlarSayfasi::_kdv(const QString& bas, const QString& bit) {
     for (const auto& a : anahtarlar) {
         const R::KdvToplam& t = oz.value(a);
         const bool satis = a.first == u"satis";
-        satirlar << Kayit{{"yon", satis ? QStringLiteral("Satış (hesaplanan KDV)")
-                                        : QStringLiteral("Alış (indirilecek KDV)")},
-                          {"oran", u'%' + QString::number(a.second)},
-                          {"matrah", qlonglong(t.matrah)},
-                          {"kdv", qlonglong(t.kdv)},
-                          {"tevkifat", t.tevkifat ? QVariant(qlonglong(t.tevkifat)) : QVariant()}};
+        satirlar << Kayit{
+            {"yon", satis ? QStringLiteral("Satış (hesaplanan KDV)")
+                          : QStringLiteral("Alış (indirilecek KDV)")},
+            {"oran", u'%' + QString::number(a.second)},
+            {"matrah", qlonglong(t.matrah)},
+            {"kdv", qlonglong(t.kdv)},
+        };
         if (satis) {
             hesaplanan += t.kdv;
             tevkifat += t.tevkifat;
