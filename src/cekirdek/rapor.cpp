@@ -1,13 +1,12 @@
 #include "cekirdek/rapor.h"
 
-#include "cekirdek/deger.h"
-
 #include <QDate>
 #include <QHash>
 #include <algorithm>
 #include <memory>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
@@ -207,6 +206,19 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
 
 // ---- Exchange difference and VAT ----------------------------------------------------
 
+namespace {
+// A foreign-currency account (no currency reads as lira).
+const QString DOVIZ_CARI = QStringLiteral("COALESCE(NULLIF(c.para,''),'TRY')<>'TRY'");
+}  // namespace
+
+QStringList kur_farki_paralari(Veri& v) {
+    QStringList l;
+    for (const Kayit& r : v.q(QStringLiteral("SELECT DISTINCT c.para FROM cari c WHERE ") +
+                              DOVIZ_CARI + QStringLiteral(" ORDER BY c.para")))
+        l << r.at(0).toString();
+    return l;
+}
+
 Kayitlar kur_farki(Veri& v, const QMap<QString, QVariant>& kurlar) {
     static const auto adlar = std::make_shared<QStringList>(
         QStringList{QStringLiteral("cari_id"), QStringLiteral("unvan"), QStringLiteral("para"),
@@ -215,9 +227,8 @@ Kayitlar kur_farki(Veri& v, const QMap<QString, QVariant>& kurlar) {
     const Kayitlar hesaplar =
         v.q(QStringLiteral("SELECT c.id, c.unvan, c.para, COALESCE(SUM(") + cari::DOVIZ_SQL +
             QStringLiteral("),0), COALESCE(SUM(h.borc),0)-COALESCE(SUM(h.alacak),0) "
-                           "FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
-                           "WHERE COALESCE(NULLIF(c.para,''),'TRY')<>'TRY' "
-                           "GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE, c.id"));
+                           "FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id WHERE ") +
+            DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE, c.id"));
     Kayitlar sonuc;
     for (const Kayit& r : hesaplar) {
         const qint64 doviz = sayi(r.at(3));

@@ -103,6 +103,8 @@ QList<DovizToplam> doviz_toplamlari(veri::Veri& v);
 // unreadable, zero or negative leaves tl_deger and fark without value. A rate is an
 // Ondalik or a decimal text.
 Kayitlar kur_farki(veri::Veri& v, const QMap<QString, QVariant>& kurlar);
+// The currencies of the foreign-currency accounts `kur_farki` covers, sorted.
+QStringList kur_farki_paralari(veri::Veri& v);
 
 struct KdvToplam {
     qint64 matrah = 0;

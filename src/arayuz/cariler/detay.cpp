@@ -506,12 +506,7 @@ ortak::MenuOgeleri CariDetay::_hareket_menu(const Kayit& r) {
     return {};
 }
 
-void CariDetay::_hareket_ac(const Kayit& r) {
-    if (const qint64 f = r.tam(QStringLiteral("fatura_id")))
-        ana->fatura_ac(f);
-    else if (const qint64 o = r.tam(QStringLiteral("odeme_id")))
-        ana->odeme_ac(o);
-}
+void CariDetay::_hareket_ac(const Kayit& r) { sayfa->_hareket_ac(r); }
 
 void CariDetay::_dekont() {
     if (!cid) return;

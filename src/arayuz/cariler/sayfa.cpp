@@ -441,8 +441,7 @@ std::optional<qint64> CarilerSayfasi::_secili_cari() const {
 }
 
 void CarilerSayfasi::_secili_ile(const std::function<void(qint64)>& fn) {
-    if (!_secili_cari()) return;
-    fn(*_secili_cari());
+    if (const auto c = _secili_cari()) fn(*c);
 }
 
 void CarilerSayfasi::_hareket_ac(const Kayit& r) {

@@ -422,11 +422,7 @@ void RaporlarSayfasi::_urun_satis(const QString& bas, const QString& bit) {
 void RaporlarSayfasi::_kur_farki() {
     veri::Veri& v = ana->v();
     yigin->setCurrentWidget(t_kur);
-    QStringList paralar;
-    for (const Kayit& r : v.q(QStringLiteral(
-             "SELECT DISTINCT para FROM cari WHERE COALESCE(NULLIF(para,''),'TRY')<>'TRY' "
-             "ORDER BY para")))
-        paralar << r.at(0).toString();
+    const QStringList paralar = R::kur_farki_paralari(v);
     QMap<QString, QVariant> kurlar;
     QStringList eksik;
     for (const QString& p : paralar) {
