@@ -53,19 +53,13 @@ DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
     aciklama->setPlaceholderText(QStringLiteral("örn. Vade farkı, kur farkı, masraf yansıtma"));
     lay->addWidget(ortak::alan(QStringLiteral("Açıklama"), aciklama));
 
-    auto* dl = new QHBoxLayout;
-    dl->addStretch();
-    vazgec_b = ortak::dugme(QStringLiteral("Vazgeç"));
-    connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);
-    kaydet_b =
-        ortak::dugme(QStringLiteral("Kaydet"), QStringLiteral("tamam"), QStringLiteral("birincil"));
-    kaydet_b->setDefault(true);
+    const ortak::OnaySatiri dl = ortak::onay_satiri(this);
+    vazgec_b = dl.vazgec;
+    kaydet_b = dl.tamam;
     connect(kaydet_b, &QPushButton::clicked, this, [this] {
         if (ortak::dene(this, [this] { _kaydet(); })) accept();
     });
-    dl->addWidget(vazgec_b);
-    dl->addWidget(kaydet_b);
-    lay->addLayout(dl);
+    lay->addLayout(dl.satir);
 }
 
 void DekontForm::_kaydet() {

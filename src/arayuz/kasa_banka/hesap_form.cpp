@@ -60,17 +60,10 @@ HesapForm::HesapForm(veri::Veri& v_, std::optional<qint64> hid_, QWidget* ust)
     g->addWidget(aktif, 3, 2, 1, 1, Qt::AlignBottom);
     l->addLayout(g);
 
-    auto* alt = new QHBoxLayout;
-    alt->addStretch();
-    auto* vazgec = ortak::dugme(QStringLiteral("Vazgeç"));
-    kaydet_b =
-        ortak::dugme(QStringLiteral("Kaydet"), QStringLiteral("tamam"), QStringLiteral("birincil"));
-    kaydet_b->setDefault(true);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    const ortak::OnaySatiri alt = ortak::onay_satiri(this);
+    kaydet_b = alt.tamam;
     connect(kaydet_b, &QPushButton::clicked, this, [this] { _kaydet(); });
-    alt->addWidget(vazgec);
-    alt->addWidget(kaydet_b);
-    l->addLayout(alt);
+    l->addLayout(alt.satir);
 
     connect(iban, &QLineEdit::editingFinished, this,
             [this] { iban->setText(K::iban_bicim(iban->text())); });

@@ -86,17 +86,10 @@ VirmanForm::VirmanForm(veri::Veri& v_, std::optional<qint64> kaynak_id, QWidget*
         aciklama->setPlaceholderText(QStringLiteral("örn. Banka masrafı, kira, elektrik"));
     l->addWidget(ortak::alan(QStringLiteral("Açıklama"), aciklama));
 
-    auto* alt = new QHBoxLayout;
-    alt->addStretch();
-    auto* vazgec = ortak::dugme(QStringLiteral("Vazgeç"));
-    kaydet_b =
-        ortak::dugme(QStringLiteral("Kaydet"), QStringLiteral("tamam"), QStringLiteral("birincil"));
-    kaydet_b->setDefault(true);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    const ortak::OnaySatiri alt = ortak::onay_satiri(this);
+    kaydet_b = alt.tamam;
     connect(kaydet_b, &QPushButton::clicked, this, [this] { _kaydet(); });
-    alt->addWidget(vazgec);
-    alt->addWidget(kaydet_b);
-    l->addLayout(alt);
+    l->addLayout(alt.satir);
 
     if (virman) _para_denetle();
 }

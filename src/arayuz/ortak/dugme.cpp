@@ -1,4 +1,5 @@
 // Buttons, small builders and toasts.
+#include <QDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -38,6 +39,17 @@ QPushButton* dugme(const QString& metin, const QString& ikon_ad, const QString& 
     }
     b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+OnaySatiri onay_satiri(QDialog* d, const QString& metin) {
+    OnaySatiri o{new QHBoxLayout, dugme(QStringLiteral("Vazgeç")),
+                 dugme(metin, QStringLiteral("tamam"), QStringLiteral("birincil"))};
+    o.satir->addStretch();
+    o.tamam->setDefault(true);
+    QObject::connect(o.vazgec, &QPushButton::clicked, d, &QDialog::reject);
+    o.satir->addWidget(o.vazgec);
+    o.satir->addWidget(o.tamam);
+    return o;
 }
 
 QPushButton* menu_dugmesi(const QString& metin, const Secenekler& secenekler,

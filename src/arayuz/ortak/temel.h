@@ -22,6 +22,7 @@
 #include "surum.h"
 
 class QDialog;
+class QHBoxLayout;
 class QMessageBox;
 class QPushButton;
 class QShortcut;
@@ -198,6 +199,15 @@ bool lp_yazdir(const QString& yol);
 // `kisayol` shown in it (no key is bound).
 QPushButton* dugme(const QString& metin, const QString& ikon_ad = {}, const QString& tur = {},
                    const QString& ipucu = {}, const QString& kisayol = {});
+
+// The closing row of a record dialog: a stretch, "Vazgeç" (rejects `d`) and the
+// primary default button `metin`, which Return presses; the caller connects it.
+struct OnaySatiri {
+    QHBoxLayout* satir;
+    QPushButton* vazgec;
+    QPushButton* tamam;
+};
+OnaySatiri onay_satiri(QDialog* d, const QString& metin = QStringLiteral("Kaydet"));
 
 // Entry of a menu button: label, action, optional theme icon. A default-made entry
 // (`{}` or `AYRAC`) is a separator: `{{"Aç", ac}, ortak::AYRAC, {"Sil", sil, "sil"}}`.

@@ -392,18 +392,12 @@ EvrakIslem::EvrakIslem(veri::Veri& v_, const QString& yeni, QWidget* ust) : QDia
         cari = new ortak::CariSecici(v);
         l->addWidget(ortak::alan(QStringLiteral("Kime ciro edildi? (tedarikçi)"), cari));
     }
-    auto* dl = new QHBoxLayout;
-    dl->addStretch();
-    vazgec_b = ortak::dugme(QStringLiteral("Vazgeç"));
-    connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);
-    dl->addWidget(vazgec_b);
-    tamam_b =
-        ortak::dugme(QStringLiteral("Tamam"), QStringLiteral("tamam"), QStringLiteral("birincil"));
+    // Return confirms (the default button), not "Vazgeç".
+    const ortak::OnaySatiri dl = ortak::onay_satiri(this, QStringLiteral("Tamam"));
+    vazgec_b = dl.vazgec;
+    tamam_b = dl.tamam;
     connect(tamam_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _tamam(); }));
-    dl->addWidget(tamam_b);
-    // Return confirms; without this the first button ("Vazgeç") took it.
-    tamam_b->setDefault(true);
-    l->addLayout(dl);
+    l->addLayout(dl.satir);
 }
 
 void EvrakIslem::_tamam() {

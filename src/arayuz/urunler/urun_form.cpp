@@ -69,18 +69,11 @@ UrunForm::UrunForm(veri::Veri& v_, std::optional<qint64> uid_, QWidget* ust)
     for (int i = 0; i < 4; ++i) g->setColumnStretch(i, 1);
     l->addLayout(g);
 
-    auto* dugmeler = new QHBoxLayout;
-    dugmeler->addStretch(1);
-    vazgec = ortak::dugme(QStringLiteral("Vazgeç"));
-    kaydet =
-        ortak::dugme(QStringLiteral("Kaydet"), QStringLiteral("tamam"), QStringLiteral("birincil"));
-    // Enter saves; without this the first button, "Vazgeç", would take it.
-    kaydet->setDefault(true);
-    vazgec->setAutoDefault(false);
-    dugmeler->addWidget(vazgec);
-    dugmeler->addWidget(kaydet);
-    l->addLayout(dugmeler);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    const ortak::OnaySatiri dugmeler = ortak::onay_satiri(this);
+    vazgec = dugmeler.vazgec;
+    kaydet = dugmeler.tamam;
+    vazgec->setAutoDefault(false);  // Enter saves, even with "Vazgeç" focused
+    l->addLayout(dugmeler.satir);
     connect(kaydet, &QPushButton::clicked, this, ortak::korumali(this, [this] { _kaydet(); }));
 
     if (uid) {
