@@ -252,7 +252,7 @@ std::optional<qint64> vergi_no_ile_bul(Veri& v, const QVariant& vno) {
 QStringList gruplar(Veri& v) {
     QStringList l;
     for (const Kayit& r : v.q(QStringLiteral(
-             "SELECT DISTINCT grup FROM cari WHERE grup IS NOT NULL AND grup<>'' ORDER BY grup")))
+             "SELECT DISTINCT grup FROM cari WHERE grup IS NOT NULL AND grup<>'' ORDER BY grup COLLATE TURKCE")))
         l << r.at(0).toString();
     return l;
 }
@@ -329,15 +329,15 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
         p << grup;
     }
     if (!ara.isEmpty()) {
-        const QString desen =
-            QStringLiteral("%") + veri::tr_kucuk(ara.trimmed()) + QStringLiteral("%");
+        const QString desen = veri::ara_deseni(ara);
         sql += QStringLiteral(
-            " AND (trl(c.unvan) LIKE ? OR trl(c.kod) LIKE ? OR c.vergi_no LIKE ? OR trl(c.yetkili) "
-            "LIKE ? "
-            "OR c.tel LIKE ? OR trl(c.eposta) LIKE ? OR trl(c.il) LIKE ?)");
+            " AND (trl(c.unvan) LIKE ? ESCAPE '\\' OR trl(c.kod) LIKE ? ESCAPE '\\' OR "
+            "c.vergi_no LIKE ? ESCAPE '\\' OR trl(c.yetkili) LIKE ? ESCAPE '\\' OR "
+            "c.tel LIKE ? ESCAPE '\\' OR trl(c.eposta) LIKE ? ESCAPE '\\' OR "
+            "trl(c.il) LIKE ? ESCAPE '\\')");
         for (int i = 0; i < 7; ++i) p << desen;
     }
-    sql += QStringLiteral(" GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE");
+    sql += QStringLiteral(" GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id");
 
     Kayitlar sonuc;
     Kayitlar satirlar = v.q(sql, p);
@@ -680,7 +680,7 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     if (hesaplar.isEmpty()) return sonuc;
     sonuc.reserve(hesaplar.size());
     for (const Kayit& c :
-         v.q(QStringLiteral("SELECT id, unvan FROM cari ORDER BY unvan COLLATE NOCASE, id"))) {
+         v.q(QStringLiteral("SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id"))) {
         auto it = hesaplar.find(sayi(c.at(0)));
         if (it == hesaplar.end()) continue;
         it->unvan = c.at(1).toString();

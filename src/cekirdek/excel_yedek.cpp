@@ -318,7 +318,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
                               "COALESCE(SUM(") +
                    cari::DOVIZ_SQL +
                    QStringLiteral("),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
-                                  "GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE"),
+                                  "GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"),
                {}, [&](const Kayit& r) {
                    const qint64 borc = kurus(k(r, "b")).value_or(0);
                    const qint64 alacak = kurus(k(r, "a")).value_or(0);
@@ -347,7 +347,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
                    "SELECT h.*, c.unvan, COALESCE(fa.aciklama, o.aciklama) notu FROM hareket h "
                    "JOIN cari c ON c.id=h.cari_id LEFT JOIN fatura fa ON fa.id=h.fatura_id "
                    "LEFT JOIN odeme o ON o.id=h.odeme_id "
-                   "ORDER BY c.unvan COLLATE NOCASE, h.cari_id, h.tarih, h.id"),
+                   "ORDER BY c.unvan COLLATE TURKCE, h.cari_id, h.tarih, h.id"),
                {}, [&](const Kayit& r) {
                    const qint64 b_ = bakiye.ekle(k(r, "cari_id"), k(r, "borc"), k(r, "alacak"));
                    const bool doviz = !yok(k(r, "doviz_tutar"));
@@ -429,7 +429,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
         Alanlar k;
         b.tara(QStringLiteral("SELECT x.*, h.ad, h.tur htur FROM hesap_hareket "
                               "x JOIN hesap h ON h.id=x.hesap_id "
-                              "ORDER BY h.ad, x.hesap_id, x.tarih, x.id"),
+                              "ORDER BY h.ad COLLATE TURKCE, x.hesap_id, x.tarih, x.id"),
                {}, [&](const Kayit& r) {
                    const qint64 b_ = bakiye.ekle(k(r, "hesap_id"), k(r, "giris"), k(r, "cikis"));
                    s.satir({k(r, "ad"), etiket(HESAP_TUR, k(r, "htur")), _tarih(k(r, "tarih")),
@@ -445,7 +445,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
             {"Kod", "Ad", "Tür", "Birim", "Satış fiyatı", "Alış fiyatı", "Para", "KDV %", "Aktif"},
             {4, 5}, {}, {{1, 44}});
         Alanlar k;
-        b.tara(QStringLiteral("SELECT * FROM urun ORDER BY ad COLLATE NOCASE"), {},
+        b.tara(QStringLiteral("SELECT * FROM urun ORDER BY ad COLLATE TURKCE, id"), {},
                [&](const Kayit& r) {
                    s.satir({k(r, "kod"), k(r, "ad"), iki(k(r, "tur"), "hizmet", "Hizmet", "Mal"),
                                         k(r, "birim"), sayi(k(r, "satis_fiyat"), 0.0),

@@ -428,10 +428,9 @@ Kayitlar liste(veri::Veri& v, const QVariant& yon, const QVariant& ara, const QV
     kosul(bit, " AND f.tarih<=?");
     if (!bos(ara)) {
         sql += QStringLiteral(
-            " AND (trl(c.unvan) LIKE ? OR trl(f.no) LIKE ? OR c.vergi_no LIKE ? OR "
-            "trl(f.aciklama) LIKE ?)");
-        const QString desen =
-            QLatin1Char('%') + veri::tr_kucuk(metin(ara).trimmed()) + QLatin1Char('%');
+            " AND (trl(c.unvan) LIKE ? ESCAPE '\\' OR trl(f.no) LIKE ? ESCAPE '\\' OR "
+            "c.vergi_no LIKE ? ESCAPE '\\' OR trl(f.aciklama) LIKE ? ESCAPE '\\')");
+        const QString desen = veri::ara_deseni(metin(ara));
         p << desen << desen << desen << desen;
     }
     sql += QStringLiteral(" ORDER BY f.tarih DESC, f.id DESC");

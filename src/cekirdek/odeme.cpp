@@ -365,10 +365,10 @@ Kayitlar liste(Veri& v, const QString& yon, const QString& ara, const QString& b
     if (!bas.isEmpty()) sql += " AND o.tarih>=?", p << bas;
     if (!bit.isEmpty()) sql += " AND o.tarih<=?", p << bit;
     if (!ara.isEmpty()) {
-        const QString desen = "%" + veri::tr_kucuk(ara.trimmed()) + "%";
+        const QString desen = veri::ara_deseni(ara);
         sql +=
-            " AND (trl(c.unvan) LIKE ? OR trl(o.no) LIKE ? OR trl(o.aciklama) LIKE ? OR "
-            "trl(o.evrak_no) LIKE ?)";
+            " AND (trl(c.unvan) LIKE ? ESCAPE '\\' OR trl(o.no) LIKE ? ESCAPE '\\' OR "
+            "trl(o.aciklama) LIKE ? ESCAPE '\\' OR trl(o.evrak_no) LIKE ? ESCAPE '\\')";
         p << desen << desen << desen << desen;
     }
     sql += " ORDER BY o.tarih DESC, o.id DESC";

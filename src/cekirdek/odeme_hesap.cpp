@@ -47,7 +47,7 @@ Kayitlar hesaplar(Veri& v, bool pasif) {
     if (!pasif) sql += " WHERE h.aktif=1";
     sql +=
         " GROUP BY h.id ORDER BY CASE h.tur WHEN 'kasa' THEN 0 WHEN 'banka' THEN 1 ELSE 2 END, "
-        "h.ad";
+        "h.ad COLLATE TURKCE, h.id";
     return v.q(sql);
 }
 

@@ -228,7 +228,7 @@ Kayitlar kur_farki(Veri& v, const QMap<QString, QVariant>& kurlar) {
         v.q(QStringLiteral("SELECT c.id, c.unvan, c.para, COALESCE(SUM(") + cari::DOVIZ_SQL +
             QStringLiteral("),0), COALESCE(SUM(h.borc),0)-COALESCE(SUM(h.alacak),0) "
                            "FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id WHERE ") +
-            DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE, c.id"));
+            DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
     Kayitlar sonuc;
     for (const Kayit& r : hesaplar) {
         const qint64 doviz = sayi(r.at(3));
@@ -339,7 +339,7 @@ Kayitlar cari_satis(Veri& v, const QString& bas, const QString& bit) {
     }
     std::stable_sort(cariler.begin(), cariler.end(), [](const Toplam& a, const Toplam& b) {
         if (a.toplam != b.toplam) return a.toplam > b.toplam;
-        return a.unvan.compare(b.unvan, Qt::CaseInsensitive) < 0;
+        return veri::tr_once(a.unvan, b.unvan);
     });
     qint64 genel = 0;
     for (const Toplam& t : cariler) genel += t.toplam;
@@ -397,8 +397,10 @@ Kayitlar urun_satis(Veri& v, const QString& bas, const QString& bit) {
         const qint64 tl = k == Ondalik(1) ? tutar : para::kurus(para::tutar(tutar) * k);
         t.matrah += iade ? -tl : tl;
     }
-    std::stable_sort(urunler.begin(), urunler.end(),
-                     [](const Toplam& a, const Toplam& b) { return a.matrah > b.matrah; });
+    std::stable_sort(urunler.begin(), urunler.end(), [](const Toplam& a, const Toplam& b) {
+        if (a.matrah != b.matrah) return a.matrah > b.matrah;
+        return veri::tr_once(a.ad, b.ad);
+    });
     static const auto adlar = std::make_shared<QStringList>(
         QStringList{QStringLiteral("ad"), QStringLiteral("birim"), QStringLiteral("miktar"),
                     QStringLiteral("matrah"), QStringLiteral("ortalama")});

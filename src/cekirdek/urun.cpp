@@ -96,12 +96,11 @@ Kayitlar liste(veri::Veri& v, const QVariant& ara, bool pasif) {
     QVariantList p;
     if (!pasif) sql += QStringLiteral(" AND aktif=1");
     if (!bos_metin(ara)) {
-        const QString desen =
-            QLatin1Char('%') + veri::tr_kucuk(ara.toString().trimmed()) + QLatin1Char('%');
-        sql += QStringLiteral(" AND (trl(ad) LIKE ? OR trl(kod) LIKE ?)");
+        const QString desen = veri::ara_deseni(ara.toString());
+        sql += QStringLiteral(" AND (trl(ad) LIKE ? ESCAPE '\\' OR trl(kod) LIKE ? ESCAPE '\\')");
         p << desen << desen;
     }
-    sql += QStringLiteral(" ORDER BY ad COLLATE NOCASE");
+    sql += QStringLiteral(" ORDER BY ad COLLATE TURKCE, id");
     return v.q(sql, p);
 }
 

@@ -1,6 +1,7 @@
 #include "cekirdek/veri.h"
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -50,6 +51,33 @@ void trl_islevi(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const QByteArray sonuc = tr_kucuk(s).toUtf8();
     sqlite3_result_text(ctx, sonuc.constData(), int(sonuc.size()), SQLITE_TRANSIENT);
 }
+
+// One Turkish collator; case is a tertiary difference, so secondary strength ignores it.
+UCollator* turkce_sirala_ac() {
+    UErrorCode d = U_ZERO_ERROR;
+    UCollator* c = ucol_open("tr", &d);
+    if (U_FAILURE(d)) {
+        if (c) ucol_close(c);
+        throw hata::MotorHatasi(SQLITE_ERROR, QStringLiteral("Türkçe sıralama hazırlanamadı."));
+    }
+    ucol_setStrength(c, UCOL_SECONDARY);
+    return c;
+}
+
+int turkce_sirala(void* c, int na, const void* a, int nb, const void* b) {
+    UErrorCode d = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(static_cast<UCollator*>(c),
+                                                static_cast<const char*>(a), na,
+                                                static_cast<const char*>(b), nb, &d);
+    if (U_FAILURE(d)) {
+        const int n = std::min(na, nb);
+        const int k = n ? std::memcmp(a, b, size_t(n)) : 0;
+        return k ? k : na - nb;
+    }
+    return int(r);
+}
+
+void turkce_sirala_kapat(void* c) { ucol_close(static_cast<UCollator*>(c)); }
 
 // Whether the rest of a statement text holds anything but blanks, ";" and comments.
 bool baska_ifade_var(const char* p) {
@@ -258,6 +286,22 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_create_function_v2(db_, "trl", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, trl_islevi, nullptr, nullptr, nullptr);
+    UCollator* c = nullptr;
+    try {
+        c = turkce_sirala_ac();
+    } catch (...) {
+        kapat();
+        throw;
+    }
+    // The collator is closed with the connection (or here when registering fails).
+    rc = sqlite3_create_collation_v2(db_, TURKCE, SQLITE_UTF8, c, turkce_sirala,
+                                     turkce_sirala_kapat);
+    if (rc != SQLITE_OK) {
+        ucol_close(c);
+        const QString m = QString::fromUtf8(sqlite3_errmsg(db_));
+        kapat();
+        throw hata::MotorHatasi(rc, QStringLiteral("Veri dosyası açılamadı: %1").arg(m));
+    }
 }
 
 Baglanti::~Baglanti() { kapat(); }
@@ -804,6 +848,32 @@ QString tr_kucuk(const QString& s) {
 QVariant tr_kucuk(const QVariant& s) {
     if (!s.isValid() || s.isNull()) return {};
     return tr_kucuk(s.toString());
+}
+
+int tr_karsilastir(QStringView a, QStringView b) {
+    struct Sirala {
+        UCollator* c = turkce_sirala_ac();
+        ~Sirala() { ucol_close(c); }
+    };
+    thread_local const Sirala s;
+    const UCollationResult r =
+        ucol_strcoll(s.c, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                     reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()));
+    return int(r);
+}
+
+QString like_kacir(const QString& s) {
+    QString r;
+    r.reserve(s.size());
+    for (const QChar c : s) {
+        if (c == u'\\' || c == u'%' || c == u'_') r += u'\\';
+        r += c;
+    }
+    return r;
+}
+
+QString ara_deseni(const QString& ara) {
+    return u'%' + like_kacir(tr_kucuk(ara.trimmed())) + u'%';
 }
 
 QString simdi() {

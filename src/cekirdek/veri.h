@@ -216,6 +216,18 @@ class Veri {
 // Turkish lower case (İ→i, I→ı, then Unicode lower case); no value stays none.
 QVariant tr_kucuk(const QVariant& s);
 QString tr_kucuk(const QString& s);
+// Turkish alphabetical order of names (a b c ç d … ı i … ö … ş … ü … z), letter case
+// ignored, I/ı and İ/i apart. Registered on every connection as the collation
+// `TURKCE`; no index or schema uses it, so files stay readable without it.
+inline constexpr const char* TURKCE = "TURKCE";
+// Less than 0, 0 or greater than 0 as `a` sorts before, with or after `b`.
+int tr_karsilastir(QStringView a, QStringView b);
+inline bool tr_once(QStringView a, QStringView b) { return tr_karsilastir(a, b) < 0; }
+// `s` with "\", "%" and "_" escaped for "LIKE ? ESCAPE '\'".
+QString like_kacir(const QString& s);
+// Search pattern of typed text: trimmed, Turkish-folded, escaped, wrapped in "%";
+// compared with "trl(column) LIKE ? ESCAPE '\'" it finds the text literally.
+QString ara_deseni(const QString& ara);
 // Local time stamp "%Y-%m-%d %H:%M:%S" and today's date "YYYY-MM-DD".
 QString simdi();
 QString bugun();

@@ -116,14 +116,15 @@ void Arama::_ara() {
             _ekle(k.ad, k.tus, k.ik, [a, fn = k.fn] { fn(*a); });
 
     if (!q.isEmpty()) {
-        const QString p = u'%' + q + u'%';
+        const QString p = u'%' + veri::like_kacir(q) + u'%';
         const Kayitlar cariler =
             v.q(QStringLiteral("SELECT c.id, c.unvan, c.kod, COALESCE(SUM(h.borc),0) - "
                                "COALESCE(SUM(h.alacak),0) AS b "
                                "FROM cari c LEFT JOIN hareket h ON h.cari_id = c.id "
-                               "WHERE trl(c.unvan) LIKE ? OR trl(c.kod) LIKE ? OR c.vergi_no LIKE "
-                               "? OR c.tel LIKE ? "
-                               "GROUP BY c.id ORDER BY c.aktif DESC, c.unvan LIMIT 12"),
+                               "WHERE trl(c.unvan) LIKE ? ESCAPE '\\' OR trl(c.kod) LIKE ? ESCAPE "
+                               "'\\' OR c.vergi_no LIKE ? ESCAPE '\\' OR c.tel LIKE ? ESCAPE '\\' "
+                               "GROUP BY c.id ORDER BY c.aktif DESC, c.unvan COLLATE TURKCE, c.id "
+                               "LIMIT 12"),
                 {p, p, p, p});
         for (const Kayit& c : cariler) {
             const qint64 b = c.tam(QStringLiteral("b"));
@@ -141,7 +142,8 @@ void Arama::_ara() {
         const Kayitlar faturalar =
             v.q(QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, c.unvan "
                                "FROM fatura f JOIN cari c ON c.id = f.cari_id "
-                               "WHERE trl(f.no) LIKE ? OR trl(c.unvan) LIKE ? ORDER BY f.tarih "
+                               "WHERE trl(f.no) LIKE ? ESCAPE '\\' OR trl(c.unvan) LIKE ? ESCAPE '\\' "
+                               "ORDER BY f.tarih "
                                "DESC, f.id DESC LIMIT 10"),
                 {p, p});
         for (const Kayit& f : faturalar) {
@@ -160,7 +162,8 @@ void Arama::_ara() {
 
         const Kayitlar urunler =
             v.q(QStringLiteral(
-                    "SELECT id, ad, kod FROM urun WHERE trl(ad) LIKE ? OR trl(kod) LIKE ? LIMIT 6"),
+                    "SELECT id, ad, kod FROM urun WHERE trl(ad) LIKE ? ESCAPE '\\' OR trl(kod) "
+                    "LIKE ? ESCAPE '\\' ORDER BY ad COLLATE TURKCE, id LIMIT 6"),
                 {p, p});
         for (const Kayit& u : urunler) {
             const qint64 uid = u.tam(QStringLiteral("id"));

@@ -134,8 +134,8 @@ void AyarlarDialog::_kaydet() {
     const QString ad = QStringLiteral("fatura:%1:%2").arg(onek).arg(yil);
     const qint64 kullanilan =
         v().deger(QStringLiteral("SELECT MAX(CAST(substr(no, 8) AS INTEGER)) FROM fatura "
-                                 "WHERE no LIKE ? AND yon='satis' AND length(no)=16"),
-                  {onek + QString::number(yil) + u'%'})
+                                 "WHERE no LIKE ? ESCAPE '\\' AND yon='satis' AND length(no)=16"),
+                  {veri::like_kacir(onek + QString::number(yil)) + u'%'})
             .toLongLong();
     const qint64 yeni_sira = sira->value();
     if (yeni_sira != v().sayac_bak(ad) && yeni_sira < kullanilan) {

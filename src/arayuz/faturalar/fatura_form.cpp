@@ -76,7 +76,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     for (const Kayit& u : U::liste(v)) _urunler.insert(u.metin(QStringLiteral("ad")), u);
     _urun_adlari = _urunler.keys();
     std::stable_sort(_urun_adlari.begin(), _urun_adlari.end(),
-                     [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+                     [](const QString& a, const QString& b) { return veri::tr_once(a, b); });
 
     _vade_elle = false;
     _yukleniyor = true;

@@ -222,10 +222,10 @@ QVariant TabloModel::data(const QModelIndex& i, int rol) const {
 
 namespace {
 
-bool _metin_once(const QVariant& x, const QVariant& y) {
-    const QList<uint> a = veri::tr_kucuk(_metin(x)).toUcs4();
-    const QList<uint> b = veri::tr_kucuk(_metin(y)).toUcs4();
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+// Dates arrive as ISO texts and sort by them; other texts in Turkish alphabetical order.
+bool _metin_once(const QVariant& x, const QVariant& y, bool tarih) {
+    if (tarih) return _metin(x) < _metin(y);
+    return veri::tr_once(_metin(x), _metin(y));
 }
 
 // A side of a numeric comparison: a number, or an empty text as 0.
@@ -251,7 +251,10 @@ bool _Siralayici::lessThan(const QModelIndex& a, const QModelIndex& b) const {
             return sx->toDouble() < sy->toDouble();
         }
     }
-    return _metin_once(x, y);
+    const auto* m = qobject_cast<const TabloModel*>(sourceModel());
+    const bool tarih = m && a.column() < m->kolonlar().size() &&
+                       m->kolonlar()[a.column()].tip == u"tarih";
+    return _metin_once(x, y, tarih);
 }
 
 // ---- Tablo ------------------------------------------------------------------------------------

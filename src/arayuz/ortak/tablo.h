@@ -86,8 +86,8 @@ class TabloModel : public QAbstractTableModel {
     Kayitlar satirlar_;
 };
 
-// Sorter of the view: numbers numerically (an empty side counts as 0), everything else
-// by its Turkish-folded text in code-point order. Filters nothing.
+// Sorter of the view: numbers numerically (an empty side counts as 0), dates by their ISO
+// text, everything else in Turkish alphabetical order. Filters nothing.
 class _Siralayici : public QSortFilterProxyModel {
     Q_OBJECT
   public:

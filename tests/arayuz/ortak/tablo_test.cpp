@@ -300,13 +300,13 @@ TEST_F(OrtakTablo, SiralamaSayilarMetinlerTarihler) {
     EXPECT_EQ(gorunen(t), (QStringList{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(t.horizontalHeader()->sortIndicatorSection(), -1);
 
-    // Turkish letters fold and sort by code point: a < i < z < ç < ı.
+    // Turkish alphabetical order: a < ç < ı < i < z.
     baslik_tikla(t, 0);
     EXPECT_EQ(t.horizontalHeader()->sortIndicatorSection(), 0);
-    EXPECT_EQ(gorunen(t, "ad"), (QStringList{"ayna", "İnci", "Zeytin", "Çiçek", "Irmak"}));
+    EXPECT_EQ(gorunen(t, "ad"), (QStringList{"ayna", "Çiçek", "Irmak", "İnci", "Zeytin"}));
     baslik_tikla(t, 0);
     EXPECT_EQ(t.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(gorunen(t, "ad"), (QStringList{"Irmak", "Çiçek", "Zeytin", "İnci", "ayna"}));
+    EXPECT_EQ(gorunen(t, "ad"), (QStringList{"Zeytin", "İnci", "Irmak", "Çiçek", "ayna"}));
 
     // Money: empty cells sort as 0 among the numbers.
     t.sortByColumn(1, Qt::AscendingOrder);
@@ -335,8 +335,8 @@ TEST_F(OrtakTablo, SiralayiciKarsilastirmasi) {
         {2.5, 3, true},
         {qlonglong(9007199254740993LL), qlonglong(9007199254740992LL), false},
         {40, "abc", true},  // "40" < "abc" as text
-        {"Zeta", "Çay", true},
-        {"Irmak", "İnci", false},
+        {"Zeta", "Çay", false},
+        {"Irmak", "İnci", true},
         {"", "a", true},
         {"abc", "ABD", true},
     };
