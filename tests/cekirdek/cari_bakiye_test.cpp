@@ -138,12 +138,12 @@ TEST_F(CariBakiye, ListFiltersByKindGroupBalanceStateAndActivity) {
     satir(d, {.tarih = "2024-01-02", .alacak = 1, .para = "USD", .doviz_tutar = 100});
 
     auto ad = [&](auto&&... a) { return unvanlar(cari::liste(*v, a...)); };
-    EXPECT_EQ(ad(), (QStringList{"Dolar Alacaklı", "Müşteri Borçlu", "Tedarikçi Alacaklı",
-                                 "İkisi Sıfır"}));
-    EXPECT_EQ(ad("", "musteri"), (QStringList{"Dolar Alacaklı", "Müşteri Borçlu", "İkisi Sıfır"}));
-    EXPECT_EQ(ad("", "tedarikci"), (QStringList{"Tedarikçi Alacaklı", "İkisi Sıfır"}));
+    EXPECT_EQ(ad(), (QStringList{"Dolar Alacaklı", "İkisi Sıfır", "Müşteri Borçlu",
+                                 "Tedarikçi Alacaklı"}));
+    EXPECT_EQ(ad("", "musteri"), (QStringList{"Dolar Alacaklı", "İkisi Sıfır", "Müşteri Borçlu"}));
+    EXPECT_EQ(ad("", "tedarikci"), (QStringList{"İkisi Sıfır", "Tedarikçi Alacaklı"}));
     for (const char* hepsi : {"ikisi", "", "baska"}) EXPECT_EQ(ad("", hepsi).size(), 4) << hepsi;
-    EXPECT_EQ(ad("", "", "Bayi"), (QStringList{"Müşteri Borçlu", "İkisi Sıfır"}));
+    EXPECT_EQ(ad("", "", "Bayi"), (QStringList{"İkisi Sıfır", "Müşteri Borçlu"}));
     EXPECT_EQ(ad("", "", "bayi"), QStringList{});  // exact group
     EXPECT_EQ(ad("", "", "", "borclu"), (QStringList{"Müşteri Borçlu"}));
     EXPECT_EQ(ad("", "", "", "alacakli"), (QStringList{"Dolar Alacaklı", "Tedarikçi Alacaklı"}));
@@ -171,18 +171,18 @@ TEST_F(CariBakiye, SearchFoldsTurkishLettersOnBothSides) {
     EXPECT_EQ(ara("6543"), (QStringList{"Demir Yapı"}));          // tax number
     EXPECT_EQ(ara("bılgı@demır"), (QStringList{"Demir Yapı"}));   // e-mail folded the Turkish way
     EXPECT_EQ(ara("   ").size(), 4);                              // blanks only: every account
-    EXPECT_EQ(ara("y_p").size(), 1);                              // "_" is a wildcard
+    EXPECT_EQ(ara("y_p").size(), 0);                              // "_" is taken literally
     EXPECT_EQ(ara("yok böyle").size(), 0);
     EXPECT_EQ(ara("'; DROP TABLE cari; --").size(), 0);
     EXPECT_EQ(satir_sayisi("cari"), 4);
 }
 
-TEST_F(CariBakiye, ListOrderFoldsOnlyAsciiLetters) {
+TEST_F(CariBakiye, ListOrderIsTurkishAlphabetical) {
     for (const char* u : {"Çınar", "zeytin", "Ali", "Ünlü", "ali", "Bora", "Şimşek", "Zafer"})
         hesap(u);
-    const QStringList l = unvanlar(cari::liste(*v));
-    EXPECT_EQ(l.mid(2), (QStringList{"Bora", "Zafer", "zeytin", "Çınar", "Ünlü", "Şimşek"}));
-    EXPECT_EQ(QSet<QString>(l.begin(), l.begin() + 2), (QSet<QString>{"Ali", "ali"}));
+    // Case ignored; titles that compare equal keep the order they were added in.
+    EXPECT_EQ(unvanlar(cari::liste(*v)),
+              (QStringList{"Ali", "ali", "Bora", "Çınar", "Şimşek", "Ünlü", "Zafer", "zeytin"}));
 }
 
 TEST_F(CariBakiye, SummaryTotalsEachAccountOnItsOwnSide) {

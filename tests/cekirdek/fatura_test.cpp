@@ -695,9 +695,9 @@ TEST_F(FaturaDosya, ListFiltersAndSearch) {
         {"kış", {b}},              // description
         {"  kış  ", {b}},          // trimmed
         {"   ", {d, c, b, a, e}},  // blanks match everything
-        {"x_", {d, a}},            // "_" is a wildcard: X9 and bXR2025...
-        {"x9_", {}},               // ...that needs one more character
-        {"%", {d, c, b, a, e}},
+        {"x_", {}},                // "_" and "%" are taken literally
+        {"x9_", {}},
+        {"%", {}},
     };
     for (const Arama& r : aramalar)
         EXPECT_EQ(idler(fatura::liste(*v, {}, QString::fromUtf8(r.ara))), r.beklenen) << r.ara;

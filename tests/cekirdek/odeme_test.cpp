@@ -645,8 +645,8 @@ TEST_F(OdemeOrtam, ListFiltersSearchAndOrder) {
         {"ab-9", {d, b}},    // paper number in another case (cash keeps none)
         {"ıslak", {d}},      // "ISLAK" in the description folds to "ıslak"
         {"islak", {}},      {"kira", {a}}, {"tm2025-0000", {d, a}},  // receipt numbers
-        {"%", {d, b, a}},                                            // wildcards are not escaped
-        {" k_ra ", {a}},
+        {"%", {}},                                                   // taken literally
+        {" k_ra ", {}},
     };
     for (const auto& t : aramalar)
         EXPECT_EQ(idler(liste(*v, {}, t.ara)), t.beklenen) << t.ara.toStdString();

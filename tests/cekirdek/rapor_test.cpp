@@ -555,9 +555,9 @@ TEST_F(RaporDosya, ExchangeDifferenceCases) {
     const Kayitlar r = rapor::kur_farki(*v, kurlar);
     QStringList sira;
     for (const Kayit& k : r) sira << k.metin("unvan");
-    // NOCASE folds ASCII only: "alfa" before "Beta", "Çağ" after every ASCII title.
-    EXPECT_EQ(sira, (QStringList{"alfa", "Beta", "Cem", "Dağ", "Ece", "Fer", "Gül", "Han", "Irmak",
-                                 "Jale", "zeta", "Çağ"}));
+    // Turkish alphabetical order, letter case ignored: "Çağ" right after "Cem".
+    EXPECT_EQ(sira, (QStringList{"alfa", "Beta", "Cem", "Çağ", "Dağ", "Ece", "Fer", "Gül", "Han",
+                                 "Irmak", "Jale", "zeta"}));
     for (const Kayit& k : r) {
         const QString unvan = k.metin("unvan");
         SCOPED_TRACE(unvan.toStdString());
@@ -582,7 +582,7 @@ TEST_F(RaporDosya, ExchangeDifferenceCases) {
         EXPECT_EQ(k.deger("kur"), kurlar.value(k.metin("para")));
     }
     EXPECT_EQ(r[0].tam("tl_defter"), 3703680);
-    EXPECT_EQ(r[9].tam("tl_defter"), 1500);
+    EXPECT_EQ(r[10].tam("tl_defter"), 1500);  // Jale
 
     for (const Kayit& k : rapor::kur_farki(*v, {})) {
         EXPECT_TRUE(k.deger("kur").isNull());

@@ -254,17 +254,17 @@ TEST_F(UrunDosya, SearchingAndOrderUnderTurkishRules) {
     EXPECT_EQ(ara("özel"), QStringList{"Kodlu"});
     EXPECT_EQ(ara("u00001"), QStringList{"IŞIK"});  // by generated code
     EXPECT_EQ(ara("u0001"), QStringList{"Ütü"});    // U00010
-    EXPECT_EQ(ara("_").size(), 11);
-    EXPECT_EQ(ara("%").size(), 11);
+    EXPECT_EQ(ara("_").size(), 0);  // taken literally
+    EXPECT_EQ(ara("%").size(), 0);
     EXPECT_EQ(ara("   ").size(), 11);
     EXPECT_EQ(ara("").size(), 11);
 
-    // NOCASE: ASCII letters without regard to case, then other characters by code point.
+    // Turkish alphabetical order, letter case ignored.
     const QStringList sira = adlar(urun::liste(*v));
     EXPECT_EQ(sira.mid(0, 2), (QStringList{"armut", "Balta"}));
-    EXPECT_LT(sira.indexOf("Zımba"), sira.indexOf("Çekiç"));
-    EXPECT_LT(sira.indexOf("Çekiç"), sira.indexOf("Ütü"));
-    EXPECT_LT(sira.indexOf("Ütü"), sira.indexOf("çivi"));
+    EXPECT_LT(sira.indexOf("Çekiç"), sira.indexOf("çivi"));
+    EXPECT_LT(sira.indexOf("çivi"), sira.indexOf("Ütü"));
+    EXPECT_LT(sira.indexOf("Ütü"), sira.indexOf("Zımba"));
 
     // Whole names only, folded on both sides; inner blanks must match; passive never found.
     const qint64 m8 = urun::ekle(*v, Kayit{{"ad", "VİDA M8"}});

@@ -118,12 +118,8 @@ TEST_F(AramaTest, CommandsMatchByTitleUnderTurkishCase) {
     EXPECT_EQ(ara(a, "ŞİMDİ"), QStringList{KOMUT_SATIRLARI[8]});
     EXPECT_TRUE(ara(a, "ŞIMDI").isEmpty());  // a capital I is a dotless ı
     EXPECT_TRUE(ara(a, "F2").isEmpty());     // key texts are not searched
-    // Wildcards of the record queries list records, never a command.
-    for (const char* q : {"%", "_"}) {
-        const QStringList l = ara(a, q);
-        EXPECT_FALSE(l.isEmpty()) << q;
-        EXPECT_EQ(kayitlar(l), l) << q;
-    }
+    // "%" and "_" are taken literally: no title holds them, so nothing is listed.
+    for (const char* q : {"%", "_"}) EXPECT_TRUE(ara(a, q).isEmpty()) << q;
 }
 
 TEST_F(AramaTest, AccountsWithTheirBalances) {
@@ -155,8 +151,8 @@ TEST_F(AramaTest, AccountsWithTheirBalances) {
     EXPECT_EQ(kayitlar(ara(a, "4567")).size(), 1);
     EXPECT_EQ(kayitlar(ara(a, "555 12")).size(), 1);
     EXPECT_TRUE(kayitlar(ara(a, "55512")).isEmpty());
-    // LIKE wildcards act in the record queries.
-    EXPECT_EQ(kayitlar(ara(a, QStringLiteral("ı_ık"))).size(), 4);
+    // LIKE wildcards are taken literally.
+    EXPECT_TRUE(kayitlar(ara(a, QStringLiteral("ı_ık"))).isEmpty());
 
     // Choosing an account opens its detail on the accounts page.
     ara(a, QStringLiteral("Elektrik"));
