@@ -124,10 +124,11 @@ QString liste_sql(bool ara) {
         "h.cari_id=c.id "
         "WHERE 1=1 AND c.aktif=1";
     if (ara)
-        s += " AND (trl(c.unvan) LIKE ? OR trl(c.kod) LIKE ? OR c.vergi_no LIKE ? OR "
-             "trl(c.yetkili) LIKE ? "
-             "OR c.tel LIKE ? OR trl(c.eposta) LIKE ? OR trl(c.il) LIKE ?)";
-    return s + " GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE";
+        s += " AND (trl(c.unvan) LIKE ? ESCAPE '\\' OR trl(c.kod) LIKE ? ESCAPE '\\' OR "
+             "c.vergi_no LIKE ? ESCAPE '\\' OR trl(c.yetkili) LIKE ? ESCAPE '\\' OR "
+             "c.tel LIKE ? ESCAPE '\\' OR trl(c.eposta) LIKE ? ESCAPE '\\' OR "
+             "trl(c.il) LIKE ? ESCAPE '\\')";
+    return s + " GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id";
 }
 
 void BM_liste(benchmark::State& st) {
@@ -143,13 +144,24 @@ void BM_liste_veri_q(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st) benchmark::DoNotOptimize(o.v->q(liste_sql(false)).size());
 }
+// The list's statement in the ASCII-only order the list had before Turkish order,
+// beside the same statement in Turkish order (the list's own).
+void BM_liste_sira_nocase(benchmark::State& st) {
+    auto& o = ortam();
+    const QString sql = liste_sql(false).replace("COLLATE TURKCE", "COLLATE NOCASE");
+    for (auto _ : st) benchmark::DoNotOptimize(adimla(*o.v, sql));
+}
+void BM_liste_sira_turkce(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) benchmark::DoNotOptimize(adimla(*o.v, liste_sql(false)));
+}
 void BM_liste_ara(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st) benchmark::DoNotOptimize(cari::liste(*o.v, ARA).size());
 }
 void BM_liste_ara_yalin(benchmark::State& st) {
     auto& o = ortam();
-    const QString desen = "%" + veri::tr_kucuk(ARA) + "%";
+    const QString desen = veri::ara_deseni(ARA);
     QVariantList p;
     for (int i = 0; i < 7; ++i) p << desen;
     for (auto _ : st) benchmark::DoNotOptimize(adimla(*o.v, liste_sql(true), p));
@@ -224,6 +236,8 @@ void BM_defter_taramasi(benchmark::State& st) {
 BENCHMARK(BM_liste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_liste_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_liste_veri_q)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_liste_sira_nocase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_liste_sira_turkce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_liste_ara)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_liste_ara_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ozet)->Unit(benchmark::kMillisecond);

@@ -164,7 +164,7 @@ const QString DEFTER = "SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_
 const QString YAS =
     "SELECT cari_id, borc, alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket NOT INDEXED "
     "ORDER BY cari_id, COALESCE(vade, tarih), tarih, id";
-const QString UNVAN = "SELECT id, unvan FROM cari ORDER BY unvan COLLATE NOCASE, id";
+const QString UNVAN = "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id";
 
 void BM_pano(benchmark::State& st) {
     auto& o = ortam();
@@ -227,7 +227,7 @@ void BM_kur_farki_yalin(benchmark::State& st) {
         benchmark::DoNotOptimize(adimla(
             *o.v, "SELECT c.id, c.unvan, c.para, SUM(" + cari::DOVIZ_SQL +
                       "), SUM(h.borc)-SUM(h.alacak) FROM cari c JOIN hareket h ON h.cari_id=c.id "
-                      "WHERE c.para<>'TRY' GROUP BY c.id ORDER BY c.unvan COLLATE NOCASE"));
+                      "WHERE c.para<>'TRY' GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
 }
 void BM_kdv_ozeti(benchmark::State& st) {
     auto& o = ortam();

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -146,9 +147,25 @@ void para(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, bool var, int64_t k, lxw_
         worksheet_write_number(ws, r, c, double(k) / 100.0, f);
 }
 
+// The Turkish collation of names, as a bare program would register it.
+void turkce_kaydet(sqlite3* h) {
+    UErrorCode d = U_ZERO_ERROR;
+    UCollator* c = ucol_open("tr", &d);
+    ucol_setStrength(c, UCOL_SECONDARY);
+    sqlite3_create_collation_v2(
+        h, "TURKCE", SQLITE_UTF8, c,
+        [](void* c, int na, const void* a, int nb, const void* b) {
+            UErrorCode d = U_ZERO_ERROR;
+            return int(ucol_strcollUTF8(static_cast<UCollator*>(c), static_cast<const char*>(a),
+                                        na, static_cast<const char*>(b), nb, &d));
+        },
+        [](void* c) { ucol_close(static_cast<UCollator*>(c)); });
+}
+
 void yalin_kitap(const QByteArray& db, const QByteArray& yol, const QByteArray& klasor) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(db.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    turkce_kaydet(h);
     sqlite3_exec(h, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     lxw_workbook_options se{};
@@ -181,7 +198,7 @@ void yalin_kitap(const QByteArray& db, const QByteArray& yol, const QByteArray& 
             ("SELECT c.*, COALESCE(SUM(h.borc),0) b, COALESCE(SUM(h.alacak),0) a, COALESCE(SUM(" +
              cari::DOVIZ_SQL +
              "),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id GROUP BY c.id ORDER BY "
-             "c.unvan COLLATE NOCASE")
+             "c.unvan COLLATE TURKCE, c.id")
                 .toUtf8();
         Ifade i(h, sql.constData());
         const int metinler[] = {
@@ -229,7 +246,7 @@ void yalin_kitap(const QByteArray& db, const QByteArray& yol, const QByteArray& 
         Ifade i(h,
                 "SELECT h.*, c.unvan, COALESCE(fa.aciklama, o.aciklama) notu FROM hareket h JOIN "
                 "cari c ON c.id=h.cari_id LEFT JOIN fatura fa ON fa.id=h.fatura_id LEFT JOIN odeme "
-                "o ON o.id=h.odeme_id ORDER BY c.unvan COLLATE NOCASE, h.cari_id, h.tarih, h.id");
+                "o ON o.id=h.odeme_id ORDER BY c.unvan COLLATE TURKCE, h.cari_id, h.tarih, h.id");
         const int ku = i.sutun("unvan"), kt = i.sutun("tarih"), kv = i.sutun("vade"),
                   kbn = i.sutun("belge_no"), kac = i.sutun("aciklama"), kn = i.sutun("notu"),
                   kb = i.sutun("borc"), ka = i.sutun("alacak"), kc = i.sutun("cari_id"),
@@ -292,7 +309,7 @@ void yalin_kitap(const QByteArray& db, const QByteArray& yol, const QByteArray& 
          "BY h.ad, x.hesap_id, x.tarih, x.id"},
         {"Ürünler",
          {"Kod", "Ad", "Tür", "Birim", "Satış fiyatı", "Alış fiyatı", "Para", "KDV %", "Aktif"},
-         "SELECT * FROM urun ORDER BY ad COLLATE NOCASE"},
+         "SELECT * FROM urun ORDER BY ad COLLATE TURKCE, id"},
     };
     for (const Bos& b : bos) {
         k.sayfa(b.ad, b.basliklar);
