@@ -156,8 +156,8 @@ void turkce_kaydet(sqlite3* h) {
         h, "TURKCE", SQLITE_UTF8, c,
         [](void* c, int na, const void* a, int nb, const void* b) {
             UErrorCode d = U_ZERO_ERROR;
-            return int(ucol_strcollUTF8(static_cast<UCollator*>(c), static_cast<const char*>(a),
-                                        na, static_cast<const char*>(b), nb, &d));
+            return int(ucol_strcollUTF8(static_cast<UCollator*>(c), static_cast<const char*>(a), na,
+                                        static_cast<const char*>(b), nb, &d));
         },
         [](void* c) { ucol_close(static_cast<UCollator*>(c)); });
 }

@@ -2,15 +2,14 @@
 
 #include <openssl/evp.h>
 
-#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImage>
-#include <QImageReader>
 #include <QSet>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
@@ -76,7 +75,27 @@ struct Okuyucu {
         o.atlanan << metin;
         ++o.okunamayan;
     }
+    // One line for `n` records left out for the same reason.
+    void sayili(qint64 n, const QString& metin) {
+        if (n) o.atlanan << QString::number(n) + u' ' + metin;
+    }
 };
+
+// Runs `f` under a savepoint of the import's transaction, so a record refused half-way
+// leaves none of its rows behind (a nested `Veri.islem` does not roll back by itself).
+template <class F>
+auto kayit_dene(veri::Veri& v, F&& f) {
+    v.q(QStringLiteral("SAVEPOINT eski_kayit"));
+    try {
+        auto r = f();
+        v.q(QStringLiteral("RELEASE eski_kayit"));
+        return r;
+    } catch (...) {
+        v.q(QStringLiteral("ROLLBACK TO eski_kayit"));
+        v.q(QStringLiteral("RELEASE eski_kayit"));
+        throw;
+    }
+}
 
 }  // namespace
 
@@ -123,29 +142,7 @@ Firma firma(const QString& yol) {
     return f;
 }
 
-QByteArray logo_oku(const QString& yol) {
-    const QFileInfo fi(yol);
-    if (yol.isEmpty() || !fi.isFile() || fi.size() > LOGO_SINIR) return {};
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray ham = f.read(LOGO_SINIR + 1);
-    if (ham.size() > LOGO_SINIR) return {};
-    QBuffer tampon;
-    tampon.setData(ham);
-    QImageReader okuyucu(&tampon);
-    okuyucu.setAllocationLimit(256);  // MB: a decompression bomb is refused
-    const QSize boyut = okuyucu.size();
-    if (boyut.isValid() && (boyut.width() > 20000 || boyut.height() > 20000)) return {};
-    QImage resim = okuyucu.read();
-    if (resim.isNull()) return {};
-    if (resim.width() > 1200 || resim.height() > 1200)
-        resim = resim.scaled(1200, 1200, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QByteArray png;
-    QBuffer cikis(&png);
-    cikis.open(QIODevice::WriteOnly);
-    if (!resim.save(&cikis, "PNG")) return {};
-    return png;
-}
+QByteArray logo_oku(const QString& yol) { return logo::dosyadan(yol).png; }
 
 QString parmak_izi(const QString& yol) {
     QFile f(yol);
@@ -171,11 +168,12 @@ bool daha_once_aktarildi(veri::Veri& v, const QString& iz) {
     return v.ayar(IZ_AYARI).toString().split(u',', Qt::SkipEmptyParts).contains(iz);
 }
 
-Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
+namespace {
+
+// The import's steps, inside the transaction of `aktar`.
+Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilgisi) {
     Okuyucu ok;
     Ozet& o = ok.o;
-    Baglanti db(yol, Baglanti::Kip::SaltOku);
-    const QString iz = parmak_izi(yol);
 
     // ---- Company card ----
     if (firma_bilgisi && _tablo_var(db, QStringLiteral("ayarlar"))) {
@@ -197,8 +195,23 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
             }
             const QVariant logo_yolu = secimli(*r, var, "logo_yolu");
             if (!bos_yazi(logo_yolu)) {
-                const QByteArray logo = logo_oku(yazi(logo_yolu));
-                if (!logo.isEmpty()) kart[QStringLiteral("logo")] = logo;
+                const logo::Logo l = logo::dosyadan(yazi(logo_yolu));
+                switch (l.durum) {
+                    case logo::Durum::Tamam:
+                        kart[QStringLiteral("logo")] = l.png;
+                        break;
+                    case logo::Durum::Yok:
+                        o.atlanan << QStringLiteral("Logo aktarılmadı: dosya bulunamadı (") +
+                                         yazi(logo_yolu) + QStringLiteral(").");
+                        break;
+                    case logo::Durum::Buyuk:
+                        o.atlanan << QStringLiteral(
+                            "Logo aktarılmadı: dosya çok büyük (en çok 8 MB ve 20000 piksel).");
+                        break;
+                    case logo::Durum::ResimDegil:
+                        o.atlanan << QStringLiteral("Logo aktarılmadı: dosya bir resim değil.");
+                        break;
+                }
             }
             if (!kart.isEmpty()) v.firma_yaz(kart);
         }
@@ -244,7 +257,7 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
             }
             qint64 cid;
             try {
-                cid = cari::ekle(v, kart);
+                cid = kayit_dene(v, [&] { return cari::ekle(v, kart); });
             } catch (const std::exception&) {
                 kart[QStringLiteral("vergi_no")] = QVariant();
                 cid = cari::ekle(v, kart);
@@ -296,8 +309,11 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
     // ---- Invoices ----
     // Invoices saved here, by (legacy account, number); an empty number matches nothing.
     std::set<std::pair<qint64, QString>> fatura_nolari;
+    // Un-numbered invoices saved here, by (legacy account, date, debit side, lira amount of
+    // their ledger row): an un-numbered movement that agrees is the same document.
+    std::map<std::tuple<qint64, QString, bool, qint64>, int> numarasiz;
     if (_tablo_var(db, QStringLiteral("belgeler"))) {
-        qint64 diger = 0;
+        qint64 diger = 0, iptal = 0, carisiz = 0, satirsiz = 0;
         for (const Kayit& b : db.q(QStringLiteral("SELECT * FROM belgeler ORDER BY tarih, id"))) {
             const QString tip = yazi(b.deger(QStringLiteral("belge_tipi")));
             if (tip != u"fatura" && tip != u"fatura_alis") {
@@ -305,16 +321,24 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
                 continue;
             }
             const QVariant eski_cari = b.deger(QStringLiteral("cari_id"));
-            if (yazi(b.deger(QStringLiteral("durum"))) == u"iptal" || bos_yazi(eski_cari) ||
-                !cari_esle.contains(eski_cari.toLongLong()))
+            if (yazi(b.deger(QStringLiteral("durum"))) == u"iptal") {
+                ++iptal;
                 continue;
+            }
+            if (bos_yazi(eski_cari) || !cari_esle.contains(eski_cari.toLongLong())) {
+                ++carisiz;
+                continue;
+            }
             const QString no = yazi(b.deger(QStringLiteral("belge_no")));
             const QString ad =
                 QStringLiteral("Fatura ") + (no.isEmpty() ? QStringLiteral("(numarasız)") : no);
             const Kayitlar eski_satirlar =
                 db.q(QStringLiteral("SELECT * FROM belge_satirlari WHERE belge_id=? ORDER BY id"),
                      {b.deger(QStringLiteral("id"))});
-            if (eski_satirlar.isEmpty()) continue;
+            if (eski_satirlar.isEmpty()) {
+                ++satirsiz;
+                continue;
+            }
             const auto tarih = _tarih(b.deger(QStringLiteral("tarih")));
             if (!tarih) {
                 ok.okunamadi(ad + QStringLiteral(": tarih okunamadı (") +
@@ -373,8 +397,18 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
                     {QStringLiteral("aciklama"), yazi(b.deger(QStringLiteral("not_metni")))},
                     {QStringLiteral("kaynak"), QStringLiteral("eski_program")},
                 };
-                fatura::kaydet(v, f, satirlar);
-                if (!no.isEmpty()) fatura_nolari.insert({eski_cari.toLongLong(), no});
+                const qint64 fid = kayit_dene(v, [&] { return fatura::kaydet(v, f, satirlar); });
+                if (!no.isEmpty()) {
+                    fatura_nolari.insert({eski_cari.toLongLong(), no});
+                } else if (const auto h = v.q1(
+                               QStringLiteral(
+                                   "SELECT borc, alacak FROM hareket WHERE fatura_id=? LIMIT 1"),
+                               {fid})) {
+                    const qint64 borc = h->tam(QStringLiteral("borc"));
+                    const qint64 alacak = h->tam(QStringLiteral("alacak"));
+                    ++numarasiz[{eski_cari.toLongLong(), *tarih, borc != 0,
+                                 borc != 0 ? borc : alacak}];
+                }
                 ++o.fatura;
             } catch (const hata::DegerHatasi& h) {
                 o.atlanan << ad + QStringLiteral(": ") + h.mesaj();
@@ -384,16 +418,23 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
             o.atlanan << QString::number(diger) +
                              QStringLiteral(
                                  " teklif / sipariş / irsaliye aktarılmadı (bu sürümde yok).");
+        ok.sayili(iptal, QStringLiteral("iptal edilmiş fatura aktarılmadı."));
+        ok.sayili(carisiz, QStringLiteral("fatura, carisi bulunamadığı için aktarılmadı."));
+        ok.sayili(satirsiz, QStringLiteral("fatura, satırı olmadığı için aktarılmadı."));
     }
 
     // ---- Account movements ----
     {
+        qint64 carisiz = 0, sifir = 0, turu_yok = 0;
         const bool sekil_var = sutunlar(db, QStringLiteral("cari_hareketleri"))
                                    .contains(QStringLiteral("tahsilat_sekli"));
         for (const Kayit& h :
              db.q(QStringLiteral("SELECT * FROM cari_hareketleri ORDER BY tarih, id"))) {
             const qint64 eski_cari = h.tam(QStringLiteral("cari_id"));
-            if (!cari_esle.contains(eski_cari)) continue;
+            if (!cari_esle.contains(eski_cari)) {
+                ++carisiz;
+                continue;
+            }
             const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
             const QString no = yazi(h.deger(QStringLiteral("belge_no")));
             if ((tip == u"borc" || tip == u"alacak") && !no.isEmpty() &&
@@ -405,7 +446,10 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
                 {QStringLiteral("tahsilat"), QStringLiteral("Tahsilat")},
                 {QStringLiteral("odeme"), QStringLiteral("Ödeme")},
             };
-            if (!ETIKET.contains(tip)) continue;
+            if (!ETIKET.contains(tip)) {
+                ++turu_yok;
+                continue;
+            }
             const QString satir = QStringLiteral("Cari hareketi ") + h.metin(QStringLiteral("id"));
             const auto tutar = sayi(h.deger(QStringLiteral("tutar")));
             if (!tutar) {
@@ -414,12 +458,23 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
                 continue;
             }
             const qint64 k = para::kurus(*tutar);
-            if (k == 0) continue;
+            if (k == 0) {
+                ++sifir;
+                continue;
+            }
             const auto tarih = _tarih(h.deger(QStringLiteral("tarih")));
             if (!tarih) {
                 ok.okunamadi(satir + QStringLiteral(": tarih okunamadı (") +
                              alinti(h.deger(QStringLiteral("tarih"))) + QStringLiteral(")."));
                 continue;
+            }
+            if ((tip == u"borc" || tip == u"alacak") && no.isEmpty()) {
+                const auto es = numarasiz.find({eski_cari, *tarih, tip == u"borc", k});
+                if (es != numarasiz.end() && es->second > 0) {
+                    --es->second;
+                    ++o.eslesen;
+                    continue;
+                }
             }
             // A payment to a supplier reduces what the business owes: the debit side.
             const bool borc = tip == u"borc" || tip == u"odeme";
@@ -447,6 +502,12 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
             });
             ++o.hareket;
         }
+        ok.sayili(o.eslesen,
+                  QStringLiteral("numarasız cari hareketi, aynı gün ve tutardaki numarasız "
+                                 "faturanın kendisi olduğu için bir kez sayıldı."));
+        ok.sayili(carisiz, QStringLiteral("cari hareketi, carisi bulunamadığı için aktarılmadı."));
+        ok.sayili(sifir, QStringLiteral("cari hareketi, tutarı sıfır olduğu için aktarılmadı."));
+        ok.sayili(turu_yok, QStringLiteral("cari hareketi, türü tanınmadığı için aktarılmadı."));
     }
 
     // ---- Cash and bank balances ----
@@ -492,8 +553,13 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
                     continue;
                 }
             }
-            if (!v.deger(QStringLiteral("SELECT id FROM hesap WHERE ad=?"), {ad}).isNull())
+            if (!v.deger(QStringLiteral("SELECT id FROM hesap WHERE ad=?"), {ad}).isNull()) {
+                o.atlanan << QStringLiteral("Hesap ") + ad +
+                                 QStringLiteral(
+                                     ": bu adda bir hesap zaten var, bakiyesi "
+                                     "aktarılmadı.");
                 continue;
+            }
             QString pb = yazi(r.deger(QStringLiteral("para_birimi")));
             if (pb.isEmpty()) pb = QStringLiteral("TRY");
             odeme::hesap_ekle(
@@ -553,6 +619,15 @@ Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
         izler << iz;
         v.ayar_yaz(IZ_AYARI, izler.join(u','));
     }
+    return o;
+}
+
+}  // namespace
+
+Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
+    Baglanti db(yol, Baglanti::Kip::SaltOku);
+    const QString iz = parmak_izi(yol);
+    Ozet o = v.islem([&] { return aktar_govde(v, db, iz, firma_bilgisi); });
     db.kapat();
     return o;
 }

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "cekirdek/kayit.h"
+#include "cekirdek/logo.h"
 
 namespace veri {
 class Baglanti;
@@ -30,6 +31,7 @@ struct Ozet {
     QStringList atlanan;  // what was left out, in the order met
     QList<Fark> farklar;
     qint64 okunamayan = 0;  // rows left out for a value that could not be read
+    qint64 eslesen = 0;     // un-numbered movements counted as their un-numbered invoice
 };
 
 // Whether `yol` is a legacy database (tables `cariler` and `cari_hareketleri`). Any
@@ -48,13 +50,13 @@ struct Firma {
 Firma firma(const QString& yol);
 
 // Largest logo file read; larger ones are left out.
-inline constexpr qint64 LOGO_SINIR = 8 * 1024 * 1024;
-// The image file at `yol` decoded, scaled into 1200 × 1200 and re-encoded as PNG;
-// empty when it is missing, too large or not an image.
+inline constexpr qint64 LOGO_SINIR = logo::DOSYA_SINIR;
+// The image file at `yol` as the stored logo (logo::dosyadan); empty when it is missing,
+// too large or not an image.
 QByteArray logo_oku(const QString& yol);
 
-// Imports the legacy database `yol` into `v` (Veri and the core services write each
-// record in its own transaction). `firma_bilgisi`: also the company card and logo.
+// Imports the legacy database `yol` into `v` in one transaction: an error that ends the
+// import leaves `v` as it was. `firma_bilgisi`: also the company card and logo.
 Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi = true);
 
 // SHA-256 of the legacy file, hex; empty when it cannot be read.

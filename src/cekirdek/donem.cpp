@@ -215,7 +215,9 @@ QList<Firma> firmalar(const QStringList& yollar) {
             if (a.yil != b.yil) return a.yil > b.yil;
             return a.yol < b.yol;
         });
-    std::stable_sort(l.begin(), l.end(), [](const Firma& a, const Firma& b) { return veri::tr_once(a.unvan, b.unvan); });
+    std::stable_sort(l.begin(), l.end(), [](const Firma& a, const Firma& b) {
+        return veri::tr_once(a.unvan, b.unvan);
+    });
     return l;
 }
 

@@ -66,9 +66,9 @@ UCollator* turkce_sirala_ac() {
 
 int turkce_sirala(void* c, int na, const void* a, int nb, const void* b) {
     UErrorCode d = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(static_cast<UCollator*>(c),
-                                                static_cast<const char*>(a), na,
-                                                static_cast<const char*>(b), nb, &d);
+    const UCollationResult r =
+        ucol_strcollUTF8(static_cast<UCollator*>(c), static_cast<const char*>(a), na,
+                         static_cast<const char*>(b), nb, &d);
     if (U_FAILURE(d)) {
         const int n = std::min(na, nb);
         const int k = n ? std::memcmp(a, b, size_t(n)) : 0;
@@ -872,9 +872,7 @@ QString like_kacir(const QString& s) {
     return r;
 }
 
-QString ara_deseni(const QString& ara) {
-    return u'%' + like_kacir(tr_kucuk(ara.trimmed())) + u'%';
-}
+QString ara_deseni(const QString& ara) { return u'%' + like_kacir(tr_kucuk(ara.trimmed())) + u'%'; }
 
 QString simdi() {
     // Local time costs a look at the time-zone file; within one second the text is the same.

@@ -122,6 +122,9 @@ TEST_F(EskiAktar, AccountsInvoicesMovementsAndBalancesOfAConsistentFile) {
     EXPECT_EQ(o.okunamayan, 0);
     EXPECT_EQ(o.atlanan,
               QStringList({"2 teklif / sipariş / irsaliye aktarılmadı (bu sürümde yok).",
+                           "1 iptal edilmiş fatura aktarılmadı.",
+                           "1 cari hareketi, tutarı sıfır olduğu için aktarılmadı.",
+                           "1 cari hareketi, türü tanınmadığı için aktarılmadı.",
                            "Portföyde 2 çek var; tahsilat ekranından çek / senet olarak girin."}));
 
     EXPECT_EQ(v->firma().metin("unvan"), "Eski Ticaret Ltd.");
@@ -193,13 +196,15 @@ TEST_F(EskiAktar, InvoiceMovementsMatchByAccountAndNumberAndDifferencesAreListed
     yaz("INSERT INTO belgeler VALUES (1,'fatura','',1,'2026-03-01','F-1','','',''),"
         "(2,'fatura_alis','',2,'2026-03-02','','','','')");
     yaz("INSERT INTO belge_satirlari VALUES (1,1,'Mal','',1,100,0,0),(2,2,'Mal','',1,30,0,0)");
-    // The other account's note with the same number is its own; an empty number matches nothing.
+    // The other account's note with the same number is its own; the un-numbered purchase and
+    // its un-numbered credit of the same day and amount are one document.
     yaz("INSERT INTO cari_hareketleri VALUES (1,1,'2026-03-01','F-1','borc',100,'',''),"
         "(2,2,'2026-03-01','F-1','borc',20,'',''),"
         "(3,2,'2026-03-02','','alacak',30,'','')");
     const aktar_eski::Ozet o = aktar_eski::aktar(*v, eski);
     EXPECT_EQ(o.fatura, 2);
-    EXPECT_EQ(o.hareket, 2);
+    EXPECT_EQ(o.hareket, 1);
+    EXPECT_EQ(o.eslesen, 1);
     const qint64 iki = say("SELECT id FROM cari WHERE unvan='İki'");
     EXPECT_EQ(say("SELECT yon = 'alis' FROM fatura WHERE cari_id=?", {iki}), 1);
     EXPECT_EQ(o.farklar.size(), 2);

@@ -17,9 +17,9 @@
 namespace {
 
 // The names as typed, and the same names in Turkish alphabetical order.
-const QStringList ADLAR = {"Çağlar", "Cem",   "İnci", "Irmak",  "Şimşek", "Sena", "Öztürk",
-                           "Oya",    "Zeynep", "çiçek", "ışık", "ahmet", "Ümit", "Gül",
-                           "Ğıda",   "Tezgâh", "Çelik Profil"};
+const QStringList ADLAR = {"Çağlar", "Cem", "İnci",   "Irmak",  "Şimşek",      "Sena",
+                           "Öztürk", "Oya", "Zeynep", "çiçek",  "ışık",        "ahmet",
+                           "Ümit",   "Gül", "Ğıda",   "Tezgâh", "Çelik Profil"};
 const QStringList SIRALI = {"ahmet", "Cem",    "Çağlar", "Çelik Profil", "çiçek", "Gül",
                             "Ğıda",  "Irmak",  "ışık",   "İnci",         "Oya",   "Öztürk",
                             "Sena",  "Şimşek", "Tezgâh", "Ümit",         "Zeynep"};
@@ -62,13 +62,12 @@ TEST(TurkceKarsilastirma, AlphabetCaseAndDottedI) {
         int isaret;
     };
     const Durum durumlar[] = {
-        {"c", "ç", -1},       {"ç", "d", -1}, {"g", "ğ", -1}, {"ğ", "h", -1},
-        {"h", "ı", -1},       {"ı", "i", -1}, {"i", "j", -1}, {"o", "ö", -1},
-        {"ö", "p", -1},       {"s", "ş", -1}, {"ş", "t", -1}, {"u", "ü", -1},
-        {"ü", "v", -1},       {"y", "z", -1}, {"z", "Ç", 1},
-        {"Ali", "ali", 0},    {"ÇİÇEK", "çiçek", 0},         {"IŞIK", "ışık", 0},
-        {"I", "i", -1},       {"İ", "ı", 1},  {"Irmak", "İnci", -1},
-        {"", "a", -1},        {"Cem", "Çağlar", -1},
+        {"c", "ç", -1},        {"ç", "d", -1},      {"g", "ğ", -1},        {"ğ", "h", -1},
+        {"h", "ı", -1},        {"ı", "i", -1},      {"i", "j", -1},        {"o", "ö", -1},
+        {"ö", "p", -1},        {"s", "ş", -1},      {"ş", "t", -1},        {"u", "ü", -1},
+        {"ü", "v", -1},        {"y", "z", -1},      {"z", "Ç", 1},         {"Ali", "ali", 0},
+        {"ÇİÇEK", "çiçek", 0}, {"IŞIK", "ışık", 0}, {"I", "i", -1},        {"İ", "ı", 1},
+        {"Irmak", "İnci", -1}, {"", "a", -1},       {"Cem", "Çağlar", -1},
     };
     for (const Durum& d : durumlar) {
         const int r = veri::tr_karsilastir(QString::fromUtf8(d.a), QString::fromUtf8(d.b));
@@ -111,12 +110,13 @@ TEST_F(TurkceSira, CoreListsOrderNamesTheTurkishWay) {
 
 TEST_F(TurkceSira, SalesReportsBreakTiesByName) {
     QList<qint64> idler;
-    for (const QString& ad : ADLAR) idler << cari::ekle(*v, Kayit{{"unvan", ad}, {"tur", "musteri"}});
+    for (const QString& ad : ADLAR)
+        idler << cari::ekle(*v, Kayit{{"unvan", ad}, {"tur", "musteri"}});
     for (int i = 0; i < ADLAR.size(); ++i)
-        fatura::kaydet(*v,
-                       Kayit{{"yon", "satis"}, {"cari_id", idler[i]}, {"tarih", "2024-03-01"}},
-                       {Kayit{{"ad", ADLAR[i]}, {"miktar", "1"}, {"fiyat", "50"}, {"kdv_oran", 20}}},
-                       "kesildi");
+        fatura::kaydet(
+            *v, Kayit{{"yon", "satis"}, {"cari_id", idler[i]}, {"tarih", "2024-03-01"}},
+            {Kayit{{"ad", ADLAR[i]}, {"miktar", "1"}, {"fiyat", "50"}, {"kdv_oran", 20}}},
+            "kesildi");
     EXPECT_EQ(sutun(rapor::cari_satis(*v, "2024-01-01", "2024-12-31"), "unvan"), SIRALI);
     EXPECT_EQ(sutun(rapor::urun_satis(*v, "2024-01-01", "2024-12-31"), "ad"), SIRALI);
 }

@@ -254,7 +254,7 @@ TEST_F(UrunDosya, SearchingAndOrderUnderTurkishRules) {
     EXPECT_EQ(ara("özel"), QStringList{"Kodlu"});
     EXPECT_EQ(ara("u00001"), QStringList{"IŞIK"});  // by generated code
     EXPECT_EQ(ara("u0001"), QStringList{"Ütü"});    // U00010
-    EXPECT_EQ(ara("_").size(), 0);  // taken literally
+    EXPECT_EQ(ara("_").size(), 0);                  // taken literally
     EXPECT_EQ(ara("%").size(), 0);
     EXPECT_EQ(ara("   ").size(), 11);
     EXPECT_EQ(ara("").size(), 11);

@@ -139,13 +139,13 @@ void Arama::_ara() {
                   QStringLiteral("cari"), [a, cid] { a->cari_ac(cid); });
         }
 
-        const Kayitlar faturalar =
-            v.q(QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, c.unvan "
-                               "FROM fatura f JOIN cari c ON c.id = f.cari_id "
-                               "WHERE trl(f.no) LIKE ? ESCAPE '\\' OR trl(c.unvan) LIKE ? ESCAPE '\\' "
-                               "ORDER BY f.tarih "
-                               "DESC, f.id DESC LIMIT 10"),
-                {p, p});
+        const Kayitlar faturalar = v.q(
+            QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, c.unvan "
+                           "FROM fatura f JOIN cari c ON c.id = f.cari_id "
+                           "WHERE trl(f.no) LIKE ? ESCAPE '\\' OR trl(c.unvan) LIKE ? ESCAPE '\\' "
+                           "ORDER BY f.tarih "
+                           "DESC, f.id DESC LIMIT 10"),
+            {p, p});
         for (const Kayit& f : faturalar) {
             QString no = f.metin(QStringLiteral("no"));
             if (no.isEmpty()) no = QStringLiteral("Taslak");

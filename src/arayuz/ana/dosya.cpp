@@ -123,37 +123,33 @@ void AnaPencere::eski_aktar() {
         return;
     aktar_eski::Ozet o;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool yedeklendi = false;
     try {
         yedek::al(v(), QStringLiteral("aktarim_oncesi"));
+        yedeklendi = true;
         o = aktar_eski::aktar(v(), yol);
     } catch (...) {
         QApplication::restoreOverrideCursor();
-        ortak::hata(this, QStringLiteral("Aktarım yapılamadı: ") +
-                              ortak::hata_metni(std::current_exception()));
+        // The import is one transaction: a failure leaves the file as it was.
+        QString m =
+            QStringLiteral("Aktarım yapılamadı: ") + ortak::hata_metni(std::current_exception());
+        if (yedeklendi)
+            m += QStringLiteral(
+                "\n\nVeri dosyasında hiçbir değişiklik yapılmadı; aktarım öncesi yedek "
+                "saklandı.");
+        ortak::hata(this, m);
         return;
     }
     QApplication::restoreOverrideCursor();
-    QString m = QStringLiteral(
-                    "Aktarılan: %1 cari, %2 ürün, %3 fatura, %4 cari hareketi, %5 kasa / "
-                    "banka hesabı.")
-                    .arg(o.cari)
-                    .arg(o.urun)
-                    .arg(o.fatura)
-                    .arg(o.hareket)
-                    .arg(o.hesap);
-    if (!o.atlanan.isEmpty()) m += QStringLiteral("\n\n") + o.atlanan.join(u'\n');
-    if (!o.farklar.isEmpty()) {
-        m += QStringLiteral("\n\nBakiyesi eski programdan farklı çıkan cariler (eski → yeni):\n");
-        QStringList satirlar;
-        for (const auto& [unvan, eski, yeni] : o.farklar.mid(0, 15))
-            satirlar << QStringLiteral("• ") + unvan + QStringLiteral(": ") + ortak::para_tr(eski) +
-                            QStringLiteral(" → ") + ortak::para_tr(yeni);
-        m += satirlar.join(u'\n');
-        m += QStringLiteral(
-            "\nFark, eski programın bazı kayıtları bakiyeye işlememesinden olabilir; "
-            "ekstreyi kontrol edin.");
-    }
-    ortak::bilgi(this, m);
+    ortak::bilgi(this, baslangic::eski_aktarim_ozeti(
+                           QStringLiteral("Aktarılan: %1 cari, %2 ürün, %3 fatura, %4 cari "
+                                          "hareketi, %5 kasa / banka hesabı.")
+                               .arg(o.cari)
+                               .arg(o.urun)
+                               .arg(o.fatura)
+                               .arg(o.hareket)
+                               .arg(o.hesap),
+                           o));
     degisti();
 }
 

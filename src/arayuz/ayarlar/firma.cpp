@@ -1,12 +1,9 @@
 // Settings dialog: the company tab (company card, tax-number check, province and
 // district, logo).
-#include <QBuffer>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -19,14 +16,12 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/il_ilce.h"
 #include "cekirdek/kontrol.h"
+#include "cekirdek/logo.h"
 
 namespace T = tema;
 namespace K = kontrol;
 
 namespace {
-
-// Widest logo stored; wider images are scaled down to it.
-constexpr int LOGO_EN = 800;
 
 QString metin(const Kayit& k, const char* ad) {
     const QVariant d = k.deger(QString::fromLatin1(ad));
@@ -148,23 +143,18 @@ void AyarlarDialog::_logo_sec() {
     const QString yol = ortak::dosya_sor(this, QStringLiteral("Logo"), {},
                                          QStringLiteral("Resim (*.png *.jpg *.jpeg *.bmp)"));
     if (yol.isEmpty()) return;
-    // Decoded by its content, whatever its name says; only the re-encoded image is kept.
-    QImageReader okuyucu(yol);
-    okuyucu.setDecideFormatFromContent(true);
-    QImage resim = okuyucu.read();
-    if (resim.isNull()) {
+    // Decoded by its content, whatever its name says; only the re-encoded image is kept,
+    // within 800 × 800 pixels.
+    const logo::Logo l = logo::dosyadan(yol);
+    if (l.durum == logo::Durum::Buyuk) {
+        ortak::hata(this, QStringLiteral("Resim çok büyük: en çok 8 MB ve 20000 piksel olabilir."));
+        return;
+    }
+    if (l.durum != logo::Durum::Tamam) {
         ortak::hata(this, QStringLiteral("Resim okunamadı."));
         return;
     }
-    if (resim.width() > LOGO_EN) resim = resim.scaledToWidth(LOGO_EN, Qt::SmoothTransformation);
-    QByteArray png;
-    QBuffer tampon(&png);
-    tampon.open(QIODevice::WriteOnly);
-    if (!resim.save(&tampon, "PNG") || png.isEmpty()) {
-        ortak::hata(this, QStringLiteral("Resim okunamadı."));
-        return;
-    }
-    _logo_ayarla(png);
+    _logo_ayarla(l.png);
 }
 
 void AyarlarDialog::_logo_ayarla(const QByteArray& veri) {

@@ -58,6 +58,26 @@ QString baslangic::eski_veritabani_sec(QWidget* ust) {
     return yol;
 }
 
+QString baslangic::eski_aktarim_ozeti(const QString& sayilar, const aktar_eski::Ozet& o) {
+    constexpr int GOSTERILEN = 15;
+    QString m = sayilar;
+    if (!o.atlanan.isEmpty()) m += QStringLiteral("\n\n") + o.atlanan.join(u'\n');
+    if (!o.farklar.isEmpty()) {
+        m += QStringLiteral("\n\nBakiyesi eski programdan farklı çıkan cariler (eski → yeni):\n");
+        QStringList satirlar;
+        for (const auto& [unvan, eski, yeni] : o.farklar.mid(0, GOSTERILEN))
+            satirlar << QStringLiteral("• ") + unvan + QStringLiteral(": ") + ortak::para_tr(eski) +
+                            QStringLiteral(" → ") + ortak::para_tr(yeni);
+        if (o.farklar.size() > GOSTERILEN)
+            satirlar << QStringLiteral("• … ve %1 cari daha").arg(o.farklar.size() - GOSTERILEN);
+        m += satirlar.join(u'\n');
+        m += QStringLiteral(
+            "\nFark, eski programın bazı kayıtları bakiyeye işlememesinden olabilir; "
+            "ekstreyi kontrol edin.");
+    }
+    return m;
+}
+
 void Giris::_eski() {
     const QString yol = baslangic::eski_veritabani_sec(this);
     if (yol.isEmpty()) return;
@@ -72,15 +92,18 @@ void Giris::_eski() {
         o = aktar_eski::aktar(*d.v, yol);
     } catch (const std::exception& e) {
         d.v->kapat();
-        ortak::hata(this, QStringLiteral("Aktarım yapılamadı: ") + ortak::hata_metni(e));
+        // The import is one transaction: the new file keeps only what its dialog wrote.
+        ortak::hata(this, QStringLiteral("Aktarım yapılamadı: ") + ortak::hata_metni(e) +
+                              QStringLiteral("\n\nYeni dosyaya eski programdan hiçbir kayıt "
+                                             "yazılmadı."));
         return;
     }
-    QString m = QStringLiteral("Aktarıldı: %1 cari, %2 ürün, %3 fatura, %4 hareket.")
-                    .arg(o.cari)
-                    .arg(o.urun)
-                    .arg(o.fatura)
-                    .arg(o.hareket);
-    if (!o.atlanan.isEmpty()) m += QStringLiteral("\n\n") + o.atlanan.join(u'\n');
-    ortak::bilgi(this, m);
+    ortak::bilgi(this, baslangic::eski_aktarim_ozeti(
+                           QStringLiteral("Aktarıldı: %1 cari, %2 ürün, %3 fatura, %4 hareket.")
+                               .arg(o.cari)
+                               .arg(o.urun)
+                               .arg(o.fatura)
+                               .arg(o.hareket),
+                           o));
     _yeni_acildi(d.v);
 }

@@ -252,8 +252,8 @@ bool _Siralayici::lessThan(const QModelIndex& a, const QModelIndex& b) const {
         }
     }
     const auto* m = qobject_cast<const TabloModel*>(sourceModel());
-    const bool tarih = m && a.column() < m->kolonlar().size() &&
-                       m->kolonlar()[a.column()].tip == u"tarih";
+    const bool tarih =
+        m && a.column() < m->kolonlar().size() && m->kolonlar()[a.column()].tip == u"tarih";
     return _metin_once(x, y, tarih);
 }
 

@@ -20,9 +20,9 @@ namespace {
 
 using ana_test::AnaTest;
 
-const QStringList ADLAR = {"Çağlar", "Cem",    "İnci", "Irmak", "Şimşek", "Sena",
-                           "Öztürk", "Oya",    "Zeynep", "çiçek", "ışık", "ahmet"};
-const QStringList SIRALI = {"ahmet", "Cem", "Çağlar", "çiçek", "Irmak", "ışık",
+const QStringList ADLAR = {"Çağlar", "Cem", "İnci",   "Irmak", "Şimşek", "Sena",
+                           "Öztürk", "Oya", "Zeynep", "çiçek", "ışık",   "ahmet"};
+const QStringList SIRALI = {"ahmet", "Cem", "Çağlar", "çiçek", "Irmak",  "ışık",
                             "İnci",  "Oya", "Öztürk", "Sena",  "Şimşek", "Zeynep"};
 // Titles with the LIKE special characters, and one that a wildcard "_" would match.
 const QStringList OZEL = {"Yüzde %50 Ltd", "Alt_Çizgi Ltd", "Ters\\Bölü AŞ", "AB1 Ticaret"};
@@ -59,11 +59,12 @@ class TurkceSayfa : public AnaTest {
             const qint64 cid = cari::ekle(*v, Kayit{{"unvan", ad}, {"tur", "musteri"}});
             urun::ekle(*v, Kayit{{"ad", ad}});
             if (!OZEL.contains(ad)) continue;
-            fatura::kaydet(*v, Kayit{{"yon", "satis"}, {"cari_id", cid}, {"tarih", bugun}},
-                           {Kayit{{"ad", "Kalem"}, {"miktar", "1"}, {"fiyat", "10"}, {"kdv_oran", 20}}},
-                           "kesildi");
-            odeme::kaydet(*v, Kayit{{"yon", "tahsilat"}, {"tarih", bugun}, {"cari_id", cid},
-                                    {"tutar", "5"}});
+            fatura::kaydet(
+                *v, Kayit{{"yon", "satis"}, {"cari_id", cid}, {"tarih", bugun}},
+                {Kayit{{"ad", "Kalem"}, {"miktar", "1"}, {"fiyat", "10"}, {"kdv_oran", 20}}},
+                "kesildi");
+            odeme::kaydet(
+                *v, Kayit{{"yon", "tahsilat"}, {"tarih", bugun}, {"cari_id", cid}, {"tutar", "5"}});
         }
         pencere([](const QString& k, AnaPencere* a) -> Sayfa* {
             if (k == u"cariler") return new CarilerSayfasi(a);

@@ -1,0 +1,136 @@
+// The legacy import's summary on the start screen and in the main window: differing
+// balances named in both, and a failed import that changes nothing and says so.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "arayuz/ana/ana_ortak.h"
+#include "arayuz/baslangic/baslangic.h"
+#include "cekirdek/aktar_eski.h"
+#include "cekirdek/veri.h"
+#include "yardim/eski_db.h"
+#include "yardim/sahte_kanca.h"
+#include "yardim/uygulama.h"
+#include "yardim/yardim.h"
+
+namespace {
+
+// A legacy file of `n` accounts whose stored balances (i lira) the import does not match.
+void farkli_bakiyeler(const QString& eski, int n) {
+    yardim::eski_olustur(eski);
+    veri::Baglanti db(eski);
+    for (int i = 1; i <= n; ++i)
+        db.yaz("INSERT INTO cariler VALUES (?, ?, 'musteri', '', '', '', '', ?)",
+               {i, QStringLiteral("Cari %1").arg(i), i});
+}
+
+class StartEkrani : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        yardim::uygulama();
+        eski_veri = qgetenv("TARVELO_CARI_VERI");
+        klasor = tmp.yol("Veri");
+        qputenv("TARVELO_CARI_VERI", klasor.toUtf8());
+        k.pencere = [&](QDialog& d) {
+            auto& y = dynamic_cast<YeniFirma&>(d);
+            y.unvan->setText("Yeni Firma");
+            y.klasor->setText(klasor);
+            y.olustur_b->click();
+            return d.result();
+        };
+    }
+    void TearDown() override { qputenv("TARVELO_CARI_VERI", eski_veri); }
+    yardim::GeciciKlasor tmp;
+    yardim::SahteKancalar k;
+    QString klasor;
+    QByteArray eski_veri;
+};
+
+}  // namespace
+
+TEST_F(StartEkrani, TheSummaryNamesTheAccountsWhoseBalancesDiffer) {
+    const QString eski = tmp.yol("eski.db");
+    farkli_bakiyeler(eski, 17);
+    Giris g;
+    k.acma_cevaplari = QStringList{eski};
+    g.eski_b->click();
+    ASSERT_EQ(k.kutular.size(), 1);
+    const QString ozet = k.kutular[0].metin;
+    EXPECT_TRUE(
+        ozet.startsWith("Aktarıldı: 17 cari, 0 ürün, 0 fatura, 0 hareket.\n\n"
+                        "Bakiyesi eski programdan farklı çıkan cariler (eski → yeni):\n"
+                        "• Cari 1: 1,00 ₺ → 0,00 ₺\n"
+                        "• Cari 2: 2,00 ₺ → 0,00 ₺\n"))
+        << ozet.toStdString();
+    EXPECT_TRUE(ozet.contains("• Cari 15: 15,00 ₺ → 0,00 ₺\n• … ve 2 cari daha\n"))
+        << ozet.toStdString();
+    EXPECT_FALSE(ozet.contains("• Cari 16:"));
+    EXPECT_TRUE(
+        ozet.endsWith("\nFark, eski programın bazı kayıtları bakiyeye işlememesinden "
+                      "olabilir; ekstreyi kontrol edin."));
+}
+
+TEST_F(StartEkrani, AFailedImportLeavesTheNewFileWithoutLegacyRows) {
+    const QString eski = tmp.yol("eski.db");
+    farkli_bakiyeler(eski, 3);
+    {
+        veri::Baglanti db(eski);
+        db.yaz("INSERT INTO urunler VALUES (1,'','K','Adet','1','1',20,'TRY')");
+    }
+    Giris g;
+    k.acma_cevaplari = QStringList{eski};
+    g.eski_b->click();
+    ASSERT_EQ(k.kutular.size(), 1);
+    EXPECT_EQ(k.kutular[0].metin,
+              "Aktarım yapılamadı: Ürün / hizmet adı boş olamaz.\n\n"
+              "Yeni dosyaya eski programdan hiçbir kayıt yazılmadı.");
+    const QStringList dosyalar = QDir(klasor).entryList({"*.kovd"});
+    ASSERT_EQ(dosyalar.size(), 1);
+    veri::Veri v(QDir(klasor).filePath(dosyalar[0]));
+    EXPECT_EQ(v.deger("SELECT COUNT(*) FROM cari").toInt(), 0);
+}
+
+using ana_test::AnaTest;
+
+TEST_F(AnaTest, AFailedImportFromTheMainWindowChangesNothingAndSaysSo) {
+    AnaPencere& a = pencere();
+    const QString eski = tmp.yol("eski.db");
+    farkli_bakiyeler(eski, 3);
+    {
+        veri::Baglanti db(eski);
+        db.yaz("INSERT INTO cari_hareketleri VALUES (1, 1, '2026-03-01', '', 'borc', 1, '', '')");
+        db.yaz("INSERT INTO kasalar VALUES ('   ', 5, 'TRY')");
+    }
+    ana_test::gunluk().clear();
+    kanca.acma_cevaplari = QStringList{eski};
+    kanca.cevaplar = QStringList{"Aktar"};
+    a.eski_aktar();
+    EXPECT_EQ(kanca.kutular.last().metin,
+              "Aktarım yapılamadı: Hesap adı boş olamaz.\n\n"
+              "Veri dosyasında hiçbir değişiklik yapılmadı; aktarım öncesi yedek saklandı.");
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toInt(), 0);
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM hareket").toInt(), 0);
+    EXPECT_EQ(
+        QDir(QFileInfo(yol).dir().filePath("Yedekler")).entryList({"*aktarim_oncesi*.kovd"}).size(),
+        1);
+    // Nothing was imported, so a second try is not warned about.
+    {
+        veri::Baglanti db(eski);
+        db.yaz("DELETE FROM kasalar");
+    }
+    kanca.acma_cevaplari = QStringList{eski};
+    kanca.cevaplar = QStringList{"Aktar"};
+    const int once = kanca.kutular.size();
+    a.eski_aktar();
+    ASSERT_EQ(kanca.kutular.size(), once + 2);  // the question, then the summary
+    EXPECT_TRUE(
+        kanca.kutular.last().metin.startsWith("Aktarılan: 3 cari, 0 ürün, 0 fatura, 1 cari "
+                                              "hareketi, 0 kasa / banka hesabı."))
+        << kanca.kutular.last().metin.toStdString();
+    EXPECT_TRUE(kanca.kutular.last().metin.contains("• Cari 2: 2,00 ₺ → 0,00 ₺"));
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toInt(), 3);
+    EXPECT_TRUE(ana_test::gunluk().contains("yenile:cariler"));
+}
