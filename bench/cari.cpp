@@ -155,6 +155,19 @@ void BM_liste_sira_turkce(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st) benchmark::DoNotOptimize(adimla(*o.v, liste_sql(false)));
 }
+// The titles alone sorted both ways: the collation's own cost, without the ledger sums.
+void BM_unvan_sira_nocase(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE NOCASE, id"));
+}
+void BM_unvan_sira_turkce(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id"));
+}
 void BM_liste_ara(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st) benchmark::DoNotOptimize(cari::liste(*o.v, ARA).size());
@@ -238,6 +251,8 @@ BENCHMARK(BM_liste_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_liste_veri_q)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_liste_sira_nocase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_liste_sira_turkce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_unvan_sira_nocase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_unvan_sira_turkce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_liste_ara)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_liste_ara_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ozet)->Unit(benchmark::kMillisecond);
