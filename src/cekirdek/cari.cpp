@@ -251,8 +251,9 @@ std::optional<qint64> vergi_no_ile_bul(Veri& v, const QVariant& vno) {
 
 QStringList gruplar(Veri& v) {
     QStringList l;
-    for (const Kayit& r : v.q(QStringLiteral("SELECT DISTINCT grup FROM cari WHERE grup IS NOT "
-                                             "NULL AND grup<>'' ORDER BY grup COLLATE TURKCE")))
+    for (const Kayit& r :
+         v.q(QStringLiteral("SELECT DISTINCT grup FROM cari WHERE grup IS NOT "
+                            "NULL AND grup<>'' ORDER BY grup COLLATE TURKCE, grup")))
         l << r.at(0).toString();
     return l;
 }

@@ -304,7 +304,7 @@ TEST_F(CariKart, FindByTaxNumberGroupsAndCurrency) {
     EXPECT_EQ(cari::vergi_no_ile_bul(*v, 1234567890LL), pasif);  // both passive: the lower id
 
     EXPECT_EQ(cari::gruplar(*v),
-              (QStringList{"Bayi", "bayi", "Şube"}));  // byte order, passive included
+              (QStringList{"Bayi", "bayi", "Şube"}));  // Turkish order, passive included
     EXPECT_EQ(cari::para(*v, 9999), "TRY");
     EXPECT_EQ(cari::para(*v, pasif), "TRY");
 }

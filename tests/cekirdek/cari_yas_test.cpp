@@ -204,12 +204,12 @@ TEST_F(CariYas, DeactivatedAccountsAreAgedInTitleOrder) {
     const QList<cari::YasSatiri> y = cari::yaslandirma(*v, "alacak", REF);
     ASSERT_EQ(y.size(), 3);
     EXPECT_EQ(y[0].unvan, "ali");
-    EXPECT_EQ(y[1].unvan, "Zeytin");
-    EXPECT_EQ(y[2].unvan, "Çınar");
+    EXPECT_EQ(y[1].unvan, "Çınar");
+    EXPECT_EQ(y[2].unvan, "Zeytin");
     EXPECT_EQ(y[0].dilimler, (std::array<qint64, 5>{0, 3, 0, 0, 0}));  // 30 days overdue
-    EXPECT_EQ(y[1].dilimler[0], 1);
-    EXPECT_EQ(y[1].en_eski, 0);
-    EXPECT_EQ(y[2].dilimler[4], 2);
+    EXPECT_EQ(y[2].dilimler[0], 1);
+    EXPECT_EQ(y[2].en_eski, 0);
+    EXPECT_EQ(y[1].dilimler[4], 2);
     EXPECT_EQ(cari::vadesi_gecen(*v, REF), 5);
 }
 

@@ -34,9 +34,9 @@ TEST_F(OdemeOrtam, AccountOrderPassiveAndBalances) {
     const qint64 pasif = hesap("Eski Kasa", "kasa");
     hesap_guncelle(*v, pasif, Kayit{{"aktif", 0}});
     EXPECT_EQ(adlar(hesaplar(*v)),
-              (QStringList{"Ana Kasa", "Merkez", "Diğer", "Zeta", "alfa", "Çınar"}));
+              (QStringList{"Ana Kasa", "Merkez", "alfa", "Çınar", "Diğer", "Zeta"}));
     EXPECT_EQ(adlar(hesaplar(*v, true)),
-              (QStringList{"Ana Kasa", "Eski Kasa", "Merkez", "Diğer", "Zeta", "alfa", "Çınar"}));
+              (QStringList{"Ana Kasa", "Eski Kasa", "Merkez", "alfa", "Çınar", "Diğer", "Zeta"}));
 
     gelir_gider(*v, zeta, 50000, "gelir", "2024-03-31");
     gelir_gider(*v, zeta, 20000, "gider", "2024-04-01");

@@ -596,19 +596,19 @@ TEST_F(Sirket, ExchangeDifferenceOfTheWorkedCompany) {
                                    {"EUR", QVariant::fromValue(Ondalik::oku("37.5").value())}};
     const Kayitlar r = rapor::kur_farki(*v, kurlar);
     ASSERT_EQ(r.size(), 3);
-    // Euro GmbH: -100 € at 37,5 = -3.750,00 against -3.612,34 booked.
-    EXPECT_EQ(r[0].tam("cari_id"), euro);
-    EXPECT_EQ(r[0].tam("doviz_bakiye"), -10000);
-    EXPECT_EQ(r[0].tam("tl_deger"), -375000);
-    EXPECT_EQ(r[0].tam("fark"), -375000 + 361234);
-    // Zeta Euro (deactivated): 50 € at 37,5 = 1.875,00 against 1.500,00.
-    EXPECT_EQ(r[1].tam("cari_id"), zeta);
-    EXPECT_EQ(r[1].tam("fark"), 187500 - 150000);
     // Çınar Ltd: 125 $ at 35 = 4.375,00 against 3.987,50.
-    EXPECT_EQ(r[2].tam("cari_id"), cinar);
-    EXPECT_EQ(r[2].tam("doviz_bakiye"), 12500);
-    EXPECT_EQ(r[2].tam("tl_defter"), 398750);
-    EXPECT_EQ(r[2].tam("fark"), 437500 - 398750);
+    EXPECT_EQ(r[0].tam("cari_id"), cinar);
+    EXPECT_EQ(r[0].tam("doviz_bakiye"), 12500);
+    EXPECT_EQ(r[0].tam("tl_defter"), 398750);
+    EXPECT_EQ(r[0].tam("fark"), 437500 - 398750);
+    // Euro GmbH: -100 € at 37,5 = -3.750,00 against -3.612,34 booked.
+    EXPECT_EQ(r[1].tam("cari_id"), euro);
+    EXPECT_EQ(r[1].tam("doviz_bakiye"), -10000);
+    EXPECT_EQ(r[1].tam("tl_deger"), -375000);
+    EXPECT_EQ(r[1].tam("fark"), -375000 + 361234);
+    // Zeta Euro (deactivated): 50 € at 37,5 = 1.875,00 against 1.500,00.
+    EXPECT_EQ(r[2].tam("cari_id"), zeta);
+    EXPECT_EQ(r[2].tam("fark"), 187500 - 150000);
 }
 
 // ---- VAT summary ----------------------------------------------------------------------

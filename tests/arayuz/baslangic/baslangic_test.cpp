@@ -284,12 +284,12 @@ TEST_F(Baslangic, CompaniesFromDefaultFolderRecentFilesAndThePreselectedFile) {
     Giris g({"", silinen, tmp.yol("Baska/beta.kovd")}, tmp.yol("Uzak/Çınar 2025.kovd"));
     EXPECT_EQ(g.son_dosyalar, (QStringList{silinen, tmp.yol("Baska/beta.kovd")}));
     EXPECT_EQ(firma_adlari(g),
-              (QStringList{"beta", "Demir Ticaret", "Çınar"}));  // plain code order
+              (QStringList{"beta", "Çınar", "Demir Ticaret"}));  // Turkish alphabetical order
     EXPECT_EQ(g.firma->currentText(), "Çınar");
     EXPECT_EQ(g._secili_yil()->yol, tmp.yol("Uzak/Çınar 2025.kovd"));
 
     // Years newest first, the newest marked; another company selects its newest year.
-    g.firma->setCurrentIndex(1);
+    g.firma->setCurrentIndex(2);
     EXPECT_EQ(yillar(g), (QStringList{"2025  (son yıl)", "2024", "2023"}));
     EXPECT_EQ(g.yil->currentIndex(), 0);
     g.firma->setCurrentIndex(0);

@@ -105,15 +105,15 @@ TEST_F(UrunlerTest, AramaVePasifler) {
     urun({{"ad", "Kalem"}, {"kod", "KX-İ9"}});
     const qint64 eski = urun({{"ad", "Eski kalem"}, {"aktif", 0}});
     s->yenile();
-    // By name as the data store orders it (letters outside ASCII after Z).
-    EXPECT_EQ(adlar(), (QStringList{"Kalem", "İplik", "ıspanak"}));
+    // By name as the data store orders it (Turkish alphabetical order: ı before i).
+    EXPECT_EQ(adlar(), (QStringList{"ıspanak", "İplik", "Kalem"}));
 
     const struct {
         const char* metin;
         QStringList beklenen;
     } aramalar[] = {
         {"iplik", {"İplik"}}, {"İPLİK", {"İplik"}}, {"ISPANAK", {"ıspanak"}},
-        {"kx-i", {"Kalem"}},  {"b2", {"ıspanak"}},  {"   ", {"Kalem", "İplik", "ıspanak"}},
+        {"kx-i", {"Kalem"}},  {"b2", {"ıspanak"}},  {"   ", {"ıspanak", "İplik", "Kalem"}},
         {"yok", {}},
     };
     for (const auto& a : aramalar) {
