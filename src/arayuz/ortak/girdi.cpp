@@ -66,6 +66,10 @@ KurKaynagi::KurKaynagi(ParaGiris* alan, const QString& tur)
         }
         if (yazildi) yazildi();
     });
+    // An emptied field holds no rate, however it was emptied.
+    connect(alan_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty() && tur_ != Tur::Yok) yok();
+    });
     yok();
 }
 
