@@ -448,10 +448,11 @@ qint64 odenen(veri::Veri& v, qint64 fid) {
     // A record linked the other way round (a collection against a sales return) settles
     // nothing.
     return v
-        .deger("SELECT COALESCE(SUM(o.tl_tutar),0) FROM odeme o JOIN fatura f ON f.id=o.fatura_id "
-               "WHERE o.fatura_id=? AND o.durum='gecerli' AND o.yon=CASE WHEN "
-               "(f.yon='satis')<>(COALESCE(f.tip,'')='IADE') THEN 'tahsilat' ELSE 'odeme' END",
-               {fid})
+        .deger(
+            "SELECT COALESCE(SUM(o.tl_tutar),0) FROM odeme o JOIN fatura f ON f.id=o.fatura_id "
+            "WHERE o.fatura_id=? AND o.durum='gecerli' AND o.yon=CASE WHEN "
+            "(f.yon='satis')<>(COALESCE(f.tip,'')='IADE') THEN 'tahsilat' ELSE 'odeme' END",
+            {fid})
         .toLongLong();
 }
 

@@ -507,8 +507,8 @@ void FaturaForm::_kaydet(const QString& istenen, bool pdf) {
     }
     const QString pb = para->currentText();
     if (pb != u"TRY" && !kur_kaynak->gecerli(pb, tarih->iso())) {
-        ortak::hata(this, ortak::kur_yok_mesaji(QStringLiteral("Kur (1 döviz = TL)"), pb,
-                                                tarih->iso()));
+        ortak::hata(this,
+                    ortak::kur_yok_mesaji(QStringLiteral("Kur (1 döviz = TL)"), pb, tarih->iso()));
         kur->setFocus(Qt::OtherFocusReason);
         return;
     }

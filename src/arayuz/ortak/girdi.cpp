@@ -250,8 +250,7 @@ void KurGiris::al() {
     }).detach();
 }
 
-void KurGiris::_kur_geldi(quint64 no, const QString& pb, const QString& gun,
-                          const KurCevabi& c) {
+void KurGiris::_kur_geldi(quint64 no, const QString& pb, const QString& gun, const KurCevabi& c) {
     // A newer request is on its way, or the user typed a rate: this answer is stale.
     if (no != son_istek_) return;
     bekliyor_ = false;

@@ -587,8 +587,8 @@ void OdemeForm::_kaydet(bool makbuz) {
         return;
     }
     if (cari_kur_alan->isVisibleTo(this) && !cari_kur->gecerli()) {
-        ortak::hata(this, ortak::kur_yok_mesaji(QStringLiteral("Cari kuru (1 ") +
-                                                    cari_kur->para() + QStringLiteral(" = TL)"),
+        ortak::hata(this, ortak::kur_yok_mesaji(QStringLiteral("Cari kuru (1 ") + cari_kur->para() +
+                                                    QStringLiteral(" = TL)"),
                                                 cari_kur->para(), tarih->iso()));
         cari_kur->giris->setFocus();
         return;

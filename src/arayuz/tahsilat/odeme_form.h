@@ -112,8 +112,8 @@ class OdemeForm : public QDialog {
     struct Kanal;
     std::shared_ptr<Kanal> kanal_;
     quint64 _kur_no = 0;   // number of the rate request whose answer counts
-    bool _kur_bekliyor = false;        // its answer is still to come
-    QString _kur_para, _kur_tarih;     // what it asked for
+    bool _kur_bekliyor = false;     // its answer is still to come
+    QString _kur_para, _kur_tarih;  // what it asked for
     QString _onceki_para;  // currency before the latest change
     // Forgets the rate request on its way (its answer will be dropped).
     void _kur_birak();

@@ -168,7 +168,8 @@ TEST_F(IadeOdeme, SalesReturnIsRefundedInPartsUntilPaid) {
 
     // Cancelling the first refund reopens the return with 60 to pay.
     const qint64 ilk =
-        v->deger("SELECT MIN(id) FROM odeme WHERE fatura_id=? AND yon='odeme'", {iade}).toLongLong();
+        v->deger("SELECT MIN(id) FROM odeme WHERE fatura_id=? AND yon='odeme'", {iade})
+            .toLongLong();
     odeme::iptal(*v, ilk);
     w->degisti();
     EXPECT_EQ(fatura::odenen(*v, iade), 4000);
@@ -200,8 +201,8 @@ TEST_F(IadeOdeme, PurchaseReturnIsCollectedFromTheSupplier) {
 
 TEST_F(IadeOdeme, TheInvoiceFormRefundsItsReturn) {
     const qint64 iade = fatura("satis", musteri, "IADE", "100");
-    odeme::kaydet(*v, Kayit{{"yon", "odeme"}, {"cari_id", musteri}, {"tutar", "30"},
-                            {"fatura_id", iade}});
+    odeme::kaydet(
+        *v, Kayit{{"yon", "odeme"}, {"cari_id", musteri}, {"tutar", "30"}, {"fatura_id", iade}});
     FaturaForm f(*v, QStringLiteral("satis"), iade, std::nullopt, w.get());
     Gorulen g;
     odemeyi_kaydet(g, {});

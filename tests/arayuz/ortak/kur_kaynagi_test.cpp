@@ -74,9 +74,10 @@ class KurFormlari : public ::testing::Test {
         a.tcmb_kok = sunucu->kok();
         a.duz_http_izni = true;
         doviz::ayarla(a);
-        yanit(QDate::fromString(G1, Qt::ISODate), liste("03.03.2025", "36.10", "36.20", "38.10", "38.20"),
-              GEC_MS);
-        yanit(QDate::fromString(G2, Qt::ISODate), liste("04.03.2025", "36.50", "36.60", "38.50", "38.60"));
+        yanit(QDate::fromString(G1, Qt::ISODate),
+              liste("03.03.2025", "36.10", "36.20", "38.10", "38.20"), GEC_MS);
+        yanit(QDate::fromString(G2, Qt::ISODate),
+              liste("04.03.2025", "36.50", "36.60", "38.50", "38.60"));
         // The forms' own date is the real today: the service's "today" list, late too.
         yanit(std::nullopt, liste("02.06.2025", "39.00", "39.10", "41.00", "41.10"), GEC_MS);
         // The real service behind the kit's hook.
@@ -92,8 +93,7 @@ class KurFormlari : public ::testing::Test {
         EXPECT_TRUE(QTest::qWaitFor(
             [] {
                 return ortak::KurGiris::_suren_getirmeler() == 0 &&
-                       OdemeForm::_suren_getirmeler() == 0 &&
-                       FaturaForm::_suren_getirmeler() == 0;
+                       OdemeForm::_suren_getirmeler() == 0 && FaturaForm::_suren_getirmeler() == 0;
             },
             10000));
         QCoreApplication::processEvents();
@@ -120,7 +120,8 @@ class KurFormlari : public ::testing::Test {
         return v->ekle(QStringLiteral("cari"), Kayit{{"unvan", unvan}, {"para", pb}});
     }
     qint64 say(const char* tablo) {
-        return v->deger(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tablo)).toLongLong();
+        return v->deger(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tablo))
+            .toLongLong();
     }
     static bool bosta(QPushButton* b) {
         return QTest::qWaitFor([b] { return b->isEnabled(); }, 5000);
@@ -340,18 +341,18 @@ TEST_F(KurFormlari, NoForeignRecordCarriesTheLiraDefault) {
     FaturaForm f(*v, QStringLiteral("alis"), std::nullopt, dolar);
     f.kur->setText(QStringLiteral("1"));
     f.kes_b->click();
-    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM odeme WHERE para<>'TRY' AND CAST(kur AS REAL)=1")
-                  .toInt() +
-                  v->deger("SELECT COUNT(*) FROM fatura WHERE para<>'TRY' AND CAST(kur AS REAL)=1")
-                      .toInt(),
-              0);
+    EXPECT_EQ(
+        v->deger("SELECT COUNT(*) FROM odeme WHERE para<>'TRY' AND CAST(kur AS REAL)=1").toInt() +
+            v->deger("SELECT COUNT(*) FROM fatura WHERE para<>'TRY' AND CAST(kur AS REAL)=1")
+                .toInt(),
+        0);
 }
 
 // ---- Cheque and note collection ------------------------------------------------------------
 
 TEST_F(KurFormlari, CollectionDialogOffersOnlyAccountsTheCoreTakes) {
-    const qint64 usd_banka = odeme::hesap_ekle(
-        *v, Kayit{{"ad", "Dolar Hesabı"}, {"tur", "banka"}, {"para", "USD"}});
+    const qint64 usd_banka =
+        odeme::hesap_ekle(*v, Kayit{{"ad", "Dolar Hesabı"}, {"tur", "banka"}, {"para", "USD"}});
     odeme::hesap_ekle(*v, Kayit{{"ad", "Euro Hesabı"}, {"tur", "banka"}, {"para", "EUR"}});
     odeme::hesap_ekle(*v, Kayit{{"ad", "TL Banka"}, {"tur", "banka"}, {"para", "TRY"}});
     auto cek = [&](const char* pb) {
@@ -379,8 +380,8 @@ TEST_F(KurFormlari, CollectionDialogOffersOnlyAccountsTheCoreTakes) {
         EXPECT_EQ(gorulen, d.beklenen) << d.pb;
         // Every account offered is one the core books the paper on.
         for (int i = 0; i < e.hesap->count(); ++i) {
-            EXPECT_NO_THROW(odeme::evrak_durum(*v, oid, QStringLiteral("tahsil"),
-                                               e.hesap->itemData(i)))
+            EXPECT_NO_THROW(
+                odeme::evrak_durum(*v, oid, QStringLiteral("tahsil"), e.hesap->itemData(i)))
                 << d.pb << " " << gorulen[i].toStdString();
             odeme::evrak_durum(*v, oid, QStringLiteral("portfoy"));
         }
