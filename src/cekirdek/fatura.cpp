@@ -437,10 +437,21 @@ Kayitlar liste(veri::Veri& v, const QVariant& yon, const QVariant& ara, const QV
     return v.q(sql, p);
 }
 
+QString odeme_yonu(const Kayit& f) {
+    const bool satis = f.metin("yon") == QLatin1String("satis");
+    const bool iade = f.metin("tip") == QLatin1String("IADE");
+    return satis != iade ? QStringLiteral("tahsilat") : QStringLiteral("odeme");
+}
+
 qint64 odenen(veri::Veri& v, qint64 fid) {
+    // A record linked the other way round (a collection against a sales return) settles
+    // nothing.
     return v
-        .deger("SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE fatura_id=? AND durum='gecerli'",
-               {fid})
+        .deger(
+            "SELECT COALESCE(SUM(o.tl_tutar),0) FROM odeme o JOIN fatura f ON f.id=o.fatura_id "
+            "WHERE o.fatura_id=? AND o.durum='gecerli' AND o.yon=CASE WHEN "
+            "(f.yon='satis')<>(COALESCE(f.tip,'')='IADE') THEN 'tahsilat' ELSE 'odeme' END",
+            {fid})
         .toLongLong();
 }
 

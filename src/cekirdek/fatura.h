@@ -108,7 +108,12 @@ Kayitlar satirlar(veri::Veri& v, qint64 fid);  // stored lines by sira, id
 Kayitlar liste(veri::Veri& v, const QVariant& yon = {}, const QVariant& ara = {},
                const QVariant& bas = {}, const QVariant& bit = {}, const QVariant& durum = {},
                const QVariant& cari_id = {});
-qint64 odenen(veri::Veri& v, qint64 fid);  // lira kuruş of valid linked payments
+// Direction of the payment that settles invoice `f` (its `yon` and `tip`): a collection
+// ("tahsilat") for a sale or a purchase return, a payment ("odeme") for a purchase or a
+// sales return.
+QString odeme_yonu(const Kayit& f);
+// Lira kuruş of the valid linked payments that settle the invoice (of its odeme_yonu).
+qint64 odenen(veri::Veri& v, qint64 fid);
 
 // ---- Cancelling, deleting, copying, issuing drafts ---------------------------
 

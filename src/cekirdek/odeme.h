@@ -59,6 +59,9 @@ qint64 doviz_karsilik(qint64 tl_k, const QVariant& cari_kur);
 // Accounts with every column and `bakiye` (giris - cikis), kasa, banka, then the rest, by
 // name. Passive accounts only when `pasif`.
 Kayitlar hesaplar(veri::Veri& v, bool pasif = false);
+// Whether an amount in `para` can be booked on an account kept in `hesap_para` (empty:
+// lira): a lira account takes every currency (in lira), any other only its own.
+bool hesaba_islenir(const QString& hesap_para, const QString& para);
 // Balance of account `hid` over rows dated up to and including `tarihe_kadar` (all rows
 // when empty).
 qint64 hesap_bakiye(veri::Veri& v, qint64 hid, const QString& tarihe_kadar = {});

@@ -28,11 +28,16 @@ QString _hesap_parasi(Veri& v, const QVariant& hesap_id) {
     return p.isEmpty() ? QStringLiteral("TRY") : p;
 }
 
+bool hesaba_islenir(const QString& hesap_para, const QString& para) {
+    if (hesap_para.isEmpty() || hesap_para == QLatin1String("TRY")) return true;
+    return hesap_para == (para.isEmpty() ? QStringLiteral("TRY") : para);
+}
+
 qint64 _hesap_tutari(Veri& v, const QVariant& hesap_id, const QString& pb, qint64 tutar,
                      qint64 tl_tutar) {
     const QString hp = _hesap_parasi(v, hesap_id);
     if (hp.isEmpty() || hp == QLatin1String("TRY")) return tl_tutar;
-    if (hp == pb) return tutar;
+    if (hesaba_islenir(hp, pb)) return tutar;
     red(QStringLiteral(
             "Seçilen kasa / banka hesabı %1 cinsinden; bu hesaba yalnız %1 tutarlar işlenebilir.")
             .arg(hp));

@@ -41,6 +41,8 @@ void damlat(QPointer<QTcpSocket> s, QByteArray kalan, int ms) {
     QTimer::singleShot(ms, s, [s, kalan = kalan.mid(1), ms] { damlat(s, kalan, ms); });
 }
 
+void gonder(QTcpSocket* s, const HttpYanit& y);
+
 void yanitla(HttpSunucu* sunucu, QTcpSocket* s) {
     QByteArray ham = s->property("ham").toByteArray() + s->readAll();
     int son = ham.indexOf("\r\n\r\n");
@@ -56,6 +58,17 @@ void yanitla(HttpSunucu* sunucu, QTcpSocket* s) {
     sunucu->_kaydet({yol, ham});
     const HttpYanit y = sunucu->_bul(yol);
     if (y.askida) return;
+    if (y.gecikme_ms > 0) {
+        QPointer<QTcpSocket> sp(s);
+        QTimer::singleShot(y.gecikme_ms, s, [sp, y] {
+            if (sp) gonder(sp, y);
+        });
+        return;
+    }
+    gonder(s, y);
+}
+
+void gonder(QTcpSocket* s, const HttpYanit& y) {
     QByteArray bas = "HTTP/1.1 " + QByteArray::number(y.durum) + " " + neden(y.durum) + "\r\n";
     for (const auto& b : y.basliklar) bas += b.first + ": " + b.second + "\r\n";
     if (!y.uzunluksuz) bas += "Content-Length: " + QByteArray::number(y.govde.size()) + "\r\n";

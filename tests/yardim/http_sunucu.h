@@ -21,6 +21,7 @@ struct HttpYanit {
     bool askida = false;      // accept the request and never answer
     bool uzunluksuz = false;  // no Content-Length: the body ends when the connection closes
     int damla_ms = 0;         // send the body one byte at a time, this many ms apart
+    int gecikme_ms = 0;       // wait this long before answering at all
 };
 
 struct HttpIstek {

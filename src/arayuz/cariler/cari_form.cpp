@@ -254,10 +254,8 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     // A rate still on its way when the dialog closes is dropped (no box over a closed form).
     connect(this, &QDialog::finished, this,
             [this] { acilis_kur->set_para(QStringLiteral("TRY")); });
-    // A rate on its way for the date before is dropped: ask again for the new date.
-    connect(acilis_tarih, &QDateEdit::dateChanged, this, [this] {
-        if (!acilis_kur->dugme->isEnabled()) acilis_kur->al();
-    });
+    // A fetched rate, or one on its way, is asked again for the new date.
+    connect(acilis_tarih, &QDateEdit::dateChanged, this, [this] { acilis_kur->tarih_degisti(); });
 
     if (duzenleme)
         _doldur(C::getir(v, *cid));
@@ -390,6 +388,15 @@ void CariForm::_kaydet() {
             ortak::hata(this, QStringLiteral("Tutar sıfırdan büyük olmalı."));
             sekmeler->setCurrentIndex(2);
             acilis->setFocus();
+            return;
+        }
+        // An opening balance in a foreign currency needs its rate on the opening date.
+        const QString pb = r.metin("para");
+        if (tutar != 0 && pb != u"TRY" && !acilis_kur->gecerli()) {
+            ortak::hata(this, ortak::kur_yok_mesaji(QStringLiteral("Kur (1 döviz = TL)"), pb,
+                                                    acilis_tarih->iso()));
+            sekmeler->setCurrentIndex(2);
+            acilis_kur->giris->setFocus();
             return;
         }
     }

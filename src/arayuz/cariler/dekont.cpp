@@ -46,6 +46,8 @@ DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
         kur->set_para(pb);
         // A rate still on its way when the dialog closes is dropped (no box over a closed form).
         connect(this, &QDialog::finished, this, [this] { kur->set_para(QStringLiteral("TRY")); });
+        // A fetched rate, or one on its way, is asked again for the new date.
+        connect(tarih, &QDateEdit::dateChanged, this, [this] { kur->tarih_degisti(); });
     }
     lay->addLayout(g);
 
@@ -65,7 +67,15 @@ DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
 void DekontForm::_kaydet() {
     const qint64 k = tutar->kurus();
     QVariant oran;
-    if (kur) oran = QVariant::fromValue(kur->deger());
+    if (kur) {
+        // The core's own refusal of a missing amount comes first.
+        if (k > 0 && !kur->gecerli()) {
+            kur->giris->setFocus();
+            throw hata::DegerHatasi(ortak::kur_yok_mesaji(
+                QStringLiteral("Kur (1 ") + pb + QStringLiteral(" = TL)"), pb, tarih->iso()));
+        }
+        oran = QVariant::fromValue(kur->deger());
+    }
     C::duzeltme_ekle(v, cid, k, yon->secili().value_or(QStringLiteral("borc")), tarih->iso(),
                      aciklama->text().trimmed(), vade->iso(), oran);
 }

@@ -153,6 +153,9 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     izgara->addWidget(ortak::alan(QStringLiteral("Para"), para), 1, 3);
     kur = new ortak::ParaGiris(4);
     kur->setDeger(Ondalik(1));
+    kur_kaynak = new ortak::KurKaynagi(kur, QStringLiteral("alis"));
+    // A rate typed while one was on its way stays: the answer is dropped.
+    kur_kaynak->yazildi = [this] { _kur_birak(); };
     kur_dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
                              QStringLiteral("Fatura tarihindeki TCMB döviz alış kuru"));
     auto* kur_satir = new QWidget;
@@ -394,8 +397,11 @@ void FaturaForm::_islem_menusu(const Kayit& f) {
         connect(a, &QAction::triggered, this, ortak::korumali(this, [this, fn] { (this->*fn)(); }));
     };
     ekle(QStringLiteral("PDF"), "pdf", T::SOLUK, &FaturaForm::_pdf);
-    if (d == u"kesildi") {
-        // A return is settled the other way round: a sales return is paid back.
+    // A return is settled the other way round (a sales return is paid back); a settled
+    // one offers nothing more.
+    const bool iade_kapandi = f.metin(QStringLiteral("tip")) == u"IADE" &&
+                              f.tam(QStringLiteral("tl_tutar")) - F::odenen(v, *fid) <= 0;
+    if (d == u"kesildi" && !iade_kapandi) {
         ekle(faturalar::odeme_yonu(f) == u"tahsilat" ? QStringLiteral("Tahsilat al")
                                                      : QStringLiteral("Ödeme yap"),
              "tahsilat", T::SOLUK, &FaturaForm::_odeme);
@@ -469,6 +475,12 @@ void FaturaForm::_doldur(const Kayit& f, const Kayitlar& ss) {
     if (p.isEmpty()) p = QStringLiteral("TRY");
     if (para->findText(p) >= 0) para->setCurrentText(p);
     kur->setDeger(para::dec(f.deger(QStringLiteral("kur")), Ondalik(1)));
+    // A stored (or copied) rate stands; 0 or 1 in a foreign currency is no rate.
+    const Ondalik k = kur->deger();
+    if (p != u"TRY" && k > Ondalik(0) && k != Ondalik(1))
+        kur_kaynak->kayitli();
+    else
+        kur_kaynak->yok();
     irsaliye->setText(f.metin(QStringLiteral("irsaliye_no")));
     const QString it = f.metin(QStringLiteral("irsaliye_tarih"));
     if (!it.isEmpty()) {
@@ -491,6 +503,13 @@ void FaturaForm::_kaydet(const QString& istenen, bool pdf) {
     if (f.bos(QStringLiteral("cari_id"))) {
         ortak::hata(this, QStringLiteral("Cari seçin."));
         cari->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QString pb = para->currentText();
+    if (pb != u"TRY" && !kur_kaynak->gecerli(pb, tarih->iso())) {
+        ortak::hata(this,
+                    ortak::kur_yok_mesaji(QStringLiteral("Kur (1 döviz = TL)"), pb, tarih->iso()));
+        kur->setFocus(Qt::OtherFocusReason);
         return;
     }
     const Kayitlar ss = _satir_verisi();
@@ -628,6 +647,10 @@ void FaturaForm::_vade_hesapla() {
 void FaturaForm::_tarih_degisti() {
     if (!_vade_elle && !_yukleniyor) _vade_hesapla();
     if (!_yukleniyor) {
+        // A fetched rate, or one on its way, belongs to the old date: ask for the new one.
+        if (para->currentText() != u"TRY" &&
+            (_kur_bekliyor || kur_kaynak->tur() == ortak::KurKaynagi::Tur::Liste))
+            _kur_al();
         _basliklar();
         _hesapla();
     }
@@ -651,14 +674,29 @@ void FaturaForm::_para_degisti(const QString& p) {
     kur_alan->setVisible(p != u"TRY");
     if (p == u"TRY") {
         kur->setDeger(Ondalik(1));
+        kur_kaynak->yok();
+        _kur_birak();
     } else {
         // Another foreign currency: the rate in the field belongs to the old one.
-        if (_onceki_para != u"TRY" && _onceki_para != p) kur->clear();
-        const Ondalik k = kur->deger();
-        if (!_yukleniyor && (k.sifir() || k == Ondalik(1))) _kur_al();
+        if (_onceki_para != u"TRY" && _onceki_para != p) {
+            kur->clear();
+            kur_kaynak->yok();
+        }
+        // No rate yet (the lira default, an emptied field, a stored 0 or 1), or one on its
+        // way for the old currency: fetch.
+        if (!_yukleniyor && (_kur_bekliyor || kur_kaynak->tur() == ortak::KurKaynagi::Tur::Yok))
+            _kur_al();
     }
     _onceki_para = p;
     _hesapla();
+}
+
+void FaturaForm::_kur_birak() {
+    if (!_kur_bekliyor) return;
+    ++_kur_istek;
+    _kur_bekliyor = false;
+    kur_dugme->setEnabled(true);
+    kur_dugme->setText(QStringLiteral("TCMB"));
 }
 
 void FaturaForm::_kur_al() {
@@ -667,6 +705,7 @@ void FaturaForm::_kur_al() {
     const quint64 istek = ++_kur_istek;
     _kur_istek_para = pb;
     _kur_istek_tarih = t;
+    _kur_bekliyor = true;
     kur_dugme->setEnabled(false);
     kur_dugme->setText(QStringLiteral("…"));
 
@@ -687,17 +726,23 @@ void FaturaForm::_kur_al() {
 }
 
 void FaturaForm::_kur_geldi(const QVariant& k, const QString& m, quint64 istek) {
-    // A newer request is on its way; this answer is stale.
+    // A newer request is on its way, or the user typed a rate: this answer is stale.
     if (istek != _kur_istek) return;
+    _kur_bekliyor = false;
     kur_dugme->setEnabled(true);
     kur_dugme->setText(QStringLiteral("TCMB"));
-    // The currency or the date changed while the rate was on its way.
-    if (_kur_istek_para != para->currentText() || _kur_istek_tarih != tarih->iso()) return;
+    // The currency changed while the rate was on its way.
+    if (_kur_istek_para != para->currentText()) return;
+    // The date changed: the rate of the date shown is asked for instead.
+    if (_kur_istek_tarih != tarih->iso()) {
+        _kur_al();
+        return;
+    }
     if (!k.isValid() || k.isNull()) {
         ortak::hata(this, m + QStringLiteral("\n\nKuru elle girebilirsiniz."));
         return;
     }
     kur->setDeger(k.value<Ondalik>());
-    kur->setToolTip(ortak::duz_ipucu(QStringLiteral("TCMB döviz alış kuru (") + m + u')'));
+    kur_kaynak->liste(_kur_istek_para, _kur_istek_tarih, m);
     _hesapla();
 }

@@ -36,6 +36,7 @@ class Veri;
 namespace ortak {
 class BilgiKutusu;
 class CariSecici;
+class KurKaynagi;
 class ParaGiris;
 class TarihGiris;
 }  // namespace ortak
@@ -108,6 +109,7 @@ class FaturaForm : public QDialog {
     QComboBox* tip;
     QComboBox* para;
     ortak::ParaGiris* kur;
+    ortak::KurKaynagi* kur_kaynak;  // where the rate comes from (its tooltip)
     QPushButton* kur_dugme;
     QWidget* kur_alan;
     QPushButton* diger_b;
@@ -196,6 +198,9 @@ class FaturaForm : public QDialog {
     QLabel* _kart_yazi = nullptr;
     QString _onceki_para = QStringLiteral("TRY");
     quint64 _kur_istek = 0;  // number of the latest rate request
+    bool _kur_bekliyor = false;  // its answer is still to come
     QString _kur_istek_para, _kur_istek_tarih;
+    // Forgets the rate request on its way (its answer will be dropped).
+    void _kur_birak();
     std::shared_ptr<Kanal> _kanal;
 };

@@ -54,11 +54,7 @@ QString belge_adi(const QVariant& no, const QVariant& unvan) {
            QStringLiteral(".pdf");
 }
 
-QString odeme_yonu(const Kayit& fatura) {
-    const bool satis = fatura.metin(QStringLiteral("yon")) == u"satis";
-    const bool iade = fatura.metin(QStringLiteral("tip")) == u"IADE";
-    return satis != iade ? QStringLiteral("tahsilat") : QStringLiteral("odeme");
-}
+QString odeme_yonu(const Kayit& fatura) { return fatura::odeme_yonu(fatura); }
 
 QStringList toplu_adlar(const Kayitlar& satirlar) {
     QStringList adlar;
@@ -225,9 +221,13 @@ ortak::MenuOgeleri FaturalarSayfasi::_menu(const Kayit& r) {
          [this](const Kayit& x) { pdf(x.tam(QStringLiteral("id")), true); },
          QStringLiteral("yazdir")},
     };
-    if (d == u"kesildi") {
-        // A return settles the other way round: a sales return is paid back to the
-        // customer, a purchase return collected from the supplier.
+    // A return settles the other way round: a sales return is paid back to the customer,
+    // a purchase return collected from the supplier; once settled, nothing is offered.
+    const bool iade_kapandi =
+        r.metin(QStringLiteral("tip")) == u"IADE" &&
+        r.tam(QStringLiteral("tl_tutar")) - fatura::odenen(ana->v(), r.tam(QStringLiteral("id"))) <=
+            0;
+    if (d == u"kesildi" && !iade_kapandi) {
         const QString oy = faturalar::odeme_yonu(r);
         m << ortak::MenuOgesi(
             oy == u"tahsilat" ? QStringLiteral("Tahsilat al") : QStringLiteral("Ödeme yap"),

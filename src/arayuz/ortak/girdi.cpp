@@ -51,6 +51,70 @@ void ParaGiris::_bicimle() {
     Q_EMIT degisti();
 }
 
+// ---- KurKaynagi ----------------------------------------------------------------------------
+
+KurKaynagi::KurKaynagi(ParaGiris* alan, const QString& tur)
+    : QObject(alan),
+      alan_(alan),
+      tur_adi_(tur == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış")) {
+    connect(alan_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty())
+            yok();
+        else if (tur_ != Tur::Elle) {
+            tur_ = Tur::Elle;
+            _ipucu(QStringLiteral("Elle girilen kur"));
+        }
+        if (yazildi) yazildi();
+    });
+    // An emptied field holds no rate, however it was emptied.
+    connect(alan_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty() && tur_ != Tur::Yok) yok();
+    });
+    yok();
+}
+
+void KurKaynagi::_ipucu(const QString& metin) { alan_->setToolTip(duz_ipucu(metin)); }
+
+void KurKaynagi::yok() {
+    tur_ = Tur::Yok;
+    _ipucu(QStringLiteral("Kur yok: elle yazın ya da TCMB düğmesiyle alın"));
+}
+
+void KurKaynagi::kayitli() {
+    tur_ = Tur::Kayitli;
+    _ipucu(QStringLiteral("Kayıtlı kur"));
+}
+
+void KurKaynagi::liste(const QString& para, const QString& tarih, const QString& liste_tarihi) {
+    tur_ = Tur::Liste;
+    para_ = para;
+    tarih_ = tarih;
+    _ipucu(QStringLiteral("TCMB döviz ") + tur_adi_ + QStringLiteral(" kuru (") + liste_tarihi +
+           u')');
+}
+
+bool KurKaynagi::gecerli(const QString& para, const QString& tarih) const {
+    if (alan_->deger() <= Ondalik(0)) return false;
+    switch (tur_) {
+        case Tur::Elle:
+        case Tur::Kayitli:
+            return true;
+        case Tur::Liste:
+            return para == para_ && tarih == tarih_;
+        case Tur::Yok:
+            break;
+    }
+    return false;
+}
+
+QString kur_yok_mesaji(const QString& alan, const QString& para, const QString& tarih) {
+    const QDate g = QDate::fromString(tarih, QStringLiteral("yyyy-MM-dd"));
+    return u'"' + alan + QStringLiteral("\" alanında ") +
+           (g.isValid() ? g.toString(QStringLiteral("dd.MM.yyyy")) : tarih) +
+           QStringLiteral(" tarihi için ") + para +
+           QStringLiteral(" kuru yok. Kuru elle yazın ya da TCMB düğmesiyle alın.");
+}
+
 // ---- KurGiris ------------------------------------------------------------------------------
 
 namespace {
@@ -79,6 +143,9 @@ KurGiris::KurGiris(const QString& tur, std::function<QString()> tarih_fn, QWidge
     l->setSpacing(4);
     l->addWidget(giris, 1);
     l->addWidget(dugme);
+    kaynak_ = new KurKaynagi(giris, tur_);
+    // A rate typed while one was on its way stays: the answer is dropped.
+    kaynak_->yazildi = [this] { _bekleme_birak(); };
     connect(giris, &ParaGiris::degisti, this, &KurGiris::degisti);
     connect(dugme, &QPushButton::clicked, this, [this] { al(); });
 }
@@ -91,14 +158,53 @@ KurGiris::~KurGiris() {
 void KurGiris::set_para(const QString& p) {
     const bool degisik = p != para_;
     para_ = p;
-    if (degisik && p != u"TRY" && para::dec_tr(giris->text()) <= Ondalik(0)) al();
+    if (!degisik || p == u"TRY") return;
+    if (kaynak_->tur() == KurKaynagi::Tur::Liste) {
+        // The fetched rate belongs to the other currency.
+        giris->clear();
+        kaynak_->yok();
+        al();
+    } else if (bekliyor_ || para::dec_tr(giris->text()) <= Ondalik(0)) {
+        al();
+    }
+}
+
+void KurGiris::tarih_degisti() {
+    if (para_ != u"TRY" && (bekliyor_ || kaynak_->tur() == KurKaynagi::Tur::Liste)) al();
+}
+
+bool KurGiris::gecerli() const { return kaynak_->gecerli(para_, _tarih()); }
+
+QString KurGiris::_tarih() const {
+    return tarih_fn_ ? tarih_fn_() : QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void KurGiris::_bekleme_birak() {
+    if (!bekliyor_) return;
+    ++son_istek_;
+    bekliyor_ = false;
+    dugme->setEnabled(true);
+    dugme->setText(QStringLiteral("TCMB"));
 }
 
 Ondalik KurGiris::deger() const { return giris->deger(); }
 
-void KurGiris::setDeger(const QVariant& d) { giris->setDeger(d); }
+void KurGiris::setDeger(const QVariant& d) {
+    giris->setDeger(d);
+    _kayitli();
+}
 
-void KurGiris::setDeger(const Ondalik& d) { giris->setDeger(d); }
+void KurGiris::setDeger(const Ondalik& d) {
+    giris->setDeger(d);
+    _kayitli();
+}
+
+void KurGiris::_kayitli() {
+    if (giris->deger() > Ondalik(0))
+        kaynak_->kayitli();
+    else
+        kaynak_->yok();
+}
 
 KurCevabi kur_sor(
     const std::function<KurCevabi(const QString&, const QString&, const QString&)>& bul,
@@ -119,10 +225,10 @@ KurCevabi kur_sor(
 void KurGiris::al() {
     if (para_ == u"TRY") return;
     const QString pb = para_;
-    const QString tarih =
-        tarih_fn_ ? tarih_fn_() : QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString tarih = _tarih();
     const QString tur = tur_;
     const quint64 no = ++son_istek_;
+    bekliyor_ = true;
     dugme->setEnabled(false);
     dugme->setText(QStringLiteral("…"));
 
@@ -135,7 +241,8 @@ void KurGiris::al() {
             QMutexLocker kilit(&kanal->kilit);
             if (KurGiris* g = kanal->alici)
                 QMetaObject::invokeMethod(
-                    g, [g, no, pb, c] { g->_kur_geldi(no, pb, c); }, Qt::QueuedConnection);
+                    g, [g, no, pb, tarih, c] { g->_kur_geldi(no, pb, tarih, c); },
+                    Qt::QueuedConnection);
         }
         kanal.reset();
         bul = nullptr;
@@ -143,21 +250,25 @@ void KurGiris::al() {
     }).detach();
 }
 
-void KurGiris::_kur_geldi(quint64 no, const QString& pb, const KurCevabi& c) {
-    // A newer request is on its way: this answer is stale.
+void KurGiris::_kur_geldi(quint64 no, const QString& pb, const QString& gun, const KurCevabi& c) {
+    // A newer request is on its way, or the user typed a rate: this answer is stale.
     if (no != son_istek_) return;
+    bekliyor_ = false;
     dugme->setEnabled(true);
     dugme->setText(QStringLiteral("TCMB"));
     // The currency changed while the rate was on its way.
     if (pb != para_) return;
+    // The date changed: the shown date's rate is asked for instead.
+    if (gun != _tarih()) {
+        al();
+        return;
+    }
     if (!c.kur) {
         hata(this, c.metin + QStringLiteral("\n\nKuru elle girebilirsiniz."));
         return;
     }
     giris->setDeger(*c.kur);
-    const QString ad = tur_ == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
-    giris->setToolTip(
-        duz_ipucu(QStringLiteral("TCMB döviz ") + ad + QStringLiteral(" kuru (") + c.metin + u')'));
+    kaynak_->liste(pb, gun, c.metin);
     Q_EMIT degisti();
 }
 

@@ -76,6 +76,38 @@ class ParaGiris : public QLineEdit {
 
 // ---- Exchange-rate input ------------------------------------------------------------------
 
+// Where the rate in a rate field comes from, kept as the field's tooltip: none yet (the
+// lira default, an emptied field), the central bank's list fetched for a currency and a
+// date, the user's typing, or a stored record. Typing in the field makes it "typed" (an
+// emptied field "none") and then calls `yazildi`.
+class KurKaynagi : public QObject {
+  public:
+    enum class Tur { Yok, Liste, Elle, Kayitli };
+    // `tur` "satis" or "alis": the kind of the list's rate named in the tooltip.
+    KurKaynagi(ParaGiris* alan, const QString& tur);
+
+    Tur tur() const { return tur_; }
+    void yok();
+    void kayitli();
+    // The field now holds the rate of `para` for `tarih` (ISO) from the list of `liste_tarihi`.
+    void liste(const QString& para, const QString& tarih, const QString& liste_tarihi);
+    // Whether the field holds a rate above zero for `para` on `tarih`: typed, stored, or
+    // fetched for that currency and date.
+    bool gecerli(const QString& para, const QString& tarih) const;
+
+    std::function<void()> yazildi;
+
+  private:
+    void _ipucu(const QString& metin);
+    ParaGiris* alan_;
+    QString tur_adi_;
+    Tur tur_ = Tur::Yok;
+    QString para_, tarih_;  // what the fetched rate was asked for
+};
+
+// Refusal of a save whose rate field (caption `alan`) holds no rate of `para` for `tarih`.
+QString kur_yok_mesaji(const QString& alan, const QString& para, const QString& tarih);
+
 // Runs a rate lookup `bul` (a copy of the `kur` hook; on a worker thread) and turns its
 // failures into an answer without a rate and with the message for the user.
 KurCevabi kur_sor(
@@ -85,7 +117,9 @@ KurCevabi kur_sor(
 // Rate in lira for one unit of the form's currency, typed or fetched with "TCMB" for the
 // form's date (`tarih_fn`, ISO; none: today). The lookup runs on a worker thread through
 // the `kur` hook; an answer reaches only a living widget and only for its latest request
-// and its current currency.
+// and its current currency; one that comes for a date no longer shown asks again for the
+// shown one. A fetched rate is asked again when the currency or the date changes; a typed
+// one is never replaced but by a click on "TCMB".
 class KurGiris : public QWidget {
     Q_OBJECT
   public:
@@ -93,13 +127,19 @@ class KurGiris : public QWidget {
                       std::function<QString()> tarih_fn = {}, QWidget* ust = nullptr);
     ~KurGiris() override;
 
-    // Changes the currency; into a foreign currency with no positive rate held, fetches.
+    // Changes the currency; into a foreign currency with no positive rate held, or with
+    // a fetched one, fetches.
     void set_para(const QString& p);
+    // The form's date changed: a fetched rate, or one on its way, is asked again.
+    void tarih_degisti();
+    // The field holds a rate for the currency and the form's date (KurKaynagi::gecerli).
+    bool gecerli() const;
+    KurKaynagi* kaynak() const { return kaynak_; }
     const QString& para() const { return para_; }
     // Changes the currency without fetching (a form loading stored values).
     void para_koy(const QString& p) { para_ = p; }
     Ondalik deger() const;
-    // Writes the rate with 4 decimals; emits nothing.
+    // Writes the rate with 4 decimals, as a stored one; emits nothing.
     void setDeger(const QVariant& d);
     void setDeger(const Ondalik& d);
     // Starts a fetch (nothing for "TRY").
@@ -116,13 +156,20 @@ class KurGiris : public QWidget {
 
   private:
     struct Kanal;
-    // Result of fetch `no` for currency `pb`, on the GUI thread.
-    void _kur_geldi(quint64 no, const QString& pb, const KurCevabi& c);
+    // Result of fetch `no` for currency `pb` and date `gun`, on the GUI thread.
+    void _kur_geldi(quint64 no, const QString& pb, const QString& gun, const KurCevabi& c);
+    QString _tarih() const;
+    // Forgets the fetch on its way (its answer will be dropped).
+    void _bekleme_birak();
+    // A rate written by the program counts as stored (none when not above zero).
+    void _kayitli();
 
     QString tur_;
     std::function<QString()> tarih_fn_;
     QString para_ = QStringLiteral("TRY");
     quint64 son_istek_ = 0;
+    bool bekliyor_ = false;
+    KurKaynagi* kaynak_;
     std::shared_ptr<Kanal> kanal_;
 };
 

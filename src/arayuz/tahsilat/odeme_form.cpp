@@ -139,6 +139,9 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     kur = new ortak::ParaGiris(4);
     kur->setDeger(1);
     kur->setMinimumWidth(90);
+    kur_kaynak = new ortak::KurKaynagi(kur, QStringLiteral("alis"));
+    // A rate typed while one was on its way stays: the answer is dropped.
+    kur_kaynak->yazildi = [this] { _kur_birak(); };
     kur_dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
                              QStringLiteral("Seçili tarihin TCMB döviz alış kuru"));
     auto* kur_blok = new QWidget;
@@ -240,13 +243,16 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     connect(cari_kur, &ortak::KurGiris::degisti, this,
             ortak::korumali(this, [this] { _bakiye_yaz(); }));
     connect(tarih, &QDateEdit::dateChanged, this, ortak::korumali(this, [this] {
-                // A payment rate asked for the old date no longer counts.
-                if (kur_dugme->isEnabled() == false) {
-                    ++_kur_no;
-                    kur_dugme->setEnabled(true);
-                    kur_dugme->setText(QStringLiteral("TCMB"));
-                }
-                if (cari_kur_alan->isVisible() && !_yukleniyor) cari_kur->al();
+                if (_yukleniyor) return;
+                // A fetched payment rate, or one on its way, is asked again for the new date.
+                if (para->currentText() != TRY &&
+                    (_kur_bekliyor || kur_kaynak->tur() == ortak::KurKaynagi::Tur::Liste))
+                    _kur_al();
+                if (!cari_kur_alan->isVisible()) return;
+                if (cari_kur->kaynak()->tur() == ortak::KurKaynagi::Tur::Yok)
+                    cari_kur->al();
+                else
+                    cari_kur->tarih_degisti();
             }));
 
     _yukleniyor = true;
@@ -296,12 +302,18 @@ void OdemeForm::_cari_degisti() {
     fatura->clear();
     fatura->addItem(QStringLiteral("—"));
     if (cid) {
-        const QString fyon =
-            yon->secili() == u"tahsilat" ? QStringLiteral("satis") : QStringLiteral("alis");
-        const Kayitlar satirlar =
-            F::liste(v, fyon, {}, {}, {}, QStringLiteral("kesildi"), qlonglong(*cid));
-        for (int i = 0; i < satirlar.size() && i < 40; ++i) {
-            const Kayit& r = satirlar[i];
+        // The invoices this record settles: a collection sales invoices and purchase
+        // returns, a payment purchase invoices and sales returns; the loaded record's own
+        // invoice whatever it is.
+        const QString oy = yon->secili().value_or(QString());
+        Kayitlar satirlar;
+        for (const Kayit& r :
+             F::liste(v, {}, {}, {}, {}, QStringLiteral("kesildi"), qlonglong(*cid))) {
+            if (satirlar.size() == 40) break;
+            if (F::odeme_yonu(r) == oy || (_fid && *_fid == r.tam(QStringLiteral("id"))))
+                satirlar << r;
+        }
+        for (const Kayit& r : satirlar) {
             const qint64 id = r.tam(QStringLiteral("id"));
             const qint64 kalan = r.tam(QStringLiteral("tl_tutar")) - F::odenen(v, id);
             if (kalan <= 0 && !(_fid && *_fid == id)) continue;
@@ -389,29 +401,42 @@ void OdemeForm::_bakiye_yaz() {
 
 void OdemeForm::_para_degisti(const QString& p) {
     if (p != _onceki_para) {
-        // A payment rate on its way belongs to the old currency.
-        if (!kur_dugme->isEnabled()) {
-            ++_kur_no;
-            kur_dugme->setEnabled(true);
-            kur_dugme->setText(QStringLiteral("TCMB"));
-        }
+        // A payment rate fetched, or on its way, for the old currency is asked again.
+        const bool yeniden = p != TRY && !_yukleniyor &&
+                             (_kur_bekliyor || kur_kaynak->tur() == ortak::KurKaynagi::Tur::Liste);
+        _kur_birak();
         // A rate of one foreign currency means nothing for another.
         if (_onceki_para != TRY && p != TRY) {
             kur->clear();
-            kur->setToolTip(QString());
+            kur_kaynak->yok();
         }
         _onceki_para = p;
+        if (yeniden) _kur_al();
     }
     kur_alan->setVisible(p != TRY);
-    if (p == TRY) kur->setDeger(1);
+    if (p == TRY) {
+        kur->setDeger(1);
+        kur_kaynak->yok();
+    }
     _doviz_guncelle();
     _bakiye_yaz();
+}
+
+void OdemeForm::_kur_birak() {
+    if (!_kur_bekliyor) return;
+    ++_kur_no;
+    _kur_bekliyor = false;
+    kur_dugme->setEnabled(true);
+    kur_dugme->setText(QStringLiteral("TCMB"));
 }
 
 void OdemeForm::_kur_al() {
     const QString pb = para->currentText();
     const QString gun = tarih->iso();
     const quint64 no = ++_kur_no;
+    _kur_bekliyor = true;
+    _kur_para = pb;
+    _kur_tarih = gun;
     kur_dugme->setEnabled(false);
     kur_dugme->setText(QStringLiteral("…"));
     auto bul = ortak::kancalar().kur;
@@ -430,16 +455,23 @@ void OdemeForm::_kur_al() {
 }
 
 void OdemeForm::_kur_geldi(const QVariant& k, const QString& m, quint64 no) {
-    // Asked before the currency or the date changed: the answer no longer applies.
+    // Asked before the currency changed or the user typed a rate: no longer applies.
     if (no != _kur_no) return;
+    _kur_bekliyor = false;
     kur_dugme->setEnabled(true);
     kur_dugme->setText(QStringLiteral("TCMB"));
+    if (_kur_para != para->currentText()) return;
+    // The date changed: the rate of the date shown is asked for instead.
+    if (_kur_tarih != tarih->iso()) {
+        _kur_al();
+        return;
+    }
     if (!k.isValid() || k.isNull()) {
         ortak::hata(this, m);
         return;
     }
     kur->setDeger(k.value<Ondalik>());
-    kur->setToolTip(ortak::duz_ipucu(QStringLiteral("TCMB döviz alış ") + m));
+    kur_kaynak->liste(_kur_para, _kur_tarih, m);
     _bakiye_yaz();
 }
 
@@ -488,6 +520,11 @@ void OdemeForm::_doldur(const Kayit& o) {
     if (para->findText(pb) < 0) para->addItem(pb);
     para->setCurrentText(pb);
     kur->setDeger(para::dec(o[QStringLiteral("kur")]));
+    // The stored rate stands; 1 in a foreign currency is the lira default, no rate.
+    if (pb != TRY && kur->deger() > Ondalik(0) && kur->deger() != Ondalik(1))
+        kur_kaynak->kayitli();
+    else
+        kur_kaynak->yok();
     if (!o.metin(QStringLiteral("cari_kur")).isEmpty())
         cari_kur->setDeger(para::dec(o[QStringLiteral("cari_kur")]));
     sekil->sec(_sekil);
@@ -540,6 +577,20 @@ void OdemeForm::_kaydet(bool makbuz) {
     if (!cari->cari_id()) {
         ortak::hata(this, QStringLiteral("Cari seçin."));
         cari->setFocus();
+        return;
+    }
+    // A foreign-currency record carries only a rate someone gave for its date.
+    const QString op = para->currentText();
+    if (op != TRY && !kur_kaynak->gecerli(op, tarih->iso())) {
+        ortak::hata(this, ortak::kur_yok_mesaji(QStringLiteral("Kur"), op, tarih->iso()));
+        kur->setFocus();
+        return;
+    }
+    if (cari_kur_alan->isVisibleTo(this) && !cari_kur->gecerli()) {
+        ortak::hata(this, ortak::kur_yok_mesaji(QStringLiteral("Cari kuru (1 ") + cari_kur->para() +
+                                                    QStringLiteral(" = TL)"),
+                                                cari_kur->para(), tarih->iso()));
+        cari_kur->giris->setFocus();
         return;
     }
     const Kayit d = _kayit();

@@ -26,6 +26,7 @@ class Veri;
 namespace ortak {
 class CariSecici;
 class KurGiris;
+class KurKaynagi;
 class ParaGiris;
 class Segment;
 class TarihGiris;
@@ -62,6 +63,7 @@ class OdemeForm : public QDialog {
     ortak::ParaGiris* tutar;
     QComboBox* para;
     ortak::ParaGiris* kur;
+    ortak::KurKaynagi* kur_kaynak;  // where the payment rate comes from (its tooltip)
     QPushButton* kur_dugme;
     QWidget* kur_alan;
     ortak::KurGiris* cari_kur;
@@ -110,7 +112,11 @@ class OdemeForm : public QDialog {
     struct Kanal;
     std::shared_ptr<Kanal> kanal_;
     quint64 _kur_no = 0;   // number of the rate request whose answer counts
+    bool _kur_bekliyor = false;     // its answer is still to come
+    QString _kur_para, _kur_tarih;  // what it asked for
     QString _onceki_para;  // currency before the latest change
+    // Forgets the rate request on its way (its answer will be dropped).
+    void _kur_birak();
 };
 
 namespace tahsilat {

@@ -337,7 +337,7 @@ void TahsilatSayfasi::evrak_durum_yap(const Kayit& r, const QString& yeni) {
     QVariant hesap_id, ciro;
     QString tarih = veri::bugun();
     if (yeni == u"tahsil" || yeni == u"odendi" || yeni == u"ciro") {
-        EvrakIslem d(v, yeni, this);
+        EvrakIslem d(v, yeni, this, r.metin(QStringLiteral("para")));
         if (ortak::pencere_ac(d) != QDialog::Accepted) return;
         if (d.hesap->count()) hesap_id = d.hesap->currentData();
         if (d.cari) {
@@ -363,7 +363,8 @@ void TahsilatSayfasi::evrak_durum_yap(const Kayit& r, const QString& yeni) {
 
 // ---- State dialog ----------------------------------------------------------------------------
 
-EvrakIslem::EvrakIslem(veri::Veri& v_, const QString& yeni, QWidget* ust) : QDialog(ust), v(v_) {
+EvrakIslem::EvrakIslem(veri::Veri& v_, const QString& yeni, QWidget* ust, const QString& para)
+    : QDialog(ust), v(v_) {
     setWindowTitle(O::etiket(O::EVRAK_DURUM, yeni));
     setMinimumWidth(440);
     auto* l = new QVBoxLayout(this);
@@ -374,6 +375,8 @@ EvrakIslem::EvrakIslem(veri::Veri& v_, const QString& yeni, QWidget* ust) : QDia
     hesap = new QComboBox;
     if (yeni == u"tahsil" || yeni == u"odendi") {
         for (const Kayit& h : O::hesaplar(v)) {
+            // Only the accounts the core books this paper's currency on.
+            if (!O::hesaba_islenir(h.metin(QStringLiteral("para")), para)) continue;
             const QString tur = h.metin(QStringLiteral("tur"));
             hesap->addItem(
                 h.metin(QStringLiteral("ad")) + QStringLiteral("  ·  ") +

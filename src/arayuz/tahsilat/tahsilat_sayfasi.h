@@ -60,11 +60,13 @@ class TahsilatSayfasi : public Sayfa, public SayfaFiltre {
 };
 
 // The small dialog of a cheque or note move: its date and, for "tahsil" / "odendi", the
-// cash or bank account, for "ciro" the endorsee.
+// cash or bank account (those that take the paper's currency `para`), for "ciro" the
+// endorsee.
 class EvrakIslem : public QDialog {
     Q_OBJECT
   public:
-    EvrakIslem(veri::Veri& v, const QString& yeni, QWidget* ust = nullptr);
+    EvrakIslem(veri::Veri& v, const QString& yeni, QWidget* ust = nullptr,
+               const QString& para = QStringLiteral("TRY"));
 
     void _tamam();
 

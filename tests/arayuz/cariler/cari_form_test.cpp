@@ -241,7 +241,9 @@ TEST_F(CariFormTest, DovizCariAcilisKurlaVeKursuz) {
         EXPECT_NE(f.result(), QDialog::Accepted);
         ASSERT_EQ(kanca.kutular.size(), 2);
         EXPECT_EQ(kanca.kutular[1].metin,
-                  "Bu cari USD ile çalışıyor; TL karşılığı için kur girilmeli.");
+                  "\"Kur (1 döviz = TL)\" alanında 04.03.2025 tarihi için USD kuru yok. Kuru "
+                  "elle yazın ya da TCMB düğmesiyle alın.");
+        EXPECT_EQ(f.focusWidget(), f.acilis_kur->giris);
         EXPECT_FALSE(f.cid);
         EXPECT_EQ(say("cari"), 0);
         EXPECT_EQ(say("hareket"), 0);

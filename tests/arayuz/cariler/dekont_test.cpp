@@ -125,11 +125,12 @@ TEST_F(Dekont, ForeignNoteWithoutARateIsRefused) {
     const qint64 once = sayi();
     d.kaydet_b->click();
     EXPECT_EQ(kanca.kutular.last().metin,
-              "Bu cari EUR ile çalışıyor; TL karşılığı için kur girilmeli.");
+              "\"Kur (1 EUR = TL)\" alanında " + QDate::currentDate().toString("dd.MM.yyyy") +
+                  " tarihi için EUR kuru yok. Kuru elle yazın ya da TCMB düğmesiyle alın.");
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(sayi(), once);
     // Typed by hand it goes through.
-    d.kur->giris->setText("40");
+    QTest::keyClicks(d.kur->giris, "40");
     d.kaydet_b->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(son_satir(eur).tam("borc"), 20000);

@@ -127,6 +127,7 @@ TEST_F(FaturaCari, ForeignCurrencyAccountForcesItsCurrency) {
 }
 
 TEST_F(FaturaCari, DueDateRules) {
+    kur_ver(QStringLiteral("41.5"));  // the dollar account makes the invoice a USD one
     v->yaz(QStringLiteral("UPDATE cari SET vade_gun=45 WHERE id=?"), {tedarikci});
     auto f = ac(QStringLiteral("satis"), std::nullopt, musteri);
     EXPECT_EQ(f->vade->iso(), gun(30));
@@ -148,6 +149,7 @@ TEST_F(FaturaCari, DueDateRules) {
     f->cari->setCari(musteri);
     f->_odakla(f->_satirlar()[0].ad);
     kalem(QStringLiteral("Hizmet"), {}, QStringLiteral("10"));
+    ASSERT_TRUE(bekle_kur(*f));
     QTest::mouseClick(f->kes_b, Qt::LeftButton);
     ASSERT_EQ(f->result(), QDialog::Accepted);
     const qint64 fid = *f->fid;
@@ -204,16 +206,17 @@ TEST_F(FaturaCari, RateFetchRules) {
     f->kur->setText(QStringLiteral("9"));
     EXPECT_EQ(f->_baslik_verisi().metin("kur"), "1");
 
-    // "TCMB" fetches the rate of the invoice date; a date change fetches nothing.
+    // A fetched rate is asked again when the date changes; "TCMB" fetches the rate of
+    // the invoice date.
     f->para->setCurrentText(QStringLiteral("USD"));
     ASSERT_TRUE(bekle_kur(*f));
     kur_sorulari.clear();
     f->tarih->setIso(QStringLiteral("2026-03-01"));
-    QTest::qWait(50);
-    EXPECT_TRUE(kur_sorulari_al().isEmpty());
-    QTest::mouseClick(f->kur_dugme, Qt::LeftButton);
     ASSERT_TRUE(bekle_kur(*f));
     EXPECT_EQ(kur_sorulari_al(), (QStringList{"USD|2026-03-01|alis"}));
+    QTest::mouseClick(f->kur_dugme, Qt::LeftButton);
+    ASSERT_TRUE(bekle_kur(*f));
+    EXPECT_EQ(kur_sorulari_al(), (QStringList{"USD|2026-03-01|alis", "USD|2026-03-01|alis"}));
 
     // A failed fetch: the service's message, the field keeps its value.
     kanca.kur = [](const QString& p, const QString&, const QString&) {
@@ -270,11 +273,14 @@ TEST_F(FaturaCari, LateRateAnswersAreDropped) {
     auto f = ac(QStringLiteral("satis"), std::nullopt, musteri);
     f->para->setCurrentText(QStringLiteral("USD"));
     ASSERT_TRUE(gitti.tryAcquire(1, 5000));
+    // The date changed meanwhile: the new date is asked at once, the old answer dropped.
     f->tarih->setIso(gun(-1));
-    bekle.release();
+    ASSERT_TRUE(gitti.tryAcquire(1, 5000));
+    bekle.release(2);
     ASSERT_TRUE(bekle_kur(*f));
     QTest::qWait(50);
-    EXPECT_EQ(f->kur->text(), "1,0000");  // the date changed meanwhile
+    EXPECT_EQ(f->kur->text(), "50,0000");
+    EXPECT_TRUE(f->kur_kaynak->gecerli(QStringLiteral("USD"), gun(-1)));
 
     // A newer request wins over an older one still running.
     QTest::mouseClick(f->kur_dugme, Qt::LeftButton);

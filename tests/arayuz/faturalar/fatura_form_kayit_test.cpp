@@ -145,14 +145,19 @@ TEST_F(FaturaKayit, TheFormsOwnChecksAndQuestions) {
     ASSERT_EQ(f->result(), QDialog::Accepted);
     EXPECT_EQ(F::getir(*v, *f->fid).metin("tip"), "IADE");
 
-    // A foreign-currency invoice with an empty rate is the core's refusal.
+    // A foreign-currency invoice with an empty rate is refused by the form, which names
+    // the rate field and puts the focus there.
     auto d = ac(QStringLiteral("satis"), std::nullopt, musteri);
     d->para->setCurrentText(QStringLiteral("EUR"));
     ASSERT_TRUE(bekle_kur(*d));  // the fake service has no rate
     d->kur->clear();
     fiyatli_kalem(*d);
     QTest::mouseClick(d->kes_b, Qt::LeftButton);
-    EXPECT_EQ(son_kutu(), "Döviz kuru sıfırdan büyük olmalı.");
+    EXPECT_EQ(son_kutu(), "\"Kur (1 döviz = TL)\" alanında " +
+                              QDate::currentDate().toString("dd.MM.yyyy") +
+                              " tarihi için EUR kuru yok. Kuru elle yazın ya da TCMB düğmesiyle "
+                              "alın.");
+    EXPECT_EQ(QApplication::focusWidget(), d->kur);
     EXPECT_EQ(v->deger(QStringLiteral("SELECT COUNT(*) FROM fatura")).toInt(), 1);
 }
 

@@ -227,30 +227,37 @@ TEST_F(OrtakGirdi, KurGirisDoldururVeIpucuYazar) {
     EXPECT_EQ(k.dugme->text(), "TCMB");
     EXPECT_EQ(sinyal, 1);
 
-    // The same currency again, and another one while a positive rate is held: no fetch.
+    // The same currency again: no fetch. Another one: the fetched rate belonged to the
+    // old currency and is asked again.
     k.set_para("USD");
-    k.set_para("EUR");
     getirmeler_biter();
     EXPECT_EQ(istekler.size(), 1);
+    k.set_para("EUR");
+    getirmeler_biter();
+    EXPECT_EQ(istekler.size(), 2);
+    EXPECT_EQ(istekler[1], "EUR|2024-01-06|satis");
+    EXPECT_EQ(sinyal, 2);
 
     // The user's typing signals; setDeger does not.
     k.giris->clear();
     QTest::keyClicks(k.giris, "35,1");
-    EXPECT_EQ(sinyal, 5);
+    EXPECT_EQ(sinyal, 6);
+    EXPECT_EQ(k.giris->toolTip(), "Elle girilen kur");
     QTest::keyClick(k.giris, Qt::Key_Return);
     EXPECT_EQ(k.giris->text(), "35,1000");
-    EXPECT_EQ(sinyal, 6);
+    EXPECT_EQ(sinyal, 7);
     k.setDeger(D("36.123456"));
     EXPECT_EQ(k.giris->text(), "36,1235");
-    EXPECT_EQ(sinyal, 6);
+    EXPECT_EQ(sinyal, 7);
+    EXPECT_EQ(k.giris->toolTip(), "Kayıtlı kur");
 
     // A click fetches even with a rate held, and replaces it.
     QTest::mouseClick(k.dugme, Qt::LeftButton);
     getirmeler_biter();
-    EXPECT_EQ(istekler.size(), 2);
-    EXPECT_EQ(istekler[1], "EUR|2024-01-06|satis");
+    EXPECT_EQ(istekler.size(), 3);
+    EXPECT_EQ(istekler[2], "EUR|2024-01-06|satis");
     EXPECT_EQ(k.giris->text(), "34,5679");
-    EXPECT_EQ(sinyal, 7);
+    EXPECT_EQ(sinyal, 8);
 }
 
 // What a tooltip shows: Qt reads it as markup when its guess says so.
@@ -329,7 +336,7 @@ TEST_F(OrtakGirdi, KurGirisAlinamayincaMesaj) {
     EXPECT_EQ(s.kutular[0].baslik, "Tarvelo Rizu");
     EXPECT_EQ(s.kutular[0].ust, k);
     EXPECT_EQ(k->giris->text(), "abc");
-    EXPECT_EQ(k->giris->toolTip(), "");
+    EXPECT_EQ(k->giris->toolTip(), "Kur yok: elle yazın ya da TCMB düğmesiyle alın");
     EXPECT_EQ(sinyal, 0);
     EXPECT_TRUE(k->dugme->isEnabled());
     EXPECT_EQ(k->dugme->text(), "TCMB");

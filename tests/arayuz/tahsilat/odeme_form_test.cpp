@@ -194,10 +194,11 @@ TEST_F(OdemeFormTest, ForeignCurrencyAccountRateAndEquivalent) {
     EXPECT_EQ(f->karsilik->text(), "Kur girilmeli");
     EXPECT_EQ(f->bakiye->text(), "Bakiye: 150,00 $ (bize borçlu)");
 
-    // Saving without the account rate: the core's message, nothing written.
+    // Saving without the account rate: refused naming the field, nothing written.
     f->kaydet_b->click();
     EXPECT_EQ(kutu_metinleri().last(),
-              "Bu cari USD hesabıyla çalışıyor: düşülecek USD tutarı için kur girilmeli.");
+              "\"Cari kuru (1 USD = TL)\" alanında " + QDate::currentDate().toString("dd.MM.yyyy") +
+                  " tarihi için USD kuru yok. Kuru elle yazın ya da TCMB düğmesiyle alın.");
     EXPECT_EQ(say("SELECT COUNT(*) FROM odeme"), 0);
     EXPECT_TRUE(f->isVisible());
 
@@ -252,7 +253,9 @@ TEST_F(OdemeFormTest, SwitchingBetweenForeignCurrenciesClearsTheRate) {
     f->para->setCurrentText("EUR");
     EXPECT_EQ(f->kur->text(), "");
     f->kaydet_b->click();
-    EXPECT_EQ(kutu_metinleri().last(), "Döviz kuru sıfırdan büyük olmalı.");
+    EXPECT_EQ(kutu_metinleri().last(),
+              "\"Kur\" alanında " + QDate::currentDate().toString("dd.MM.yyyy") +
+                  " tarihi için EUR kuru yok. Kuru elle yazın ya da TCMB düğmesiyle alın.");
     EXPECT_EQ(say("SELECT COUNT(*) FROM odeme"), 0);
     // Through lira the rate becomes 1 and stays 1 for the next foreign currency.
     f->para->setCurrentText("TRY");
@@ -279,11 +282,12 @@ TEST_F(OdemeFormTest, CentralBankRateFetchAppliesOrReports) {
     EXPECT_EQ(sorulan, "USD|2025-03-09|alis");
     EXPECT_EQ(f->kur_dugme->text(), "TCMB");
     EXPECT_EQ(f->kur->text(), "34,1234");
-    EXPECT_EQ(f->kur->toolTip(), "TCMB döviz alış 07.03.2025");
-    // A new date fetches nothing for the payment rate.
+    EXPECT_EQ(f->kur->toolTip(), "TCMB döviz alış kuru (07.03.2025)");
+    // A new date asks again for the fetched rate.
     f->tarih->setIso("2025-03-08");
-    QTest::qWait(50);
-    EXPECT_EQ(istek.load(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->kur_dugme->isEnabled(); }, 5000));
+    EXPECT_EQ(istek.load(), 2);
+    EXPECT_EQ(sorulan, "USD|2025-03-08|alis");
 
     kanca.kur = [](const QString&, const QString&, const QString&) {
         return KurCevabi{std::nullopt, QStringLiteral("Kur alınamadı.")};
@@ -326,26 +330,39 @@ TEST_F(OdemeFormTest, LateRateAnswersAreDropped) {
     };
     auto f = form("tahsilat", musteri);
 
-    // The currency changed while the answer was on its way.
+    // The currency changed while the answer was on its way: the new one is asked, the
+    // old answer dropped.
     f->para->setCurrentText("USD");
     f->kur_dugme->click();
     f->para->setCurrentText("EUR");
-    EXPECT_TRUE(f->kur_dugme->isEnabled());
-    EXPECT_EQ(f->kur_dugme->text(), "TCMB");
-    bekle.release();
-    bitti.acquire();
-    QTest::qWait(100);
-    EXPECT_EQ(f->kur->text(), "");
+    EXPECT_FALSE(f->kur_dugme->isEnabled());
+    bekle.release(2);
+    bitti.acquire(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->kur_dugme->isEnabled(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(f->kur->text(), "40,0000");
 
-    // The date changed.
+    // The date changed: the same.
     f->kur_dugme->click();
     f->tarih->setIso("2024-12-31");
+    bekle.release(2);
+    bitti.acquire(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->kur_dugme->isEnabled(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(f->kur_kaynak->gecerli("EUR", "2024-12-31"));
+
+    // Back to lira: dropped.
+    f->para->setCurrentText("USD");
+    f->kur_dugme->click();
+    f->para->setCurrentText("TRY");
+    EXPECT_TRUE(f->kur_dugme->isEnabled());
     bekle.release();
     bitti.acquire();
     QTest::qWait(100);
-    EXPECT_EQ(f->kur->text(), "");
+    EXPECT_EQ(f->kur->text(), "1,0000");
 
     // The form is gone.
+    f->para->setCurrentText("USD");
     f->kur_dugme->click();
     f.reset();
     bekle.release();
