@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "arayuz/ortak/degisiklik.h"
 #include "cekirdek/kayit.h"
 
 class AnaPencere;
@@ -63,7 +64,7 @@ class _Kur : public QObject {
 
 }  // namespace fatura_form
 
-class FaturaForm : public QDialog {
+class FaturaForm : public ortak::KayitPenceresi {
     Q_OBJECT
   public:
     // A stored invoice (`fid`, in its own direction), else a copy (`kopya`, the pair of
@@ -196,6 +197,7 @@ class FaturaForm : public QDialog {
     QLabel* _kart_yazi = nullptr;
     QString _onceki_para = QStringLiteral("TRY");
     quint64 _kur_istek = 0;  // number of the latest rate request
+    quint64 _kur_acilis = 0;  // the latest one asked before the form watched for changes
     QString _kur_istek_para, _kur_istek_tarih;
     std::shared_ptr<Kanal> _kanal;
 };

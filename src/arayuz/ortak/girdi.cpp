@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "arayuz/ortak/degisiklik.h"
 #include "cekirdek/para.h"
 
 namespace T = tema;
@@ -123,6 +124,7 @@ void KurGiris::al() {
         tarih_fn_ ? tarih_fn_() : QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString tur = tur_;
     const quint64 no = ++son_istek_;
+    if (!izleniyor(this)) acilis_istegi_ = no;
     dugme->setEnabled(false);
     dugme->setText(QStringLiteral("…"));
 
@@ -154,11 +156,18 @@ void KurGiris::_kur_geldi(quint64 no, const QString& pb, const KurCevabi& c) {
         hata(this, c.metin + QStringLiteral("\n\nKuru elle girebilirsiniz."));
         return;
     }
-    giris->setDeger(*c.kur);
-    const QString ad = tur_ == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
-    giris->setToolTip(
-        duz_ipucu(QStringLiteral("TCMB döviz ") + ad + QStringLiteral(" kuru (") + c.metin + u')'));
-    Q_EMIT degisti();
+    const auto doldur = [&] {
+        giris->setDeger(*c.kur);
+        const QString ad = tur_ == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
+        giris->setToolTip(duz_ipucu(QStringLiteral("TCMB döviz ") + ad + QStringLiteral(" kuru (") +
+                                    c.metin + u')'));
+        Q_EMIT degisti();
+    };
+    // A rate asked for while the dialog was being filled is no entry of the user.
+    if (no == acilis_istegi_)
+        programdan(this, doldur);
+    else
+        doldur();
 }
 
 // ---- TarihGiris ------------------------------------------------------------------------------

@@ -123,6 +123,7 @@ class KurGiris : public QWidget {
     std::function<QString()> tarih_fn_;
     QString para_ = QStringLiteral("TRY");
     quint64 son_istek_ = 0;
+    quint64 acilis_istegi_ = 0;  // the latest fetch asked before its dialog watched for changes
     std::shared_ptr<Kanal> kanal_;
 };
 
