@@ -15,8 +15,8 @@ inline const QString DEGISIKLIK_SORUSU = QStringLiteral("Kaydedilmemiş değişi
 
 // A record dialog. Once `degisiklik_izle` has run, leaving it with entries that differ from
 // what it opened with asks "Kaydet" (the form's own save; the dialog closes only when that
-// succeeded), "Kaydetme" (closes rejected) or "Vazgeç" (stays open, the default for Esc).
-// Without a change it closes at once.
+// succeeded; the default button), "Kaydetme" (closes rejected) or "Vazgeç" (stays open;
+// also Esc on the question). Without a change it closes at once.
 class KayitPenceresi : public QDialog {
     Q_OBJECT
   public:

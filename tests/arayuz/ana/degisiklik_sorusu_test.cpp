@@ -3,6 +3,7 @@
 // filled asks nothing, and closing the main window asks for the form open over it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -183,7 +184,14 @@ class DegisiklikSorusu : public ana_test::AnaTest {
     static QList<std::pair<const char*, std::function<void(QDialog&, const QString&)>>>
     cikislar() {
         return {
-            {"Esc", [](QDialog& d, const QString&) { QTest::keyClick(&d, Qt::Key_Escape); }},
+            {"Esc",
+             [](QDialog& d, const QString&) {
+                 // Pressed where the focus is, as a stray key would be.
+                 d.activateWindow();
+                 EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+                 QWidget* o = QApplication::focusWidget();
+                 QTest::keyClick(o && d.isAncestorOf(o) ? o : &d, Qt::Key_Escape);
+             }},
             {"button",
              [](QDialog& d, const QString& b) {
                  QPushButton* p = dugmesi(d, b);
