@@ -166,6 +166,18 @@ bool AnaPencere::modal_acik() {
 // ---- Closing ----------------------------------------------------------------------------------
 
 void AnaPencere::closeEvent(QCloseEvent* e) {
+    // Open dialogs end first; one holding the user's entries asks, and its "Vazgeç"
+    // keeps the window open.
+    if (!ortak::pencereleri_kapat()) {
+        e->ignore();
+        return;
+    }
+    // Their openers still run on the open file: the window closes once they returned.
+    if (ortak::acik_pencere_sayisi() > 0) {
+        e->ignore();
+        QTimer::singleShot(50, this, [this] { close(); });
+        return;
+    }
     try {
         kullanici_ayar[QStringLiteral("pencere")] = QString::fromLatin1(saveGeometry().toBase64());
         ana::kullanici_ayar_kaydet(kullanici_ayar);

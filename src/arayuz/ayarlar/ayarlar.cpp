@@ -52,7 +52,7 @@ QLabel* _baslik(const QString& metin) {
 }  // namespace ayarlar
 
 AyarlarDialog::AyarlarDialog(AnaPencere* ana_, const QString& sekme)
-    : QDialog(ana_), ana(ana_), vp_(ana_->vp()) {
+    : KayitPenceresi(ana_), ana(ana_), vp_(ana_->vp()) {
     setWindowTitle(QStringLiteral("Ayarlar"));
     resize(820, 620);
     auto* l = new QVBoxLayout(this);
@@ -91,6 +91,11 @@ AyarlarDialog::AyarlarDialog(AnaPencere* ana_, const QString& sekme)
     alt->addWidget(kapat_b);
     alt->addWidget(kaydet_b);
     l->addLayout(alt);
+    // The login and support tabs act through their own buttons; "Kaydet" writes the rest.
+    degisiklik_izle([this] { _kaydet(); },
+                    {sek->widget(sekmeler.value(QStringLiteral("Güvenlik"))),
+                     sek->widget(sekmeler.value(QStringLiteral("Destek")))},
+                    [this] { return QVariant(_logo); });
 }
 
 AyarlarDialog::~AyarlarDialog() { _parolalari_sil(); }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "arayuz/ortak/degisiklik.h"
 #include "cekirdek/yedek.h"
 
 class AnaPencere;
@@ -44,7 +45,7 @@ QLabel* _baslik(const QString& metin);
 
 }  // namespace ayarlar
 
-class AyarlarDialog : public QDialog {
+class AyarlarDialog : public ortak::KayitPenceresi {
     Q_OBJECT
   public:
     AyarlarDialog(AnaPencere* ana, const QString& sekme = {});

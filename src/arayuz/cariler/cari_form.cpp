@@ -68,7 +68,7 @@ QString metin(const Kayit& r, const char* k) {
 }  // namespace
 
 CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kayit varsayilan)
-    : QDialog(ust), v(v_), cid(cid_) {
+    : KayitPenceresi(ust), v(v_), cid(cid_) {
     const bool duzenleme = cid.has_value();
     setWindowTitle(duzenleme ? QStringLiteral("Cari kartı") : QStringLiteral("Yeni cari"));
     setMinimumWidth(680);
@@ -264,6 +264,7 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     _para_degisti();
     connect(vade, &QSpinBox::valueChanged, this, [this] { vade_dokunuldu_ = true; });
     unvan->setFocus();
+    degisiklik_izle([this] { _kaydet(); });
 }
 
 void CariForm::_para_degisti() {

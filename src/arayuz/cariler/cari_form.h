@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <optional>
 
+#include "arayuz/ortak/degisiklik.h"
 #include "cekirdek/kayit.h"
 
 class QCheckBox;
@@ -29,7 +30,7 @@ class TarihGiris;
 // Modal dialog over one row of `cari`. Without `cid` it creates an account (preset from
 // `varsayilan`, e.g. {"tur": "tedarikci"}); with it, it edits that account. Accepted
 // means saved; `cid` then holds the saved account's id.
-class CariForm : public QDialog {
+class CariForm : public ortak::KayitPenceresi {
     Q_OBJECT
   public:
     CariForm(veri::Veri& v, std::optional<qint64> cid = {}, QWidget* ust = nullptr,

@@ -177,7 +177,7 @@ class CariDetay : public QWidget {
 };
 
 // A manual debit or credit note on one account: one ledger row of kind "duzeltme".
-class DekontForm : public QDialog {
+class DekontForm : public ortak::KayitPenceresi {
     Q_OBJECT
   public:
     DekontForm(veri::Veri& v, qint64 cid, QWidget* ust = nullptr);

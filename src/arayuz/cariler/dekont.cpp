@@ -12,7 +12,7 @@
 namespace C = cari;
 
 DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
-    : QDialog(ust), v(v_), cid(cid_), pb(C::para(v_, cid_)) {
+    : KayitPenceresi(ust), v(v_), cid(cid_), pb(C::para(v_, cid_)) {
     setWindowTitle(QStringLiteral("Borç / alacak dekontu"));
     setMinimumWidth(460);
     auto* lay = new QVBoxLayout(this);
@@ -62,6 +62,10 @@ DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
         if (ortak::dene(this, [this] { _kaydet(); })) accept();
     });
     lay->addLayout(dl.satir);
+    degisiklik_izle([this] {
+        _kaydet();
+        accept();
+    });
 }
 
 void DekontForm::_kaydet() {

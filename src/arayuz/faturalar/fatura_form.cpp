@@ -63,7 +63,7 @@ int FaturaForm::_suren_getirmeler() { return _surenler.load(); }
 FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> fid_,
                        std::optional<qint64> cari_id, QWidget* ust,
                        std::optional<std::pair<Kayit, Kayitlar>> kopya, const QString& tip_)
-    : QDialog(ust), v(v_), yon(yon_), fid(fid_), _kanal(std::make_shared<Kanal>()) {
+    : KayitPenceresi(ust), v(v_), yon(yon_), fid(fid_), _kanal(std::make_shared<Kanal>()) {
     std::optional<Kayit> kayitli;
     if (fid) {
         kayitli = F::getir(v, *fid);
@@ -316,6 +316,12 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
         else
             cari->setFocus(Qt::OtherFocusReason);
     }
+    // A cancelled invoice cannot be saved: leaving it asks nothing.
+    if (kes_b->isEnabled())
+        degisiklik_izle([this] {
+            // A new invoice or a draft is kept as a draft; an issued one stays issued.
+            _kaydet(taslak_b->isHidden() ? QStringLiteral("kesildi") : QStringLiteral("taslak"));
+        });
 }
 
 FaturaForm::~FaturaForm() {
@@ -567,7 +573,8 @@ void FaturaForm::_kopyala() {
     const QString kopya_yon = kopya.first.metin(QStringLiteral("yon"));
     QWidget* ust = parentWidget();
     AnaPencere* ana = _ana();
-    reject();
+    // Hands over to the copy without a question.
+    QDialog::reject();
     FaturaForm yeni(v, kopya_yon, std::nullopt, std::nullopt, ust, std::move(kopya));
     if (ortak::pencere_ac(yeni) == QDialog::Accepted && ana) ana->degisti();
 }
@@ -703,6 +710,7 @@ void FaturaForm::_kur_al() {
     const QString pb = para->currentText();
     const QString t = tarih->iso();
     const quint64 istek = ++_kur_istek;
+    if (!izleniyor()) _kur_acilis = istek;
     _kur_istek_para = pb;
     _kur_istek_tarih = t;
     _kur_bekliyor = true;
@@ -742,7 +750,14 @@ void FaturaForm::_kur_geldi(const QVariant& k, const QString& m, quint64 istek) 
         ortak::hata(this, m + QStringLiteral("\n\nKuru elle girebilirsiniz."));
         return;
     }
-    kur->setDeger(k.value<Ondalik>());
-    kur_kaynak->liste(_kur_istek_para, _kur_istek_tarih, m);
-    _hesapla();
+    const auto doldur = [&] {
+        kur->setDeger(k.value<Ondalik>());
+        kur_kaynak->liste(_kur_istek_para, _kur_istek_tarih, m);
+        _hesapla();
+    };
+    // A rate asked for while the form was being filled is no entry of the user.
+    if (istek == _kur_acilis)
+        programdan(doldur);
+    else
+        doldur();
 }

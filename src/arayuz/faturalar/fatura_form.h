@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "arayuz/ortak/degisiklik.h"
 #include "cekirdek/kayit.h"
 
 class AnaPencere;
@@ -64,7 +65,7 @@ class _Kur : public QObject {
 
 }  // namespace fatura_form
 
-class FaturaForm : public QDialog {
+class FaturaForm : public ortak::KayitPenceresi {
     Q_OBJECT
   public:
     // A stored invoice (`fid`, in its own direction), else a copy (`kopya`, the pair of
@@ -199,6 +200,7 @@ class FaturaForm : public QDialog {
     QString _onceki_para = QStringLiteral("TRY");
     quint64 _kur_istek = 0;  // number of the latest rate request
     bool _kur_bekliyor = false;  // its answer is still to come
+    quint64 _kur_acilis = 0;  // the latest one asked before the form watched for changes
     QString _kur_istek_para, _kur_istek_tarih;
     // Forgets the rate request on its way (its answer will be dropped).
     void _kur_birak();

@@ -25,7 +25,7 @@ const QString PARA_KILIDI =
 }  // namespace
 
 HesapForm::HesapForm(veri::Veri& v_, std::optional<qint64> hid_, QWidget* ust)
-    : QDialog(ust), v(v_), hid(hid_) {
+    : KayitPenceresi(ust), v(v_), hid(hid_) {
     setWindowTitle(hid ? QStringLiteral("Hesap") : QStringLiteral("Yeni kasa / banka hesabı"));
     setMinimumWidth(480);
     auto* l = new QVBoxLayout(this);
@@ -93,6 +93,7 @@ HesapForm::HesapForm(veri::Veri& v_, std::optional<qint64> hid_, QWidget* ust)
     } else {
         aktif->hide();
     }
+    degisiklik_izle([this] { _kaydet(); });
 }
 
 void HesapForm::_kaydet() {

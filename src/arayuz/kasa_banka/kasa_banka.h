@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "arayuz/ana/sayfa.h"
+#include "arayuz/ortak/degisiklik.h"
 #include "arayuz/ortak/tablo.h"
 
 class QCheckBox;
@@ -27,7 +28,7 @@ class TarihGiris;
 }  // namespace ortak
 
 // Adds a cash, bank or POS account (`hid` none) or changes account `hid`.
-class HesapForm : public QDialog {
+class HesapForm : public ortak::KayitPenceresi {
     Q_OBJECT
   public:
     HesapForm(veri::Veri& v, std::optional<qint64> hid = std::nullopt, QWidget* ust = nullptr);
@@ -50,7 +51,7 @@ class HesapForm : public QDialog {
 };
 
 // One transfer ("virman"), income ("gelir") or expense ("gider") on the accounts.
-class VirmanForm : public QDialog {
+class VirmanForm : public ortak::KayitPenceresi {
     Q_OBJECT
   public:
     VirmanForm(veri::Veri& v, std::optional<qint64> kaynak = std::nullopt, QWidget* ust = nullptr,

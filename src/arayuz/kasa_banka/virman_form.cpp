@@ -32,7 +32,7 @@ QString hesap_parasi(const Kayit& r) {
 
 VirmanForm::VirmanForm(veri::Veri& v_, std::optional<qint64> kaynak_id, QWidget* ust,
                        const QString& tur_)
-    : QDialog(ust), v(v_), tur(tur_) {
+    : KayitPenceresi(ust), v(v_), tur(tur_) {
     const QString baslik = baslik_metni(tur);
     setWindowTitle(baslik);
     setMinimumWidth(460);
@@ -92,6 +92,7 @@ VirmanForm::VirmanForm(veri::Veri& v_, std::optional<qint64> kaynak_id, QWidget*
     l->addLayout(alt.satir);
 
     if (virman) _para_denetle();
+    degisiklik_izle([this] { _kaydet(); });
 }
 
 void VirmanForm::_para_denetle() {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "arayuz/ortak/degisiklik.h"
 #include "cekirdek/para.h"
 
 namespace T = tema;
@@ -229,6 +230,7 @@ void KurGiris::al() {
     const QString tur = tur_;
     const quint64 no = ++son_istek_;
     bekliyor_ = true;
+    if (!izleniyor(this)) acilis_istegi_ = no;
     dugme->setEnabled(false);
     dugme->setText(QStringLiteral("…"));
 
@@ -267,9 +269,16 @@ void KurGiris::_kur_geldi(quint64 no, const QString& pb, const QString& gun, con
         hata(this, c.metin + QStringLiteral("\n\nKuru elle girebilirsiniz."));
         return;
     }
-    giris->setDeger(*c.kur);
-    kaynak_->liste(pb, gun, c.metin);
-    Q_EMIT degisti();
+    const auto doldur = [&] {
+        giris->setDeger(*c.kur);
+        kaynak_->liste(pb, gun, c.metin);
+        Q_EMIT degisti();
+    };
+    // A rate asked for while the dialog was being filled is no entry of the user.
+    if (no == acilis_istegi_)
+        programdan(this, doldur);
+    else
+        doldur();
 }
 
 // ---- TarihGiris ------------------------------------------------------------------------------

@@ -170,6 +170,7 @@ class KurGiris : public QWidget {
     quint64 son_istek_ = 0;
     bool bekliyor_ = false;
     KurKaynagi* kaynak_;
+    quint64 acilis_istegi_ = 0;  // the latest fetch asked before its dialog watched for changes
     std::shared_ptr<Kanal> kanal_;
 };
 

@@ -120,11 +120,6 @@ QString hata_metni(std::exception_ptr e) {
     }
 }
 
-int pencere_ac(QDialog& d) {
-    auto& f = kancalar().pencere;
-    return f ? f(d) : d.exec();
-}
-
 // ---- Message boxes ----------------------------------------------------------------------
 
 namespace {

@@ -78,7 +78,8 @@ struct Kancalar {
 Kancalar& kancalar();
 // Puts every hook back to its default.
 void kancalari_sifirla();
-// Runs `d` modally through the hook; QDialog::Accepted or QDialog::Rejected.
+// Runs `d` modally through the hook; QDialog::Accepted or QDialog::Rejected. While it
+// runs, `pencereleri_kapat` (degisiklik.h) can end it.
 int pencere_ac(QDialog& d);
 
 // ---- Slot guard -------------------------------------------------------------------------

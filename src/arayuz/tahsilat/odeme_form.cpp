@@ -87,7 +87,7 @@ int OdemeForm::_suren_getirmeler() { return _surenler.load(); }
 OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> cari_id,
                      std::optional<qint64> oid_, std::optional<qint64> fatura_id, QWidget* ust,
                      std::optional<qint64> tutar_k)
-    : QDialog(ust), v(v_), oid(oid_ && *oid_ != 0 ? oid_ : std::nullopt) {
+    : KayitPenceresi(ust), v(v_), oid(oid_ && *oid_ != 0 ? oid_ : std::nullopt) {
     // A record that does not exist fails here, before any widget is made.
     const std::optional<Kayit> kayitli =
         oid ? std::optional<Kayit>(O::getir(v, *oid)) : std::nullopt;
@@ -274,6 +274,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
         tutar->setFocus();
     else
         cari->setFocus();
+    degisiklik_izle([this] { _kaydet(false); });
 }
 
 OdemeForm::~OdemeForm() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "arayuz/ortak/degisiklik.h"
 #include "cekirdek/kayit.h"
 
 class QComboBox;
@@ -40,7 +41,7 @@ class _Kur : public QObject {
     void geldi(const QVariant& k, const QString& m, quint64 no);
 };
 
-class OdemeForm : public QDialog {
+class OdemeForm : public ortak::KayitPenceresi {
     Q_OBJECT
   public:
     // `yon`, `cari_id`, `fatura_id` and `tutar_k` preset a new record; with `oid` the

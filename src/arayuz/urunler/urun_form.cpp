@@ -25,7 +25,7 @@ qint64 oran(const QVariant& x) { return ::para::dec(x).kirp().tamsayi().value_or
 }  // namespace
 
 UrunForm::UrunForm(veri::Veri& v_, std::optional<qint64> uid_, QWidget* ust)
-    : QDialog(ust), v(v_), uid(uid_) {
+    : KayitPenceresi(ust), v(v_), uid(uid_) {
     setWindowTitle(uid ? QStringLiteral("Ürün / hizmet") : QStringLiteral("Yeni ürün / hizmet"));
     setMinimumWidth(520);
 
@@ -85,6 +85,7 @@ UrunForm::UrunForm(veri::Veri& v_, std::optional<qint64> uid_, QWidget* ust)
         aktif->hide();
     }
     ad->setFocus();
+    degisiklik_izle([this] { _kaydet(); });
 }
 
 void UrunForm::_doldur(const Kayit& r) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <optional>
 
+#include "arayuz/ortak/degisiklik.h"
 #include "cekirdek/kayit.h"
 
 class QCheckBox;
@@ -23,7 +24,7 @@ class Segment;
 // that one. Accepted means saved; `uid` then holds the product's id. A stored VAT rate or
 // currency that the lists do not offer shows as an extra item and is kept unless another
 // item is chosen.
-class UrunForm : public QDialog {
+class UrunForm : public ortak::KayitPenceresi {
     Q_OBJECT
   public:
     explicit UrunForm(veri::Veri& v, std::optional<qint64> uid = {}, QWidget* ust = nullptr);

@@ -109,7 +109,11 @@ TEST_F(Yedekleme, ClickingAMomentExplainsItAndWritesNothing) {
     a.yzaman->dugmesi("gunluk")->click();
     EXPECT_EQ(a.yzaman_not->text(),
               QStringLiteral("Günün ilk açılışında (ya da kapanışında) bir kez yedek alınır."));
+    // The chosen moment is an entry: "Kapat" asks, and "Kaydetme" closes without it.
+    kanca.cevaplar << QStringLiteral("Kaydetme");
     a.kapat_b->click();
+    ASSERT_EQ(kanca.kutular.size(), 1);
+    EXPECT_EQ(kanca.kutular[0].metin, ortak::DEGISIKLIK_SORUSU);
     EXPECT_EQ(a.result(), QDialog::Rejected);
     EXPECT_EQ(v->ayar("yedek_zaman").toString(), "islem");
 }

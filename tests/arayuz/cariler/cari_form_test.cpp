@@ -639,11 +639,14 @@ TEST_F(CariFormTest, KapananFormaGelenKurBirakilir) {
     auto& f = ac();
     para_sec(QStringLiteral("USD"));
     ASSERT_TRUE(basladi.tryAcquire(1, 5000));
+    // The chosen currency is an entry: leaving asks, and "Kaydetme" closes the form.
+    kanca.cevaplar << QStringLiteral("Kaydetme");
     f.vazgec->click();
     bekle.release();
     ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
     QTest::qWait(50);
-    EXPECT_TRUE(kanca.kutular.isEmpty());
+    ASSERT_EQ(kanca.kutular.size(), 1);
+    EXPECT_EQ(kanca.kutular[0].metin, ortak::DEGISIKLIK_SORUSU);
     EXPECT_EQ(f.result(), QDialog::Rejected);
 }
 

@@ -122,9 +122,12 @@ TEST_F(UrunFormTest, BosAdReddedilirGirdilerKalir) {
     EXPECT_FALSE(f.uid);
     EXPECT_EQ(f.satis->text(), "5");
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM urun").toInt(), 0);
-    // "Vazgeç" writes nothing.
+    // "Vazgeç" over the entries, answered "Kaydetme", writes nothing.
     f.ad->setText(QStringLiteral("Yazılmaz"));
+    kanca.cevaplar << QStringLiteral("Kaydetme");
     f.vazgec->click();
+    ASSERT_EQ(kanca.kutular.size(), 2);
+    EXPECT_EQ(kanca.kutular[1].metin, ortak::DEGISIKLIK_SORUSU);
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM urun").toInt(), 0);
 
