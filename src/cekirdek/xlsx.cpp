@@ -699,7 +699,8 @@ class Xml {
 // Keeps at most `sinir` bytes of each run of character data of an XML part as it is
 // unpacked and drops the rest up to the next markup, so that no text of a part is ever
 // held longer than a cell may be. A run is cut only where a character and an entity
-// reference end; markup (with its quoted attribute values) passes unchanged.
+// reference end; markup (with its quoted attribute values) passes unchanged, but for
+// the text of comments, which is dropped.
 class MetinKirpici {
   public:
     explicit MetinKirpici(qsizetype sinir) : sinir_(sinir) {}
@@ -708,8 +709,26 @@ class MetinKirpici {
         const char* bas = p;  // start of the bytes kept, not yet appended
         for (int i = 0; i < n; ++i) {
             const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (yorumda_) {  // a comment's text is dropped, its ends kept
+                if (c == '>' && tire_ >= 2) {
+                    hedef.append("-->");
+                    bas = p + i + 1;
+                    yorumda_ = etikette_ = false;
+                    uzun_ = 0;
+                }
+                tire_ = c == '-' ? tire_ + 1 : 0;
+                continue;
+            }
             if (etikette_) {
                 if (++etiket_uzun_ > (1 << 20)) return false;
+                if (etiket_uzun_ <= 3 && c == "!--"[etiket_uzun_ - 1]) {
+                    if (etiket_uzun_ == 3) {
+                        hedef.append(bas, p + i + 1 - bas);
+                        yorumda_ = true;
+                        tire_ = 0;
+                    }
+                    continue;
+                }
                 if (tirnak_) {
                     if (c == tirnak_) tirnak_ = 0;
                 } else if (c == '"' || c == '\'') {
@@ -737,14 +756,14 @@ class MetinKirpici {
             if (c == '&') varlikta_ = true;
             else if (c == ';') varlikta_ = false;
         }
-        if (!atliyor_) hedef.append(bas, p + n - bas);
+        if (!atliyor_ && !yorumda_) hedef.append(bas, p + n - bas);
         return true;
     }
 
   private:
     qsizetype sinir_;
-    qsizetype uzun_ = 0, etiket_uzun_ = 0;
-    bool etikette_ = false, atliyor_ = false, varlikta_ = false;
+    qsizetype uzun_ = 0, etiket_uzun_ = 0, tire_ = 0;
+    bool etikette_ = false, atliyor_ = false, varlikta_ = false, yorumda_ = false;
     unsigned char tirnak_ = 0;
 };
 
