@@ -539,10 +539,10 @@ Veri::Veri(const QString& yol_) {
         if (!bos && surum <= SEMA_SURUM && !bizim_dosya(bak))
             throw hata::DegerHatasi(YABANCI_DOSYA);
     }
-    // Side files that this opening makes are removed again when it fails.
-    QStringList yeni_yan;
-    for (const char* ek : {"-wal", "-shm", "-journal"})
-        if (!QFileInfo::exists(yol + QLatin1String(ek))) yeni_yan << yol + QLatin1String(ek);
+    // The log and its index that this opening makes are removed again when it fails and
+    // the log holds nothing (a log with frames may be all that keeps the file whole).
+    const QString wal = yol + QStringLiteral("-wal"), shm = yol + QStringLiteral("-shm");
+    const bool wal_vardi = QFileInfo::exists(wal), shm_vardi = QFileInfo::exists(shm);
     try {
         b_ = Baglanti(yol, Baglanti::Kip::YazOku);
         b_.q("PRAGMA foreign_keys = ON");
@@ -552,7 +552,10 @@ Veri::Veri(const QString& yol_) {
         gocler();
     } catch (...) {
         b_.kapat();
-        for (const QString& p : yeni_yan) QFile::remove(p);
+        if (!wal_vardi && !shm_vardi && QFileInfo(wal).size() == 0) {
+            QFile::remove(wal);
+            QFile::remove(shm);
+        }
         throw;
     }
 }
