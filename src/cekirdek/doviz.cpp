@@ -593,8 +593,7 @@ KurListesi _piyasa_coz(const QByteArray& govde) {
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(govde, &pe);
     if (pe.error != QJsonParseError::NoError)
-        throw okunamadi(
-            QStringLiteral("geçersiz JSON (konum %1).").arg(pe.offset));
+        throw okunamadi(QStringLiteral("geçersiz JSON (konum %1).").arg(pe.offset));
     if (!doc.isObject()) throw okunamadi(QStringLiteral("en üst düzey bir nesne değil."));
     const QJsonObject o = doc.object();
     KurListesi l;

@@ -126,11 +126,13 @@ QString numara(Veri& v, const QString& yon, const QString& tarih, bool ayir) {
     const QString sayac = yon + ":" + QString::number(yil);
     const QString onek = seri + QString::number(yil) + "-";
     const auto en_yuksek = [&] {
-        return v.deger("SELECT MAX(CAST(substr(no, length(?) + 1) AS INTEGER)) FROM odeme "
-                       "WHERE yon=? AND substr(no, 1, length(?))=? AND "
-                       "substr(no, length(?) + 1) GLOB '[0-9]*' AND "
-                       "substr(no, length(?) + 1) NOT GLOB '*[^0-9]*'",
-                       {onek, yon, onek, onek, onek, onek})
+        return v
+            .deger(
+                "SELECT MAX(CAST(substr(no, length(?) + 1) AS INTEGER)) FROM odeme "
+                "WHERE yon=? AND substr(no, 1, length(?))=? AND "
+                "substr(no, length(?) + 1) GLOB '[0-9]*' AND "
+                "substr(no, length(?) + 1) NOT GLOB '*[^0-9]*'",
+                {onek, yon, onek, onek, onek, onek})
             .toLongLong();
     };
     const qint64 sira = ayir ? v.sayac_al(sayac, en_yuksek) : v.sayac_bak(sayac, en_yuksek) + 1;

@@ -292,13 +292,17 @@ QString disk_mesaji(int kod, Is is) {
     const bool kayit = is == Is::Kayit;
     switch (kod & 0xff) {
         case SQLITE_FULL:
-            return kayit ? QStringLiteral("Diskte yer kalmadı; kayıt yapılmadı. Yer açıp yeniden deneyin.")
-                         : QStringLiteral("Diskte yer kalmadı; kopya alınamadı. Yer açıp yeniden deneyin.");
+            return kayit ? QStringLiteral(
+                               "Diskte yer kalmadı; kayıt yapılmadı. Yer açıp yeniden deneyin.")
+                         : QStringLiteral(
+                               "Diskte yer kalmadı; kopya alınamadı. Yer açıp yeniden deneyin.");
         case SQLITE_IOERR:
-            return kayit ? QStringLiteral("Veri dosyası diskte okunamadı ya da yazılamadı (disk hatası); "
-                                          "işlem yapılmadı. Diski denetleyip yeniden deneyin.")
-                         : QStringLiteral("Kopya diske yazılamadı (disk hatası); kopya alınamadı. "
-                                          "Diski denetleyip yeniden deneyin.");
+            return kayit ? QStringLiteral(
+                               "Veri dosyası diskte okunamadı ya da yazılamadı (disk hatası); "
+                               "işlem yapılmadı. Diski denetleyip yeniden deneyin.")
+                         : QStringLiteral(
+                               "Kopya diske yazılamadı (disk hatası); kopya alınamadı. "
+                               "Diski denetleyip yeniden deneyin.");
         default:
             return {};
     }
@@ -451,7 +455,8 @@ void Baglanti::kopyala(const QString& hedef) {
     if (rc != SQLITE_DONE) {
         QString m = disk_mesaji(rc, Is::Kopya);
         if (m.isEmpty()) m = disk_mesaji(sqlite3_extended_errcode(h), Is::Kopya);
-        if (m.isEmpty()) m = QStringLiteral("Kopya alınamadı: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+        if (m.isEmpty())
+            m = QStringLiteral("Kopya alınamadı: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(h);
         throw hata::MotorHatasi(rc, m);
     }
@@ -459,7 +464,8 @@ void Baglanti::kopyala(const QString& hedef) {
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(h);
         const QString m = disk_mesaji(rc, Is::Kopya);
-        throw hata::MotorHatasi(rc, m.isEmpty() ? QStringLiteral("Kopya dosyası kapatılamadı.") : m);
+        throw hata::MotorHatasi(rc,
+                                m.isEmpty() ? QStringLiteral("Kopya dosyası kapatılamadı.") : m);
     }
 }
 

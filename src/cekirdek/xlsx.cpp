@@ -753,8 +753,10 @@ class MetinKirpici {
                 continue;
             }
             ++uzun_;
-            if (c == '&') varlikta_ = true;
-            else if (c == ';') varlikta_ = false;
+            if (c == '&')
+                varlikta_ = true;
+            else if (c == ';')
+                varlikta_ = false;
         }
         if (!atliyor_ && !yorumda_) hedef.append(bas, p + n - bas);
         return true;
@@ -987,7 +989,8 @@ struct Okuyucu::Ic {
             if (acilmis > sinir.girdi) buyuk();
             if (acilan + acilmis > sinir.toplam) toplam();
             if (!kirpici.ekle(sonuc, p, n))
-                _bozuk(_tirnak(g.ad) + QStringLiteral(" içinde okunamayacak kadar uzun bir öğe var."));
+                _bozuk(_tirnak(g.ad) +
+                       QStringLiteral(" içinde okunamayacak kadar uzun bir öğe var."));
         });
         return sonuc;
     }

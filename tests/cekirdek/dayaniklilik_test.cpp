@@ -147,8 +147,7 @@ TEST(AlinanDosya, AStoredBackupFolderIsUsedOnlyWhenItIsAnExistingAbsoluteFolder)
             v.ayar_yaz("yedek_ek_klasor", k);
             EXPECT_EQ(yedek::klasor(v), varsayilan);
             EXPECT_EQ(yedek::kullanilmayan_klasor(v), k);
-            EXPECT_EQ(yedek::al(v, {}, true),
-                      QStringList{varsayilan + "/Firma 2024_SON.kovd"});
+            EXPECT_EQ(yedek::al(v, {}, true), QStringList{varsayilan + "/Firma 2024_SON.kovd"});
             EXPECT_EQ(yedek::hedefler(v), QStringList{varsayilan});
         }
         // Nothing was written where the relative texts point from the working folder.
@@ -177,15 +176,18 @@ TEST(AlinanDosya, UnusableCountersNumberOnFromTheHighestStored) {
     Veri v(tmp.yol("Firma 2025.kovd"));
     const qint64 cid = cari::ekle(v, Kayit{{"unvan", "Acar"}, {"kod", "C00041"}});
     for (const char* no : {"BXR2025000000007", "BXR2025000000003", "BXR2024000000099"})
-        v.yaz("INSERT INTO fatura (yon, tip, tarih, cari_id, no, durum) VALUES "
-              "('satis', 'SATIS', '2025-03-01', ?, ?, 'kesildi')",
-              {cid, QString::fromLatin1(no)});
-    v.yaz("INSERT INTO fatura (yon, tip, tarih, cari_id, no, durum) VALUES "
-          "('alis', 'SATIS', '2025-03-01', ?, 'BXR2025000000500', 'kesildi')",
-          {cid});
-    v.yaz("INSERT INTO odeme (yon, tarih, cari_id, no, tutar, tl_tutar, sekil) VALUES "
-          "('tahsilat', '2025-03-01', ?, 'TM2025-00012', 100, 100, 'nakit')",
-          {cid});
+        v.yaz(
+            "INSERT INTO fatura (yon, tip, tarih, cari_id, no, durum) VALUES "
+            "('satis', 'SATIS', '2025-03-01', ?, ?, 'kesildi')",
+            {cid, QString::fromLatin1(no)});
+    v.yaz(
+        "INSERT INTO fatura (yon, tip, tarih, cari_id, no, durum) VALUES "
+        "('alis', 'SATIS', '2025-03-01', ?, 'BXR2025000000500', 'kesildi')",
+        {cid});
+    v.yaz(
+        "INSERT INTO odeme (yon, tarih, cari_id, no, tutar, tl_tutar, sekil) VALUES "
+        "('tahsilat', '2025-03-01', ?, 'TM2025-00012', 100, 100, 'nakit')",
+        {cid});
     urun::ekle(v, Kayit{{"ad", "Vida"}, {"kod", "U00020"}});
 
     const QList<QVariant> bozuklar = {QStringLiteral("abc"), qlonglong(-5), 2.5,
@@ -203,7 +205,8 @@ TEST(AlinanDosya, UnusableCountersNumberOnFromTheHighestStored) {
             EXPECT_EQ(fatura::sonraki_numara(v, "BXR", 2025, true), "BXR2025000000009");
             EXPECT_EQ(odeme::numara(v, "tahsilat", "2025-04-01", true), "TM2025-00013");
         });
-        const qint64 uid = urun::ekle(v, Kayit{{"ad", QStringLiteral("Somun %1").arg(b.toString())}});
+        const qint64 uid =
+            urun::ekle(v, Kayit{{"ad", QStringLiteral("Somun %1").arg(b.toString())}});
         EXPECT_EQ(v.deger("SELECT kod FROM urun WHERE id=?", {uid}).toString(), "U00021");
         v.yaz("DELETE FROM urun WHERE id=?", {uid});
         EXPECT_EQ(v.sayac_bak("fatura:BXR:2025"), 9);
@@ -241,8 +244,8 @@ TEST(AcilisKontrolu, EmptyAndForeignFilesAreRefusedUntouched) {
         {yabanci("baska.kovd", {"CREATE TABLE notlar (id INTEGER PRIMARY KEY, metin TEXT)",
                                 "INSERT INTO notlar (metin) VALUES ('önemli')"}),
          veri::YABANCI_DOSYA},
-        {yabanci("wal.kovd", {"PRAGMA journal_mode=WAL", "CREATE TABLE t (x)",
-                              "INSERT INTO t VALUES (1)"}),
+        {yabanci("wal.kovd",
+                 {"PRAGMA journal_mode=WAL", "CREATE TABLE t (x)", "INSERT INTO t VALUES (1)"}),
          veri::YABANCI_DOSYA},
         {yabanci("benzer.kovd", {"CREATE TABLE cari (id INTEGER PRIMARY KEY, ad TEXT)",
                                  "CREATE TABLE fatura (id INTEGER PRIMARY KEY, toplam REAL)"}),
@@ -282,7 +285,8 @@ TEST(KalanGeciciler, RestoreAndCarryOverTemporariesOfTheFileGoAndNothingElse) {
     const QStringList gidecek = {yol + ".geri.yaziliyor", yol + ".geri.yaziliyor.yaziliyor",
                                  yol + ".kurtar.yaziliyor", tmp.yol("Acar Ltd 2026.kovd.yaziliyor"),
                                  tmp.yol("Acar Ltd 2026.kovd.yaziliyor-journal")};
-    const QStringList kalacak = {tmp.yol("Acar Ltd 2026.kovd"), tmp.yol("Baska 2026.kovd.yaziliyor"),
+    const QStringList kalacak = {tmp.yol("Acar Ltd 2026.kovd"),
+                                 tmp.yol("Baska 2026.kovd.yaziliyor"),
                                  tmp.yol("Acar Ltd 2027.kovd.yaziliyor"), yol + ".yaziliyor.txt",
                                  tmp.yol("Yedekler/Acar Ltd 2025_SON.kovd")};
     QDir().mkpath(tmp.yol("Yedekler"));

@@ -611,10 +611,19 @@ TEST(DovizPiyasaBelge, Members) {
          R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":"1.5"},"EUR":{"Buying":"2","Selling":"2.1"}})",
          "2024-12-13 17:45:03",
          {"EUR"}},
-        {"bos uye", R"({"Update_Date":"2024-12-13 17:45:03","USD":{},"EUR":{"Buying":"2","Selling":"2.1"}})", "2024-12-13 17:45:03", {"EUR"}},
-        {"null uye", R"({"Update_Date":"2024-12-13 17:45:03","USD":null,"EUR":{"Buying":"2","Selling":"2.1"}})", "2024-12-13 17:45:03", {"EUR"}},
+        {"bos uye",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":{},"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "2024-12-13 17:45:03",
+         {"EUR"}},
+        {"null uye",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":null,"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "2024-12-13 17:45:03",
+         {"EUR"}},
         {"hic kur yok", R"({"Update_Date":"2024-12-13 17:45:03"})", "2024-12-13 17:45:03", {}},
-        {"tamamlanmamis", R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":"1.5"},"EUR":{"Selling":"2"}})", "2024-12-13 17:45:03", {}},
+        {"tamamlanmamis",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":"1.5"},"EUR":{"Selling":"2"}})",
+         "2024-12-13 17:45:03",
+         {}},
         {"sifir",
          R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":0,"Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})",
          "2024-12-13 17:45:03",
@@ -674,7 +683,8 @@ TEST_F(Doviz, MarketFeedTransportFailures) {
     } catch (const doviz::DurumHatasi& e) {
         EXPECT_EQ(e.durum(), 503);
     }
-    QByteArray b = R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":"1.5","Selling":"1.6"},"x":")";
+    QByteArray b =
+        R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":"1.5","Selling":"1.6"},"x":")";
     b += QByteArray(doviz::PIYASA_SINIR - b.size() - 2, 'a') + "\"}";
     sunucu.yanit("/v4/today.json", json(b));  // exactly at the cap
     EXPECT_EQ(doviz::piyasa().bul("USD")->alis, D("1.5"));

@@ -60,14 +60,16 @@ qint64 tepe_bellek() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& s : f.readAll().split('\n'))
-        if (s.startsWith("VmHWM:")) return s.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (s.startsWith("VmHWM:"))
+            return s.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
     return -1;
 }
 qint64 simdiki_bellek() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& s : f.readAll().split('\n'))
-        if (s.startsWith("VmRSS:")) return s.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (s.startsWith("VmRSS:"))
+            return s.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
     return -1;
 }
 bool tepeyi_sifirla() {
@@ -107,9 +109,10 @@ TEST(XlsxHucreSiniri, AHugeCellIsSkippedQuicklyInBoundedMemory) {
         QStringList unvanlar;
         for (const Kayit& k : s.satirlar) unvanlar << k.metin("unvan");
         EXPECT_EQ(unvanlar, (QStringList{"Tam Sınır", "Son Ltd"}));
-        const QString uzun = QStringLiteral("bir hücre çok uzun (en fazla 2000 karakter), atlandı.");
-        EXPECT_EQ(s.uyarilar, (QStringList{"Satır 2: " + uzun, "Satır 4: " + uzun,
-                                           "Satır 5: " + uzun}));
+        const QString uzun =
+            QStringLiteral("bir hücre çok uzun (en fazla 2000 karakter), atlandı.");
+        EXPECT_EQ(s.uyarilar,
+                  (QStringList{"Satır 2: " + uzun, "Satır 4: " + uzun, "Satır 5: " + uzun}));
         EXPECT_EQ(v.deger("SELECT COUNT(*) FROM cari").toInt(), 0);
 
         // Read whole, a cell comes back cut to the reader's cap, and every cut lands

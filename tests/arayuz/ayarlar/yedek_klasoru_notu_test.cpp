@@ -15,7 +15,8 @@ class YedekKlasoru : public AyarlarTest {};
 }  // namespace
 
 TEST_F(YedekKlasoru, AStoredFolderThatIsNotUsedIsNamedWithTheFolderUsedInstead) {
-    const QString varsayilan = QDir::toNativeSeparators(QFileInfo(yol).absolutePath() + "/Yedekler");
+    const QString varsayilan =
+        QDir::toNativeSeparators(QFileInfo(yol).absolutePath() + "/Yedekler");
     for (const QString& k : {QStringLiteral("../../../x"), tmp.yol("yok/klasor")}) {
         SCOPED_TRACE(k.toStdString());
         v->ayar_yaz("yedek_klasor", k);

@@ -10,13 +10,15 @@ class BuyukIceAl : public CariTest {
   protected:
     QString kitap(int n) {
         const QString yol = tmp.yol(QStringLiteral("cariler_%1.xlsx").arg(n));
-        yardim::python(QStringLiteral("import sys, openpyxl\n"
-                                      "wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet('Cariler')\n"
-                                      "ws.append(['Ünvan'])\n"
-                                      "for i in range(int(sys.argv[2])):\n"
-                                      "    ws.append(['Toplu Cari %d' % i])\n"
-                                      "wb.save(sys.argv[1])\n"),
-                       {yol, QString::number(n)});
+        yardim::python(
+            QStringLiteral(
+                "import sys, openpyxl\n"
+                "wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet('Cariler')\n"
+                "ws.append(['Ünvan'])\n"
+                "for i in range(int(sys.argv[2])):\n"
+                "    ws.append(['Toplu Cari %d' % i])\n"
+                "wb.save(sys.argv[1])\n"),
+            {yol, QString::number(n)});
         return yol;
     }
     qint64 cari_sayisi() { return v->deger("SELECT COUNT(*) FROM cari").toLongLong(); }
