@@ -98,7 +98,15 @@ QString kod_metni(qint64 n) {
 }
 
 qint64 yeni_kod_no(Veri& v) {
-    qint64 n = v.sayac_bak(QStringLiteral("cari_kod")) + 1;
+    // An unusable counter goes on from the highest code stored.
+    const auto en_yuksek = [&] {
+        return v
+            .deger(
+                "SELECT MAX(CAST(substr(kod, 2) AS INTEGER)) FROM cari WHERE kod GLOB "
+                "'C[0-9]*' AND substr(kod, 2) NOT GLOB '*[^0-9]*'")
+            .toLongLong();
+    };
+    qint64 n = v.sayac_bak(QStringLiteral("cari_kod"), en_yuksek) + 1;
     while (v.q1(QStringLiteral("SELECT 1 FROM cari WHERE kod=?"), {kod_metni(n)})) ++n;
     return n;
 }

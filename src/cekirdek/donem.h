@@ -60,6 +60,9 @@ struct DevirOzet {
 std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt,
                                      bool yedek_al = true);
 QString devir_yolu(veri::Veri& v, int yeni_yil);
+// Removes what an interrupted restore or carry-over of `v` left beside it (the names
+// those write for this file, nothing else); run when the file is opened.
+void kalan_gecicileri_sil(veri::Veri& v);
 // Path of the company's year file for `yeni_yil` (default: next year) in the folder, or empty.
 QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt);
 // Writes opening rows and carried cheques and notes from `eski` into `yeni`, inside the

@@ -94,6 +94,17 @@ QString devir_yolu(veri::Veri& v, int yeni_yil) {
         .filePath(taban + QLatin1Char(' ') + QString::number(yeni_yil) + veri::UZANTI);
 }
 
+void kalan_gecicileri_sil(veri::Veri& v) {
+    yedek::geri_gecicilerini_sil(v.yol);
+    int y = 0;
+    try {
+        y = yil(v);
+    } catch (const hata::DegerHatasi&) {
+        return;  // no year, no carry-over of it
+    }
+    if (y > 0 && y < 9999) gecici_sil(devir_yolu(v, y + 1) + QStringLiteral(".yaziliyor"));
+}
+
 QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil) {
     const int hedef = yeni_yil ? *yeni_yil : yil(v) + 1;
     for (const auto& [y, yol] : yil_dosyalari(v))

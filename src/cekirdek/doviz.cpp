@@ -152,8 +152,22 @@ QString ag_hatasi(QNetworkReply* r) {
             return QStringLiteral("Güvensiz yönlendirme reddedildi.");
         case QNetworkReply::ProtocolUnknownError:
             return QStringLiteral("Desteklenmeyen adres.");
+        case QNetworkReply::OperationCanceledError:
+            return QStringLiteral("İstek yarıda kesildi.");
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+            return QStringLiteral("Vekil sunucuya (proxy) bağlanılamadı.");
+        case QNetworkReply::ProtocolFailure:
+        case QNetworkReply::ProtocolInvalidOperationError:
+        case QNetworkReply::UnknownContentError:
+            // Also an answer that cannot be unpacked (a compressed body far too large).
+            return QStringLiteral("Sunucunun yanıtı okunamadı (bozuk ya da açılamayan içerik).");
         default:
-            return QStringLiteral("Ağ hatası: ") + duz_metin(r->errorString(), EN_UZUN_HATA);
+            // Qt's own texts are English: the code alone says what happened.
+            return QStringLiteral("Ağ hatası (kod %1).").arg(int(r->error()));
     }
 }
 
@@ -451,7 +465,9 @@ KurListesi _tcmb_coz(const QByteArray& govde) {
             throw okunamadi(QStringLiteral("belge tanımı (DTD) kabul edilmez."));
     }
     if (r.hasError())
-        throw okunamadi(QStringLiteral("%1 (satır %2)").arg(r.errorString()).arg(r.lineNumber()));
+        throw okunamadi(QStringLiteral("XML hatası (satır %1, sütun %2).")
+                            .arg(r.lineNumber())
+                            .arg(r.columnNumber()));
     return l;
 }
 
@@ -577,8 +593,7 @@ KurListesi _piyasa_coz(const QByteArray& govde) {
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(govde, &pe);
     if (pe.error != QJsonParseError::NoError)
-        throw okunamadi(
-            QStringLiteral("geçersiz JSON (%1, konum %2).").arg(pe.errorString()).arg(pe.offset));
+        throw okunamadi(QStringLiteral("geçersiz JSON (konum %1).").arg(pe.offset));
     if (!doc.isObject()) throw okunamadi(QStringLiteral("en üst düzey bir nesne değil."));
     const QJsonObject o = doc.object();
     KurListesi l;
@@ -598,6 +613,8 @@ KurListesi _piyasa_coz(const QByteArray& govde) {
         if (!a || !st) continue;  // zero or negative: the currency is missing
         l.kurlar.insert(kod, Kur{*a, *st});
     }
+    // Values whose time is unknown are not shown as today's.
+    if (l.tarih.trimmed().isEmpty()) throw okunamadi(QStringLiteral("verinin tarihi yok."));
     // With neither currency complete the list holds the date alone.
     return l;
 }

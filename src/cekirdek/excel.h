@@ -93,6 +93,8 @@ class AktarimHatasi : public hata::DegerHatasi {
 // positive opening balance is an opening debit, a negative one a credit.
 // `onizleme`: the same row checks and messages; nothing is written.
 AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme = false);
+// More accounts than this in one workbook are imported only after a question naming them.
+inline constexpr int COK_SATIR = 10000;
 
 // Product import. Rows without a name are skipped silently, names already on file
 // with a message; the first failing row (an unreadable price or VAT rate, a refused

@@ -198,7 +198,10 @@ QString uzun_hucre(const OkunanSatir& s) {
 QString tr_kucuk(const QVariant& s) { return veri::tr_kucuk(metin(s)).trimmed(); }
 
 QList<OkunanSatir> _oku(const QString& yol, const QHash<QString, QString>& eslesme) {
-    const xlsx::Sayfa sayfa = xlsx::oku_aktif(yol);
+    // A cell longer than real data is kept only far enough to tell it is too long.
+    xlsx::Sinirlar sinir;
+    sinir.hucre = EN_UZUN_HUCRE + 1;
+    const xlsx::Sayfa sayfa = xlsx::oku_aktif(yol, sinir);
     QList<OkunanSatir> sonuc;
     if (sayfa.satirlar.isEmpty() || sayfa.satirlar.first().no != 1) return sonuc;
     QHash<int, QString> alanlar;

@@ -208,7 +208,16 @@ std::pair<QString, int> numara_oneki(veri::Veri& v, const QVariant& seri, const 
 QString sonraki_numara(veri::Veri& v, const QVariant& seri, const QVariant& yil, bool ayir) {
     const auto [s, y] = numara_oneki(v, seri, yil);
     const QString sayac = QStringLiteral("fatura:%1:%2").arg(s).arg(y);
-    const qint64 sira = ayir ? v.sayac_al(sayac) : v.sayac_bak(sayac) + 1;
+    const QString onek = s + QString::number(y);
+    const auto en_yuksek = [&] {
+        return v
+            .deger(
+                "SELECT MAX(CAST(substr(no, 8) AS INTEGER)) FROM fatura WHERE yon='satis' "
+                "AND length(no)=16 AND substr(no, 1, 7)=? AND substr(no, 8) NOT GLOB '*[^0-9]*'",
+                {onek})
+            .toLongLong();
+    };
+    const qint64 sira = ayir ? v.sayac_al(sayac, en_yuksek) : v.sayac_bak(sayac, en_yuksek) + 1;
     return s + QString::number(y) + QStringLiteral("%1").arg(sira, 9, 10, QLatin1Char('0'));
 }
 

@@ -124,8 +124,19 @@ QString numara(Veri& v, const QString& yon, const QString& tarih, bool ayir) {
     if (!tamam) throw hata::DegerHatasi(QStringLiteral("Geçersiz tarih: %1").arg(tarih));
     const int yil = bas.toInt();
     const QString sayac = yon + ":" + QString::number(yil);
-    const qint64 sira = ayir ? v.sayac_al(sayac) : v.sayac_bak(sayac) + 1;
-    return seri + QString::number(yil) + "-" + QStringLiteral("%1").arg(sira, 5, 10, QChar('0'));
+    const QString onek = seri + QString::number(yil) + "-";
+    const auto en_yuksek = [&] {
+        return v
+            .deger(
+                "SELECT MAX(CAST(substr(no, length(?) + 1) AS INTEGER)) FROM odeme "
+                "WHERE yon=? AND substr(no, 1, length(?))=? AND "
+                "substr(no, length(?) + 1) GLOB '[0-9]*' AND "
+                "substr(no, length(?) + 1) NOT GLOB '*[^0-9]*'",
+                {onek, yon, onek, onek, onek, onek})
+            .toLongLong();
+    };
+    const qint64 sira = ayir ? v.sayac_al(sayac, en_yuksek) : v.sayac_bak(sayac, en_yuksek) + 1;
+    return onek + QStringLiteral("%1").arg(sira, 5, 10, QChar('0'));
 }
 
 QString cari_kur_gerekli(Veri& v, const QVariant& cari_id, const QString& pb) {

@@ -174,7 +174,16 @@ QString virman(Veri& v, qint64 kaynak, qint64 hedef, qint64 tutar_k, const QStri
     const QString gun = tarih.isEmpty() ? veri::bugun() : tarih;
     const QString ek = aciklama.isEmpty() ? QString() : " (" + aciklama + ")";
     return v.islem([&]() -> QString {
-        const QString no = "VRM-" + bes_hane(v.sayac_al("virman"));
+        // An unusable counter goes on from the highest transfer number stored.
+        const auto en_yuksek = [&] {
+            return v
+                .deger(
+                    "SELECT MAX(CAST(substr(virman_no, 5) AS INTEGER)) FROM hesap_hareket "
+                    "WHERE virman_no GLOB 'VRM-[0-9]*' AND substr(virman_no, 5) NOT GLOB "
+                    "'*[^0-9]*'")
+                .toLongLong();
+        };
+        const QString no = "VRM-" + bes_hane(v.sayac_al("virman", en_yuksek));
         const QString kad = v.deger("SELECT ad FROM hesap WHERE id=?", {kaynak}).toString();
         const QString had = v.deger("SELECT ad FROM hesap WHERE id=?", {hedef}).toString();
         v.ekle("hesap_hareket", Kayit{{"hesap_id", kaynak},

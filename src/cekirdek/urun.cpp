@@ -61,9 +61,17 @@ qint64 ekle(veri::Veri& v, const Kayit& d) {
     ad_dogrula(d.deger("ad"));
     Kayit t = _temizle(d);
     return v.islem([&] {
+        // An unusable counter goes on from the highest code stored.
+        const auto en_yuksek = [&] {
+            return v
+                .deger(
+                    "SELECT MAX(CAST(substr(kod, 2) AS INTEGER)) FROM urun WHERE kod GLOB "
+                    "'U[0-9]*' AND substr(kod, 2) NOT GLOB '*[^0-9]*'")
+                .toLongLong();
+        };
         if (bos_metin(t.deger("kod")))
-            t["kod"] = QStringLiteral("U%1").arg(v.sayac_al(QStringLiteral("urun_kod")), 5, 10,
-                                                 QLatin1Char('0'));
+            t["kod"] = QStringLiteral("U%1").arg(v.sayac_al(QStringLiteral("urun_kod"), en_yuksek),
+                                                 5, 10, QLatin1Char('0'));
         t["olusturma"] = veri::simdi();
         return v.ekle("urun", t);
     });

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -331,8 +332,29 @@ void Baglanti::kapat() {
     }
 }
 
+QString disk_mesaji(int kod, Is is) {
+    const bool kayit = is == Is::Kayit;
+    switch (kod & 0xff) {
+        case SQLITE_FULL:
+            return kayit ? QStringLiteral(
+                               "Diskte yer kalmadı; kayıt yapılmadı. Yer açıp yeniden deneyin.")
+                         : QStringLiteral(
+                               "Diskte yer kalmadı; kopya alınamadı. Yer açıp yeniden deneyin.");
+        case SQLITE_IOERR:
+            return kayit ? QStringLiteral(
+                               "Veri dosyası diskte okunamadı ya da yazılamadı (disk hatası); "
+                               "işlem yapılmadı. Diski denetleyip yeniden deneyin.")
+                         : QStringLiteral(
+                               "Kopya diske yazılamadı (disk hatası); kopya alınamadı. "
+                               "Diski denetleyip yeniden deneyin.");
+        default:
+            return {};
+    }
+}
+
 void Baglanti::motor_hatasi(int kod) const {
-    throw hata::MotorHatasi(kod, QString::fromUtf8(sqlite3_errmsg(db_)));
+    const QString disk = disk_mesaji(kod, Is::Kayit);
+    throw hata::MotorHatasi(kod, disk.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : disk);
 }
 
 Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir_sinir,
@@ -475,14 +497,19 @@ void Baglanti::kopyala(const QString& hedef) {
     rc = sqlite3_backup_step(bk, -1);
     sqlite3_backup_finish(bk);
     if (rc != SQLITE_DONE) {
-        QString m = QString::fromUtf8(sqlite3_errstr(rc));
+        QString m = disk_mesaji(rc, Is::Kopya);
+        if (m.isEmpty()) m = disk_mesaji(sqlite3_extended_errcode(h), Is::Kopya);
+        if (m.isEmpty())
+            m = QStringLiteral("Kopya alınamadı: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(h);
-        throw hata::MotorHatasi(rc, QStringLiteral("Kopya alınamadı: %1").arg(m));
+        throw hata::MotorHatasi(rc, m);
     }
     rc = sqlite3_close(h);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(h);
-        throw hata::MotorHatasi(rc, QStringLiteral("Kopya dosyası kapatılamadı."));
+        const QString m = disk_mesaji(rc, Is::Kopya);
+        throw hata::MotorHatasi(rc,
+                                m.isEmpty() ? QStringLiteral("Kopya dosyası kapatılamadı.") : m);
     }
 }
 
@@ -542,10 +569,13 @@ Veri::Veri(const QString& yol_) {
     if (!QDir().mkpath(klasor))
         throw hata::MotorHatasi(SQLITE_CANTOPEN,
                                 QStringLiteral("Klasör oluşturulamadı: %1").arg(klasor));
-    // Another program's database is refused before anything is written to it (not even
-    // its journal mode); an empty database becomes a new data file.
-    if (QFileInfo(yol).size() > 0) {
-        Baglanti bak(yol, Baglanti::Kip::SaltOku);
+    // An existing file is looked at read-only first: an empty file or another program's
+    // database is refused before anything is written to it or beside it (not even its
+    // journal mode or side files). A database without tables becomes a new data file.
+    const QFileInfo fi(yol);
+    if (fi.exists()) {
+        if (fi.isFile() && fi.size() == 0) throw hata::DegerHatasi(BOS_DOSYA);
+        Baglanti bak(yol, Baglanti::Kip::SaltOkuSabit);
         const bool bos = bak.deger("SELECT COUNT(*) FROM sqlite_master").toLongLong() == 0;
         // A newer version of ours may hold other tables: its own message comes first.
         const bool meta_var =
@@ -559,12 +589,25 @@ Veri::Veri(const QString& yol_) {
         if (!bos && surum <= SEMA_SURUM && !bizim_dosya(bak))
             throw hata::DegerHatasi(YABANCI_DOSYA);
     }
-    b_ = Baglanti(yol, Baglanti::Kip::YazOku);
-    b_.q("PRAGMA foreign_keys = ON");
-    b_.q("PRAGMA journal_mode = WAL");
-    b_.q("PRAGMA cache_size = -16384");  // 16 MiB: a year's ledger fits in memory
-    _kur();
-    gocler();
+    // The log and its index that this opening makes are removed again when it fails and
+    // the log holds nothing (a log with frames may be all that keeps the file whole).
+    const QString wal = yol + QStringLiteral("-wal"), shm = yol + QStringLiteral("-shm");
+    const bool wal_vardi = QFileInfo::exists(wal), shm_vardi = QFileInfo::exists(shm);
+    try {
+        b_ = Baglanti(yol, Baglanti::Kip::YazOku);
+        b_.q("PRAGMA foreign_keys = ON");
+        b_.q("PRAGMA journal_mode = WAL");
+        b_.q("PRAGMA cache_size = -16384");  // 16 MiB: a year's ledger fits in memory
+        _kur();
+        gocler();
+    } catch (...) {
+        b_.kapat();
+        if (!wal_vardi && !shm_vardi && QFileInfo(wal).size() == 0) {
+            QFile::remove(wal);
+            QFile::remove(shm);
+        }
+        throw;
+    }
 }
 
 Veri::~Veri() = default;
@@ -799,15 +842,37 @@ void Veri::firma_yaz(const Kayit& alanlar) {
     guncelle("firma", 1, k);
 }
 
-qint64 Veri::sayac_al(const QString& ad) {
+namespace {
+// The stored counter: 0 when it has no row, no value when what is stored cannot be used.
+std::optional<qint64> sayac_degeri(Veri& v, const QString& ad) {
+    const auto r = v.q1("SELECT typeof(deger), deger FROM sayac WHERE ad=?", {ad});
+    if (!r) return 0;
+    if (r->at(0).toString() != QLatin1String("integer")) return std::nullopt;
+    const qint64 n = r->at(1).toLongLong();
+    if (n < 0 || n > SAYAC_EN_COK) return std::nullopt;
+    return n;
+}
+
+qint64 en_yuksek_sayi(const std::function<qint64()>& en_yuksek) {
+    return en_yuksek ? std::clamp<qint64>(en_yuksek(), 0, SAYAC_EN_COK - 1) : 0;
+}
+}  // namespace
+
+qint64 Veri::sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek) {
     QMutexLocker l(&kilit);
+    if (!sayac_degeri(*this, ad)) {
+        const qint64 n = en_yuksek_sayi(en_yuksek) + 1;
+        yaz("INSERT OR REPLACE INTO sayac (ad, deger) VALUES (?, ?)", {ad, n});
+        return n;
+    }
     yaz("INSERT OR IGNORE INTO sayac (ad, deger) VALUES (?, 0)", {ad});
     yaz("UPDATE sayac SET deger = deger + 1 WHERE ad=?", {ad});
     return deger("SELECT deger FROM sayac WHERE ad=?", {ad}).toLongLong();
 }
 
-qint64 Veri::sayac_bak(const QString& ad) {
-    return deger("SELECT deger FROM sayac WHERE ad=?", {ad}).toLongLong();
+qint64 Veri::sayac_bak(const QString& ad, const std::function<qint64()>& en_yuksek) {
+    const auto n = sayac_degeri(*this, ad);
+    return n ? *n : en_yuksek_sayi(en_yuksek);
 }
 
 void Veri::sayac_ayarla(const QString& ad, const QVariant& deger_) {

@@ -23,6 +23,7 @@ namespace veri {
 // ---- Schema -------------------------------------------------------------
 
 inline constexpr int SEMA_SURUM = 2;
+inline constexpr qint64 SAYAC_EN_COK = 999'999'999;  // largest usable counter value
 extern const QStringList SEMA;          // 19 statements, in order
 extern const QStringList EK_INDEKSLER;  // indexes added after the schema
 
@@ -51,6 +52,13 @@ class Baglanti;
 bool bizim_dosya(Baglanti& b);
 inline const QString YABANCI_DOSYA =
     QStringLiteral("Seçilen dosya bir Tarvelo Rizu veri dosyası değil.");
+inline const QString BOS_DOSYA =
+    QStringLiteral("Seçilen dosya boş (0 bayt); bir Tarvelo Rizu veri dosyası değil.");
+
+// What the user is told for the engine's disk-full and I/O errors, by what failed: a
+// save (`Is::Kayit`) or a copy of the file (`Is::Kopya`); empty for any other error.
+enum class Is { Kayit, Kopya };
+QString disk_mesaji(int kod, Is is);
 
 // ---- Plain connection ---------------------------------------------------
 
@@ -187,8 +195,11 @@ class Veri {
     void ayar_yaz(const QString& anahtar, const QVariant& deger);
     Kayit firma();
     void firma_yaz(const Kayit& alanlar);
-    qint64 sayac_al(const QString& ad);
-    qint64 sayac_bak(const QString& ad);
+    // A counter read from the file is used only when it is a whole number from 0 to
+    // SAYAC_EN_COK; otherwise it counts as `en_yuksek` (the highest number stored, which
+    // the caller reads; 0 without one) and `sayac_al` writes it again from there.
+    qint64 sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek = {});
+    qint64 sayac_bak(const QString& ad, const std::function<qint64()>& en_yuksek = {});
     void sayac_ayarla(const QString& ad, const QVariant& deger);
 
     // Direct engine facilities, each under `kilit`.

@@ -660,10 +660,20 @@ class Xml {
             if (o.name() == QLatin1String(ad)) return true;
         return false;
     }
-    // Text of the current element; nested elements are not expected.
-    QString metin() {
-        const QString t = x_.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (x_.hasError()) hata();
+    // Text of the current element and the elements inside it, at most `en_cok` units.
+    QString metin(qsizetype en_cok) {
+        QString t;
+        int derinlik = 1;
+        while (derinlik > 0 && sonraki()) {
+            if (x_.isStartElement()) {
+                ++derinlik;
+            } else if (x_.isEndElement()) {
+                --derinlik;
+            } else if (x_.isCharacters() && t.size() < en_cok) {
+                t += x_.text().left(en_cok - t.size());
+            }
+        }
+        if (x_.hasError() || derinlik > 0) hata();
         return t;
     }
     void atla() {
@@ -684,6 +694,79 @@ class Xml {
   private:
     QString ad_;
     QXmlStreamReader x_;
+};
+
+// Keeps at most `sinir` bytes of each run of character data of an XML part as it is
+// unpacked and drops the rest up to the next markup, so that no text of a part is ever
+// held longer than a cell may be. A run is cut only where a character and an entity
+// reference end; markup (with its quoted attribute values) passes unchanged, but for
+// the text of comments, which is dropped.
+class MetinKirpici {
+  public:
+    explicit MetinKirpici(qsizetype sinir) : sinir_(sinir) {}
+    // False when one tag runs longer than a megabyte: no workbook has such markup.
+    bool ekle(QByteArray& hedef, const char* p, int n) {
+        const char* bas = p;  // start of the bytes kept, not yet appended
+        for (int i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (yorumda_) {  // a comment's text is dropped, its ends kept
+                if (c == '>' && tire_ >= 2) {
+                    hedef.append("-->");
+                    bas = p + i + 1;
+                    yorumda_ = etikette_ = false;
+                    uzun_ = 0;
+                }
+                tire_ = c == '-' ? tire_ + 1 : 0;
+                continue;
+            }
+            if (etikette_) {
+                if (++etiket_uzun_ > (1 << 20)) return false;
+                if (etiket_uzun_ <= 3 && c == "!--"[etiket_uzun_ - 1]) {
+                    if (etiket_uzun_ == 3) {
+                        hedef.append(bas, p + i + 1 - bas);
+                        yorumda_ = true;
+                        tire_ = 0;
+                    }
+                    continue;
+                }
+                if (tirnak_) {
+                    if (c == tirnak_) tirnak_ = 0;
+                } else if (c == '"' || c == '\'') {
+                    tirnak_ = c;
+                } else if (c == '>') {
+                    etikette_ = false;
+                    uzun_ = 0;
+                }
+                continue;
+            }
+            if (c == '<') {
+                if (atliyor_) bas = p + i;
+                atliyor_ = varlikta_ = false;
+                etikette_ = true;
+                etiket_uzun_ = 0;
+                continue;
+            }
+            if (atliyor_) continue;
+            if (uzun_ >= sinir_ && (c & 0xC0) != 0x80 && (!varlikta_ || uzun_ >= sinir_ + 16)) {
+                hedef.append(bas, p + i - bas);
+                atliyor_ = true;
+                continue;
+            }
+            ++uzun_;
+            if (c == '&')
+                varlikta_ = true;
+            else if (c == ';')
+                varlikta_ = false;
+        }
+        if (!atliyor_ && !yorumda_) hedef.append(bas, p + n - bas);
+        return true;
+    }
+
+  private:
+    qsizetype sinir_;
+    qsizetype uzun_ = 0, etiket_uzun_ = 0, tire_ = 0;
+    bool etikette_ = false, atliyor_ = false, varlikta_ = false, yorumda_ = false;
+    unsigned char tirnak_ = 0;
 };
 
 // "_xHHHH_" escapes of the format's strings.
@@ -847,6 +930,10 @@ struct Okuyucu::Ic {
 
     bool var(const QString& ad) const { return girdiler.contains(ad.toLower()); }
 
+    // Units of raw text read for one cell: its cap, with room for "_xHHHH_" escapes
+    // (seven units for one).
+    qsizetype hucre_payi() const { return qsizetype(std::max(sinir.hucre, 1)) * 7; }
+
     // Unpacks a part piece by piece into `her`, through its checksum and size.
     void parca_ac(const Girdi& g, const std::function<void(const char*, int)>& her) {
         if (g.sifreli) throw XlsxHatasi(QStringLiteral("Parolalı Excel dosyaları okunamıyor."));
@@ -893,11 +980,17 @@ struct Okuyucu::Ic {
             if (acilan + qint64(g.boy) > sinir.toplam) toplam();
         }
         QByteArray sonuc;
-        sonuc.reserve(qsizetype(std::min<quint64>(g.boy, 16u << 20)));
+        sonuc.reserve(qsizetype(std::min<quint64>(g.boy, 1u << 20)));
+        // A character of a cell is at most ten bytes of XML (as a character reference).
+        MetinKirpici kirpici(qsizetype(std::max(sinir.hucre, 1)) * 10);
+        qint64 acilmis = 0;
         parca_ac(g, [&](const char* p, int n) {
-            if (sonuc.size() + n > sinir.girdi) buyuk();
-            if (acilan + sonuc.size() + n > sinir.toplam) toplam();
-            sonuc.append(p, n);
+            acilmis += n;
+            if (acilmis > sinir.girdi) buyuk();
+            if (acilan + acilmis > sinir.toplam) toplam();
+            if (!kirpici.ekle(sonuc, p, n))
+                _bozuk(_tirnak(g.ad) +
+                       QStringLiteral(" içinde okunamayacak kadar uzun bir öğe var."));
         });
         return sonuc;
     }
@@ -1107,10 +1200,10 @@ struct Okuyucu::Ic {
                                           x.ad() == QLatin1String("phoneticPr"))) {
                         x.atla();
                     } else if (icinde && x.ad() == QLatin1String("t")) {
-                        s += x.metin();
+                        s += x.metin(hucre_payi() - s.size());
                     }
                 } else if (x.bit() && x.ad() == QLatin1String("si")) {
-                    paylasilan.append(_kacis_coz(s));
+                    paylasilan.append(_kacis_coz(s).left(sinir.hucre));
                     icinde = false;
                 }
             }
@@ -1213,7 +1306,7 @@ struct Okuyucu::Ic {
             if (x.bit() && x.ad() == QLatin1String("c")) break;
             if (!x.basla()) continue;
             if (x.ad() == QLatin1String("v")) {
-                v = x.metin();
+                v = x.metin(hucre_payi());
                 v_var = true;
             } else if (x.ad() == QLatin1String("is")) {
                 satir_ici_var = true;
@@ -1223,7 +1316,7 @@ struct Okuyucu::Ic {
                     if (x.ad() == QLatin1String("rPh") || x.ad() == QLatin1String("phoneticPr"))
                         x.atla();
                     else if (x.ad() == QLatin1String("t"))
-                        satir_ici += x.metin();
+                        satir_ici += x.metin(hucre_payi() - satir_ici.size());
                 }
             } else {
                 x.atla();  // formula text, extensions
@@ -1246,11 +1339,11 @@ struct Okuyucu::Ic {
         } else if (t == QStringLiteral("inlineStr")) {
             if (!satir_ici_var) return;
             h.tur = Tur::Metin;
-            h.metin = _kacis_coz(satir_ici);
+            h.metin = _kacis_coz(satir_ici).left(sinir.hucre);
         } else if (t == QStringLiteral("str")) {
             if (!v_var) return;
             h.tur = Tur::Metin;
-            h.metin = _kacis_coz(v);
+            h.metin = _kacis_coz(v).left(sinir.hucre);
         } else if (t == QStringLiteral("b")) {
             if (!v_var) return;
             const QString b = v.trimmed();
@@ -1385,8 +1478,8 @@ Sayfa oku(const QString& yol, const QString& sayfa_adi) {
     return sayfa_adi.isEmpty() ? o.sayfa(0) : o.sayfa(sayfa_adi);
 }
 
-Sayfa oku_aktif(const QString& yol) {
-    Okuyucu o(yol);
+Sayfa oku_aktif(const QString& yol, const Sinirlar& s) {
+    Okuyucu o(yol, s);
     return o.sayfa(o.aktif_sayfa());
 }
 

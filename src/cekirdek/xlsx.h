@@ -187,6 +187,9 @@ struct Sinirlar {
     int girdi_sayisi = 10000;     // entries of the archive
     qint64 girdi = 128LL << 20;   // unpacked size of one entry
     qint64 toplam = 256LL << 20;  // unpacked size of everything read
+    // UTF-16 units kept of one cell's text; the rest is read past without being held,
+    // so a cell longer than this comes back cut to this length.
+    int hucre = EN_UZUN_METIN + 1;
 };
 
 // Opens a workbook and answers its sheets. Every failure is an XlsxHatasi
@@ -217,6 +220,6 @@ class Okuyucu {
 // The first sheet, or the sheet named `sayfa_adi`.
 Sayfa oku(const QString& yol, const QString& sayfa_adi = {});
 // The sheet marked active (the first when none is).
-Sayfa oku_aktif(const QString& yol);
+Sayfa oku_aktif(const QString& yol, const Sinirlar& s = {});
 
 }  // namespace xlsx

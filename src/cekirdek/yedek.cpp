@@ -20,6 +20,10 @@
 #include <unistd.h>
 #endif
 
+#include <sqlite3.h>
+
+#include <cerrno>
+
 #include "cekirdek/deger.h"
 #include "cekirdek/excel_yedek.h"
 
@@ -127,16 +131,32 @@ QString excel_hata() {
     return excel_hata_metni;
 }
 
-QString klasor(veri::Veri& v) {
-    const QString k = v.ayar("yedek_klasor").toString();
-    if (!k.isEmpty()) return k;
+bool klasor_kullanilir(const QString& k) {
+    const QFileInfo fi(QDir::fromNativeSeparators(k));
+    return !k.isEmpty() && QDir::isAbsolutePath(QDir::fromNativeSeparators(k)) && fi.isDir();
+}
+
+QString varsayilan_klasor(veri::Veri& v) {
     return QFileInfo(v.yol).absolutePath() + QStringLiteral("/Yedekler");
+}
+
+QString klasor(veri::Veri& v) {
+    // A folder stored in the file is used only when it is one here: a received file
+    // does not choose where this computer's backups go.
+    const QString k = v.ayar("yedek_klasor").toString();
+    if (klasor_kullanilir(k)) return k;
+    return varsayilan_klasor(v);
+}
+
+QString kullanilmayan_klasor(veri::Veri& v) {
+    const QString k = v.ayar("yedek_klasor").toString();
+    return k.isEmpty() || klasor_kullanilir(k) ? QString() : k;
 }
 
 QStringList hedefler(veri::Veri& v) {
     QStringList h{klasor(v)};
     const QString ek = v.ayar("yedek_ek_klasor").toString();
-    if (!ek.isEmpty() && !veri::ayni_yol(ek, h.first())) h << ek;
+    if (klasor_kullanilir(ek) && !veri::ayni_yol(ek, h.first())) h << ek;
     return h;
 }
 
@@ -184,11 +204,21 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
                 dosya_hatasi(QStringLiteral("Dosya okunamadı"), kaynak, k.errorString());
             }
             if (h.write(parca) != parca.size()) {
+                const bool dolu = errno == ENOSPC;
                 const QString neden = h.errorString();
                 h.close();
                 sil(gecici);
+                if (dolu) throw hata::Hata(veri::disk_mesaji(SQLITE_FULL, veri::Is::Kopya));
                 dosya_hatasi(QStringLiteral("Dosya yazılamadı"), gecici, neden);
             }
+        }
+        if (!h.flush()) {
+            const bool dolu = errno == ENOSPC;
+            const QString neden = h.errorString();
+            h.close();
+            sil(gecici);
+            if (dolu) throw hata::Hata(veri::disk_mesaji(SQLITE_FULL, veri::Is::Kopya));
+            dosya_hatasi(QStringLiteral("Dosya yazılamadı"), gecici, neden);
         }
         diske_yaz(h);
         h.setFileTime(QFileInfo(kaynak).lastModified(), QFileDevice::FileModificationTime);
@@ -204,17 +234,30 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
 
 void _db_kopya(veri::Veri& v, const QString& yol) {
     const QString gecici = yol + QStringLiteral(".yaziliyor");
-    sil(gecici);
-    v.cevrimici_kopya(gecici);
-    {
-        veri::Baglanti b(gecici);
-        b.q("PRAGMA journal_mode=DELETE");
+    auto gecici_sil = [&] {
+        for (const char* ek : {"", "-journal"}) sil(gecici + QLatin1String(ek));
+    };
+    gecici_sil();
+    try {
+        v.cevrimici_kopya(gecici);
+        try {
+            veri::Baglanti b(gecici);
+            b.q("PRAGMA journal_mode=DELETE");
+        } catch (const hata::MotorHatasi& e) {
+            const QString m = veri::disk_mesaji(e.kod(), veri::Is::Kopya);
+            if (m.isEmpty()) throw;
+            throw hata::MotorHatasi(e.kod(), m);
+        }
+        {
+            QFile f(gecici);
+            if (f.open(QIODevice::ReadWrite)) diske_yaz(f);
+        }
+        yerine_koy(gecici, yol);
+    } catch (...) {
+        // A half-written copy is of no use to anyone.
+        gecici_sil();
+        throw;
     }
-    {
-        QFile f(gecici);
-        if (f.open(QIODevice::ReadWrite)) diske_yaz(f);
-    }
-    yerine_koy(gecici, yol);
 }
 
 void _excel_kopya(const QString& kaynak_db, const QString& yol) {
@@ -525,8 +568,15 @@ std::function<void()>& _geri_koyma_kancasi() {
     return k;
 }
 
+void geri_gecicilerini_sil(const QString& veri_yolu) {
+    const QString yol = veri::mutlak_yol(veri_yolu);
+    for (const char* ad : {".geri.yaziliyor", ".kurtar.yaziliyor"})
+        for (const char* ek : {"", ".yaziliyor"}) sil(yol + QLatin1String(ad) + QLatin1String(ek));
+}
+
 void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
+    geri_gecicilerini_sil(v->yol);
     if (veri::ayni_yol(yedek_yolu, v->yol)) throw hata::DegerHatasi(QStringLiteral("Açık olan veri dosyası seçildi."));
     const QString yol = v->yol;
     // The chosen backup is copied beside the data file first: the safety
@@ -582,6 +632,7 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     const QString yol = veri::mutlak_yol(veri_yolu);
+    geri_gecicilerini_sil(yol);
     const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString bozuk = QStringLiteral(".") + damga + QStringLiteral(".bozuk");
     // Copied beside the data file before anything is renamed.

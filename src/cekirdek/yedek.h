@@ -25,8 +25,15 @@ extern const QList<std::pair<QString, QString>> ZAMANLAR;
 // The message of the latest call's failed Excel copy, or empty.
 QString excel_hata();
 
+// Backup folders: a folder stored in the file counts only as an absolute path to an
+// existing folder; otherwise the first folder is "Yedekler" beside the data file and
+// a second one is left out.
 QString klasor(veri::Veri& v);
 QStringList hedefler(veri::Veri& v);
+QString varsayilan_klasor(veri::Veri& v);
+bool klasor_kullanilir(const QString& k);
+// The stored first folder when it is not used (see `klasor`), else empty.
+QString kullanilmayan_klasor(veri::Veri& v);
 QString taban(veri::Veri& v);
 bool excel_acik(veri::Veri& v);
 
@@ -62,6 +69,9 @@ qint64 degisim_sayaci(veri::Veri& v);
 QStringList liste(veri::Veri& v);
 bool dogrula(const QString& yol);
 QString son_saglam(const QString& veri_yolu);
+
+// Removes what an interrupted restore of the data file `veri_yolu` left beside it.
+void geri_gecicilerini_sil(const QString& veri_yolu);
 
 // Puts a healthy backup in place of the open file. On return `v` is the
 // restored file; when the restore fails, `v` is again an open file (the

@@ -607,27 +607,34 @@ TEST(DovizPiyasaBelge, Members) {
          R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":34.95,"Selling":"34.95"},"EUR":{"Buying":36,"Selling":36.5}})",
          "2024-12-13 17:45:03",
          {"EUR", "USD"}},
-        {"tarih yok", R"({"USD":{"Buying":"1.5","Selling":"1.6"}})", "", {"USD"}},
-        {"bos tarih", R"({"Update_Date":"","USD":{"Buying":"1.5","Selling":"1.6"}})", "", {"USD"}},
         {"satis yok",
-         R"({"USD":{"Buying":"1.5"},"EUR":{"Buying":"2","Selling":"2.1"}})",
-         "",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":"1.5"},"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "2024-12-13 17:45:03",
          {"EUR"}},
-        {"bos uye", R"({"USD":{},"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
-        {"null uye", R"({"USD":null,"EUR":{"Buying":"2","Selling":"2.1"}})", "", {"EUR"}},
+        {"bos uye",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":{},"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "2024-12-13 17:45:03",
+         {"EUR"}},
+        {"null uye",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":null,"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "2024-12-13 17:45:03",
+         {"EUR"}},
         {"hic kur yok", R"({"Update_Date":"2024-12-13 17:45:03"})", "2024-12-13 17:45:03", {}},
-        {"tamamlanmamis", R"({"USD":{"Buying":"1.5"},"EUR":{"Selling":"2"}})", "", {}},
+        {"tamamlanmamis",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":"1.5"},"EUR":{"Selling":"2"}})",
+         "2024-12-13 17:45:03",
+         {}},
         {"sifir",
-         R"({"USD":{"Buying":0,"Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})",
-         "",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":0,"Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "2024-12-13 17:45:03",
          {"EUR"}},
         {"eksi",
-         R"({"USD":{"Buying":"-1","Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})",
-         "",
+         R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":"-1","Selling":"1"},"EUR":{"Buying":"2","Selling":"2.1"}})",
+         "2024-12-13 17:45:03",
          {"EUR"}},
         {"diger uyeler",
-         R"({"GBP":{"Buying":"4","Selling":"5"},"x":[1,2],"EUR":{"Buying":"2","Selling":"2.1","Name":"Euro"}})",
-         "",
+         R"({"Update_Date":"2024-12-13 17:45:03","GBP":{"Buying":"4","Selling":"5"},"x":[1,2],"EUR":{"Buying":"2","Selling":"2.1","Name":"Euro"}})",
+         "2024-12-13 17:45:03",
          {"EUR"}},
     };
     for (const auto& d : durumlar) {
@@ -660,6 +667,9 @@ TEST(DovizPiyasaBelge, BadFeedsFailWhole) {
          R"({"USD":{"Buying":"34,95","Selling":"35,01"},"EUR":{"Buying":"2","Selling":"2.1"}})"},
         {"binlik", R"({"EUR":{"Buying":"2","Selling":"1,234.5"}})"},
         {"derin", QByteArray(5000, '[') + QByteArray(5000, ']')},
+        {"tarih yok", R"({"USD":{"Buying":"1.5","Selling":"1.6"}})"},
+        {"bos tarih", R"({"Update_Date":"","USD":{"Buying":"1.5","Selling":"1.6"}})"},
+        {"bosluk tarih", R"({"Update_Date":"  ","USD":{"Buying":"1.5","Selling":"1.6"}})"},
     };
     for (const auto& [ad, govde] : durumlar)
         EXPECT_THROW(doviz::_piyasa_coz(govde), doviz::IndirmeHatasi) << ad;
@@ -673,7 +683,8 @@ TEST_F(Doviz, MarketFeedTransportFailures) {
     } catch (const doviz::DurumHatasi& e) {
         EXPECT_EQ(e.durum(), 503);
     }
-    QByteArray b = R"({"USD":{"Buying":"1.5","Selling":"1.6"},"x":")";
+    QByteArray b =
+        R"({"Update_Date":"2024-12-13 17:45:03","USD":{"Buying":"1.5","Selling":"1.6"},"x":")";
     b += QByteArray(doviz::PIYASA_SINIR - b.size() - 2, 'a') + "\"}";
     sunucu.yanit("/v4/today.json", json(b));  // exactly at the cap
     EXPECT_EQ(doviz::piyasa().bul("USD")->alis, D("1.5"));

@@ -465,6 +465,7 @@ TEST_F(ExcelYedek, SecondFolderGetsOnlyThisCallsOwnSuccessfulCopy) {
 
     // The workbook of the next backup cannot be written.
     v->ayar_yaz("yedek_ek_klasor", usb);
+    QDir().mkpath(usb);
     v->ekle("urun", {{"ad", "Vida"}, {"satis_fiyat", "12,5"}});
     const QStringList s = yedek::al(*v, {}, true);
     ASSERT_EQ(s.size(), 2);

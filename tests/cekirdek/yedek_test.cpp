@@ -97,6 +97,8 @@ TEST_F(Yedek, SecondFolderIsBestEffortAndNeverTheFirstTwice) {
     EXPECT_EQ(yedek::al(*v, {}, true).size(), 1);
 
     v->ayar_yaz("yedek_ek_klasor", tmp.yol("usb"));
+    EXPECT_EQ(yedek::al(*v, {}, true).size(), 1);  // only a folder that exists is used
+    QDir().mkpath(tmp.yol("usb"));
     const QStringList s = yedek::al(*v, {}, true);
     ASSERT_EQ(s.size(), 2);
     EXPECT_TRUE(yedek::dogrula(s[1]));
@@ -119,6 +121,7 @@ TEST_F(Yedek, BothCopiesOfOneActionAreTheSameFiles) {
         SCOPED_TRACE(tarihli_once);
         QDir(yk).removeRecursively();
         QDir(tmp.yol("usb")).removeRecursively();
+        QDir().mkpath(tmp.yol("usb"));
         const QStringList s = tarihli_once ? yedek::al_ve_son(*v, "elle", true)
                                            : yedek::son_ve_al(*v, "elle", true);
         ASSERT_EQ(s.size(), 2);
@@ -143,8 +146,8 @@ TEST_F(Yedek, BothCopiesOfOneActionAreTheSameFiles) {
 }
 
 TEST_F(Yedek, FailingFirstFolderRaisesAndRecordsNothing) {
-    dosya_yaz(tmp.yol("dosya"), "x");
-    v->ayar_yaz("yedek_klasor", tmp.yol("dosya/yedek"));
+    dosya_yaz(yk, "x");  // "Yedekler" is a plain file: the folder cannot be made
+    v->ayar_yaz("yedek_klasor", tmp.yol("Yedekler/yedek"));
     const qint64 kendi = v->yedek_kendi;
     EXPECT_THROW(yedek::al(*v), hata::Hata);
     EXPECT_TRUE(v->ayar("son_yedek").isNull());

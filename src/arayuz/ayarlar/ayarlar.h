@@ -85,6 +85,7 @@ class AyarlarDialog : public ortak::KayitPenceresi {
     QLabel* yzaman_not = nullptr;
     ortak::Segment* ysekil = nullptr;
     QLineEdit* yk = nullptr;
+    QLabel* yk_not = nullptr;  // shown when the stored folder is not used
     QLineEdit* yek = nullptr;
     QPushButton* yk_sec_b = nullptr;
     QPushButton* yek_sec_b = nullptr;

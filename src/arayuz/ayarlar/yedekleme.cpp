@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "arayuz/ana/ana.h"
@@ -103,7 +104,20 @@ QWidget* AyarlarDialog::_yedek() {
     g->addWidget(ayarlar::_baslik(QStringLiteral("Nereye?")), 6, 0, 1, 3);
     yk = new QLineEdit(v().ayar(QStringLiteral("yedek_klasor")).toString());
     yk->setPlaceholderText(QDir::toNativeSeparators(Y::klasor(v())));
-    g->addWidget(ortak::alan(QStringLiteral("Yedek klasörü"), yk), 7, 0, 1, 2);
+    auto* yk_alan = new QWidget;
+    auto* yk_l = new QVBoxLayout(yk_alan);
+    yk_l->setContentsMargins(0, 0, 0, 0);
+    yk_l->addWidget(ortak::alan(QStringLiteral("Yedek klasörü"), yk));
+    const QString kullanilmayan = Y::kullanilmayan_klasor(v());
+    yk_not = ayarlar::_not(
+        kullanilmayan.isEmpty()
+            ? QString()
+            : QStringLiteral("Kayıtlı klasör kullanılmıyor (tam yolu olan, var olan bir klasör "
+                             "olmalı). Yedekler varsayılan klasöre alınıyor: %1")
+                  .arg(QDir::toNativeSeparators(Y::klasor(v()))));
+    yk_not->setVisible(!kullanilmayan.isEmpty());
+    yk_l->addWidget(yk_not);
+    g->addWidget(yk_alan, 7, 0, 1, 2);
     yk_sec_b = ortak::dugme(QStringLiteral("Seç…"));
     connect(yk_sec_b, &QPushButton::clicked, this,
             ortak::korumali(this, [this] { _klasor_sec(yk); }));
@@ -180,6 +194,11 @@ void AyarlarDialog::_klasor_sec(QLineEdit* e) {
 void AyarlarDialog::_yedek_ayarlarini_yaz() {
     v().ayar_yaz(QStringLiteral("yedek_zaman"), yzaman->secili().value_or(QStringLiteral("islem")));
     v().ayar_yaz(QStringLiteral("yedek_excel"), ysekil->secili().value_or(QStringLiteral("1")));
+    // A folder the user names here is made when it can be: only existing folders are used.
+    for (QLineEdit* e : {yk, yek}) {
+        const QString k = e->text().trimmed();
+        if (!k.isEmpty() && QDir::isAbsolutePath(QDir::fromNativeSeparators(k))) QDir().mkpath(k);
+    }
     v().ayar_yaz(QStringLiteral("yedek_klasor"), yk->text().trimmed());
     v().ayar_yaz(QStringLiteral("yedek_ek_klasor"), yek->text().trimmed());
     v().ayar_yaz(QStringLiteral("yedek_sakla"), QString::number(sakla->value()));

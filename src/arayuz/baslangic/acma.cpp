@@ -50,8 +50,10 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
     VeriP d;
     try {
         d = std::make_shared<veri::Veri>(yol);
-        if (d->deger(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok"))
+        if (d->deger(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok")) {
+            donem::kalan_gecicileri_sil(*d);
             return d;
+        }
         d->kapat();
         d.reset();
         neden = QStringLiteral("Veri dosyası bozuk (bütünlük denetimi geçmedi).");

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMap>
 #include <QPainter>
 #include <QPushButton>
@@ -556,6 +557,14 @@ void CarilerSayfasi::_ice_al() {
                                          "Vergi No, ...). Şablonu kullanın."));
         return;
     }
+    // An unusually large workbook (often not an account list at all) is confirmed first.
+    if (on.satirlar.size() > X::COK_SATIR &&
+        !ortak::sor(this,
+                    QStringLiteral("Dosyada %1 cari satırı var; bu, bir cari listesi için çok "
+                                   "fazla. Gerçekten bu kadar cari aktarılsın mı?")
+                        .arg(QLocale(QLocale::Turkish).toString(qlonglong(on.satirlar.size()))),
+                    {.evet = QStringLiteral("Devam et")}))
+        return;
     if (!ortak::sor(this,
                     QString::number(on.satirlar.size()) +
                         QStringLiteral(" cari bulundu. Aktarılsın mı?\n(Aynı vergi numaralı "

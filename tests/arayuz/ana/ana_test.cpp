@@ -508,8 +508,11 @@ TEST_F(AnaYedek, OpeningBackupThatIsNotDueSetsTheBaseOnly) {
 }
 
 TEST_F(AnaYedek, AFailedAutomaticBackupIsShownAndNotRetried) {
+    // A stored folder under a file is not used; "Yedekler" in its place is a plain file.
     yaz(tmp.yol("dosya"), "x");
-    v->ayar_yaz("yedek_klasor", tmp.yol("dosya/alt"));  // under a file: cannot be made
+    v->ayar_yaz("yedek_klasor", tmp.yol("dosya/alt"));
+    QDir(klasor).removeRecursively();
+    yaz(klasor, "x");
     degistir();
     w->_yedek_kontrol();
     w->_yedek_kontrol();
@@ -545,6 +548,8 @@ TEST_F(AnaYedek, ManualBackup) {
     // A main folder that cannot be written: the error box, no toast, the base unchanged.
     yaz(tmp.yol("dosya"), "x");
     v->ayar_yaz("yedek_klasor", tmp.yol("dosya/alt"));
+    QDir(klasor).removeRecursively();
+    yaz(klasor, "x");
     degistir();
     const auto taban = w->yedek_taban();
     const int once = toastlar(w.get()).size();

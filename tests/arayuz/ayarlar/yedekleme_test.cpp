@@ -287,8 +287,11 @@ TEST_F(Yedekleme, BackUpNowReportsTheExcelErrorAndAFailure) {
         << m.toStdString();
     EXPECT_TRUE(QFileInfo::exists(klasor + "/Deneme Ltd 2025_SON.kovd"));
 
-    // A backup folder that cannot be made: the error, nothing else.
+    // A backup folder that cannot be made: the error, nothing else. (A folder named
+    // under a file is not used; "Yedekler" in its place is a plain file.)
     dosya_yaz(tmp.yol("engel"), "x");
+    QDir(klasor).removeRecursively();
+    dosya_yaz(klasor, "x");
     AyarlarDialog& b = ac();
     b.yk->setText(tmp.yol("engel") + "/Yedekler");
     kanca.kutular.clear();
