@@ -149,6 +149,15 @@ double tepe_mib() {
 
 void tepe(benchmark::State& st) { st.counters["tepe_mib"] = tepe_mib(); }
 
+// A change to the file between calls, so that each call works the aging out anew
+// instead of answering what it worked out for the unchanged file before.
+void degistir(veri::Veri& v, benchmark::State& st) {
+    st.PauseTiming();
+    static int n = 0;
+    v.ayar_yaz(QStringLiteral("bench_degisim"), ++n);
+    st.ResumeTiming();
+}
+
 // Only generates the file.
 void BM_uret(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(ortam().en_buyuk);
@@ -199,15 +208,6 @@ void BM_acik_kalemler(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(cari::acik_kalemler(*o.v, o.en_buyuk, REF));
 }
 BENCHMARK(BM_acik_kalemler)->Unit(benchmark::kMillisecond);
-
-// A change to the file between calls, so that each call works the aging out anew
-// instead of answering what it worked out for the unchanged file before.
-void degistir(veri::Veri& v, benchmark::State& st) {
-    st.PauseTiming();
-    static int n = 0;
-    v.ayar_yaz(QStringLiteral("bench_degisim"), ++n);
-    st.ResumeTiming();
-}
 
 void BM_yaslandirma(benchmark::State& st) {
     veri::Veri& v = *ortam().v;
