@@ -149,12 +149,16 @@ double tepe_mib() {
 
 void tepe(benchmark::State& st) { st.counters["tepe_mib"] = tepe_mib(); }
 
-// A change to the file between calls, so that each call works the aging out anew
-// instead of answering what it worked out for the unchanged file before.
-void degistir(veri::Veri& v, benchmark::State& st) {
+// A new ledger row on one of the accounts between calls, as after saving a
+// payment: the figures kept for the file must take it in.
+void degistir(benchmark::State& st) {
     st.PauseTiming();
-    static int n = 0;
-    v.ayar_yaz(QStringLiteral("bench_degisim"), ++n);
+    static QRandomGenerator rnd(7);
+    veri::Veri& v = *ortam().v;
+    const qint64 cid = v.deger("SELECT id FROM cari ORDER BY id LIMIT 1 OFFSET ?",
+                               {rnd.bounded(HESAP)}).toLongLong();
+    cari::duzeltme_ekle(v, cid, 1000 + rnd.bounded(100000), rnd.bounded(2) ? "borc" : "alacak",
+                        "2024-12-20", "Bench");
     st.ResumeTiming();
 }
 
@@ -187,11 +191,11 @@ void BM_cari_kartlari(benchmark::State& st) {
 }
 BENCHMARK(BM_cari_kartlari)->Unit(benchmark::kMillisecond);
 
-// The dashboard after a change to the file.
+// The dashboard after a new ledger row.
 void BM_pano(benchmark::State& st) {
     veri::Veri& v = *ortam().v;
     for (auto _ : st) {
-        degistir(v, st);
+        degistir(st);
         benchmark::DoNotOptimize(rapor::pano(v, REF));
     }
 }
@@ -209,12 +213,13 @@ void BM_acik_kalemler(benchmark::State& st) {
 }
 BENCHMARK(BM_acik_kalemler)->Unit(benchmark::kMillisecond);
 
+// Every call on another reference day, so that each works the whole aging out.
 void BM_yaslandirma(benchmark::State& st) {
     veri::Veri& v = *ortam().v;
-    for (auto _ : st) {
-        degistir(v, st);
-        benchmark::DoNotOptimize(cari::yaslandirma(v, "alacak", REF));
-    }
+    int n = 0;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(cari::yaslandirma(
+            v, "alacak", QDate(2024, 12, 31).addDays(-(n++ % 300)).toString(Qt::ISODate)));
     tepe(st);
 }
 BENCHMARK(BM_yaslandirma)->Unit(benchmark::kMillisecond);

@@ -811,20 +811,114 @@ int dilim(qint64 gecikme) {
 }
 
 namespace {
-// The last aging worked out, for the dashboard and the accounts page asking again
-// while nothing has changed: the same connection and totals, no row changed since.
-struct YasBellegi {
-    QMutex kilit;
-    sqlite3* db = nullptr;
-    qint64 kimlik = 0, degisim = -1;
-    bool alacak_yonu = true;
-    QDate ref;
-    QList<YasSatiri> satirlar;
+
+// One account's aging row (without its title) from its rows of the open side,
+// given in matching order; `odenen` is the other side's total.
+struct Yaslanan {
+    YasSatiri y;
+    qint64 odenen = 0;
+    void satir(qint64 t, std::string_view vade, const QDate& ref) {
+        const qint64 dus = std::min(t, odenen);
+        odenen -= dus;
+        const qint64 kalan = t - dus;
+        if (kalan <= 0) return;
+        const qint64 g = gecikme(QString::fromUtf8(vade.data(), qsizetype(vade.size())), ref);
+        y.dilimler[dilim(g)] += kalan;
+        if (!y.en_eski || g > *y.en_eski) y.en_eski = g;
+    }
 };
-YasBellegi& yas_bellegi() {
-    static YasBellegi b;
-    return b;
+
+// Accounts on the asked side with their balances, from the connection's totals.
+std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
+                                                   std::optional<qint64> tek = {}) {
+    std::unordered_map<qint64, Yaslanan> l;
+    const Kayitlar r =
+        tek ? v.q(QStringLiteral("SELECT cari_id, SUM(borc), SUM(alacak) FROM temp.cari_toplam "
+                                 "WHERE cari_id=? GROUP BY cari_id"),
+                  {*tek})
+            : v.q(QStringLiteral(
+                  "SELECT cari_id, SUM(borc), SUM(alacak) FROM temp.cari_toplam GROUP BY cari_id"));
+    for (const Kayit& x : r) {
+        const qint64 tb = sayi(x.at(1)), ta = sayi(x.at(2)), b = tb - ta;
+        if (alacak_yonu ? b <= 0 : b >= 0) continue;
+        Yaslanan h;
+        h.y.cari_id = sayi(x.at(0));
+        h.y.toplam = b < 0 ? -b : b;
+        h.odenen = b > 0 ? ta : tb;
+        l.emplace(h.y.cari_id, std::move(h));
+    }
+    return l;
 }
+
+// Every account of the side: only the rows of that side are read, in matching
+// order, and matched as they come. The engine sorts them within a bounded memory,
+// given a small page cache for the while and spilling to a temporary file beyond
+// it, so the memory does not follow the ledger.
+void hepsini_yasla(Veri& v, bool alacak_yonu, const QDate& ref,
+                   std::unordered_map<qint64, Yaslanan>& hesaplar) {
+    if (hesaplar.empty()) return;
+    const qint64 onbellek = sayi(v.deger(QStringLiteral("PRAGMA cache_size")));
+    v.q(QStringLiteral("PRAGMA cache_size=-2048"));
+    struct Geri {
+        Veri& v;
+        qint64 n;
+        ~Geri() {
+            try {
+                v.q(QStringLiteral("PRAGMA cache_size=%1").arg(n));
+            } catch (...) {
+            }
+        }
+    } geri{v, onbellek};
+    Adimlar a(v, alacak_yonu
+                     ? "SELECT h.cari_id, h.borc, COALESCE(NULLIF(h.vade,''), h.tarih) FROM "
+                       "hareket h NOT INDEXED WHERE h.borc>0 AND h.cari_id IN (SELECT cari_id "
+                       "FROM temp.cari_toplam GROUP BY cari_id HAVING SUM(borc)>SUM(alacak)) "
+                       "ORDER BY h.cari_id, COALESCE(h.vade, h.tarih), h.tarih, h.id"
+                     : "SELECT h.cari_id, h.alacak, COALESCE(NULLIF(h.vade,''), h.tarih) FROM "
+                       "hareket h NOT INDEXED WHERE h.alacak>0 AND h.cari_id IN (SELECT "
+                       "cari_id FROM temp.cari_toplam GROUP BY cari_id HAVING "
+                       "SUM(borc)<SUM(alacak)) ORDER BY h.cari_id, COALESCE(h.vade, h.tarih), "
+                       "h.tarih, h.id");
+    Yaslanan* h = nullptr;
+    qint64 cid = 0;
+    while (a.adim()) {
+        if (!h || a.tam(0) != cid) {
+            cid = a.tam(0);
+            const auto it = hesaplar.find(cid);
+            h = it == hesaplar.end() ? nullptr : &it->second;
+            if (!h) continue;
+        }
+        h->satir(a.tam(1), a.metin(2), ref);
+    }
+}
+
+// One account anew, through its index; none when it is not on the side.
+std::optional<YasSatiri> hesabi_yasla(Veri& v, qint64 cid, bool alacak_yonu, const QDate& ref) {
+    auto l = yan_hesaplari(v, alacak_yonu, cid);
+    if (l.empty()) return std::nullopt;
+    Yaslanan& h = l.begin()->second;
+    Adimlar a(v, alacak_yonu
+                     ? "SELECT borc, COALESCE(NULLIF(vade,''), tarih) FROM hareket WHERE "
+                       "cari_id=? AND borc>0 ORDER BY COALESCE(vade, tarih), tarih, id"
+                     : "SELECT alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket WHERE "
+                       "cari_id=? AND alacak>0 ORDER BY COALESCE(vade, tarih), tarih, id");
+    a.bagla(1, cid);
+    while (a.adim()) h.satir(a.tam(0), a.metin(1), ref);
+    return h.y;
+}
+
+// The aging last worked out per side, for the dashboard and the accounts page asking
+// again: valid for the same connection, totals and reference day; the accounts whose
+// rows changed since (the connection's change marks) are worked out anew.
+struct YasBellegi {
+    sqlite3* db = nullptr;
+    qint64 kimlik = 0, isaret = -1;
+    QDate ref;
+    std::unordered_map<qint64, YasSatiri> hesaplar;
+};
+QMutex yas_kilidi;
+YasBellegi yas_bellegi[2];
+
 }  // namespace
 
 QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_) {
@@ -832,75 +926,37 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     const bool alacak_yonu = yon == ALACAK;
     QMutexLocker l(&v.kilit);
     const qint64 kimlik = toplamlar_hazir(v);
-    const qint64 degisim = v.degisim_sayisi();
-    YasBellegi& bellek = yas_bellegi();
+    // Inside a transaction what is read may still be rolled back: it is not kept.
+    const bool kalici = sqlite3_get_autocommit(v.db()) != 0;
+    const qint64 isaret =
+        sayi(v.deger(QStringLiteral("SELECT COALESCE(MAX(sira),0) FROM temp.cari_isaret")));
+    std::unordered_map<qint64, YasSatiri> hesaplar;
+    bool hazir = false;
     {
-        QMutexLocker b(&bellek.kilit);
-        if (bellek.db == v.db() && bellek.kimlik == kimlik && bellek.degisim == degisim &&
-            bellek.alacak_yonu == alacak_yonu && bellek.ref == ref)
-            return bellek.satirlar;
-    }
-    // Per account the totals give the side and the amount set against it; only
-    // the rows of that side are then read, in matching order, and matched as they
-    // come. The engine's sorter keeps its own memory bounded, spilling to a
-    // temporary file, so no more than one row is held here whatever the ledger.
-    struct Hesap {
-        YasSatiri y;
-        qint64 odenen = 0;
-    };
-    std::unordered_map<qint64, Hesap> hesaplar;
-    for (const Kayit& r : v.q(QStringLiteral(
-             "SELECT cari_id, SUM(borc), SUM(alacak) FROM temp.cari_toplam GROUP BY cari_id"))) {
-        const qint64 tb = sayi(r.at(1)), ta = sayi(r.at(2)), b = tb - ta;
-        if (alacak_yonu ? b <= 0 : b >= 0) continue;
-        Hesap h;
-        h.y.cari_id = sayi(r.at(0));
-        h.y.toplam = b < 0 ? -b : b;
-        h.odenen = b > 0 ? ta : tb;
-        hesaplar.emplace(h.y.cari_id, std::move(h));
-    }
-    if (!hesaplar.empty()) {
-        const qint64 onbellek = sayi(v.deger(QStringLiteral("PRAGMA cache_size")));
-        v.q(QStringLiteral("PRAGMA cache_size=-2048"));
-        struct Geri {
-            Veri& v;
-            qint64 n;
-            ~Geri() {
-                try {
-                    v.q(QStringLiteral("PRAGMA cache_size=%1").arg(n));
-                } catch (...) {
-                }
-            }
-        } geri{v, onbellek};
-        Adimlar a(v, alacak_yonu
-                         ? "SELECT h.cari_id, h.borc, COALESCE(NULLIF(h.vade,''), h.tarih) FROM "
-                           "hareket h NOT INDEXED WHERE h.borc>0 AND h.cari_id IN (SELECT cari_id "
-                           "FROM temp.cari_toplam GROUP BY cari_id HAVING SUM(borc)>SUM(alacak)) "
-                           "ORDER BY h.cari_id, COALESCE(h.vade, h.tarih), h.tarih, h.id"
-                         : "SELECT h.cari_id, h.alacak, COALESCE(NULLIF(h.vade,''), h.tarih) FROM "
-                           "hareket h NOT INDEXED WHERE h.alacak>0 AND h.cari_id IN (SELECT "
-                           "cari_id FROM temp.cari_toplam GROUP BY cari_id HAVING "
-                           "SUM(borc)<SUM(alacak)) ORDER BY h.cari_id, COALESCE(h.vade, h.tarih), "
-                           "h.tarih, h.id");
-        Hesap* h = nullptr;
-        qint64 cid = 0;
-        while (a.adim()) {
-            if (!h || a.tam(0) != cid) {
-                cid = a.tam(0);
-                const auto it = hesaplar.find(cid);
-                h = it == hesaplar.end() ? nullptr : &it->second;
-                if (!h) continue;
-            }
-            const qint64 t = a.tam(1);
-            const qint64 dus = std::min(t, h->odenen);
-            h->odenen -= dus;
-            const qint64 kalan = t - dus;
-            if (kalan <= 0) continue;
-            const std::string_view vd = a.metin(2);
-            const qint64 g = gecikme(QString::fromUtf8(vd.data(), qsizetype(vd.size())), ref);
-            h->y.dilimler[dilim(g)] += kalan;
-            if (!h->y.en_eski || g > *h->y.en_eski) h->y.en_eski = g;
+        QMutexLocker b(&yas_kilidi);
+        YasBellegi& m = yas_bellegi[alacak_yonu ? 0 : 1];
+        if (m.db == v.db() && m.kimlik == kimlik && m.ref == ref && m.isaret <= isaret) {
+            hesaplar = m.hesaplar;
+            hazir = true;
         }
+        if (hazir && m.isaret < isaret) {
+            for (const Kayit& r : v.q(QStringLiteral("SELECT cari_id FROM temp.cari_isaret "
+                                                     "WHERE sira>?"),
+                                      {m.isaret})) {
+                const qint64 cid = sayi(r.at(0));
+                hesaplar.erase(cid);
+                if (auto y = hesabi_yasla(v, cid, alacak_yonu, ref)) hesaplar.emplace(cid, *y);
+            }
+        }
+    }
+    if (!hazir) {
+        auto yeni = yan_hesaplari(v, alacak_yonu);
+        hepsini_yasla(v, alacak_yonu, ref, yeni);
+        for (auto& [cid, h] : yeni) hesaplar.emplace(cid, std::move(h.y));
+    }
+    if (kalici) {
+        QMutexLocker b(&yas_kilidi);
+        yas_bellegi[alacak_yonu ? 0 : 1] = {v.db(), kimlik, isaret, ref, hesaplar};
     }
     QList<YasSatiri> sonuc;
     sonuc.reserve(qsizetype(hesaplar.size()));
@@ -908,18 +964,11 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
          v.q(QStringLiteral("SELECT id, unvan FROM cari ORDER BY unvan COLLATE NOCASE, id"))) {
         auto it = hesaplar.find(sayi(c.at(0)));
         if (it == hesaplar.end()) continue;
-        YasSatiri& y = it->second.y;
+        YasSatiri& y = it->second;
         y.unvan = c.at(1).toString();
         sonuc.append(std::move(y));
         hesaplar.erase(it);
     }
-    QMutexLocker b(&bellek.kilit);
-    bellek.db = v.db();
-    bellek.kimlik = kimlik;
-    bellek.degisim = v.degisim_sayisi();
-    bellek.alacak_yonu = alacak_yonu;
-    bellek.ref = ref;
-    bellek.satirlar = sonuc;
     return sonuc;
 }
 

@@ -36,6 +36,12 @@ namespace {
     "son_tarih=CASE WHEN son_tarih IS NULL OR excluded.son_tarih>son_tarih THEN "          \
     "excluded.son_tarih ELSE son_tarih END;"
 
+// Marks an account whose rows changed, with a number that only grows.
+#define TR_ISARET(R)                                                                    \
+    "INSERT INTO cari_isaret (cari_id, sira) VALUES (" R ".cari_id, (SELECT "            \
+    "COALESCE(MAX(sira),0)+1 FROM cari_isaret)) ON CONFLICT (cari_id) DO UPDATE SET "    \
+    "sira=excluded.sira;"
+
 // The latest date is looked up again only when the removed row held it.
 #define TR_CIKAR(R)                                                                          \
     "UPDATE cari_toplam SET borc=borc-COALESCE(" R ".borc,0), alacak=alacak-COALESCE(" R    \
@@ -53,17 +59,22 @@ const char* const KUR[] = {
     "eksi_alacak INTEGER NOT NULL, doviz INTEGER NOT NULL, n INTEGER NOT NULL, son_tarih TEXT, "
     "PRIMARY KEY (cari_id, para)) WITHOUT ROWID",
     "CREATE TEMP TABLE IF NOT EXISTS cari_toplam_surum (deger INTEGER, kimlik INTEGER)",
+    "CREATE TEMP TABLE IF NOT EXISTS cari_isaret (cari_id INTEGER PRIMARY KEY, sira INTEGER NOT "
+    "NULL)",
+    "CREATE INDEX IF NOT EXISTS temp.ix_cari_isaret ON cari_isaret(sira)",
     "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_ekle AFTER INSERT ON main.hareket BEGIN " TR_EKLE(
-        "NEW") " END",
+        "NEW") " " TR_ISARET("NEW") " END",
     "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_sil AFTER DELETE ON main.hareket BEGIN " TR_CIKAR(
-        "OLD") " END",
-    "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_degis AFTER UPDATE OF cari_id, tarih, borc, "
-    "alacak, para, doviz_tutar ON main.hareket BEGIN " TR_CIKAR("OLD") " " TR_EKLE("NEW") " END",
+        "OLD") " " TR_ISARET("OLD") " END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_degis AFTER UPDATE OF cari_id, tarih, vade, "
+    "borc, alacak, para, doviz_tutar ON main.hareket BEGIN " TR_CIKAR("OLD") " " TR_EKLE("NEW") " " TR_ISARET(
+        "OLD") " " TR_ISARET("NEW") " END",
 };
 
 #undef TR_DOVIZ
 #undef TR_EKLE
 #undef TR_CIKAR
+#undef TR_ISARET
 
 struct Grup {
     qint64 borc = 0, alacak = 0, eksi_borc = 0, eksi_alacak = 0, doviz = 0, n = 0;
@@ -152,6 +163,7 @@ qint64 toplamlar_hazir(veri::Veri& v) {
     try {
         for (const char* s : KUR) v.q(QString::fromUtf8(s));
         v.q(QStringLiteral("DELETE FROM temp.cari_toplam"));
+        v.q(QStringLiteral("DELETE FROM temp.cari_isaret"));
         doldur(v);
         v.q(QStringLiteral("DELETE FROM temp.cari_toplam_surum"));
         v.q(QStringLiteral("INSERT INTO temp.cari_toplam_surum (deger, kimlik) VALUES (?, ?)"),

@@ -225,6 +225,22 @@ TEST_F(CariToplam, FiguresMatchTheLedgerThroughEveryKindOfChange) {
     v->yaz("DELETE FROM hareket WHERE id=(SELECT id FROM hareket ORDER BY tarih DESC, id LIMIT 1)");
     karsilastir(*v, "değişen ve silinen satırlar");
 
+    // Only due dates move: the aging worked out before must follow.
+    for (int i = 0; i < 15; ++i)
+        v->yaz("UPDATE hareket SET vade=? WHERE id=?",
+               {QDate(2023, 12, 1).addDays(rnd.bounded(150)).toString(Qt::ISODate),
+                idler[1 + 3 * i]});
+    karsilastir(*v, "değişen vadeler");
+
+    // The aging asked inside a transaction sees its rows; once rolled back, not.
+    EXPECT_THROW(v->islem([&] {
+        for (int i = 0; i < 5; ++i) v->ekle("hareket", satir());
+        karsilastir(*v, "işlemin içinde");
+        throw hata::DegerHatasi("vazgeç");
+    }),
+                 hata::DegerHatasi);
+    karsilastir(*v, "işlemden sonra");
+
     // What a rolled-back transaction wrote counts nowhere.
     EXPECT_THROW(v->islem([&] {
         for (int i = 0; i < 10; ++i) v->ekle("hareket", satir());
