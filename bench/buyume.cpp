@@ -169,7 +169,8 @@ void BM_uret(benchmark::State& st) {
 }
 BENCHMARK(BM_uret)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Opening the file and the first account list on it: what a window pays once.
+// Opening the file and the first account list on it: the totals are worked out
+// once per connection.
 void BM_acilis_ilk_liste(benchmark::State& st) {
     const QString yol = ortam().v->yol;
     for (auto _ : st) {
@@ -216,7 +217,7 @@ BENCHMARK(BM_acik_kalemler)->Unit(benchmark::kMillisecond);
 // Every call on another reference day, so that each works the whole aging out.
 void BM_yaslandirma(benchmark::State& st) {
     veri::Veri& v = *ortam().v;
-    int n = 0;
+    static int n = 0;
     for (auto _ : st)
         benchmark::DoNotOptimize(cari::yaslandirma(
             v, "alacak", QDate(2024, 12, 31).addDays(-(n++ % 300)).toString(Qt::ISODate)));

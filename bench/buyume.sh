@@ -26,10 +26,10 @@ ISLEMLER=(
     "first account list of a newly opened file|bench_buyume|BM_acilis_ilk_liste|3|"
     "account cards (rapor::cari_kartlari)|bench_buyume|BM_cari_kartlari|5|"
     "dashboard figures (rapor::pano), nothing changed|bench_buyume|BM_pano_degismeden|5|"
-    "dashboard figures after a change|bench_buyume|BM_pano|3|"
+    "dashboard figures after a new ledger row|bench_buyume|BM_pano|5|"
     "busiest account's statement|bench_buyume|BM_ekstre|5|"
     "open items of that account|bench_buyume|BM_acik_kalemler|5|"
-    "aging of all accounts|bench_buyume|BM_yaslandirma|3|tepe_mib"
+    "aging of all accounts, worked out whole|bench_buyume|BM_yaslandirma|3|tepe_mib"
     "backup with its Excel copy|bench_buyume|BM_yedek_excel_ile|1|"
 )
 if [[ -n "${BUYUME_EK:-}" ]]; then
