@@ -5,10 +5,11 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -88,7 +89,9 @@ void doldur(veri::Veri& v) {
     auto firlat = [&](int rc) {
         throw hata::MotorHatasi(rc, QString::fromUtf8(sqlite3_errmsg(db)));
     };
-    std::map<std::pair<qint64, std::string>, Grup> gruplar;
+    // Per account its currency groups, few each: found by the account, then by a look along.
+    std::unordered_map<qint64, std::vector<std::pair<std::string, Grup>>> gruplar;
+    gruplar.reserve(4096);
     {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(
@@ -96,20 +99,25 @@ void doldur(veri::Veri& v) {
             "SELECT cari_id, para, borc, alacak, doviz_tutar, tarih FROM main.hareket NOT INDEXED",
             -1, &st, nullptr);
         if (rc != SQLITE_OK) firlat(rc);
-        std::pair<qint64, std::string> anahtar;
-        Grup* g = nullptr;
+        qint64 son_cid = 0;
+        std::vector<std::pair<std::string, Grup>>* hesap = nullptr;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const bool para_yok = sqlite3_column_type(st, 1) == SQLITE_NULL;
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
             const std::string_view pv =
                 p ? std::string_view(p, size_t(sqlite3_column_bytes(st, 1))) : std::string_view();
             const qint64 cid = sqlite3_column_int64(st, 0);
-            // Rows of one account often follow each other: the last group is tried first.
-            if (!g || anahtar.first != cid || anahtar.second != pv) {
-                anahtar.first = cid;
-                anahtar.second.assign(pv);
-                g = &gruplar[anahtar];
+            if (!hesap || son_cid != cid) {
+                son_cid = cid;
+                hesap = &gruplar[cid];
             }
+            Grup* g = nullptr;
+            for (auto& [p_, g_] : *hesap)
+                if (p_ == pv) {
+                    g = &g_;
+                    break;
+                }
+            if (!g) g = &hesap->emplace_back(std::string(pv), Grup{}).second;
             const qint64 borc = sqlite3_column_int64(st, 2), alacak = sqlite3_column_int64(st, 3);
             g->borc += borc;
             g->alacak += alacak;
@@ -131,9 +139,10 @@ void doldur(veri::Veri& v) {
     const QString ekle = QStringLiteral(
         "INSERT INTO temp.cari_toplam (cari_id, para, borc, alacak, eksi_borc, eksi_alacak, "
         "doviz, n, son_tarih) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const auto& [k, g] : gruplar)
-        v.q(ekle, {k.first, QString::fromStdString(k.second), g.borc, g.alacak, g.eksi_borc,
-                   g.eksi_alacak, g.doviz, g.n, QString::fromStdString(g.son_tarih)});
+    for (const auto& [cid, hesap] : gruplar)
+        for (const auto& [p, g] : hesap)
+            v.q(ekle, {cid, QString::fromStdString(p), g.borc, g.alacak, g.eksi_borc,
+                       g.eksi_alacak, g.doviz, g.n, QString::fromStdString(g.son_tarih)});
 }
 
 }  // namespace
