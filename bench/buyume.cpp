@@ -155,8 +155,8 @@ void degistir(benchmark::State& st) {
     st.PauseTiming();
     static QRandomGenerator rnd(7);
     veri::Veri& v = *ortam().v;
-    const qint64 cid = v.deger("SELECT id FROM cari ORDER BY id LIMIT 1 OFFSET ?",
-                               {rnd.bounded(HESAP)}).toLongLong();
+    const qint64 cid = v.deger("SELECT id FROM cari WHERE para='TRY' ORDER BY id LIMIT 1 OFFSET ?",
+                               {rnd.bounded(HESAP * 9 / 10)}).toLongLong();
     cari::duzeltme_ekle(v, cid, 1000 + rnd.bounded(100000), rnd.bounded(2) ? "borc" : "alacak",
                         "2024-12-20", "Bench");
     st.ResumeTiming();

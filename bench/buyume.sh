@@ -57,10 +57,16 @@ olc() {
     TR_BENCH_DOSYA="$K/buyume_${k}x.kovd" TR_BENCH_KAT=$k TR_BENCH_YEDEK="$K/yedek_${k}x" \
         "$B/$prog" --benchmark_filter="^${bm}\$" --benchmark_repetitions="$tekrar" \
         --benchmark_report_aggregates_only=false --benchmark_format=json --benchmark_out="$j" \
-        --benchmark_out_format=json >/dev/null 2>&1
+        --benchmark_out_format=json >/dev/null 2>&1 || true
     /usr/bin/python3 - "$j" "$sayac" <<'EOF'
 import json, statistics, sys
-b = [x for x in json.load(open(sys.argv[1]))["benchmarks"] if x.get("run_type") == "iteration"]
+try:
+    b = [x for x in json.load(open(sys.argv[1]))["benchmarks"] if x.get("run_type") == "iteration"]
+except ValueError:
+    b = []
+if not b:
+    print("nan 0")  # the program failed
+    sys.exit(0)
 olcek = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 t = statistics.median(x["real_time"] * olcek[x["time_unit"]] for x in b)
 c = max((x.get(sys.argv[2], 0) for x in b), default=0) if sys.argv[2] else 0
@@ -114,7 +120,7 @@ for s in sys.argv[2:]:
     etiket, prog, bm, tekrar, sayac = s.split("|")
     hucre, t = [], {}
     for k in (1, 4, 16):
-        r = olc.get((bm, k))
+        r = [x for x in olc.get((bm, k), []) if x[0] == x[0]]
         if not r:
             hucre.append("—")
             continue

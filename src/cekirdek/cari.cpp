@@ -102,6 +102,24 @@ class Adimlar {
         return false;
     }
     qint64 tam(int i) const { return sqlite3_column_int64(st_, i); }
+    // A column as the data file's queries give it.
+    QVariant deger(int i) const {
+        switch (sqlite3_column_type(st_, i)) {
+            case SQLITE_INTEGER:
+                return qlonglong(sqlite3_column_int64(st_, i));
+            case SQLITE_FLOAT:
+                return sqlite3_column_double(st_, i);
+            case SQLITE_TEXT: {
+                const std::string_view t = metin(i);
+                return QString::fromUtf8(t.data(), qsizetype(t.size()));
+            }
+            case SQLITE_BLOB:
+                return QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)),
+                                  sqlite3_column_bytes(st_, i));
+            default:
+                return {};
+        }
+    }
     bool bos(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
     std::string_view metin(int i) const {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
@@ -142,6 +160,7 @@ struct Aday {
     qint64 id = 0;
     qint64 t = 0;
     std::unique_ptr<std::pair<std::string, std::string>> metin;  // only for other texts
+    std::unique_ptr<QVariantList> ek;  // columns the caller keeps with the row
 
     Aday(std::string_view sira_, std::string_view tarih_, qint64 id_, qint64 t_)
         : sira(gun_sayisi(sira_)), tarih(gun_sayisi(tarih_)), id(id_), t(t_) {
@@ -770,8 +789,8 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     Kuyruk k(acik);
     {
         Adimlar a(v,
-                  "SELECT id, borc, alacak, para, doviz_tutar, vade, tarih FROM hareket "
-                  "WHERE cari_id=?");
+                  "SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
+                  "fatura_id FROM hareket WHERE cari_id=?");
         a.bagla(1, cid);
         const QByteArray pb8 = p.toUtf8();
         while (a.adim()) {
@@ -785,19 +804,19 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
             }
             const qint64 t = alacagimiz ? x.borc : x.alacak;
             if (t <= 0) continue;
-            k.ekle(Aday(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t));
+            Aday d(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);
+            // What the open item shows, read with the row: the rows it keeps are not read again.
+            d.ek = std::make_unique<QVariantList>(QVariantList{
+                a.deger(0), a.deger(6), a.deger(5), a.deger(7), a.deger(8), a.deger(9)});
+            k.ekle(std::move(d));
         }
     }
     k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
-        const auto r = v.q1(QStringLiteral(
-                                "SELECT id, tarih, vade, belge_no, aciklama, fatura_id FROM hareket "
-                                "WHERE id=?"),
-                            {d.id});
-        if (!r) return;
-        const QVariant vade = vade_of(r->at(2), r->at(1));
-        sonuc.append(Kayit(adlar, QVariantList{r->at(0), r->at(1), vade, r->at(3), r->at(4),
-                                               qlonglong(d.t), qlonglong(kalan),
-                                               qlonglong(gecikme(vade, ref)), r->at(5), p}));
+        const QVariantList& r = *d.ek;
+        const QVariant vade = vade_of(r[2], r[1]);
+        sonuc.append(Kayit(adlar, QVariantList{r[0], r[1], vade, r[3], r[4], qlonglong(d.t),
+                                               qlonglong(kalan), qlonglong(gecikme(vade, ref)),
+                                               r[5], p}));
     });
     return sonuc;
 }
