@@ -180,6 +180,16 @@ void BM_acilis_ilk_liste(benchmark::State& st) {
 }
 BENCHMARK(BM_acilis_ilk_liste)->Unit(benchmark::kMillisecond);
 
+// The dashboard of a newly opened file: totals and the whole aging are worked out.
+void BM_acilis_ilk_pano(benchmark::State& st) {
+    const QString yol = ortam().v->yol;
+    for (auto _ : st) {
+        veri::Veri v(yol);
+        benchmark::DoNotOptimize(rapor::pano(v, REF));
+    }
+}
+BENCHMARK(BM_acilis_ilk_pano)->Unit(benchmark::kMillisecond);
+
 void BM_cari_liste(benchmark::State& st) {
     veri::Veri& v = *ortam().v;
     for (auto _ : st) benchmark::DoNotOptimize(cari::liste(v));

@@ -25,6 +25,7 @@ ISLEMLER=(
     "account list (cari::liste)|bench_buyume|BM_cari_liste|5|"
     "first account list of a newly opened file|bench_buyume|BM_acilis_ilk_liste|3|"
     "account cards (rapor::cari_kartlari)|bench_buyume|BM_cari_kartlari|5|"
+    "first dashboard figures of a newly opened file|bench_buyume|BM_acilis_ilk_pano|3|"
     "dashboard figures (rapor::pano), nothing changed|bench_buyume|BM_pano_degismeden|5|"
     "dashboard figures after a new ledger row|bench_buyume|BM_pano|5|"
     "busiest account's statement|bench_buyume|BM_ekstre|5|"
