@@ -2,11 +2,22 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include "cekirdek/cari_ic.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/para.h"
@@ -71,27 +82,153 @@ qint64 gecikme(const QVariant& vade, const QDate& ref) {
 // Due date of a row: its `vade`, else its date.
 QVariant vade_of(const QVariant& vade, const QVariant& tarih) { return bos(vade) ? tarih : vade; }
 
-// FIFO matching: the smaller side of the rows is set against the rows of the
-// larger side in their order. Calls `acik(i, tutar, kalan)` for each row left open.
-template <class F>
-void eslestir(const std::vector<BorcAlacak>& ba, F&& acik) {
-    qint64 tb = 0, ta = 0;
-    for (const BorcAlacak& x : ba) {
-        tb += x.borc;
-        ta += x.alacak;
+// One statement stepped row by row through the engine, so that a scan keeps no
+// rows it does not need. The caller holds `v.kilit`.
+class Adimlar {
+  public:
+    Adimlar(Veri& v, const char* sql) : db_(v.db()) {
+        if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr); rc != SQLITE_OK)
+            hata_(rc);
     }
-    if (tb == ta) return;
-    const bool alacagimiz = tb > ta;
-    qint64 odenen = alacagimiz ? ta : tb;
-    for (int i = 0; i < int(ba.size()); ++i) {
-        const qint64 t = alacagimiz ? ba[i].borc : ba[i].alacak;
-        if (t <= 0) continue;
-        const qint64 dus = std::min(t, odenen);
-        odenen -= dus;
-        const qint64 kalan = t - dus;
-        if (kalan > 0) acik(i, t, kalan);
+    ~Adimlar() { sqlite3_finalize(st_); }
+    Adimlar(const Adimlar&) = delete;
+    Adimlar& operator=(const Adimlar&) = delete;
+    void bagla(int i, qint64 x) { sqlite3_bind_int64(st_, i, x); }
+    void sifirla() { sqlite3_reset(st_); }
+    bool adim() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) hata_(rc);
+        return false;
     }
+    qint64 tam(int i) const { return sqlite3_column_int64(st_, i); }
+    // A column as the data file's queries give it.
+    QVariant deger(int i) const {
+        switch (sqlite3_column_type(st_, i)) {
+            case SQLITE_INTEGER:
+                return qlonglong(sqlite3_column_int64(st_, i));
+            case SQLITE_FLOAT:
+                return sqlite3_column_double(st_, i);
+            case SQLITE_TEXT: {
+                const std::string_view t = metin(i);
+                return QString::fromUtf8(t.data(), qsizetype(t.size()));
+            }
+            case SQLITE_BLOB:
+                return QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)),
+                                  sqlite3_column_bytes(st_, i));
+            default:
+                return {};
+        }
+    }
+    bool bos(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
+    std::string_view metin(int i) const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return t ? std::string_view(t, size_t(sqlite3_column_bytes(st_, i))) : std::string_view();
+    }
+
+  private:
+    [[noreturn]] void hata_(int rc) const {
+        throw hata::MotorHatasi(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// A date text "YYYY-MM-DD" as the number YYYYMMDD, which orders as the text does;
+// -1 for any other text.
+qint32 gun_sayisi(std::string_view t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return -1;
+    qint32 n = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (t[i] < '0' || t[i] > '9') return -1;
+        n = n * 10 + (t[i] - '0');
+    }
+    return n;
 }
+
+std::string gun_metni(qint32 n) {
+    char b[11];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", n / 10000, n / 100 % 100, n % 100);
+    return std::string(b, 10);
+}
+
+// A row of the open side of an account: its place in matching order
+// (COALESCE(vade, tarih), tarih, id) and its amount on that side. Dates are kept
+// as numbers; a text that is no plain date is kept as it is.
+struct Aday {
+    qint32 sira = -1, tarih = -1;
+    qint64 id = 0;
+    qint64 t = 0;
+    std::unique_ptr<std::pair<std::string, std::string>> metin;  // only for other texts
+    std::unique_ptr<QVariantList> ek;  // columns the caller keeps with the row
+
+    Aday(std::string_view sira_, std::string_view tarih_, qint64 id_, qint64 t_)
+        : sira(gun_sayisi(sira_)), tarih(gun_sayisi(tarih_)), id(id_), t(t_) {
+        if (sira < 0 || tarih < 0)
+            metin = std::make_unique<std::pair<std::string, std::string>>(sira_, tarih_);
+    }
+    std::string sira_metni() const { return metin ? metin->first : gun_metni(sira); }
+    std::string tarih_metni() const { return metin ? metin->second : gun_metni(tarih); }
+};
+
+bool once(const Aday& a, const Aday& b) {
+    if (!a.metin && !b.metin) return std::tie(a.sira, a.tarih, a.id) < std::tie(b.sira, b.tarih, b.id);
+    const std::string as = a.sira_metni(), bs = b.sira_metni();
+    if (as != bs) return as < bs;
+    const std::string at = a.tarih_metni(), bt = b.tarih_metni();
+    if (at != bt) return at < bt;
+    return a.id < b.id;
+}
+bool sonra(const Aday& a, const Aday& b) { return once(b, a); }
+
+// The rows of the open side of one account, given in any order, of which only the
+// latest in matching order are kept whose amounts reach `acik`, the account's open
+// total (what the FIFO matching leaves of that side): every earlier row would be
+// covered in full. So an account's open items need memory for themselves only.
+class Kuyruk {
+  public:
+    explicit Kuyruk(qint64 acik) : acik_(acik) {}
+    void ekle(Aday a) {
+        toplam_ += a.t;
+        yigin_.push_back(std::move(a));
+        std::push_heap(yigin_.begin(), yigin_.end(), sonra);
+        while (!yigin_.empty() && toplam_ - yigin_.front().t >= acik_) {
+            toplam_ -= yigin_.front().t;
+            std::pop_heap(yigin_.begin(), yigin_.end(), sonra);
+            yigin_.pop_back();
+        }
+    }
+    // The kept rows in matching order, each with what stays open of it: the FIFO
+    // matching (the smaller side set against the larger side's rows in their order)
+    // with the rows it covers in full already taken off.
+    template <class F>
+    void acik_kalanlar(F&& f) {
+        std::sort(yigin_.begin(), yigin_.end(), once);
+        qint64 odenen = toplam_ - acik_;
+        for (const Aday& a : yigin_) {
+            const qint64 dus = std::min(a.t, odenen);
+            odenen -= dus;
+            if (a.t - dus > 0) f(a, a.t - dus);
+        }
+    }
+
+  private:
+    qint64 acik_;
+    qint64 toplam_ = 0;
+    std::vector<Aday> yigin_;
+};
+
+// Lira totals of an account from the connection's totals.
+struct Toplam {
+    qint64 borc = 0, alacak = 0, eksi_borc = 0, eksi_alacak = 0;
+    qint64 b() const { return borc - alacak; }
+    // What stays open on the larger side: the sum of its positive rows less all of
+    // the other side (0 when the sides are equal).
+    qint64 acik() const {
+        if (borc == alacak) return 0;
+        return borc > alacak ? borc - eksi_borc - alacak : alacak - eksi_alacak - borc;
+    }
+};
 
 QString kod_metni(qint64 n) {
     return QStringLiteral("C") + QString::number(n).rightJustified(5, QLatin1Char('0'));
@@ -274,11 +411,18 @@ QString para(Veri& v, qint64 cid) {
 // ---- Balances and the account list ------------------------------------------
 
 qint64 bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
-    QString sql = QStringLiteral(
-        "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0) FROM hareket WHERE cari_id=?");
+    QMutexLocker l(&v.kilit);
+    QString sql;
     QVariantList p{cid};
-    if (!tarihe_kadar.isEmpty()) {
-        sql += QStringLiteral(" AND tarih<=?");
+    if (tarihe_kadar.isEmpty()) {
+        toplamlar_hazir(v);
+        sql = QStringLiteral(
+            "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0) FROM temp.cari_toplam WHERE "
+            "cari_id=?");
+    } else {
+        sql = QStringLiteral(
+            "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0) FROM hareket WHERE cari_id=? "
+            "AND tarih<=?");
         p << tarihe_kadar;
     }
     const auto r = v.q1(sql, p);
@@ -286,6 +430,14 @@ qint64 bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
 }
 
 qint64 doviz_bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
+    QMutexLocker l(&v.kilit);
+    if (tarihe_kadar.isEmpty()) {
+        toplamlar_hazir(v);
+        return sayi(v.deger(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN h.para=c.para THEN "
+                                           "h.doviz ELSE 0 END),0) FROM temp.cari_toplam h JOIN "
+                                           "cari c ON c.id=h.cari_id WHERE h.cari_id=?"),
+                            {cid}));
+    }
     QString sql =
         QStringLiteral("SELECT COALESCE(SUM(") + DOVIZ_SQL +
         QStringLiteral("),0) FROM hareket h JOIN cari c ON c.id=h.cari_id WHERE h.cari_id=?");
@@ -319,14 +471,13 @@ BorcAlacak pb_tutar(const Kayit& h, const QString& pb) {
 
 Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& grup,
                const QString& bakiye_durum, bool pasif) {
-    QString sql =
-        QStringLiteral(
-            "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) AS t_alacak, "
-            "COALESCE(SUM(") +
-        DOVIZ_SQL +
-        QStringLiteral(
-            "),0) AS d_bakiye, MAX(h.tarih) AS son_tarih FROM cari c "
-            "LEFT JOIN hareket h ON h.cari_id=c.id WHERE 1=1");
+    // The sums come from the connection's per-account totals, grouped by currency:
+    // the same figures as summing the ledger rows, at the cost of the accounts.
+    QString sql = QStringLiteral(
+        "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) AS t_alacak, "
+        "COALESCE(SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END),0) AS d_bakiye, "
+        "MAX(h.son_tarih) AS son_tarih FROM cari c "
+        "LEFT JOIN temp.cari_toplam h ON h.cari_id=c.id WHERE 1=1");
     QVariantList p;
     if (!pasif) sql += QStringLiteral(" AND c.aktif=1");
     if (tur == QStringLiteral("musteri") || tur == QStringLiteral("tedarikci")) {
@@ -349,7 +500,12 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
     sql += QStringLiteral(" GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id");
 
     Kayitlar sonuc;
-    Kayitlar satirlar = v.q(sql, p);
+    Kayitlar satirlar;
+    {
+        QMutexLocker l(&v.kilit);
+        toplamlar_hazir(v);
+        satirlar = v.q(sql, p);
+    }
     sonuc.reserve(satirlar.size());
     for (Kayit& r : satirlar) {
         const qint64 b = r.tam("t_borc") - r.tam("t_alacak");
@@ -367,8 +523,10 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
 
 Ozet ozet(Veri& v) {
     Ozet o;
+    QMutexLocker l(&v.kilit);
+    toplamlar_hazir(v);
     for (const Kayit& r :
-         v.q(QStringLiteral("SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"))) {
+         v.q(QStringLiteral("SELECT SUM(borc)-SUM(alacak) FROM temp.cari_toplam GROUP BY cari_id"))) {
         const qint64 b = sayi(r.at(0));
         if (b > 0)
             o.alacak += b;
@@ -606,36 +764,68 @@ Kayitlar& kalem_ekle(Veri& v, Kayitlar& satirlar) {
 Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     const QDate ref = referans(bugun_);
     const QString p = pb ? para(v, cid) : TRY;
-    const Kayitlar satirlar =
-        v.q(QStringLiteral(
-                "SELECT * FROM hareket WHERE cari_id=? ORDER BY COALESCE(vade, tarih), tarih, id"),
-            {cid});
+    const bool tl = p == TRY;
     Kayitlar sonuc;
-    if (satirlar.isEmpty()) return sonuc;
-    // Every open item shares one list of names; the ledger's columns are found once.
+    // Every open item shares one list of names.
     static const auto adlar = std::make_shared<QStringList>(
         QStringList{QStringLiteral("id"), QStringLiteral("tarih"), QStringLiteral("vade"),
                     QStringLiteral("belge_no"), QStringLiteral("aciklama"), QStringLiteral("tutar"),
                     QStringLiteral("kalan"), QStringLiteral("gecikme"), QStringLiteral("fatura_id"),
                     QStringLiteral("para")});
-    const QStringList sutun = satirlar.first().keys();
-    auto yer = [&](const char* ad) { return int(sutun.indexOf(QLatin1String(ad))); };
-    const int i_id = yer("id"), i_tarih = yer("tarih"), i_vade = yer("vade"),
-              i_belge = yer("belge_no"), i_aciklama = yer("aciklama"), i_fatura = yer("fatura_id");
-    auto al = [](const Kayit& r, int i) { return i < 0 ? QVariant() : r.at(i); };
-    const int i_borc = yer("borc"), i_alacak = yer("alacak"), i_para = yer("para"),
-              i_doviz = yer("doviz_tutar");
-    std::vector<BorcAlacak> ba;
-    ba.reserve(satirlar.size());
-    for (const Kayit& r : satirlar)
-        ba.push_back(pb_tutar(al(r, i_borc).toLongLong(), al(r, i_alacak).toLongLong(),
-                              al(r, i_para), al(r, i_doviz), p));
-    eslestir(ba, [&](int i, qint64 t, qint64 kalan) {
-        const Kayit& r = satirlar[i];
-        const QVariant vade = vade_of(al(r, i_vade), al(r, i_tarih));
-        sonuc.append(Kayit(adlar, QVariantList{al(r, i_id), al(r, i_tarih), vade, al(r, i_belge),
-                                               al(r, i_aciklama), qlonglong(t), qlonglong(kalan),
-                                               qlonglong(gecikme(vade, ref)), al(r, i_fatura), p}));
+    QMutexLocker l(&v.kilit);
+    toplamlar_hazir(v);
+    // The account's totals tell the side and how much of it stays open; the rows are
+    // then read in any order and only the latest of that side are kept.
+    qint64 acik = 0;
+    bool alacagimiz = false;
+    if (tl) {
+        Toplam t;
+        if (const auto r = v.q1(QStringLiteral(
+                "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0), COALESCE(SUM(eksi_borc),0), "
+                "COALESCE(SUM(eksi_alacak),0) FROM temp.cari_toplam WHERE cari_id=?"),
+                {cid}))
+            t = {sayi(r->at(0)), sayi(r->at(1)), sayi(r->at(2)), sayi(r->at(3))};
+        alacagimiz = t.borc > t.alacak;
+        acik = t.acik();
+    } else {
+        const qint64 d = sayi(v.deger(
+            QStringLiteral("SELECT doviz FROM temp.cari_toplam WHERE cari_id=? AND para=?"),
+            {cid, p}));
+        alacagimiz = d > 0;
+        acik = d < 0 ? -d : d;
+    }
+    if (acik == 0) return sonuc;
+    Kuyruk k(acik);
+    {
+        Adimlar a(v,
+                  "SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
+                  "fatura_id FROM hareket WHERE cari_id=?");
+        a.bagla(1, cid);
+        const QByteArray pb8 = p.toUtf8();
+        while (a.adim()) {
+            BorcAlacak x{a.tam(1), a.tam(2)};
+            if (!tl) {
+                qint64 m = a.metin(3) == std::string_view(pb8.constData(), size_t(pb8.size()))
+                               ? a.tam(4)
+                               : 0;
+                if (x.alacak > 0) m = -m;
+                x = m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m};
+            }
+            const qint64 t = alacagimiz ? x.borc : x.alacak;
+            if (t <= 0) continue;
+            Aday d(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);
+            // What the open item shows, read with the row: the rows it keeps are not read again.
+            d.ek = std::make_unique<QVariantList>(QVariantList{
+                a.deger(0), a.deger(6), a.deger(5), a.deger(7), a.deger(8), a.deger(9)});
+            k.ekle(std::move(d));
+        }
+    }
+    k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
+        const QVariantList& r = *d.ek;
+        const QVariant vade = vade_of(r[2], r[1]);
+        sonuc.append(Kayit(adlar, QVariantList{r[0], r[1], vade, r[3], r[4], qlonglong(d.t),
+                                               qlonglong(kalan), qlonglong(gecikme(vade, ref)),
+                                               r[5], p}));
     });
     return sonuc;
 }
@@ -648,52 +838,164 @@ int dilim(qint64 gecikme) {
     return int(DILIMLER.size()) - 1;
 }
 
+namespace {
+
+// One account's aging row (without its title) from its rows of the open side,
+// given in matching order; `odenen` is the other side's total.
+struct Yaslanan {
+    YasSatiri y;
+    qint64 odenen = 0;
+    void satir(qint64 t, std::string_view vade, const QDate& ref) {
+        const qint64 dus = std::min(t, odenen);
+        odenen -= dus;
+        const qint64 kalan = t - dus;
+        if (kalan <= 0) return;
+        const qint64 g = gecikme(QString::fromUtf8(vade.data(), qsizetype(vade.size())), ref);
+        y.dilimler[dilim(g)] += kalan;
+        if (!y.en_eski || g > *y.en_eski) y.en_eski = g;
+    }
+};
+
+// Accounts on the asked side with their balances, from the connection's totals.
+std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
+                                                   std::optional<qint64> tek = {}) {
+    std::unordered_map<qint64, Yaslanan> l;
+    const Kayitlar r =
+        tek ? v.q(QStringLiteral("SELECT cari_id, SUM(borc), SUM(alacak) FROM temp.cari_toplam "
+                                 "WHERE cari_id=? GROUP BY cari_id"),
+                  {*tek})
+            : v.q(QStringLiteral(
+                  "SELECT cari_id, SUM(borc), SUM(alacak) FROM temp.cari_toplam GROUP BY cari_id"));
+    for (const Kayit& x : r) {
+        const qint64 tb = sayi(x.at(1)), ta = sayi(x.at(2)), b = tb - ta;
+        if (alacak_yonu ? b <= 0 : b >= 0) continue;
+        Yaslanan h;
+        h.y.cari_id = sayi(x.at(0));
+        h.y.toplam = b < 0 ? -b : b;
+        h.odenen = b > 0 ? ta : tb;
+        l.emplace(h.y.cari_id, std::move(h));
+    }
+    return l;
+}
+
+// Every account of the side: only the rows of that side are read, in matching
+// order, and matched as they come. The engine sorts them within a bounded memory,
+// given a small page cache for the while and spilling to a temporary file beyond
+// it, so the memory does not follow the ledger.
+void hepsini_yasla(Veri& v, bool alacak_yonu, const QDate& ref,
+                   std::unordered_map<qint64, Yaslanan>& hesaplar) {
+    if (hesaplar.empty()) return;
+    const qint64 onbellek = sayi(v.deger(QStringLiteral("PRAGMA cache_size")));
+    v.q(QStringLiteral("PRAGMA cache_size=-2048"));
+    struct Geri {
+        Veri& v;
+        qint64 n;
+        ~Geri() {
+            try {
+                v.q(QStringLiteral("PRAGMA cache_size=%1").arg(n));
+            } catch (...) {
+            }
+        }
+    } geri{v, onbellek};
+    Adimlar a(v, alacak_yonu
+                     ? "SELECT h.cari_id, h.borc, COALESCE(NULLIF(h.vade,''), h.tarih) FROM "
+                       "hareket h NOT INDEXED WHERE h.borc>0 AND h.cari_id IN (SELECT cari_id "
+                       "FROM temp.cari_toplam GROUP BY cari_id HAVING SUM(borc)>SUM(alacak)) "
+                       "ORDER BY h.cari_id, COALESCE(h.vade, h.tarih), h.tarih, h.id"
+                     : "SELECT h.cari_id, h.alacak, COALESCE(NULLIF(h.vade,''), h.tarih) FROM "
+                       "hareket h NOT INDEXED WHERE h.alacak>0 AND h.cari_id IN (SELECT "
+                       "cari_id FROM temp.cari_toplam GROUP BY cari_id HAVING "
+                       "SUM(borc)<SUM(alacak)) ORDER BY h.cari_id, COALESCE(h.vade, h.tarih), "
+                       "h.tarih, h.id");
+    Yaslanan* h = nullptr;
+    qint64 cid = 0;
+    while (a.adim()) {
+        if (!h || a.tam(0) != cid) {
+            cid = a.tam(0);
+            const auto it = hesaplar.find(cid);
+            h = it == hesaplar.end() ? nullptr : &it->second;
+            if (!h) continue;
+        }
+        h->satir(a.tam(1), a.metin(2), ref);
+    }
+}
+
+// One account anew, through its index; none when it is not on the side.
+std::optional<YasSatiri> hesabi_yasla(Veri& v, qint64 cid, bool alacak_yonu, const QDate& ref) {
+    auto l = yan_hesaplari(v, alacak_yonu, cid);
+    if (l.empty()) return std::nullopt;
+    Yaslanan& h = l.begin()->second;
+    Adimlar a(v, alacak_yonu
+                     ? "SELECT borc, COALESCE(NULLIF(vade,''), tarih) FROM hareket WHERE "
+                       "cari_id=? AND borc>0 ORDER BY COALESCE(vade, tarih), tarih, id"
+                     : "SELECT alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket WHERE "
+                       "cari_id=? AND alacak>0 ORDER BY COALESCE(vade, tarih), tarih, id");
+    a.bagla(1, cid);
+    while (a.adim()) h.satir(a.tam(0), a.metin(1), ref);
+    return h.y;
+}
+
+// The aging last worked out per side, for the dashboard and the accounts page asking
+// again: valid for the same connection, totals and reference day; the accounts whose
+// rows changed since (the connection's change marks) are worked out anew.
+struct YasBellegi {
+    sqlite3* db = nullptr;
+    qint64 kimlik = 0, isaret = -1;
+    QDate ref;
+    std::unordered_map<qint64, YasSatiri> hesaplar;
+};
+QMutex yas_kilidi;
+YasBellegi yas_bellegi[2];
+
+}  // namespace
+
 QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_) {
     const QDate ref = referans(bugun_);
     const bool alacak_yonu = yon == ALACAK;
-    // One pass over the ledger gives every account's rows in matching order with
-    // their due dates; each account is then matched exactly as `acik_kalemler`
-    // does in lira. A plain scan and one sort read the file sequentially, which
-    // is much faster than walking the account index row by row.
-    const Kayitlar h = v.q(QStringLiteral(
-        "SELECT cari_id, borc, alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket NOT INDEXED "
-        "ORDER BY cari_id, COALESCE(vade, tarih), tarih, id"));
-    QHash<qint64, YasSatiri> hesaplar;
-    std::vector<BorcAlacak> ba;
-    const int n = int(h.size());
-    for (int i = 0; i < n;) {
-        const qint64 cid = sayi(h[i].at(0));
-        int j = i;
-        qint64 b = 0;
-        ba.clear();
-        for (; j < n && sayi(h[j].at(0)) == cid; ++j) {
-            const BorcAlacak x{sayi(h[j].at(1)), sayi(h[j].at(2))};
-            b += x.borc - x.alacak;
-            ba.push_back(x);
+    QMutexLocker l(&v.kilit);
+    const qint64 kimlik = toplamlar_hazir(v);
+    // Inside a transaction what is read may still be rolled back: it is not kept.
+    const bool kalici = sqlite3_get_autocommit(v.db()) != 0;
+    const qint64 isaret =
+        sayi(v.deger(QStringLiteral("SELECT COALESCE(MAX(sira),0) FROM temp.cari_isaret")));
+    std::unordered_map<qint64, YasSatiri> hesaplar;
+    bool hazir = false;
+    {
+        QMutexLocker b(&yas_kilidi);
+        YasBellegi& m = yas_bellegi[alacak_yonu ? 0 : 1];
+        if (m.db == v.db() && m.kimlik == kimlik && m.ref == ref && m.isaret <= isaret) {
+            hesaplar = m.hesaplar;
+            hazir = true;
         }
-        if (alacak_yonu ? b > 0 : b < 0) {
-            YasSatiri y;
-            y.cari_id = cid;
-            y.toplam = b < 0 ? -b : b;
-            eslestir(ba, [&](int k, qint64, qint64 kalan) {
-                const Kayit& r = h[i + k];
-                const qint64 g = gecikme(r.at(3), ref);
-                y.dilimler[dilim(g)] += kalan;
-                if (!y.en_eski || g > *y.en_eski) y.en_eski = g;
-            });
-            hesaplar.insert(cid, y);
+        if (hazir && m.isaret < isaret) {
+            for (const Kayit& r : v.q(QStringLiteral("SELECT cari_id FROM temp.cari_isaret "
+                                                     "WHERE sira>?"),
+                                      {m.isaret})) {
+                const qint64 cid = sayi(r.at(0));
+                hesaplar.erase(cid);
+                if (auto y = hesabi_yasla(v, cid, alacak_yonu, ref)) hesaplar.emplace(cid, *y);
+            }
         }
-        i = j;
+    }
+    if (!hazir) {
+        auto yeni = yan_hesaplari(v, alacak_yonu);
+        hepsini_yasla(v, alacak_yonu, ref, yeni);
+        for (auto& [cid, h] : yeni) hesaplar.emplace(cid, std::move(h.y));
+    }
+    if (kalici) {
+        QMutexLocker b(&yas_kilidi);
+        yas_bellegi[alacak_yonu ? 0 : 1] = {v.db(), kimlik, isaret, ref, hesaplar};
     }
     QList<YasSatiri> sonuc;
-    if (hesaplar.isEmpty()) return sonuc;
-    sonuc.reserve(hesaplar.size());
+    sonuc.reserve(qsizetype(hesaplar.size()));
     for (const Kayit& c :
          v.q(QStringLiteral("SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id"))) {
         auto it = hesaplar.find(sayi(c.at(0)));
         if (it == hesaplar.end()) continue;
-        it->unvan = c.at(1).toString();
-        sonuc.append(*it);
+        YasSatiri& y = it->second;
+        y.unvan = c.at(1).toString();
+        sonuc.append(std::move(y));
+        hesaplar.erase(it);
     }
     return sonuc;
 }

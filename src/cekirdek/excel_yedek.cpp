@@ -232,17 +232,15 @@ QVariant _tarih(const QVariant& t) {
 
 SayfaAkisi::SayfaAkisi(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
                        const QSet<int>& para, const QSet<int>& tarih,
-                       const QHash<int, double>& genislik)
-    : s_(wb.sayfa_ekle(ad)),
+                       const QHash<int, double>& genislik, int en_cok_satir)
+    : wb_(wb),
+      ad_(ad),
+      basliklar_(basliklar),
+      genislik_(genislik),
+      en_cok_(std::clamp(en_cok_satir, 2, xlsx::EN_COK_SATIR)),
       para_b_(xlsx::sayi_bicimi(xlsx::PARA_BICIMI)),
       tarih_b_(xlsx::sayi_bicimi(xlsx::TARIH_BICIMI)) {
-    for (int i = 0; i < basliklar.size(); ++i) {
-        const qsizetype n = xlsx::karakter_sayisi(basliklar[i]);
-        s_.genislik(i, genislik.value(i, double(std::max<qsizetype>(12, n + 4))));
-    }
-    s_.dondur(1, 0);
-    const xlsx::Bicim baslik = xlsx::baslik_bicimi(0x1F4E79);
-    for (int i = 0; i < basliklar.size(); ++i) s_.metin(0, i, basliklar[i], baslik);
+    yeni_sayfa();
     // Each column's kind once, rather than a set lookup per cell.
     int en = int(basliklar.size());
     for (int c : para) en = std::max(en, c + 1);
@@ -254,31 +252,55 @@ SayfaAkisi::SayfaAkisi(xlsx::Yazici& wb, const QString& ad, const QStringList& b
         if (c >= 0) tur_[std::size_t(c)] = 1;
 }
 
+// A sheet of the list's name, the next one taking " (2)", " (3)" … from the
+// workbook, with the header row frozen at A2.
+void SayfaAkisi::yeni_sayfa() {
+    s_ = &wb_.sayfa_ekle(ad_);
+    for (int i = 0; i < basliklar_.size(); ++i) {
+        const qsizetype n = xlsx::karakter_sayisi(basliklar_[i]);
+        s_->genislik(i, genislik_.value(i, double(std::max<qsizetype>(12, n + 4))));
+    }
+    s_->dondur(1, 0);
+    const xlsx::Bicim baslik = xlsx::baslik_bicimi(0x1F4E79);
+    for (int i = 0; i < basliklar_.size(); ++i) s_->metin(0, i, basliklar_[i], baslik);
+    r_ = 1;
+}
+
 void SayfaAkisi::satir(const QVariantList& satir) { satir_yaz(satir.constData(), int(satir.size())); }
 void SayfaAkisi::satir(std::initializer_list<QVariant> satir) {
     satir_yaz(satir.begin(), int(satir.size()));
 }
 
 void SayfaAkisi::satir_yaz(const QVariant* satir, int n) {
+    if (r_ >= en_cok_) yeni_sayfa();  // a full sheet continues on the next
     for (int c = 0; c < n; ++c) {
         const QVariant& d = satir[c];
         const char tur = std::size_t(c) < tur_.size() ? tur_[std::size_t(c)] : 0;
         const xlsx::Bicim& b = tur == 1                                     ? para_b_
                                : tur == 2 && d.typeId() == QMetaType::QDate ? tarih_b_
                                                                             : yalin_;
-        hucre_yaz(s_, r_, c, d, b);
+        hucre_yaz(*s_, r_, c, d, b);
     }
     ++r_;
 }
 
 void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
             const QList<QVariantList>& satirlar, const QSet<int>& para, const QSet<int>& tarih,
-            const QHash<int, double>& genislik) {
-    SayfaAkisi s(wb, ad, basliklar, para, tarih, genislik);
+            const QHash<int, double>& genislik, int en_cok_satir) {
+    SayfaAkisi s(wb, ad, basliklar, para, tarih, genislik, en_cok_satir);
     for (const QVariantList& r : satirlar) s.satir(r);
 }
 
-void yaz(const QString& kaynak_db, const QString& yol) {
+QString hata_metni(const QString& dosya_adi, const std::exception& e) {
+    const auto* x = dynamic_cast<const xlsx::XlsxHatasi*>(&e);
+    if (x && x->izin_yok())
+        return QStringLiteral("Excel yedeği yazılamadı (%1 açık olabilir): %2")
+            .arg(dosya_adi, QString::fromUtf8(e.what()));
+    return QStringLiteral("Excel yedeği yazılamadı (%1): %2")
+        .arg(dosya_adi, QString::fromUtf8(e.what()));
+}
+
+void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir) {
     veri::Baglanti b(kaynak_db, veri::Baglanti::Kip::SaltOkuSabit);
     // The sheets' joins revisit pages: a year's file is held in memory while they run.
     b.q(QStringLiteral("PRAGMA cache_size=-65536"));
@@ -304,7 +326,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
                {QStringLiteral("Yedek zamanı"), zaman},
                {QStringLiteral("Not"), NOT_METNI},
            },
-           {}, {}, {{0, 22}, {1, 90}});
+           {}, {}, {{0, 22}, {1, 90}}, en_cok_satir);
 
     // Cariler
     {
@@ -312,7 +334,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
                      {"Kod", "Ünvan", "Tür", "Vergi no", "Vergi dairesi", "Telefon", "E-posta",
                       "İl", "İlçe", "Adres", "Grup", "Toplam borç", "Toplam alacak", "Bakiye (TL)",
                       "Durum", "Aktif", "Hesap para birimi", "Döviz bakiye"},
-                     {11, 12, 13, 17}, {}, {{1, 40}, {9, 40}, {14, 24}});
+                     {11, 12, 13, 17}, {}, {{1, 40}, {9, 40}, {14, 24}}, en_cok_satir);
         Alanlar k;
         b.tara(QStringLiteral("SELECT c.*, COALESCE(SUM(h.borc),0) b, COALESCE(SUM(h.alacak),0) a, "
                               "COALESCE(SUM(") +
@@ -340,7 +362,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
         SayfaAkisi s(wb, SAYFALAR[2],
                      {"Cari", "Tarih", "Vade", "Belge no", "Açıklama", "Borç", "Alacak", "Bakiye",
                       "Döviz", "Döviz tutar", "Kur"},
-                     {5, 6, 7, 9}, {1, 2}, {{0, 36}, {3, 20}, {4, 60}});
+                     {5, 6, 7, 9}, {1, 2}, {{0, 36}, {3, 20}, {4, 60}}, en_cok_satir);
         Bakiye bakiye;
         Alanlar k;
         b.tara(QStringLiteral(
@@ -365,7 +387,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
             wb, SAYFALAR[3],
             {"Fatura no", "Tarih", "Vade", "Yön", "Tip", "Cari", "Para", "Kur", "Matrah", "KDV",
              "Tevkifat (eski kayıt)", "Genel toplam", "TL tutar", "Durum", "Açıklama"},
-            {8, 9, 10, 11, 12}, {1, 2}, {{0, 20}, {5, 36}, {14, 50}});
+            {8, 9, 10, 11, 12}, {1, 2}, {{0, 20}, {5, 36}, {14, 50}}, en_cok_satir);
         Alanlar k;
         b.tara(QStringLiteral("SELECT f.*, c.unvan FROM fatura f JOIN cari c ON c.id=f.cari_id "
                               "ORDER BY f.tarih, f.id"),
@@ -386,7 +408,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
             wb, SAYFALAR[4],
             {"Fatura no", "Tarih", "Cari", "Kod", "Mal / hizmet", "Miktar", "Birim", "Birim fiyat",
              "İsk. %", "Tutar (KDV hariç)", "KDV %", "KDV", "Fatura durumu"},
-            {7, 9, 11}, {1}, {{0, 20}, {2, 36}, {4, 44}});
+            {7, 9, 11}, {1}, {{0, 20}, {2, 36}, {4, 44}}, en_cok_satir);
         Alanlar k;
         b.tara(
             QStringLiteral("SELECT s.*, f.no, f.tarih, f.durum, c.unvan FROM fatura_satir s "
@@ -405,7 +427,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
         SayfaAkisi s(wb, SAYFALAR[5],
                      {"No", "Tarih", "Tür", "Cari", "Şekil", "Kasa / banka", "Tutar", "Para",
                       "TL tutar", "Evrak no", "Evrak vadesi", "Evrak durumu", "Durum", "Açıklama"},
-                     {6, 8}, {1, 10}, {{3, 36}, {13, 50}});
+                     {6, 8}, {1, 10}, {{3, 36}, {13, 50}}, en_cok_satir);
         Alanlar k;
         b.tara(
             QStringLiteral(
@@ -424,7 +446,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
     {
         SayfaAkisi s(wb, SAYFALAR[6],
                      {"Hesap", "Tür", "Tarih", "Açıklama", "Giriş", "Çıkış", "Bakiye"}, {4, 5, 6},
-                     {2}, {{0, 28}, {3, 60}});
+                     {2}, {{0, 28}, {3, 60}}, en_cok_satir);
         Bakiye bakiye;
         Alanlar k;
         b.tara(QStringLiteral("SELECT x.*, h.ad, h.tur htur FROM hesap_hareket "
@@ -443,7 +465,7 @@ void yaz(const QString& kaynak_db, const QString& yol) {
         SayfaAkisi s(
             wb, SAYFALAR[7],
             {"Kod", "Ad", "Tür", "Birim", "Satış fiyatı", "Alış fiyatı", "Para", "KDV %", "Aktif"},
-            {4, 5}, {}, {{1, 44}});
+            {4, 5}, {}, {{1, 44}}, en_cok_satir);
         Alanlar k;
         b.tara(QStringLiteral("SELECT * FROM urun ORDER BY ad COLLATE TURKCE, id"), {},
                [&](const Kayit& r) {

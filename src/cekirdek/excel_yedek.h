@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <initializer_list>
 #include <vector>
 
@@ -21,8 +22,15 @@ extern const QStringList SAYFALAR;
 // Writes the workbook of the data file `kaynak_db` (opened read-only, never
 // changed) to `yol`. The workbook is written under `yol` + ".yaziliyor.xlsx" in
 // the same folder and renamed into place once complete; nothing appears under
-// `yol` before that. Any error passes to the caller unchanged.
-void yaz(const QString& kaynak_db, const QString& yol);
+// `yol` before that. A sheet holds at most `en_cok_satir` rows, its header row
+// included; a list that has more continues on sheets of the same name with " (2)",
+// " (3)" … Any error passes to the caller unchanged.
+void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir = xlsx::EN_COK_SATIR);
+
+// The text of `yedek.EXCEL_HATA` for the workbook named `dosya_adi` that could not
+// be written because of `e`: the file counts as possibly open in another program
+// only when access to it was refused.
+QString hata_metni(const QString& dosya_adi, const std::exception& e);
 
 // An amount in minor units as currency units (k / 100, two places); none for
 // no value. hata::DegerHatasi for a value that is no whole number.
@@ -32,18 +40,25 @@ QVariant _tl(const QVariant& k);
 QVariant _tarih(const QVariant& t);
 
 // One sheet written row by row as the rows come: the styled header row frozen
-// at A2, then each row given to `satir`. `para`, `tarih` and `genislik` as for `_sayfa`.
+// at A2, then each row given to `satir`. `para`, `tarih` and `genislik` as for `_sayfa`;
+// past `en_cok_satir` rows (header included) the list goes on in a next sheet.
 class SayfaAkisi {
   public:
     SayfaAkisi(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
                const QSet<int>& para = {}, const QSet<int>& tarih = {},
-               const QHash<int, double>& genislik = {});
+               const QHash<int, double>& genislik = {}, int en_cok_satir = xlsx::EN_COK_SATIR);
     void satir(const QVariantList& satir);
     void satir(std::initializer_list<QVariant> satir);
 
   private:
+    void yeni_sayfa();
     void satir_yaz(const QVariant* satir, int n);
-    xlsx::SayfaYazici& s_;
+    xlsx::Yazici& wb_;
+    QString ad_;
+    QStringList basliklar_;
+    QHash<int, double> genislik_;
+    int en_cok_;
+    xlsx::SayfaYazici* s_ = nullptr;
     xlsx::Bicim para_b_, tarih_b_, yalin_;
     std::vector<char> tur_;  // per column: 1 money, 2 date, 0 neither
     int r_ = 1;
@@ -55,6 +70,7 @@ class SayfaAkisi {
 // widths by 0-based index, the others max(12, header length + 4).
 void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
             const QList<QVariantList>& satirlar, const QSet<int>& para = {},
-            const QSet<int>& tarih = {}, const QHash<int, double>& genislik = {});
+            const QSet<int>& tarih = {}, const QHash<int, double>& genislik = {},
+            int en_cok_satir = xlsx::EN_COK_SATIR);
 
 }  // namespace excel_yedek

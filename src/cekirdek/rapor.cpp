@@ -2,10 +2,12 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMutexLocker>
 #include <algorithm>
 #include <memory>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/cari_ic.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/odeme.h"
@@ -154,9 +156,11 @@ Pano pano(Veri& v, const QString& bugun_) {
 
 QList<DovizToplam> doviz_toplamlari(Veri& v) {
     QList<DovizToplam> sonuc;
+    QMutexLocker l(&v.kilit);
+    cari::toplamlar_hazir(v);
     const Kayitlar satirlar =
-        v.q(QStringLiteral("SELECT c.para, COALESCE(SUM(") + cari::DOVIZ_SQL +
-            QStringLiteral("),0) FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
+        v.q(QStringLiteral("SELECT c.para, COALESCE(SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE "
+                           "0 END),0) FROM cari c LEFT JOIN temp.cari_toplam h ON h.cari_id=c.id "
                            "WHERE c.aktif=1 AND COALESCE(NULLIF(c.para,''),'TRY')<>'TRY' "
                            "GROUP BY c.id ORDER BY c.id"));
     for (const Kayit& r : satirlar) {
@@ -177,8 +181,10 @@ QList<DovizToplam> doviz_toplamlari(Veri& v) {
 CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
     const QDate gun = referans(bugun_);
     CariKartlari k;
+    QMutexLocker l(&v.kilit);
+    cari::toplamlar_hazir(v);
     for (const Kayit& r : v.q(QStringLiteral("SELECT COALESCE(SUM(borc),0)-COALESCE(SUM(alacak),0) "
-                                             "FROM hareket GROUP BY cari_id"))) {
+                                             "FROM temp.cari_toplam GROUP BY cari_id"))) {
         const qint64 b = sayi(r.at(0));
         if (b > 0) {
             k.alacak += b;

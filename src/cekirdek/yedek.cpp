@@ -266,8 +266,7 @@ void _excel_kopya(const QString& kaynak_db, const QString& yol) {
         excel_yedek::yaz(kaynak_db, yol);
         excel_hata_yaz({});
     } catch (const std::exception& e) {
-        excel_hata_yaz(QStringLiteral("Excel yedeği yazılamadı (%1 açık olabilir): %2")
-                           .arg(QFileInfo(yol).fileName(), QString::fromUtf8(e.what())));
+        excel_hata_yaz(excel_yedek::hata_metni(QFileInfo(yol).fileName(), e));
         sil(yol + QStringLiteral(".yaziliyor.xlsx"));
     }
 }

@@ -470,8 +470,8 @@ TEST_F(ExcelYedek, SecondFolderGetsOnlyThisCallsOwnSuccessfulCopy) {
     const QStringList s = yedek::al(*v, {}, true);
     ASSERT_EQ(s.size(), 2);
     EXPECT_TRUE(
-        yedek::excel_hata().startsWith("Excel yedeği yazılamadı (Firma 2025_SON.xlsx açık "
-                                       "olabilir): Excel kopyası: sayı okunamadı"))
+        yedek::excel_hata().startsWith(
+            "Excel yedeği yazılamadı (Firma 2025_SON.xlsx): Excel kopyası: sayı okunamadı"))
         << yedek::excel_hata().toStdString();
     EXPECT_EQ(ozet(QDir(yk).filePath("Firma 2025_SON.xlsx")), ilk);
     EXPECT_EQ(icerik(yk), (QStringList{"Firma 2025_SON.kovd", "Firma 2025_SON.xlsx"}));

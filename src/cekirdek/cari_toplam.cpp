@@ -1,0 +1,192 @@
+// Per-account ledger totals of the open connection. The account list, the balance
+// totals and the aging read them instead of summing the whole ledger each time.
+// They live in the connection's temporary database only: the data file keeps the
+// one truth and its schema stays as it is.
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <unordered_map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "cekirdek/cari_ic.h"
+
+namespace cari {
+
+namespace {
+
+// Rows in no currency count in the group '' and add nothing to its foreign-currency
+// sum, so `para=c.para` on a group gives exactly what the ledger's own expression
+// gives row by row.
+#define TR_DOVIZ(R)                                                                    \
+    "CASE WHEN " R ".para IS NULL THEN 0 WHEN " R ".alacak>0 THEN -COALESCE(" R        \
+    ".doviz_tutar,0) ELSE COALESCE(" R ".doviz_tutar,0) END"
+
+#define TR_EKLE(R)                                                                         \
+    "INSERT INTO cari_toplam (cari_id, para, borc, alacak, eksi_borc, eksi_alacak, doviz, " \
+    "n, son_tarih) VALUES (" R ".cari_id, COALESCE(" R ".para,''), COALESCE(" R            \
+    ".borc,0), COALESCE(" R ".alacak,0), MIN(COALESCE(" R ".borc,0),0), MIN(COALESCE(" R  \
+    ".alacak,0),0), " TR_DOVIZ(R) ", 1, " R                                               \
+    ".tarih) ON CONFLICT (cari_id, para) DO UPDATE SET borc=borc+excluded.borc, "          \
+    "alacak=alacak+excluded.alacak, eksi_borc=eksi_borc+excluded.eksi_borc, "              \
+    "eksi_alacak=eksi_alacak+excluded.eksi_alacak, doviz=doviz+excluded.doviz, n=n+1, "    \
+    "son_tarih=CASE WHEN son_tarih IS NULL OR excluded.son_tarih>son_tarih THEN "          \
+    "excluded.son_tarih ELSE son_tarih END;"
+
+// Marks an account whose rows changed, with a number that only grows.
+#define TR_ISARET(R)                                                                    \
+    "INSERT INTO cari_isaret (cari_id, sira) VALUES (" R ".cari_id, (SELECT "            \
+    "COALESCE(MAX(sira),0)+1 FROM cari_isaret)) ON CONFLICT (cari_id) DO UPDATE SET "    \
+    "sira=excluded.sira;"
+
+// The latest date is looked up again only when the removed row held it.
+#define TR_CIKAR(R)                                                                          \
+    "UPDATE cari_toplam SET borc=borc-COALESCE(" R ".borc,0), alacak=alacak-COALESCE(" R    \
+    ".alacak,0), eksi_borc=eksi_borc-MIN(COALESCE(" R ".borc,0),0), "                       \
+    "eksi_alacak=eksi_alacak-MIN(COALESCE(" R ".alacak,0),0), doviz=doviz-(" TR_DOVIZ(R)    \
+    "), n=n-1, son_tarih=CASE WHEN " R ".tarih<son_tarih THEN son_tarih ELSE (SELECT "      \
+    "MAX(h.tarih) FROM main.hareket h WHERE h.cari_id=" R ".cari_id AND "                    \
+    "COALESCE(h.para,'')=COALESCE(" R ".para,'')) END WHERE cari_id=" R                      \
+    ".cari_id AND para=COALESCE(" R ".para,''); DELETE FROM cari_toplam WHERE cari_id=" R   \
+    ".cari_id AND para=COALESCE(" R ".para,'') AND n<=0;"
+
+const char* const KUR[] = {
+    "CREATE TEMP TABLE IF NOT EXISTS cari_toplam (cari_id INTEGER NOT NULL, para TEXT NOT "
+    "NULL, borc INTEGER NOT NULL, alacak INTEGER NOT NULL, eksi_borc INTEGER NOT NULL, "
+    "eksi_alacak INTEGER NOT NULL, doviz INTEGER NOT NULL, n INTEGER NOT NULL, son_tarih TEXT, "
+    "PRIMARY KEY (cari_id, para)) WITHOUT ROWID",
+    "CREATE TEMP TABLE IF NOT EXISTS cari_toplam_surum (deger INTEGER, kimlik INTEGER)",
+    "CREATE TEMP TABLE IF NOT EXISTS cari_isaret (cari_id INTEGER PRIMARY KEY, sira INTEGER NOT "
+    "NULL)",
+    "CREATE INDEX IF NOT EXISTS temp.ix_cari_isaret ON cari_isaret(sira)",
+    "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_ekle AFTER INSERT ON main.hareket BEGIN " TR_EKLE(
+        "NEW") " " TR_ISARET("NEW") " END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_sil AFTER DELETE ON main.hareket BEGIN " TR_CIKAR(
+        "OLD") " " TR_ISARET("OLD") " END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_degis AFTER UPDATE OF cari_id, tarih, vade, "
+    "borc, alacak, para, doviz_tutar ON main.hareket BEGIN " TR_CIKAR("OLD") " " TR_EKLE("NEW") " " TR_ISARET(
+        "OLD") " " TR_ISARET("NEW") " END",
+};
+
+#undef TR_DOVIZ
+#undef TR_EKLE
+#undef TR_CIKAR
+#undef TR_ISARET
+
+struct Grup {
+    qint64 borc = 0, alacak = 0, eksi_borc = 0, eksi_alacak = 0, doviz = 0, n = 0;
+    std::string son_tarih;
+};
+
+// One plain scan of the ledger in the file's order, summed here: sorting the rows
+// by account would cost several times the scan.
+void doldur(veri::Veri& v) {
+    sqlite3* db = v.db();
+    auto firlat = [&](int rc) {
+        throw hata::MotorHatasi(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    };
+    // Per account its currency groups, few each: found by the account, then by a look along.
+    std::unordered_map<qint64, std::vector<std::pair<std::string, Grup>>> gruplar;
+    gruplar.reserve(4096);
+    {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(
+            db,
+            "SELECT cari_id, para, borc, alacak, doviz_tutar, tarih FROM main.hareket NOT INDEXED",
+            -1, &st, nullptr);
+        if (rc != SQLITE_OK) firlat(rc);
+        qint64 son_cid = 0;
+        std::vector<std::pair<std::string, Grup>>* hesap = nullptr;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const bool para_yok = sqlite3_column_type(st, 1) == SQLITE_NULL;
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            const std::string_view pv =
+                p ? std::string_view(p, size_t(sqlite3_column_bytes(st, 1))) : std::string_view();
+            const qint64 cid = sqlite3_column_int64(st, 0);
+            if (!hesap || son_cid != cid) {
+                son_cid = cid;
+                hesap = &gruplar[cid];
+            }
+            Grup* g = nullptr;
+            for (auto& [p_, g_] : *hesap)
+                if (p_ == pv) {
+                    g = &g_;
+                    break;
+                }
+            if (!g) g = &hesap->emplace_back(std::string(pv), Grup{}).second;
+            const qint64 borc = sqlite3_column_int64(st, 2), alacak = sqlite3_column_int64(st, 3);
+            g->borc += borc;
+            g->alacak += alacak;
+            g->eksi_borc += std::min<qint64>(borc, 0);
+            g->eksi_alacak += std::min<qint64>(alacak, 0);
+            if (!para_yok) {
+                const qint64 d = sqlite3_column_int64(st, 4);
+                g->doviz += alacak > 0 ? -d : d;
+            }
+            ++g->n;
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 5));
+            const std::string_view tv =
+                t ? std::string_view(t, size_t(sqlite3_column_bytes(st, 5))) : std::string_view();
+            if (g->n == 1 || tv > g->son_tarih) g->son_tarih.assign(tv);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) firlat(rc);
+    }
+    const QString ekle = QStringLiteral(
+        "INSERT INTO temp.cari_toplam (cari_id, para, borc, alacak, eksi_borc, eksi_alacak, "
+        "doviz, n, son_tarih) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const auto& [cid, hesap] : gruplar)
+        for (const auto& [p, g] : hesap)
+            v.q(ekle, {cid, QString::fromStdString(p), g.borc, g.alacak, g.eksi_borc,
+                       g.eksi_alacak, g.doviz, g.n, QString::fromStdString(g.son_tarih)});
+}
+
+}  // namespace
+
+qint64 toplamlar_hazir(veri::Veri& v) {
+    QMutexLocker l(&v.kilit);
+    // Commits of other connections change the file's data version; this
+    // connection's own writes do not, and its triggers have counted them.
+    const qint64 surum = v.deger(QStringLiteral("PRAGMA data_version")).toLongLong();
+    if (v.q1(QStringLiteral(
+            "SELECT 1 FROM sqlite_temp_master WHERE type='table' AND name='cari_toplam_surum'"))) {
+        const auto s = v.q1(QStringLiteral("SELECT deger, kimlik FROM temp.cari_toplam_surum"));
+        if (s && !s->at(0).isNull() && s->at(0).toLongLong() == surum)
+            return s->at(1).toLongLong();
+    }
+    // Building reads the file only; its rows in the temporary tables are no
+    // change that calls for a backup.
+    const qint64 once = v.degisim_sayisi();
+    struct Say {
+        veri::Veri& v;
+        qint64 once;
+        ~Say() { v.yedek_kendi += v.degisim_sayisi() - once; }
+    } say{v, once};
+    const qint64 kimlik = qint64(QRandomGenerator::global()->generate64() >> 1);
+    // A savepoint, not a write transaction: nothing is locked for other connections.
+    v.q(QStringLiteral("SAVEPOINT cari_toplam"));
+    try {
+        for (const char* s : KUR) v.q(QString::fromUtf8(s));
+        v.q(QStringLiteral("DELETE FROM temp.cari_toplam"));
+        v.q(QStringLiteral("DELETE FROM temp.cari_isaret"));
+        doldur(v);
+        v.q(QStringLiteral("DELETE FROM temp.cari_toplam_surum"));
+        v.q(QStringLiteral("INSERT INTO temp.cari_toplam_surum (deger, kimlik) VALUES (?, ?)"),
+            {surum, kimlik});
+        v.q(QStringLiteral("RELEASE cari_toplam"));
+    } catch (...) {
+        try {
+            v.q(QStringLiteral("ROLLBACK TO cari_toplam"));
+            v.q(QStringLiteral("RELEASE cari_toplam"));
+        } catch (...) {
+        }
+        throw;
+    }
+    return kimlik;
+}
+
+}  // namespace cari
