@@ -157,6 +157,14 @@ Kayit _temizle(const Kayit& d) {
 QStringList dogrula(const Kayit& d) {
     if (d.metin("unvan").trimmed().isEmpty())
         throw CariHatasi(QStringLiteral("Ünvan / ad soyad boş olamaz."));
+    if (d.contains(QStringLiteral("risk_limit")) && !bos(d["risk_limit"])) {
+        const QVariant x = d["risk_limit"];
+        if ((deger::tamsayi_turu(x) ? qlonglong(x.toLongLong()) : qlonglong(::para::kurus(x))) < 0)
+            throw CariHatasi(QStringLiteral("Risk limiti sıfırdan küçük olamaz."));
+    }
+    if (d.contains(QStringLiteral("vade_gun")) && !bos(d["vade_gun"]) &&
+        ::para::dec(d["vade_gun"]) < Ondalik(0))
+        throw CariHatasi(QStringLiteral("Varsayılan vade sıfırdan küçük olamaz."));
     QStringList uyarilar;
     const QString vno = kontrol::rakam(d["vergi_no"]);
     if (!vno.isEmpty() && !kontrol::vergi_no_gecerli(vno))

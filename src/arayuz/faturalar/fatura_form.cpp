@@ -493,6 +493,7 @@ void FaturaForm::_kaydet(const QString& istenen, bool pdf) {
         cari->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!_girdiler_gecerli()) return;
     const Kayitlar ss = _satir_verisi();
     if (ss.isEmpty()) {
         ortak::hata(this, QStringLiteral("En az bir kalem girin."));

@@ -286,6 +286,18 @@ void TarihGiris::setIso(const QString& iso) {
     if (d.isValid()) setDate(d);
 }
 
+QValidator::State TarihGiris::validate(QString& girdi, int& konum) const {
+    // The editor's own reading only for a whole date in the display form: on anything
+    // else it would pad, move or clamp what was typed.
+    static const QRegularExpression bicimli(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$"));
+    if (bicimli.match(girdi).hasMatch() && tarih_oku(girdi)) return QDateEdit::validate(girdi, konum);
+    return QValidator::Intermediate;
+}
+
+void TarihGiris::fixup(QString&) const {
+    // Nothing is moved to a nearby day: an impossible date stays as typed, marked.
+}
+
 void TarihGiris::_yazi(const QString& metin, int imlec) {
     // Unseen by the editor's own section handling, which would read half-typed text.
     QLineEdit* le = lineEdit();
@@ -356,6 +368,13 @@ void TarihGiris::focusInEvent(QFocusEvent* e) {
     QDateEdit::focusInEvent(e);
     // Typing replaces the whole date.
     if (e->reason() != Qt::MouseFocusReason) lineEdit()->selectAll();
+}
+
+void TarihGiris::showEvent(QShowEvent* e) {
+    // Shown again (its tab chosen) the editor rewrites the last valid date.
+    const QString yazilan = lineEdit()->text();
+    QDateEdit::showEvent(e);
+    _geri_koy(yazilan);
 }
 
 void TarihGiris::focusOutEvent(QFocusEvent* e) {

@@ -153,11 +153,14 @@ class TarihGiris : public QDateEdit {
     std::optional<QDate> okunan() const;
     // Why the shown text cannot be saved, or the empty text.
     QString sorun() const;
+    QValidator::State validate(QString& girdi, int& konum) const override;
+    void fixup(QString& girdi) const override;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
   private:
     // Typed text becomes the date when it is one, and is marked when it is not.

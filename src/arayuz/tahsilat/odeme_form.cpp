@@ -542,6 +542,7 @@ void OdemeForm::_kaydet(bool makbuz) {
         cari->setFocus();
         return;
     }
+    if (!ortak::girdiler_gecerli(this, {tarih, tutar, kur, cari_kur, evrak_vade})) return;
     const Kayit d = _kayit();
     const QString soru = O::nakit_uyarisi(v, d);
     if (!soru.isEmpty() && !ortak::sor(this, soru, {.evet = QStringLiteral("Nakit kaydet")}))
