@@ -286,12 +286,16 @@ void TarihGiris::setIso(const QString& iso) {
     if (d.isValid()) setDate(d);
 }
 
-QValidator::State TarihGiris::validate(QString& girdi, int& konum) const {
-    // The editor's own reading only for a whole date in the display form: on anything
-    // else it would pad, move or clamp what was typed.
-    static const QRegularExpression bicimli(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$"));
-    if (bicimli.match(girdi).hasMatch() && tarih_oku(girdi)) return QDateEdit::validate(girdi, konum);
-    return QValidator::Intermediate;
+QValidator::State TarihGiris::validate(QString& girdi, int&) const {
+    // Read whole, never by the editor's sections, which pad, move or clamp what was typed
+    // and fill a section from the date before.
+    return tarih_oku(girdi) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+QDateTime TarihGiris::dateTimeFromText(const QString& metin) const {
+    QDateTime d = dateTime();
+    if (const std::optional<QDate> g = tarih_oku(metin)) d.setDate(*g);
+    return d;
 }
 
 void TarihGiris::fixup(QString&) const {

@@ -157,6 +157,9 @@ class TarihGiris : public QDateEdit {
     void fixup(QString& girdi) const override;
 
   protected:
+    QDateTime dateTimeFromText(const QString& metin) const override;
+
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
@@ -222,6 +223,52 @@ TEST_F(GirdiOkuma, TarihGirisYazilaniButunOkurYaDaReddeder) {
             EXPECT_EQ(t.date(), QDate(2026, 12, 19)) << d.yazilan;
         }
     }
+    // In a real window, the focus leaving by Tab: the editor's own correction moves nothing.
+    for (const Durum& d : {Durum{"31.02.2026", ""}, Durum{"29022027", ""}, Durum{"15.02.2027", "2027-02-15"}}) {
+        QWidget w;
+        auto* t = new TarihGiris(QStringLiteral("2026-12-19"), &w);
+        auto* sonraki = new QLineEdit(&w);
+        auto* l = new QVBoxLayout(&w);
+        l->addWidget(t);
+        l->addWidget(sonraki);
+        int degisti = 0;
+        QObject::connect(t, &QDateEdit::dateChanged, [&] { ++degisti; });
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        t->setFocus(Qt::TabFocusReason);
+        yardim::yaz(t, QString::fromUtf8(d.yazilan));
+        QTest::keyClick(t, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), sonraki) << d.yazilan;
+        if (*d.iso) {
+            EXPECT_EQ(t->text(), "15.02.2027");
+            EXPECT_EQ(t->iso(), d.iso);
+            EXPECT_EQ(degisti, 1);
+        } else {
+            EXPECT_EQ(t->text(), QString::fromUtf8(d.yazilan)) << d.yazilan;
+            EXPECT_EQ(t->date(), QDate(2026, 12, 19)) << d.yazilan;
+            EXPECT_EQ(t->objectName(), "hatali");
+            EXPECT_EQ(degisti, 0);
+        }
+    }
+
+    // The arrow keys still step the chosen section.
+    {
+        QWidget w;
+        auto* t = new TarihGiris(QStringLiteral("2026-12-19"), &w);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        t->setFocus(Qt::TabFocusReason);
+        t->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(t, Qt::Key_Up);
+        EXPECT_EQ(t->iso(), "2026-12-20");
+        EXPECT_EQ(t->text(), "20.12.2026");
+        t->setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClick(t, Qt::Key_Down);
+        EXPECT_EQ(t->iso(), "2026-11-20");
+    }
+
     // Letters are not taken; a program write puts a valid date back.
     TarihGiris t(QStringLiteral("2026-12-19"));
     t.show();
