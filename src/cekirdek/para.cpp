@@ -189,7 +189,7 @@ Ondalik dec(const QVariant& x, const Ondalik& varsayilan) {
 
 namespace {
 
-bool tr_bosluk(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool tr_bosluk(char16_t c) { return QChar::isSpace(char32_t(c)); }
 
 // Digits grouped by dots: a first group of digits, then groups of exactly three.
 bool binlik_gruplu(std::string_view s) {
@@ -231,15 +231,20 @@ std::optional<Ondalik> tr_oku(QStringView x) {
         if (c >= 0x80) return std::nullopt;
         a += char(c);
     }
+    // Twice, as the typed reading cleans and then the general one again: "TTLL5" is 5.
     std::string b;
-    b.reserve(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == 'T' && i + 1 < a.size() && a[i + 1] == 'L') {
-            ++i;
-            continue;
+    for (int tur = 0; tur < 2; ++tur) {
+        b.clear();
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == 'T' && i + 1 < a.size() && a[i + 1] == 'L') {
+                ++i;
+                continue;
+            }
+            b += a[i];
         }
-        b += a[i];
+        a.swap(b);
     }
+    a.swap(b);
     // The thousands test sees the text before "%" goes, past its leading minus signs only
     // ("+8.000" and "8.000%" keep a decimal point).
     std::string_view eksisiz(b);

@@ -155,12 +155,7 @@ void KurGiris::set_para(const QString& p) {
 
 Ondalik KurGiris::deger() const { return giris->deger(); }
 
-QString KurGiris::sorun() const {
-    if (QString s = giris->sorun(); !s.isEmpty()) return s;
-    if (para_ != u"TRY" && giris->deger() <= Ondalik(0))
-        return QStringLiteral("Kur sıfırdan büyük olmalı.");
-    return {};
-}
+QString KurGiris::sorun() const { return giris->sorun(); }
 
 void KurGiris::setDeger(const QVariant& d) { giris->setDeger(d); }
 
@@ -488,9 +483,11 @@ QString suzulmus(const QString& metin, bool satirlar) {
 }
 
 void metin_suz(QLineEdit* alan, int en_cok) {
-    alan->setMaxLength(en_cok);
-    QObject::connect(alan, &QLineEdit::textEdited, alan, [alan](const QString& t) {
-        const QString s = suzulmus(t);
+    // Capped as typed, not with a maximum length: that would cut a longer stored text as
+    // it is shown.
+    QObject::connect(alan, &QLineEdit::textEdited, alan, [alan, en_cok](const QString& t) {
+        QString s = suzulmus(t);
+        if (s.size() > en_cok) s.truncate(en_cok);
         if (s == t) return;
         const int imlec = int(alan->cursorPosition()) - int(t.size() - s.size());
         alan->setText(s);

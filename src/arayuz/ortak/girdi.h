@@ -107,7 +107,7 @@ class KurGiris : public QWidget {
     // Changes the currency without fetching (a form loading stored values).
     void para_koy(const QString& p) { para_ = p; }
     Ondalik deger() const;
-    // What keeps the rate from being saved (the inner field's, or a rate not above 0).
+    // What keeps the typed rate from being saved (the inner field's).
     QString sorun() const;
     // Writes the rate with 4 decimals; emits nothing.
     void setDeger(const QVariant& d);

@@ -284,7 +284,6 @@ TEST_F(GirdiOkuma, MetinAlanlariDenetimKarakteriAlmaz) {
     EXPECT_EQ(ortak::suzulmus(QStringLiteral("A\nB\tC"), true), "A\nBC");
     auto* f = new CariForm(*v);
     pencere.reset(f);
-    EXPECT_EQ(f->unvan->maxLength(), ortak::BASLIK_EN_COK);
     // Pasted: the control character and the override go.
     QGuiApplication::clipboard()->setText(QString::fromUtf8("Ay\u202E Tic\x01Ltd"));
     QTest::keyClick(f->unvan, Qt::Key_V, Qt::ControlModifier);
