@@ -315,12 +315,28 @@ QStringList dogrula(const Kayit& d) {
     return uyarilar;
 }
 
+namespace {
+
+// A risk limit or a payment term below zero is refused; one already stored that way
+// (`eski`) may stay as it is.
+void eksi_olmaz(const Kayit& t, const Kayit& eski = {}) {
+    for (const auto& [ad, mesaj] :
+         {std::pair{QStringLiteral("risk_limit"), QStringLiteral("Risk limiti sıfırdan küçük olamaz.")},
+          std::pair{QStringLiteral("vade_gun"),
+                    QStringLiteral("Varsayılan vade sıfırdan küçük olamaz.")}})
+        if (t.contains(ad) && t.tam(ad) < 0 && !(eski.contains(ad) && eski.tam(ad) == t.tam(ad)))
+            throw CariHatasi(mesaj);
+}
+
+}  // namespace
+
 QString yeni_kod(Veri& v) { return kod_metni(yeni_kod_no(v)); }
 
 qint64 ekle(Veri& v, const Kayit& d, qint64 acilis_borc, qint64 acilis_alacak,
             const QString& acilis_tarih, const QVariant& acilis_kur) {
     dogrula(d);
     Kayit t = _temizle(d);
+    eksi_olmaz(t);
     return v.islem([&] {
         if (t.metin("kod").isEmpty()) {
             const qint64 n = yeni_kod_no(v);
@@ -348,6 +364,7 @@ void guncelle(Veri& v, qint64 cid, const Kayit& d) {
     for (const auto& [k, x] : d) birlesik[k] = x;
     dogrula(birlesik);
     Kayit t = _temizle(d);
+    eksi_olmaz(t, eski);
     if (t.contains(QStringLiteral("para"))) {
         QString e = eski.metin("para");
         if (e.isEmpty()) e = TRY;

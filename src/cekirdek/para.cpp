@@ -48,8 +48,6 @@ bool hepsi_rakam(QStringView s) {
 
 using Tampon = QVarLengthArray<char16_t, 64>;
 
-QStringView gorunum(const Tampon& t) { return QStringView(t.data(), t.size()); }
-
 // Trimmed, then every " " and "₺" removed, then every "TL" (one pass from the left), and
 // with `yuzde` every "%".
 void temizle(QStringView x, bool yuzde, Tampon& cikti) {
@@ -191,99 +189,110 @@ Ondalik dec(const QVariant& x, const Ondalik& varsayilan) {
 
 namespace {
 
-// `dec_tr` in one pass for short plain texts: ASCII digits, signs, separators, spaces,
-// "₺" and "TL". False (nothing decided) for anything the general path must judge:
-// inner white space other than ' ', a "T" or "%" left after cleaning, other characters.
-bool dec_tr_hizli(QStringView x, std::optional<Ondalik>& sonuc) {
-    const char16_t* p = x.utf16();
-    qsizetype bas = 0, son = x.size();
-    auto bosluk = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-    while (bas < son && bosluk(p[bas])) ++bas;
-    while (son > bas && bosluk(p[son - 1])) --son;
-    if (son - bas > 48) return false;
-    char a[48];
-    int n = 0;
-    for (qsizetype i = bas; i < son; ++i) {
-        const char16_t c = p[i];
-        if (c == u' ' || c == LIRA.unicode()) continue;
-        if (c >= 0x80 || (c >= u'\t' && c <= u'\r')) return false;
-        a[n++] = char(c);
-    }
-    // "TL" pairs, from the left; any "T" or "%" left is for the general path.
-    int m = 0, virgul = 0, nokta = 0;
-    for (int i = 0; i < n; ++i) {
-        if (a[i] == 'T' && i + 1 < n && a[i + 1] == 'L') {
-            ++i;
-            continue;
+bool tr_bosluk(char16_t c) { return QChar::isSpace(char32_t(c)); }
+
+// Digits grouped by dots: a first group of digits, then groups of exactly three.
+bool binlik_gruplu(std::string_view s) {
+    std::size_t i = 0, uzun = 0;
+    bool ilk = true;
+    for (; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == '.') {
+            if (ilk ? uzun == 0 : uzun != 3) return false;
+            ilk = false;
+            uzun = 0;
+        } else if (s[i] >= '0' && s[i] <= '9') {
+            ++uzun;
+        } else {
+            return false;
         }
-        if (a[i] == 'T' || a[i] == '%') return false;
-        virgul += a[i] == ',';
-        nokta += a[i] == '.';
-        a[m++] = a[i];
     }
-    if (m == 0) return false;
-    if (!virgul && nokta) {
-        // Dots grouping the whole digits in threes are thousands separators.
-        int i = 0;
-        while (i < m && a[i] == '-') ++i;
-        bool binlik = true;
-        int grup = 0, uzun = 0;
-        for (; i <= m; ++i) {
-            if (i == m || a[i] == '.') {
-                if (grup == 0 ? uzun == 0 : uzun != 3) {
-                    binlik = false;
-                    break;
-                }
-                ++grup;
-                uzun = 0;
-            } else if (a[i] >= '0' && a[i] <= '9') {
-                ++uzun;
-            } else {
-                binlik = false;
-                break;
-            }
-        }
-        if (binlik) virgul = -1;  // drop the dots below, no comma to turn
-    }
-    if (virgul) {
-        int k = 0;
-        for (int i = 0; i < m; ++i) {
-            if (a[i] == '.') continue;
-            a[k++] = a[i] == ',' ? '.' : a[i];
-        }
-        m = k;
-    }
-    sonuc = Ondalik::oku(std::string_view(a, std::size_t(m)));
+    return true;
+}
+
+bool rakamlar(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
     return true;
 }
 
 }  // namespace
 
-Ondalik dec_tr(const QString& x, const Ondalik& varsayilan) {
-    if (std::optional<Ondalik> d; dec_tr_hizli(x, d)) return d ? *std::move(d) : varsayilan;
-    Tampon s;
-    temizle(x, false, s);
-    QStringView v = gorunum(s);
-    if (!v.contains(u',') && v.contains(u'.')) {
-        QStringView t = v;
-        while (t.startsWith(u'-')) t = t.mid(1);
-        bool binlik = true;
-        qsizetype i = 0;
-        for (QStringView grup : t.tokenize(u'.')) {
-            if (i++ == 0 ? grup.isEmpty() || !hepsi_rakam(grup)
-                         : grup.size() != 3 || !hepsi_rakam(grup)) {
-                binlik = false;
-                break;
-            }
-        }
-        if (binlik) {
-            Tampon n;
-            for (char16_t c : s)
-                if (c != u'.') n.append(c);
-            return dec_metin(gorunum(n), varsayilan);
-        }
+std::optional<Ondalik> tr_oku(QStringView x) {
+    const char16_t* p = x.utf16();
+    qsizetype bas = 0, son = x.size();
+    while (bas < son && tr_bosluk(p[bas])) ++bas;
+    while (son > bas && tr_bosluk(p[son - 1])) --son;
+    // Cleaned: every blank and "₺" out, then "TL" pairs from the left and every "%".
+    std::string a;
+    a.reserve(std::size_t(son - bas));
+    for (qsizetype i = bas; i < son; ++i) {
+        const char16_t c = p[i];
+        if (c == u' ' || c == LIRA.unicode()) continue;
+        if (c >= 0x80) return std::nullopt;
+        a += char(c);
     }
-    return dec_metin(v, varsayilan);
+    // Twice, as the typed reading cleans and then the general one again: "TTLL5" is 5.
+    std::string b;
+    for (int tur = 0; tur < 2; ++tur) {
+        b.clear();
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == 'T' && i + 1 < a.size() && a[i + 1] == 'L') {
+                ++i;
+                continue;
+            }
+            b += a[i];
+        }
+        a.swap(b);
+    }
+    a.swap(b);
+    // The thousands test sees the text before "%" goes, past its leading minus signs only
+    // ("+8.000" and "8.000%" keep a decimal point).
+    std::string_view eksisiz(b);
+    while (!eksisiz.empty() && eksisiz.front() == '-') eksisiz.remove_prefix(1);
+    const bool binlik = b.find(',') == std::string::npos &&
+                        b.find('.') != std::string::npos && binlik_gruplu(eksisiz);
+    std::string t;
+    t.reserve(b.size());
+    for (char c : b)
+        if (c != '%') t += c;
+    std::string_view g(t);
+    std::string sayi;
+    if (!g.empty() && (g.front() == '-' || g.front() == '+')) {
+        if (g.front() == '-') sayi += '-';
+        g.remove_prefix(1);
+    }
+    const std::size_t virgul = g.find(',');
+    if (virgul != std::string_view::npos) {
+        // Turkish notation: dots only before the comma, grouping the whole part.
+        const std::string_view tam = g.substr(0, virgul), kesir = g.substr(virgul + 1);
+        if (!rakamlar(kesir)) return std::nullopt;
+        if (tam.find('.') != std::string_view::npos) {
+            if (!binlik_gruplu(tam)) return std::nullopt;
+        } else if (!rakamlar(tam)) {
+            return std::nullopt;
+        }
+        for (char c : tam)
+            if (c != '.') sayi += c;
+        sayi += '.';
+        sayi += kesir;
+    } else if (binlik) {
+        for (char c : g)
+            if (c != '.') sayi += c;
+    } else {
+        // At most one dot, the decimal point.
+        const std::size_t nokta = g.find('.');
+        if (nokta != std::string_view::npos && g.find('.', nokta + 1) != std::string_view::npos)
+            return std::nullopt;
+        for (char c : g)
+            if (c != '.' && (c < '0' || c > '9')) return std::nullopt;
+        sayi += g;
+    }
+    return Ondalik::oku(std::string_view(sayi));
+}
+
+Ondalik dec_tr(const QString& x, const Ondalik& varsayilan) {
+    std::optional<Ondalik> d = tr_oku(x);
+    return d ? *std::move(d) : varsayilan;
 }
 
 Ondalik dec_tr(const char* x, const Ondalik& varsayilan) {

@@ -60,9 +60,15 @@ inline Ondalik dec(const Ondalik& x, const Ondalik& = SIFIR) { return x; }
 template <std::integral T>
 requires(!std::same_as<T, bool>) Ondalik dec(T x, const Ondalik& = SIFIR) { return Ondalik(x); }
 
-// As `dec`, but in text without a comma dots are thousands separators when every group
-// after the first has exactly three digits and the first group is digits only (leading
-// minus signs aside): "1.234" is 1234, "1.23" is 1.23. Numbers go straight to `dec`.
+// What a user typed, read whole or not at all. Trimmed; every blank, "₺", "TL" and "%"
+// removed; then an optional sign and digits with either a decimal comma (dots before it
+// only, grouping the whole part in threes: "1.234,50") or, without a comma, dots that
+// group in threes after a first group of digits ("1.234" is 1234) or else one decimal
+// dot ("1234.5"). nullopt for anything else: the empty text, letters, an exponent,
+// "NaN", "1250,-", "1,000.50", "1.2.3".
+std::optional<Ondalik> tr_oku(QStringView x);
+
+// `tr_oku` of the text, `varsayilan` when it is unreadable. Numbers go straight to `dec`.
 Ondalik dec_tr(const QVariant& x, const Ondalik& varsayilan = SIFIR);
 Ondalik dec_tr(const QString& x, const Ondalik& varsayilan = SIFIR);
 Ondalik dec_tr(const char* x, const Ondalik& varsayilan = SIFIR);

@@ -154,7 +154,7 @@ ws.append([None, "Teta", None, "abc"])
 ws.append(["11111111111", "İota", None, None, None, None, None, "otuz"])
 ws.append([11111111111, "Kappa", None, 0])
 ws.append(["11111111111", "Lambda", None, "   "])
-ws.append([None, "Mü", None, "1e400"])
+ws.append([None, "Mü", None, "1" + "0" * 24])
 )PY");
     // The preview checks each row as the import does: unreadable balances and terms are
     // reported, never shown as 0; nothing is written.
@@ -170,7 +170,7 @@ ws.append([None, "Mü", None, "1e400"])
                   "ya da kontrol hanesi tutmuyor).",
                   "Satır 11: Açılış bakiyesi okunamadı: \"abc\"",
                   "Satır 12: Vade (gün) okunamadı: \"otuz\"",
-                  "Satır 15: Açılış bakiyesi çok büyük: \"1e400\"",
+                  "Satır 15: Açılış bakiyesi çok büyük: \"1000000000000000000000000\"",
               }));
     ASSERT_EQ(on.satirlar.size(), 9);
     QList<qint64> bakiyeler;
@@ -193,7 +193,7 @@ ws.append([None, "Mü", None, "1e400"])
                   "ya da kontrol hanesi tutmuyor).",
                   "Satır 11: Açılış bakiyesi okunamadı: \"abc\"",
                   "Satır 12: Vade (gün) okunamadı: \"otuz\"",
-                  "Satır 15: Açılış bakiyesi çok büyük: \"1e400\"",
+                  "Satır 15: Açılış bakiyesi çok büyük: \"1000000000000000000000000\"",
               }));
     // The too large balance of row 15 costs that row only.
     EXPECT_FALSE(cari("Mü"));

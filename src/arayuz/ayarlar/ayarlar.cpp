@@ -114,6 +114,7 @@ void AyarlarDialog::_parolalari_sil() {
 // ---- Saving ---------------------------------------------------------------------------------
 
 void AyarlarDialog::_kaydet() {
+    if (!ortak::girdiler_gecerli(this, {nakit_sinir})) return;
     const QString unvan = f.value(QStringLiteral("unvan"))->text().trimmed();
     const QString vno = K::rakam(f.value(QStringLiteral("vergi_no"))->text());
     if (!vno.isEmpty() && !K::vergi_no_gecerli(vno) &&

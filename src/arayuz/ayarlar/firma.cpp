@@ -47,7 +47,7 @@ QWidget* AyarlarDialog::_firma() {
         return e;
     };
 
-    satir("unvan", QStringLiteral("Ünvan *"), 0, 0, 3);
+    ortak::metin_suz(satir("unvan", QStringLiteral("Ünvan *"), 0, 0, 3));
     QLineEdit* vno = satir("vergi_no", QStringLiteral("Vergi no / TCKN *"), 1, 0);
     vno_durum = new QLabel;
     vno_durum->setObjectName(QStringLiteral("etiket"));

@@ -32,6 +32,7 @@ YeniFirma::YeniFirma(QWidget* ust) : QDialog(ust) {
     l->addWidget(not_);
 
     unvan = new QLineEdit;
+    ortak::metin_suz(unvan);
     unvan->setPlaceholderText(QStringLiteral("örn. Dorvak Metal Makina Ltd. Şti."));
     vno = new QLineEdit;
     vno->setPlaceholderText(QStringLiteral("10 hane VKN ya da 11 hane TCKN"));

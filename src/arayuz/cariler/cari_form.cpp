@@ -110,6 +110,7 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     vno_durum->setTextFormat(Qt::PlainText);
     vd = new QLineEdit;
     yetkili = new QLineEdit;
+    for (QLineEdit* e : {unvan, kod, vd, yetkili}) ortak::metin_suz(e);
     grup = serbest_liste();
     grup->addItem(QString());
     grup->addItems(C::gruplar(v));
@@ -182,6 +183,7 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     vade->setSuffix(QStringLiteral(" gün"));
     vade->setValue(0);
     risk = new ortak::ParaGiris(2);
+    risk->setEnAz(Ondalik(0));
     iban = new QLineEdit;
     iban->setPlaceholderText(QStringLiteral("TR00 0000 0000 0000 0000 0000 00"));
     o->addWidget(
@@ -371,6 +373,12 @@ Kayit CariForm::_veri() const {
 }
 
 void CariForm::_kaydet() {
+    QList<ortak::Girdi> alanlar{risk};
+    if (!cid) {
+        alanlar << acilis << acilis_tarih;
+        if (acilis->okunan().value_or(Ondalik(1)) != Ondalik(0)) alanlar << acilis_kur;
+    }
+    if (!ortak::girdiler_gecerli(this, alanlar)) return;
     const Kayit r = _veri();
     QStringList uyarilar;
     try {

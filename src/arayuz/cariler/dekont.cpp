@@ -59,6 +59,7 @@ DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
     vazgec_b = dl.vazgec;
     kaydet_b = dl.tamam;
     connect(kaydet_b, &QPushButton::clicked, this, [this] {
+        if (!ortak::girdiler_gecerli(this, {tutar, tarih, vade, kur})) return;
         if (ortak::dene(this, [this] { _kaydet(); })) accept();
     });
     lay->addLayout(dl.satir);

@@ -511,6 +511,7 @@ void FaturaForm::_kaydet(const QString& istenen, bool pdf) {
         cari->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!_girdiler_gecerli()) return;
     const QString pb = para->currentText();
     if (pb != u"TRY" && !kur_kaynak->gecerli(pb, tarih->iso())) {
         ortak::hata(this,

@@ -143,6 +143,9 @@ class FaturaForm : public ortak::KayitPenceresi {
     void _urun_secildi(QLineEdit* ad, const QString& metin);
     // The line records of the rows with a name, top to bottom.
     Kayitlar _satir_verisi() const;
+    // Header dates and rate and the typed figures of the rows with a name are readable;
+    // else the first bad one is named and focused.
+    bool _girdiler_gecerli();
 
     // ---- Totals, warnings, header record ----
     void _hesapla();

@@ -88,6 +88,7 @@ int FaturaForm::_satir_ekle(const Kayit& s, bool odak) {
     tamamla->setCaseSensitivity(Qt::CaseInsensitive);
     tamamla->setCompletionMode(QCompleter::PopupCompletion);
     ad->setCompleter(tamamla);
+    ortak::metin_suz(ad);
 
     auto* miktar = new ortak::ParaGiris(0);
     miktar->setDeger(Ondalik(1));
@@ -304,6 +305,20 @@ void FaturaForm::_urun_secildi(QLineEdit* ad, const QString& metin) {
         break;
     }
     _hesapla();
+}
+
+bool FaturaForm::_girdiler_gecerli() {
+    QList<ortak::Girdi> alanlar{tarih, vade, irsaliye_tarih, kur};
+    const QList<Satir> l = _satirlar();
+    for (int r = 0; r < l.size(); ++r) {
+        const Satir& s = l[r];
+        if (s.ad->text().trimmed().isEmpty()) continue;
+        const QString n = QString::number(r + 1) + QStringLiteral(". kalem, ");
+        alanlar << ortak::Girdi(s.miktar, n + QStringLiteral("Miktar"))
+                << ortak::Girdi(s.fiyat, n + QStringLiteral("Birim fiyat"))
+                << ortak::Girdi(s.isk, n + QStringLiteral("İsk. %"));
+    }
+    return ortak::girdiler_gecerli(this, alanlar);
 }
 
 Kayitlar FaturaForm::_satir_verisi() const {

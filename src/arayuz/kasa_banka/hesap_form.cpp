@@ -37,6 +37,7 @@ HesapForm::HesapForm(veri::Veri& v_, std::optional<qint64> hid_, QWidget* ust)
     l->addWidget(tur);
 
     ad = new QLineEdit;
+    ortak::metin_suz(ad);
     ad->setPlaceholderText(QStringLiteral("örn. Ana Kasa, İş Bankası TL"));
     banka = new QLineEdit;
     sube = new QLineEdit;
@@ -97,6 +98,7 @@ HesapForm::HesapForm(veri::Veri& v_, std::optional<qint64> hid_, QWidget* ust)
 }
 
 void HesapForm::_kaydet() {
+    if (!ortak::girdiler_gecerli(this, {acilis})) return;
     Kayit d{{"tur", tur->secili().value_or(QStringLiteral("kasa"))},
             {"ad", ad->text().trimmed()},
             {"banka", banka->text().trimmed()},

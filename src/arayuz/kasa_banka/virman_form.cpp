@@ -110,6 +110,7 @@ void VirmanForm::_para_denetle() {
 }
 
 void VirmanForm::_kaydet() {
+    if (!ortak::girdiler_gecerli(this, {tutar, tarih})) return;
     const bool tamam = ortak::dene(this, [&] {
         const QVariant k = kaynak->currentData();
         const qint64 kid = k.isValid() ? k.toLongLong() : 0;

@@ -1,13 +1,25 @@
 // Money, exchange-rate and date inputs and the search box.
 #include "arayuz/ortak/girdi.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QClipboard>
 #include <QDate>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -25,10 +37,42 @@ ParaGiris::ParaGiris(int basamak, QWidget* ust, bool bos_olabilir)
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setPlaceholderText(basamak_ == 2 ? QStringLiteral("0,00") : QStringLiteral("0"));
     connect(this, &QLineEdit::editingFinished, this, &ParaGiris::_bicimle);
-    connect(this, &QLineEdit::textEdited, this, [this] { Q_EMIT degisti(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        // A mark goes as soon as the text is right; a new one waits for editing to end.
+        if (objectName() == u"hatali" && sorun().isEmpty()) isaretle(this, {});
+        Q_EMIT degisti();
+    });
 }
 
 Ondalik ParaGiris::deger() const { return para::dec_tr(text()); }
+
+std::optional<Ondalik> ParaGiris::okunan() const {
+    if (text().trimmed().isEmpty()) return Ondalik(0);
+    return para::tr_oku(text());
+}
+
+QString ParaGiris::sorun() const {
+    if (bos_olabilir_ && text().trimmed().isEmpty()) return {};
+    const std::optional<Ondalik> d = okunan();
+    if (!d)
+        return QStringLiteral("Sayı okunamadı (ör. ") +
+               (basamak_ == 4   ? QStringLiteral("34,5678")
+                : basamak_ == 0 ? QStringLiteral("2,5")
+                                : QStringLiteral("1.250,50")) +
+               QStringLiteral(").");
+    if (en_az_ && *d < *en_az_)
+        return en_az_->sifir() ? QStringLiteral("Sıfırdan küçük olamaz.")
+                               : QStringLiteral("En az ") + para::miktar_bicim(*en_az_) +
+                                     QStringLiteral(" olabilir.");
+    if (basamak_ == 2) {
+        try {
+            (void)para::kurus(*d);
+        } catch (const ::AralikHatasi&) {
+            return QStringLiteral("Sayı işlenemeyecek kadar büyük.");
+        }
+    }
+    return {};
+}
 
 qint64 ParaGiris::kurus() const { return para::kurus(deger()); }
 
@@ -37,18 +81,33 @@ void ParaGiris::_yaz(const Ondalik& d) {
 }
 
 void ParaGiris::setDeger(const QVariant& d) {
+    isaretle(this, {});
     if (bos_olabilir_ && _yok_ya_da_bos(d)) {
         setText(QString());
         return;
     }
+    // Stored decimal text that is no typed notation ("1E+3") is read as the system writes it.
+    if (d.typeId() == QMetaType::QString)
+        if (std::optional<Ondalik> t = para::tr_oku(d.toString()); !t) {
+            _yaz(para::dec(d));
+            return;
+        }
     _yaz(para::dec_tr(d));
 }
 
-void ParaGiris::setDeger(const Ondalik& d) { _yaz(d); }
+void ParaGiris::setDeger(const Ondalik& d) {
+    isaretle(this, {});
+    _yaz(d);
+}
 
 void ParaGiris::_bicimle() {
-    if (text().trimmed().isEmpty()) return;
-    _yaz(deger());
+    if (text().trimmed().isEmpty()) {
+        isaretle(this, sorun());
+        return;
+    }
+    // Unreadable text stays as typed, marked: it is never turned into a number.
+    if (const std::optional<Ondalik> d = okunan()) _yaz(*d);
+    isaretle(this, sorun());
     Q_EMIT degisti();
 }
 
@@ -190,6 +249,8 @@ void KurGiris::_bekleme_birak() {
 
 Ondalik KurGiris::deger() const { return giris->deger(); }
 
+QString KurGiris::sorun() const { return giris->sorun(); }
+
 void KurGiris::setDeger(const QVariant& d) {
     giris->setDeger(d);
     _kayitli();
@@ -283,22 +344,275 @@ void KurGiris::_kur_geldi(quint64 no, const QString& pb, const QString& gun, con
 
 // ---- TarihGiris ------------------------------------------------------------------------------
 
+namespace {
+
+const QString TARIH_BICIMI = QStringLiteral("dd.MM.yyyy");
+
+bool tarih_isareti(QChar c) { return (c >= u'0' && c <= u'9') || c == u'.' || c == u'/' || c == u'-'; }
+
+// d.M.yyyy with ".", "/" or "-" between the parts, or ddMMyyyy; years from 1900 on.
+std::optional<QDate> tarih_oku(const QString& ham) {
+    const QString t = ham.trimmed();
+    int g = 0, a = 0, y = 0;
+    static const QRegularExpression parcali(
+        QStringLiteral("^(\\d{1,2})[./-](\\d{1,2})[./-](\\d{4})$"));
+    static const QRegularExpression bitisik(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
+    QRegularExpressionMatch m = parcali.match(t);
+    if (!m.hasMatch()) m = bitisik.match(t);
+    if (!m.hasMatch()) return std::nullopt;
+    g = m.captured(1).toInt();
+    a = m.captured(2).toInt();
+    y = m.captured(3).toInt();
+    const QDate d(y, a, g);
+    if (!d.isValid() || y < 1900) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
 TarihGiris::TarihGiris(const QString& iso, QWidget* ust) : QDateEdit(ust) {
     setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    setDisplayFormat(TARIH_BICIMI);
     if (iso.isEmpty())
         setDate(QDate::currentDate());
     else
         setIso(iso);
     setMinimumWidth(110);
+    // Typed text becomes the date only as a whole, when editing finishes.
+    setKeyboardTracking(false);
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (objectName() == u"hatali" && okunan()) isaretle(this, {});
+    });
 }
 
-QString TarihGiris::iso() const { return date().toString(QStringLiteral("yyyy-MM-dd")); }
+std::optional<QDate> TarihGiris::okunan() const { return tarih_oku(lineEdit()->text()); }
+
+QString TarihGiris::sorun() const {
+    return okunan() ? QString() : QStringLiteral("Tarih geçersiz (ör. 15.02.2027).");
+}
+
+QString TarihGiris::iso() const {
+    return okunan().value_or(date()).toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 void TarihGiris::setIso(const QString& iso) {
     if (iso.isEmpty()) return;
     const QDate d = QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
     if (d.isValid()) setDate(d);
+}
+
+QValidator::State TarihGiris::validate(QString& girdi, int&) const {
+    // Read whole, never by the editor's sections, which pad, move or clamp what was typed
+    // and fill a section from the date before.
+    return tarih_oku(girdi) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+QDateTime TarihGiris::dateTimeFromText(const QString& metin) const {
+    QDateTime d = dateTime();
+    if (const std::optional<QDate> g = tarih_oku(metin)) d.setDate(*g);
+    return d;
+}
+
+void TarihGiris::fixup(QString&) const {
+    // Nothing is moved to a nearby day: an impossible date stays as typed, marked.
+}
+
+void TarihGiris::_yazi(const QString& metin, int imlec) {
+    // Unseen by the editor's own section handling, which would read half-typed text.
+    QLineEdit* le = lineEdit();
+    {
+        const QSignalBlocker sessiz(le);
+        le->setText(metin.left(10));
+        le->setCursorPosition(std::min<int>(imlec, int(le->text().size())));
+    }
+    if (objectName() == u"hatali" && okunan()) isaretle(this, {});
+}
+
+void TarihGiris::_isle() {
+    if (const std::optional<QDate> d = okunan()) {
+        if (*d != date()) setDate(*d);
+        const QString bicimli = date().toString(TARIH_BICIMI);
+        if (lineEdit()->text() != bicimli) lineEdit()->setText(bicimli);
+    }
+    isaretle(this, sorun());
+}
+
+void TarihGiris::_geri_koy(const QString& yazilan) {
+    if (!tarih_oku(yazilan) && lineEdit()->text() != yazilan) {
+        _yazi(yazilan, int(yazilan.size()));
+        isaretle(this, sorun());
+    }
+}
+
+void TarihGiris::keyPressEvent(QKeyEvent* e) {
+    QLineEdit* le = lineEdit();
+    const bool duz = !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const QString t = e->text();
+    const int bas = le->hasSelectedText() ? int(le->selectionStart()) : int(le->cursorPosition());
+    const int uzun = le->hasSelectedText() ? int(le->selectedText().size()) : 0;
+    QString metin = le->text();
+    if (duz && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) {
+        if (uzun) {
+            _yazi(metin.remove(bas, uzun), bas);
+        } else if (e->key() == Qt::Key_Backspace && bas > 0) {
+            _yazi(metin.remove(bas - 1, 1), bas - 1);
+        } else if (e->key() == Qt::Key_Delete && bas < metin.size()) {
+            _yazi(metin.remove(bas, 1), bas);
+        }
+        e->accept();
+        return;
+    }
+    if (duz && t.size() == 1 && t.at(0).isPrint()) {
+        // Only what a date is written with; the text is read when editing finishes.
+        if (tarih_isareti(t.at(0)) && metin.size() - uzun < 10)
+            _yazi(metin.replace(bas, uzun, t), bas + 1);
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        QString ek;
+        for (QChar c : QGuiApplication::clipboard()->text().trimmed())
+            if (tarih_isareti(c)) ek += c;
+        _yazi(metin.replace(bas, uzun, ek), bas + int(ek.size()));
+        e->accept();
+        return;
+    }
+    const QString yazilan = le->text();
+    _isle();
+    QDateEdit::keyPressEvent(e);
+    _geri_koy(yazilan);
+}
+
+void TarihGiris::focusInEvent(QFocusEvent* e) {
+    QDateEdit::focusInEvent(e);
+    // Typing replaces the whole date.
+    if (e->reason() != Qt::MouseFocusReason) lineEdit()->selectAll();
+}
+
+void TarihGiris::showEvent(QShowEvent* e) {
+    // Shown again (its tab chosen) the editor rewrites the last valid date.
+    const QString yazilan = lineEdit()->text();
+    QDateEdit::showEvent(e);
+    _geri_koy(yazilan);
+}
+
+void TarihGiris::focusOutEvent(QFocusEvent* e) {
+    const QString yazilan = lineEdit()->text();
+    _isle();
+    QDateEdit::focusOutEvent(e);
+    _geri_koy(yazilan);
+}
+
+// ---- Checks before a save ------------------------------------------------------------------
+
+void isaretle(QWidget* alan, const QString& sorun) {
+    if (!alan) return;
+    const bool hatali = alan->objectName() == u"hatali";
+    if (sorun.isEmpty()) {
+        if (!hatali) return;
+        alan->setObjectName(QString());
+        alan->setToolTip(alan->property("_kendi_ipucu").toString());
+    } else {
+        if (!hatali) alan->setProperty("_kendi_ipucu", alan->toolTip());
+        alan->setObjectName(QStringLiteral("hatali"));
+        alan->setToolTip(duz_ipucu(sorun));
+    }
+    alan->style()->unpolish(alan);
+    alan->style()->polish(alan);
+}
+
+QString girdi_sorunu(const QWidget* alan) {
+    if (const auto* p = qobject_cast<const ParaGiris*>(alan)) return p->sorun();
+    if (const auto* k = qobject_cast<const KurGiris*>(alan)) return k->sorun();
+    if (const auto* t = qobject_cast<const TarihGiris*>(alan)) return t->sorun();
+    return {};
+}
+
+namespace {
+
+// The caption that `alan()` put above the field (or above the widget holding it).
+QString alan_basligi(const QWidget* w) {
+    for (int i = 0; w && i < 3; ++i, w = w->parentWidget()) {
+        const QWidget* ust = w->parentWidget();
+        if (!ust) break;
+        for (QObject* c : ust->children())
+            if (auto* lb = qobject_cast<QLabel*>(c); lb && lb->objectName() == u"etiket")
+                return lb->text();
+    }
+    return QStringLiteral("Alan");
+}
+
+// Hidden by the form itself (a page of a stack that is not on top still counts).
+bool gizli(const QWidget* w, const QWidget* ust) {
+    for (; w && w != ust; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget())) return true;
+    return false;
+}
+
+// Brings `w` into view: the tab holding it, the table cell holding it.
+void goster(QWidget* w) {
+    for (QWidget* c = w; c && c->parentWidget(); c = c->parentWidget()) {
+        QWidget* u = c->parentWidget();
+        if (auto* yigin = qobject_cast<QStackedWidget*>(u)) {
+            if (auto* tw = qobject_cast<QTabWidget*>(yigin->parentWidget()))
+                tw->setCurrentWidget(c);
+            else
+                yigin->setCurrentWidget(c);
+        }
+        if (auto* gorunum = qobject_cast<QAbstractItemView*>(u ? u->parentWidget() : nullptr);
+            gorunum && u == gorunum->viewport()) {
+            const QModelIndex i = gorunum->indexAt(c->geometry().center());
+            if (i.isValid()) gorunum->scrollTo(i);
+        }
+    }
+}
+
+}  // namespace
+
+bool girdiler_gecerli(QWidget* ust, const QList<Girdi>& alanlar) {
+    for (const Girdi& g : alanlar) {
+        QWidget* w = g.alan;
+        if (!w || !w->isEnabled() || gizli(w, ust)) continue;
+        const QString sorun = girdi_sorunu(w);
+        if (sorun.isEmpty()) continue;
+        QWidget* isaretli = w;
+        if (auto* k = qobject_cast<KurGiris*>(w)) isaretli = k->giris;
+        isaretle(isaretli, sorun);
+        goster(w);
+        hata(ust, (g.ad.isEmpty() ? alan_basligi(w) : g.ad) + QStringLiteral(": ") + sorun);
+        isaretli->setFocus(Qt::OtherFocusReason);
+        if (auto* le = qobject_cast<QLineEdit*>(isaretli)) le->selectAll();
+        if (auto* t = qobject_cast<TarihGiris*>(isaretli)) t->selectAll();
+        return false;
+    }
+    return true;
+}
+
+// ---- Text fields ----------------------------------------------------------------------------
+
+QString suzulmus(const QString& metin, bool satirlar) {
+    QString s;
+    s.reserve(metin.size());
+    for (QChar c : metin) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && !(satirlar && u == u'\n')) continue;
+        if (u == 0x7F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)) continue;
+        s += c;
+    }
+    return s;
+}
+
+void metin_suz(QLineEdit* alan, int en_cok) {
+    // Capped as typed, not with a maximum length: that would cut a longer stored text as
+    // it is shown.
+    QObject::connect(alan, &QLineEdit::textEdited, alan, [alan, en_cok](const QString& t) {
+        QString s = suzulmus(t);
+        if (s.size() > en_cok) s.truncate(en_cok);
+        if (s == t) return;
+        const int imlec = int(alan->cursorPosition()) - int(t.size() - s.size());
+        alan->setText(s);
+        alan->setCursorPosition(std::max(0, imlec));
+    });
 }
 
 // ---- AramaKutusu ------------------------------------------------------------------------------

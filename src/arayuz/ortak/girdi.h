@@ -45,6 +45,13 @@ class ParaGiris : public QLineEdit {
 
     // The value as typed (para::dec_tr): empty or unreadable text is 0.
     Ondalik deger() const;
+    // The text read whole (para::tr_oku); an empty or blank text reads 0. None when the
+    // text is unreadable.
+    std::optional<Ondalik> okunan() const;
+    // Smallest value the field takes (none: no bound).
+    void setEnAz(std::optional<Ondalik> d) { en_az_ = std::move(d); }
+    // Why the text cannot be saved ("Sayı okunamadı (ör. 1.250,50)."), or the empty text.
+    QString sorun() const;
     // deger() in kuruş, half-up (AralikHatasi beyond 64-bit kuruş).
     qint64 kurus() const;
     // Writes `d` formatted; no value or the empty text empties the field when
@@ -72,6 +79,7 @@ class ParaGiris : public QLineEdit {
     void _yaz(const Ondalik& d);
     int basamak_;
     bool bos_olabilir_;
+    std::optional<Ondalik> en_az_;
 };
 
 // ---- Exchange-rate input ------------------------------------------------------------------
@@ -139,6 +147,8 @@ class KurGiris : public QWidget {
     // Changes the currency without fetching (a form loading stored values).
     void para_koy(const QString& p) { para_ = p; }
     Ondalik deger() const;
+    // What keeps the typed rate from being saved (the inner field's).
+    QString sorun() const;
     // Writes the rate with 4 decimals, as a stored one; emits nothing.
     void setDeger(const QVariant& d);
     void setDeger(const Ondalik& d);
@@ -176,15 +186,66 @@ class KurGiris : public QWidget {
 
 // ---- Date input and search box ------------------------------------------------------------
 
-// Date shown as dd.MM.yyyy with a calendar, exchanged as ISO text.
+// Date shown as dd.MM.yyyy with a calendar, exchanged as ISO text. Typed text is read
+// whole when editing finishes (d.M.yyyy with ".", "/" or "-", or eight digits); an
+// impossible date stays shown as typed, marked, and is never moved to another day.
 class TarihGiris : public QDateEdit {
     Q_OBJECT
   public:
     explicit TarihGiris(const QString& iso = {}, QWidget* ust = nullptr);
+    // The shown date; while the shown text is no date, the last valid one.
     QString iso() const;
     // Reads the first ten characters as yyyy-MM-dd; anything else changes nothing.
     void setIso(const QString& iso);
+    // The shown text read as a date; none when it is no date (or before 1900).
+    std::optional<QDate> okunan() const;
+    // Why the shown text cannot be saved, or the empty text.
+    QString sorun() const;
+    QValidator::State validate(QString& girdi, int& konum) const override;
+    void fixup(QString& girdi) const override;
+
+  protected:
+    QDateTime dateTimeFromText(const QString& metin) const override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    // Typed text becomes the date when it is one, and is marked when it is not.
+    void _isle();
+    // Puts typed text back that the editor replaced with the last valid date.
+    void _geri_koy(const QString& yazilan);
+    void _yazi(const QString& metin, int imlec);
 };
+
+// Marks a field whose value cannot be used (red frame, `sorun` as its tooltip); the empty
+// `sorun` takes the mark off and gives the field its own tooltip back.
+void isaretle(QWidget* alan, const QString& sorun);
+// What keeps the value of a kit field (ParaGiris, KurGiris, TarihGiris) from being
+// saved; the empty text for any other widget.
+QString girdi_sorunu(const QWidget* alan);
+
+// A field checked before a save, named by `ad` or else by its caption (`alan`).
+struct Girdi {
+    Girdi(QWidget* alan_, QString ad_ = {}) : alan(alan_), ad(std::move(ad_)) {}
+    QWidget* alan;
+    QString ad;
+};
+// Before a save: the first of `alanlar` whose value cannot be used is marked, named in an
+// error box over `ust` ("<name>: <what is wrong>") and given the focus, its tab or table
+// cell brought into view; false then. Null, hidden and disabled fields are skipped.
+bool girdiler_gecerli(QWidget* ust, const QList<Girdi>& alanlar);
+
+// Title, name and code fields: typed or pasted control characters and bidirectional
+// overrides are dropped, and at most `en_cok` characters are taken.
+inline constexpr int BASLIK_EN_COK = 250;
+void metin_suz(QLineEdit* alan, int en_cok = BASLIK_EN_COK);
+// `metin` without control characters (line breaks kept with `satirlar`) and bidirectional
+// overrides.
+QString suzulmus(const QString& metin, bool satirlar = false);
 
 // Search field that reports its text 250 ms after the last change.
 class AramaKutusu : public QLineEdit {

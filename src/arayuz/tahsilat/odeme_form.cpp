@@ -580,6 +580,7 @@ void OdemeForm::_kaydet(bool makbuz) {
         cari->setFocus();
         return;
     }
+    if (!ortak::girdiler_gecerli(this, {tarih, tutar, kur, cari_kur, evrak_vade})) return;
     // A foreign-currency record carries only a rate someone gave for its date.
     const QString op = para->currentText();
     if (op != TRY && !kur_kaynak->gecerli(op, tarih->iso())) {

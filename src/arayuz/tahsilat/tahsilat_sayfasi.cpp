@@ -404,6 +404,7 @@ EvrakIslem::EvrakIslem(veri::Veri& v_, const QString& yeni, QWidget* ust, const 
 }
 
 void EvrakIslem::_tamam() {
+    if (!ortak::girdiler_gecerli(this, {tarih})) return;
     if (cari && !cari->cari_id()) {
         ortak::hata(this, QStringLiteral("Cari seçin."));
         return;

@@ -67,6 +67,7 @@ QLineEdit, QComboBox, QDateEdit, QSpinBox, QDoubleSpinBox, QPlainTextEdit, QText
 QLineEdit:focus, QComboBox:focus, QDateEdit:focus, QPlainTextEdit:focus, QSpinBox:focus { border: 1px solid @VURGU2@; }
 QLineEdit:read-only { background: #F7F9FC; }
 QLineEdit#hatali { border: 1px solid @KIRMIZI@; background: @KIRMIZI_ACIK@; }
+QDateEdit#hatali { border: 1px solid @KIRMIZI@; background: @KIRMIZI_ACIK@; }
 QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 20px; }
 QComboBox QAbstractItemView { border: 1px solid @CIZGI@; selection-background-color: @VURGU_ACIK@; selection-color: @YAZI@; outline: none; background: white; }
 QCheckBox { background: transparent; }

@@ -45,6 +45,7 @@ UrunForm::UrunForm(veri::Veri& v_, std::optional<qint64> uid_, QWidget* ust)
     ad = new QLineEdit;
     kod = new QLineEdit;
     kod->setPlaceholderText(QStringLiteral("otomatik"));
+    for (QLineEdit* e : {ad, kod}) ortak::metin_suz(e);
     birim = new QComboBox;
     birim->setEditable(true);
     birim->setInsertPolicy(QComboBox::NoInsert);
@@ -143,6 +144,7 @@ Kayit UrunForm::_veri() const {
 }
 
 void UrunForm::_kaydet() {
+    if (!ortak::girdiler_gecerli(this, {satis, alis})) return;
     const Kayit r = _veri();
     try {
         if (uid)

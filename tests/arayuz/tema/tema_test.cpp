@@ -137,8 +137,8 @@ TEST(TemaQss, AdlarYerineDegerlerVeKurallarSirasiyla) {
                            "KIRMIZI",  "TURUNCU",    "MOR",        "GECIS",  "FONT_AILE"};
     for (const char* ad : adlar) EXPECT_FALSE(q.contains(ad)) << ad;
     EXPECT_FALSE(q.contains('@'));
-    EXPECT_EQ(q.count('{'), 83);  // with the rule for disabled flat and danger buttons
-    EXPECT_EQ(q.count('}'), 83);
+    EXPECT_EQ(q.count('{'), 84);  // with the rules for disabled flat and danger buttons
+    EXPECT_EQ(q.count('}'), 84);  // and for a marked date field
 
     struct Beklenen {
         const char* secici;
