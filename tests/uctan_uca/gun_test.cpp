@@ -24,11 +24,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -69,6 +72,61 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
+
+// The day runs on a laptop's screen: the offscreen platform gets one screen of
+// 1366x768 (TR_TEST_EKRAN=WxH for another), set before the application is made.
+const QSize EKRAN = [] {
+    int g = 1366, y = 768;
+    if (const char* e = std::getenv("TR_TEST_EKRAN")) std::sscanf(e, "%dx%d", &g, &y);
+    const char* p = std::getenv("QT_QPA_PLATFORM");
+    if (p && std::string(p) == "offscreen") {
+        static const std::string yol = QDir::tempPath().toStdString() + "/tarvelo_gun_ekran_" +
+                                       std::to_string(QCoreApplication::applicationPid()) + ".json";
+        std::atexit([] { std::remove(yol.c_str()); });
+        std::ofstream(yol) << "{\"screens\": [{\"name\": \"dizustu\", \"x\": 0, \"y\": 0, "
+                           << "\"width\": " << g << ", \"height\": " << y
+                           << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + yol.c_str());
+    }
+    return QSize(g, y);
+}();
+
+// Every top-level window that is shown or changes its geometry while visible, checked
+// against the available geometry of its screen, frame included.
+class SigmaDenetcisi : public QObject {
+  public:
+    QStringList tasanlar;
+    QStringList gorulenler;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto t = e->type();
+        if ((t == QEvent::Show || t == QEvent::Resize || t == QEvent::Move) && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() && w->isVisible() &&
+                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
+                // Checked once the event has done its work.
+                QPointer<QWidget> p(w);
+                QTimer::singleShot(0, this, [this, p] {
+                    if (p && p->isVisible()) bak(p);
+                });
+            }
+        }
+        return false;
+    }
+    void bak(QWidget* w) {
+        const QString ad = QString::fromLatin1(w->metaObject()->className()) + u' ' + w->windowTitle();
+        if (!gorulenler.contains(ad)) gorulenler << ad;
+        const QRect alan = w->screen()->availableGeometry();
+        if (!alan.contains(w->frameGeometry()))
+            tasanlar << QStringLiteral("%1: %2,%3 %4x%5 on %6x%7")
+                            .arg(ad)
+                            .arg(w->frameGeometry().x())
+                            .arg(w->frameGeometry().y())
+                            .arg(w->frameGeometry().width())
+                            .arg(w->frameGeometry().height())
+                            .arg(alan.width())
+                            .arg(alan.height());
+    }
+};
 
 // Answers the modal dialogs the start screen runs with exec() (new company, recovery
 // code): each expected one, by window title, is handed to its function once it is up.
@@ -120,6 +178,7 @@ class Gun : public ::testing::Test {
   protected:
     void SetUp() override {
         yardim::uygulama();
+        qApp->installEventFilter(&sigma);
         ASSERT_TRUE(tmp.gecerli());
         eski_veri = qgetenv("TARVELO_CARI_VERI");
         qputenv("TARVELO_CARI_VERI", tmp.yol("Veri").toUtf8());
@@ -142,6 +201,9 @@ class Gun : public ::testing::Test {
         QThreadPool::globalInstance()->waitForDone(3000);
         qputenv("TARVELO_CARI_VERI", eski_veri);
         qunsetenv("TARVELO_CARI_AYAR");
+        QApplication::processEvents();
+        qApp->removeEventFilter(&sigma);
+        EXPECT_TRUE(sigma.tasanlar.isEmpty()) << sigma.tasanlar.join('\n').toStdString();
         EXPECT_TRUE(kanca.beklenmeyenler.isEmpty())
             << kanca.beklenmeyenler.join('\n').toStdString();
     }
@@ -262,6 +324,7 @@ class Gun : public ::testing::Test {
         (p ? p : w.get())->grab().save(klasor + u'/' + ad + QStringLiteral(".png"));
     }
 
+    SigmaDenetcisi sigma;
     yardim::GeciciKlasor tmp;
     yardim::SahteKancalar kanca;
     QByteArray eski_veri;
@@ -313,6 +376,8 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         ana_pencere(g.v);
     }
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarvelo Rizu — Gün Ticaret — %1").arg(Y));
+    // A laptop's screen, which the main window fits.
+    EXPECT_EQ(w->screen()->geometry().size(), EKRAN);
     EXPECT_TRUE(donem::giris_dogru(v(), QStringLiteral("ayşe kaya"), QStringLiteral("gizli123")));
     goruntu(QStringLiteral("1_ana"));
 
@@ -401,9 +466,15 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         EXPECT_EQ(f.yon, QStringLiteral("satis"));
         f.cari->setCari(musteri);
         f.vade->setIso(vade);
-        QTest::mouseClick(f._satirlar()[0].ad, Qt::LeftButton);
         ([&] {
-            ASSERT_EQ(QApplication::focusWidget(), f._satirlar()[0].ad);
+            // From the account field Tab runs through the header into the first line.
+            f.cari->setFocus(Qt::TabFocusReason);
+            QStringList yol;
+            for (int i = 0; i < 20 && QApplication::focusWidget() != f._satirlar()[0].ad; ++i) {
+                satir_tus(Qt::Key_Tab);
+                yol << QString::fromLatin1(QApplication::focusWidget()->metaObject()->className());
+            }
+            ASSERT_EQ(QApplication::focusWidget(), f._satirlar()[0].ad) << yol.join(',').toStdString();
             // "vid" offers the product; Down and Enter take it with its price and VAT.
             satir_yaz(QStringLiteral("vid"));
             QCompleter* c = f._satirlar()[0].ad->completer();
@@ -413,9 +484,13 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
             EXPECT_EQ(f._satirlar()[0].ad->text(), QStringLiteral("Çelik Vida M8"));
             EXPECT_EQ(f._satirlar()[0].fiyat->text(), QStringLiteral("12,50"));
             EXPECT_EQ(QApplication::focusWidget(), f._satirlar()[0].miktar);
+            // The Tab a user presses after the pick to reach the quantity keeps it there.
+            satir_tus(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), f._satirlar()[0].miktar);
             satir_yaz(QStringLiteral("10"));
-            // On through unit, price, discount and VAT into the next row's name.
-            for (int i = 0; i < 5; ++i) satir_tus(Qt::Key_Return);
+            EXPECT_EQ(f._satirlar()[0].miktar->text(), QStringLiteral("10"));
+            // On through unit, price, discount and VAT into the next row's name, by Tab.
+            for (int i = 0; i < 5; ++i) satir_tus(Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), f._satirlar()[1].ad);
             kalem(QStringLiteral("Montaj hizmeti"), QStringLiteral("1"), QStringLiteral("1000"),
                   QStringLiteral("10"), QStringLiteral("%20"));

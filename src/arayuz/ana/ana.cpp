@@ -98,6 +98,8 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     setWindowIcon(T::uygulama_ikonu());
     resize(1360, 860);
     setMinimumSize(1024, 640);
+    // Every window, this one first, is fitted to its screen as it is shown.
+    ortak::ekrana_sigdir_kur();
 
     auto* merkez_w = new QWidget;
     auto* kok = new QHBoxLayout(merkez_w);

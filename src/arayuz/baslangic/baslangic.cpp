@@ -71,6 +71,8 @@ Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidge
     setWindowTitle(QStringLiteral("Tarvelo Rizu — Giriş"));
     setWindowIcon(T::uygulama_ikonu());
     setMinimumWidth(560);
+    // Every window, this one first, is fitted to its screen as it is shown.
+    ortak::ekrana_sigdir_kur();
 
     auto* kok = new QVBoxLayout(this);
     kok->setContentsMargins(36, 26, 36, 20);

@@ -57,8 +57,9 @@ YeniFirma::YeniFirma(QWidget* ust) : QDialog(ust) {
     alt->addWidget(olustur_b);
     l->addLayout(alt);
 
-    // No default button: Enter in a field must not pick the folder or create the file.
+    // Enter in a field creates the company, never picks the folder.
     baslangic::_varsayilansiz(this);
+    olustur_b->setDefault(true);
 
     connect(sec_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _sec(); }));
     connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);

@@ -212,6 +212,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     auto* sol = new QVBoxLayout;
     sol->setSpacing(8);
     aciklama = new QPlainTextEdit;
+    aciklama->setTabChangesFocus(true);  // Tab moves to the next field
     aciklama->setPlaceholderText(QStringLiteral("Faturada görünecek açıklama / not"));
     aciklama->setFixedHeight(54);
     QWidget* aciklama_alan = ortak::alan(QStringLiteral("Açıklama"), aciklama);

@@ -6,3 +6,4 @@
 #include "arayuz/ortak/tablo.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/ekran.h"

@@ -1,6 +1,7 @@
 // Hooks, slot guard, message boxes, display texts, output folder, opening and printing.
 #include "arayuz/ortak/temel.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDate>
 #include <QDebug>
@@ -64,7 +65,7 @@ Kancalar _varsayilan() {
     k.klasor_yolu = [](QWidget* ust, const QString& baslik, const QString& klasor) {
         return QFileDialog::getExistingDirectory(ust, baslik, klasor);
     };
-    k.url_ac = [](const QUrl& adres) { QDesktopServices::openUrl(adres); };
+    k.url_ac = [](const QUrl& adres) { return QDesktopServices::openUrl(adres); };
     k.kabuk_yazdir = _kabuk_yazdir;
     k.kur = [](const QString& pb, const QString& tarih, const QString& tur) {
         return doviz::kur(pb, tarih, tur);
@@ -277,9 +278,23 @@ QString dosya_adi(const QString& s) {
     }();
     if (AYGITLAR.contains(govde)) r.prepend(u'_');
 
-    // At most 80 characters (code points, a surrogate pair is one).
-    r = deger::ilk_kod_noktalari(r, 80);
+    // At most 80 characters (code points, a surrogate pair is one) and the byte limit.
+    r = utf8_kes(deger::ilk_kod_noktalari(r, 80), DOSYA_ADI_BAYT);
     return r.isEmpty() ? QStringLiteral("belge") : r;
+}
+
+QString utf8_kes(const QString& s, int bayt) {
+    qsizetype i = 0;
+    int n = 0;
+    while (i < s.size()) {
+        const char32_t c = s.at(i).unicode();
+        const bool cift = QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate();
+        const int uzunluk = cift ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (n + uzunluk > bayt) break;
+        n += uzunluk;
+        i += cift ? 2 : 1;
+    }
+    return s.left(i);
 }
 
 // ---- Output folder, opening and printing ------------------------------------------------------
@@ -293,16 +308,66 @@ QString cikti_klasoru(const veri::Veri& v, const QString& alt) {
     return yol;
 }
 
-void url_ac(const QUrl& adres) {
+namespace {
+
+bool _masaustune(const QUrl& adres) {
     auto& f = kancalar().url_ac;
-    if (f) f(adres);
+    return f && f(adres);
 }
 
-void ac(const QString& yol) { url_ac(QUrl::fromLocalFile(yol)); }
+// A box whose text (a path, an address) the user can select and copy.
+void _secilir(QMessageBox& kutu) {
+    kutu.setTextFormat(Qt::PlainText);
+    kutu.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 
-void klasor_ac(const QString& yol) {
+}  // namespace
+
+bool url_ac(const QUrl& adres) {
+    if (_masaustune(adres)) return true;
+    QWidget* ust = QApplication::activeWindow();
+    if (!adres.isLocalFile()) {
+        QMessageBox kutu(QMessageBox::Information, URUN_ADI,
+                         QStringLiteral("Bu adresi açacak bir program bulunamadı. Adresi kopyalayıp "
+                                        "tarayıcınızda açabilirsiniz:\n\n") +
+                             adres.toString(),
+                         QMessageBox::Ok, ust);
+        _secilir(kutu);
+        _kutu_ac(kutu);
+        return false;
+    }
+    const QString yol = QDir::toNativeSeparators(adres.toLocalFile());
     const QFileInfo bilgi(yol);
-    ac(bilgi.isFile() ? bilgi.absolutePath() : yol);
+    if (bilgi.isDir()) {
+        QMessageBox kutu(QMessageBox::Information, URUN_ADI,
+                         QStringLiteral("Klasörü gösterecek bir program bulunamadı. Klasör:\n\n") + yol,
+                         QMessageBox::Ok, ust);
+        _secilir(kutu);
+        _kutu_ac(kutu);
+        return false;
+    }
+    QMessageBox kutu(ust);
+    kutu.setIcon(QMessageBox::Information);
+    kutu.setWindowTitle(URUN_ADI);
+    kutu.setText(QStringLiteral("Bu türdeki dosyaları açacak bir program bulunamadı. Dosya "
+                                "şurada:\n\n") +
+                 yol);
+    _secilir(kutu);
+    QPushButton* klasor = kutu.addButton(QStringLiteral("Klasörü aç"), QMessageBox::ActionRole);
+    QPushButton* tamam = kutu.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+    kutu.setDefaultButton(tamam);
+    kutu.setEscapeButton(tamam);
+    _kutu_ac(kutu);
+    // The folder's own box tells its path when even that fails.
+    if (kutu.clickedButton() == klasor) url_ac(QUrl::fromLocalFile(bilgi.absolutePath()));
+    return false;
+}
+
+bool ac(const QString& yol) { return url_ac(QUrl::fromLocalFile(yol)); }
+
+bool klasor_ac(const QString& yol) {
+    const QFileInfo bilgi(yol);
+    return ac(bilgi.isFile() ? bilgi.absolutePath() : yol);
 }
 
 QString kaydet_sor(QWidget* ust, const QString& baslik, const QString& varsayilan,
