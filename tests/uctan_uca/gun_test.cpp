@@ -346,12 +346,15 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
         EXPECT_FALSE(g._secili_firma());
         EXPECT_FALSE(g.giris_b->isEnabled());
+        goruntu(QStringLiteral("0_giris"), &g);
         Modallar m;
-        m.ekle(QStringLiteral("Yeni firma"), [](QDialog* d) {
+        m.ekle(QStringLiteral("Yeni firma"), [this](QDialog* d) {
             auto* y = static_cast<YeniFirma*>(d);
+            goruntu(QStringLiteral("0_yeni_firma"), y);
             yardim::yaz(y->unvan, QStringLiteral("Gün Ticaret"));
             yardim::yaz(y->vno, QStringLiteral("1234567890"));
-            QTest::mouseClick(y->olustur_b, Qt::LeftButton);
+            // Enter in a field creates the company.
+            QTest::keyClick(y->vd, Qt::Key_Return);
         });
         QTest::mouseClick(g.yeni_b, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m.bitti() && g.ilk; }, 10000));
@@ -393,6 +396,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
             auto& f = dynamic_cast<CariForm&>(d);
             etkin(f);
             doldur(f);
+            goruntu(QStringLiteral("2_cari_formu_%1").arg(f.unvan->text().left(3)), &f);
             QTest::keyClick(f.unvan, Qt::Key_S, Qt::ControlModifier);
             // The button's shortcut clicks it with a short animation.
             QTest::qWaitFor([&] { return f.result() == QDialog::Accepted; }, 3000);
@@ -448,6 +452,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         u.satis->selectAll();
         yardim::yaz(u.satis, QStringLiteral("12,50"));
         u.kdv->setCurrentIndex(u.kdv->findText(QStringLiteral("%20")));
+        goruntu(QStringLiteral("3_urun_formu"), &u);
         QTest::mouseClick(u.kaydet, Qt::LeftButton);
         return u.result();
     };

@@ -294,6 +294,7 @@ class UstCubuk : public QWidget {
   public:
     static constexpr int BASLIK_EN_AZ = 260;
     QWidget* basliklar = nullptr;
+    QLabel* alt = nullptr;  // the subtitle: every page's must fit in one row beside the rest
     QList<QWidget*> sag;
     QGridLayout* izgara = nullptr;
     int iki_satir = -1;
@@ -327,8 +328,15 @@ class UstCubuk : public QWidget {
     }
 
   protected:
+    int baslik_genisligi() const {
+        int g = BASLIK_EN_AZ;
+        if (alt)
+            for (const auto& s : ana::SAYFALAR)
+                g = qMax(g, alt->fontMetrics().horizontalAdvance(s.alt) + 8);
+        return g;
+    }
     void resizeEvent(QResizeEvent* e) override {
-        diz(e->size().width() - 48 - sag_genislik() < BASLIK_EN_AZ);
+        diz(e->size().width() - 48 - sag_genislik() < baslik_genisligi());
         QWidget::resizeEvent(e);
     }
 };
@@ -350,6 +358,7 @@ QWidget* AnaPencere::_ust_cubuk() {
         e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     blok->addWidget(baslik);
     blok->addWidget(alt_baslik);
+    ust->alt = alt_baslik;
 
     kur_seridi = new KurSeridi;
     connect(kur_seridi, &KurSeridi::degisti, this,

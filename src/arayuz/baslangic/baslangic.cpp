@@ -99,6 +99,8 @@ Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidge
     // A long title never widens the dialog: the box shows its start, elided.
     firma->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     firma->setMinimumContentsLength(24);
+    // The note of an empty list shows whole.
+    firma->setMinimumWidth(firma->fontMetrics().horizontalAdvance(YOK_METNI) + 48);
     yil = new QComboBox;
     g->addWidget(ortak::alan(QStringLiteral("Firma"), firma), 0, 0);
     g->addWidget(ortak::alan(QStringLiteral("Çalışma yılı"), yil), 0, 1);

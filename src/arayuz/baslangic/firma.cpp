@@ -35,6 +35,7 @@ YeniFirma::YeniFirma(QWidget* ust) : QDialog(ust) {
     unvan->setPlaceholderText(QStringLiteral("örn. Dorvak Metal Makina Ltd. Şti."));
     vno = new QLineEdit;
     vno->setPlaceholderText(QStringLiteral("10 hane VKN ya da 11 hane TCKN"));
+    ortak::ipucu_sigsin(vno);
     vd = new QLineEdit;
     klasor = new QLineEdit(veri::varsayilan_klasor());
     sec_b = ortak::dugme(QStringLiteral("Seç…"));

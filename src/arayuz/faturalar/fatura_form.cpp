@@ -26,6 +26,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/cariler/cari_form.h"
 #include "arayuz/faturalar/faturalar.h"
+#include "arayuz/ortak/ekran.h"
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tahsilat/odeme_form.h"
@@ -155,6 +156,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     kur->setDeger(Ondalik(1));
     kur_dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
                              QStringLiteral("Fatura tarihindeki TCMB döviz alış kuru"));
+    kur_dugme->setMinimumWidth(kur_dugme->sizeHint().width());
     auto* kur_satir = new QWidget;
     auto* ks = new QHBoxLayout(kur_satir);
     ks->setContentsMargins(0, 0, 0, 0);
@@ -376,6 +378,7 @@ void FaturaForm::_basliklar() {
     no->setPlaceholderText(satis ? QStringLiteral("otomatik: ") +
                                        F::sonraki_numara(v, {}, tarih->iso().left(4))
                                  : QStringLiteral("örn. ABC2026000000123"));
+    ortak::ipucu_sigsin(no);
 
     const bool iptal = durum_ == u"iptal";
     for (QPushButton* d : {kes_b, pdf_b, taslak_b}) d->setEnabled(!iptal);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -57,6 +58,13 @@ void ekrana_sigdir(QWidget* w) {
     p.setX(qBound(alan.left(), p.x(), qMax(alan.left(), alan.right() + 1 - dis.width())));
     p.setY(qBound(alan.top(), p.y(), qMax(alan.top(), alan.bottom() + 1 - dis.height())));
     if (p != w->frameGeometry().topLeft()) w->move(p);
+}
+
+void ipucu_sigsin(QLineEdit* e) {
+    // Frame, text margins and the theme's padding of a line edit.
+    constexpr int PAY = 34;
+    const int g = e->fontMetrics().horizontalAdvance(e->placeholderText()) + PAY;
+    if (g > e->minimumWidth()) e->setMinimumWidth(g);
 }
 
 void ekrana_sigdir_kur() {

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 
+class QLineEdit;
 class QWidget;
 
 namespace ortak {
@@ -15,6 +16,8 @@ inline constexpr QSize CERCEVE_PAYI{12, 40};
 void ekrana_sigdir(QWidget* w);
 // Installs `ekrana_sigdir` for every window the application shows from now on; once.
 void ekrana_sigdir_kur();
+// Widens `e` (never narrows it) so that its whole placeholder shows.
+void ipucu_sigsin(QLineEdit* e);
 // The available geometry of the screen `w` is on (or opens on: its parent's).
 QRect ekran_alani(const QWidget* w);
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -77,10 +78,21 @@ KurGiris::KurGiris(const QString& tur, std::function<QString()> tarih_fn, QWidge
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
+    dugme->setMinimumWidth(dugme->sizeHint().width());
+    uyari = new QLabel;
+    uyari->setObjectName(QStringLiteral("etiket"));
+    uyari->setTextFormat(Qt::PlainText);
+    uyari->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) + u';');
+    uyari->hide();
     l->addWidget(giris, 1);
     l->addWidget(dugme);
+    l->addWidget(uyari);
     connect(giris, &ParaGiris::degisti, this, &KurGiris::degisti);
-    connect(dugme, &QPushButton::clicked, this, [this] { al(); });
+    connect(giris, &QLineEdit::textEdited, uyari, &QWidget::hide);
+    connect(dugme, &QPushButton::clicked, this, [this] {
+        elle_istek_ = son_istek_ + 1;
+        al();
+    });
 }
 
 KurGiris::~KurGiris() {
@@ -151,9 +163,19 @@ void KurGiris::_kur_geldi(quint64 no, const QString& pb, const KurCevabi& c) {
     // The currency changed while the rate was on its way.
     if (pb != para_) return;
     if (!c.kur) {
-        hata(this, c.metin + QStringLiteral("\n\nKuru elle girebilirsiniz."));
+        // Asked for with the button: a box; fetched on its own: a note beside the field,
+        // so that nothing the user types next is taken by a box.
+        if (no == elle_istek_) {
+            uyari->hide();
+            hata(this, c.metin + QStringLiteral("\n\nKuru elle girebilirsiniz."));
+        } else {
+            uyari->setText(QStringLiteral("Kur alınamadı; elle girin."));
+            uyari->setToolTip(duz_ipucu(c.metin));
+            uyari->show();
+        }
         return;
     }
+    uyari->hide();
     giris->setDeger(*c.kur);
     const QString ad = tur_ == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
     giris->setToolTip(
@@ -170,7 +192,8 @@ TarihGiris::TarihGiris(const QString& iso, QWidget* ust) : QDateEdit(ust) {
         setDate(QDate::currentDate());
     else
         setIso(iso);
-    setMinimumWidth(110);
+    // The whole date beside the drop-down arrow.
+    setMinimumWidth(qMax(110, fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 44));
 }
 
 QString TarihGiris::iso() const { return date().toString(QStringLiteral("yyyy-MM-dd")); }

@@ -107,6 +107,8 @@ class KurGiris : public QWidget {
 
     ParaGiris* giris;
     QPushButton* dugme;
+    // Beside the field: why a rate the form fetched by itself did not come (hidden else).
+    QLabel* uyari;
 
     // Fetches still running on worker threads (for tests).
     static int _suren_getirmeler();
@@ -123,6 +125,7 @@ class KurGiris : public QWidget {
     std::function<QString()> tarih_fn_;
     QString para_ = QStringLiteral("TRY");
     quint64 son_istek_ = 0;
+    quint64 elle_istek_ = 0;  // the fetch the user asked for with the button
     std::shared_ptr<Kanal> kanal_;
 };
 

@@ -1,6 +1,7 @@
 // Hooks, slot guard, message boxes, display texts, output folder, opening and printing.
 #include "arayuz/ortak/temel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDate>
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -50,20 +53,77 @@ bool _kabuk_yazdir(const QString& yol) {
 #endif
 }
 
+// The file list of Qt's own file dialog in Turkish: Qt writes its sizes, kinds and
+// dates in the machine's locale and has no Turkish for "Folder".
+class TurkceDosyaListesi : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& i, int rol) const override {
+        const auto* fs = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (rol != Qt::DisplayRole || !fs || i.column() < 1 || i.column() > 3)
+            return QIdentityProxyModel::data(i, rol);
+        const QFileInfo bilgi = fs->fileInfo(mapToSource(i));
+        const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+        switch (i.column()) {
+            case 1:
+                return bilgi.isDir() ? QString() : tr.formattedDataSize(bilgi.size());
+            case 2:
+                if (bilgi.isDir()) return QStringLiteral("Klasör");
+                return bilgi.suffix().isEmpty()
+                           ? QStringLiteral("Dosya")
+                           : bilgi.suffix().toUpper() + QStringLiteral(" dosyası");
+            default:
+                return tr.toString(bilgi.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm"));
+        }
+    }
+    QVariant headerData(int bolum, Qt::Orientation yon, int rol) const override {
+        static const QStringList BASLIKLAR{QStringLiteral("Ad"), QStringLiteral("Boyut"),
+                                           QStringLiteral("Tür"),
+                                           QStringLiteral("Değiştirilme tarihi")};
+        if (yon == Qt::Horizontal && rol == Qt::DisplayRole && bolum >= 0 && bolum < 4)
+            return BASLIKLAR[bolum];
+        return QIdentityProxyModel::headerData(bolum, yon, rol);
+    }
+};
+
+// Qt's own file dialog rather than the desktop's, whose language follows the machine.
+QString _dosya_penceresi(QWidget* ust, const QString& baslik, const QString& yol,
+                         const QString& filtre, QFileDialog::AcceptMode kabul,
+                         QFileDialog::FileMode mod) {
+    QFileDialog d(ust, baslik, QString(), filtre);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(kabul);
+    d.setFileMode(mod);
+    if (mod == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
+    d.setProxyModel(new TurkceDosyaListesi(&d));
+    const QFileInfo bilgi(yol);
+    if (yol.isEmpty() || bilgi.isDir() || mod == QFileDialog::Directory) {
+        d.setDirectory(yol);
+    } else {
+        d.setDirectory(bilgi.absolutePath());
+        d.selectFile(bilgi.fileName());
+    }
+    if (d.exec() != QDialog::Accepted) return {};
+    return d.selectedFiles().value(0);
+}
+
 Kancalar _varsayilan() {
     Kancalar k;
     k.kutu = [](QMessageBox& kutu) { kutu.exec(); };
     k.pencere = [](QDialog& d) { return d.exec(); };
     k.kaydet_yolu = [](QWidget* ust, const QString& baslik, const QString& varsayilan,
                        const QString& filtre) {
-        return QFileDialog::getSaveFileName(ust, baslik, varsayilan, filtre);
+        return _dosya_penceresi(ust, baslik, varsayilan, filtre, QFileDialog::AcceptSave,
+                                QFileDialog::AnyFile);
     };
     k.acilacak_yol = [](QWidget* ust, const QString& baslik, const QString& klasor,
                         const QString& filtre) {
-        return QFileDialog::getOpenFileName(ust, baslik, klasor, filtre);
+        return _dosya_penceresi(ust, baslik, klasor, filtre, QFileDialog::AcceptOpen,
+                                QFileDialog::ExistingFile);
     };
     k.klasor_yolu = [](QWidget* ust, const QString& baslik, const QString& klasor) {
-        return QFileDialog::getExistingDirectory(ust, baslik, klasor);
+        return _dosya_penceresi(ust, baslik, klasor, {}, QFileDialog::AcceptOpen,
+                                QFileDialog::Directory);
     };
     k.url_ac = [](const QUrl& adres) { return QDesktopServices::openUrl(adres); };
     k.kabuk_yazdir = _kabuk_yazdir;
@@ -131,6 +191,8 @@ int pencere_ac(QDialog& d) {
 namespace {
 
 void _kutu_ac(QMessageBox& kutu) {
+    // Plain buttons: an icon theme's pictures on them say nothing.
+    for (QAbstractButton* b : kutu.buttons()) b->setIcon(QIcon());
     auto& f = kancalar().kutu;
     if (f)
         f(kutu);
