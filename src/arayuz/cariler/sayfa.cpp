@@ -114,11 +114,11 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     lay->addLayout(kr);
 
     // Filters.
-    auto* ust = new QHBoxLayout;
-    ust->setSpacing(8);
+    // The row wraps where the window is too narrow for it, so nothing in it is squeezed.
+    auto* ust = new ortak::AkisDuzeni;
     ara = new ortak::AramaKutusu(QStringLiteral("Ünvan, kod, vergi no, telefon…"));
-    // The row must fit the window's default width: the search box and the combos give way.
     ara->setMinimumWidth(150);
+    ortak::ipucu_sigsin(ara);
     connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { yenile(); }));
     ust->addWidget(ara);
     tur = new ortak::Segment({{QString(), QStringLiteral("Tümü")},
@@ -146,7 +146,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     pasif = new QCheckBox(QStringLiteral("Pasifler"));
     connect(pasif, &QCheckBox::toggled, this, ortak::korumali(this, [this] { yenile(); }));
     ust->addWidget(pasif);
-    ust->addStretch();
+    ust->saga_yasla();
     excel_b = ortak::menu_dugmesi(
         QStringLiteral("Excel"),
         {{QStringLiteral("Listeyi Excel'e aktar"),
@@ -228,7 +228,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     auto* al = new QVBoxLayout(alt);
     al->setContentsMargins(0, 8, 0, 0);
     al->setSpacing(6);
-    auto* ab = new QHBoxLayout;
+    auto* ab = new ortak::AkisDuzeni;
     alt_unvan = new KisalanEtiket(QStringLiteral("Cari seçin"));
     alt_unvan->setObjectName(QStringLiteral("bolum"));
     alt_unvan->setTextFormat(Qt::PlainText);
@@ -237,7 +237,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     alt_bakiye->setTextFormat(Qt::PlainText);
     alt_bakiye->setStyleSheet(QStringLiteral("font-weight:700;font-size:11pt;"));
     ab->addWidget(alt_bakiye);
-    ab->addStretch();
+    ab->saga_yasla();
     alt_kalem = new QCheckBox(QStringLiteral("Fatura kalemleri"));
     alt_kalem->setToolTip(QStringLiteral("Her faturanın altında satılan mal / hizmetleri göster"));
     alt_kalem->setChecked(

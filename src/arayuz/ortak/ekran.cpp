@@ -61,9 +61,11 @@ void ekrana_sigdir(QWidget* w) {
 }
 
 void ipucu_sigsin(QLineEdit* e) {
-    // Frame, text margins and the theme's padding of a line edit.
-    constexpr int PAY = 34;
-    const int g = e->fontMetrics().horizontalAdvance(e->placeholderText()) + PAY;
+    // Frame, text margins and the theme's padding of a line edit, and the room of each
+    // icon in it (the search icon, the clear button).
+    constexpr int PAY = 34, SIMGE = 26;
+    const int simgeler = int(e->actions().size()) + (e->isClearButtonEnabled() ? 1 : 0);
+    const int g = e->fontMetrics().horizontalAdvance(e->placeholderText()) + PAY + SIMGE * simgeler;
     if (g > e->minimumWidth()) e->setMinimumWidth(g);
 }
 

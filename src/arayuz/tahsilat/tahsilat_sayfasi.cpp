@@ -51,7 +51,7 @@ QList<Kolon> kayit_kolonlari() {
                   [](const Kayit& r) {
                       return O::etiket(O::SEKILLER, r.metin(QStringLiteral("sekil")));
                   },
-              .genislik = 100},
+              .genislik = 124},  // "Havale / EFT" whole
         Kolon{.baslik = QStringLiteral("Hesap / evrak"),
               .alan =
                   [](const Kayit& r) {
