@@ -504,7 +504,10 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         })();
         EXPECT_EQ(f._satirlar()[2].tutar->text(), QStringLiteral("100,00 ₺"));
         goruntu(QStringLiteral("3_fatura_formu"), &f);
+        // This machine has no PDF viewer.
+        kanca.acma_kabul = false;
         QTest::mouseClick(f.pdf_b, Qt::LeftButton);
+        kanca.acma_kabul = true;
         satis_id = f.fid;
         return f.result();
     };
@@ -522,6 +525,18 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     EXPECT_EQ(fatura::satirlar(v(), satis).value(0).tam("urun_id"), vida);
     const QString fno = sf.metin("no");
     EXPECT_TRUE(fatura::numara_gecerli(fno)) << fno.toStdString();
+    // The toast names the number; the missing viewer was told with the file's place.
+    {
+        QStringList toastlar;
+        for (auto* b : w->findChildren<ortak::Bildirim*>()) toastlar << b->text();
+        EXPECT_TRUE(toastlar.contains(QStringLiteral("Fatura kaydedildi: ") + fno))
+            << toastlar.join('|').toStdString();
+        const QString yer = QDir::toNativeSeparators(klasor + QStringLiteral("/Çıktılar/Faturalar/"));
+        bool dendi = false;
+        for (const auto& k : kanca.kutular)
+            dendi |= k.metin.contains(yer) && k.dugmeler.contains(QStringLiteral("Klasörü aç"));
+        EXPECT_TRUE(dendi) << kutu_metinleri().join('|').toStdString();
+    }
 
     ASSERT_EQ(kanca.acilanlar.size(), 1) << kutu_metinleri().join('|').toStdString();
     {

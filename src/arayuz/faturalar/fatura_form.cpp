@@ -163,6 +163,14 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     ks->setSpacing(4);
     ks->addWidget(kur, 1);
     ks->addWidget(kur_dugme);
+    // Why a rate fetched on its own did not come: beside the field, not in a box.
+    auto* kur_notu = new QLabel;
+    kur_notu->setObjectName(QStringLiteral("kur_notu"));
+    kur_notu->setTextFormat(Qt::PlainText);
+    kur_notu->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) + u';');
+    kur_notu->hide();
+    ks->addWidget(kur_notu);
+    connect(kur, &QLineEdit::textEdited, kur_notu, &QWidget::hide);
     kur_alan = ortak::alan(QStringLiteral("Kur (1 döviz = TL)"), kur_satir);
     kur_alan->hide();
     izgara->addWidget(kur_alan, 1, 4);
@@ -275,7 +283,10 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
             [this](const QVariant& k, const QString& m, quint64 n) {
                 ortak::dene(this, [&] { _kur_geldi(k, m, n); });
             });
-    connect(kur_dugme, &QPushButton::clicked, this, ortak::korumali(this, [this] { _kur_al(); }));
+    connect(kur_dugme, &QPushButton::clicked, this, ortak::korumali(this, [this] {
+                _kur_al();
+                kur_dugme->setProperty("elle", QVariant::fromValue(_kur_istek));
+            }));
     connect(para, &QComboBox::currentTextChanged, this,
             [this](const QString& p) { ortak::dene(this, [&] { _para_degisti(p); }); });
     connect(cari, &ortak::CariSecici::cari_degisti, this,
@@ -697,10 +708,20 @@ void FaturaForm::_kur_geldi(const QVariant& k, const QString& m, quint64 istek) 
     kur_dugme->setText(QStringLiteral("TCMB"));
     // The currency or the date changed while the rate was on its way.
     if (_kur_istek_para != para->currentText() || _kur_istek_tarih != tarih->iso()) return;
+    auto* kur_notu = findChild<QLabel*>(QStringLiteral("kur_notu"));
     if (!k.isValid() || k.isNull()) {
-        ortak::hata(this, m + QStringLiteral("\n\nKuru elle girebilirsiniz."));
+        // Asked for with the button: a box; fetched on its own: the note.
+        if (kur_dugme->property("elle").toULongLong() == istek || !kur_notu) {
+            if (kur_notu) kur_notu->hide();
+            ortak::hata(this, m + QStringLiteral("\n\nKuru elle girebilirsiniz."));
+        } else {
+            kur_notu->setText(QStringLiteral("Kur alınamadı; elle girin."));
+            kur_notu->setToolTip(ortak::duz_ipucu(m));
+            kur_notu->show();
+        }
         return;
     }
+    if (kur_notu) kur_notu->hide();
     kur->setDeger(k.value<Ondalik>());
     kur->setToolTip(ortak::duz_ipucu(QStringLiteral("TCMB döviz alış kuru (") + m + u')'));
     _hesapla();
