@@ -96,6 +96,8 @@ QString _dosya_penceresi(QWidget* ust, const QString& baslik, const QString& yol
     d.setFileMode(mod);
     if (mod == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
     d.setProxyModel(new TurkceDosyaListesi(&d));
+    // Room for the whole date column; a smaller screen shrinks it again.
+    d.resize(d.sizeHint().expandedTo(QSize(820, 500)));
     const QFileInfo bilgi(yol);
     if (yol.isEmpty() || bilgi.isDir() || mod == QFileDialog::Directory) {
         d.setDirectory(yol);
