@@ -92,8 +92,9 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     lay->setSpacing(12);
 
     // Cards.
-    auto* kr = new QHBoxLayout;
-    kr->setSpacing(12);
+    // The cards share the row; on a narrow screen they go on two lines rather than cut
+    // their amounts.
+    auto* kr = new ortak::AkisDuzeni(nullptr, 12, 12);
     k_alacak = new ortak::Kart(QStringLiteral("Toplam alacak"), QStringLiteral("cari"), T::VURGU,
                                nullptr, QStringLiteral("mavi"));
     k_borc = new ortak::Kart(QStringLiteral("Toplam borcumuz"), QStringLiteral("cari"), T::VURGU,

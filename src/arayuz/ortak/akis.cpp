@@ -97,14 +97,37 @@ int AkisDuzeni::_diz(const QRect& r, bool uygula) const {
     int y = alan.y();
     for (const Satir& st : satirlar) {
         if (uygula) {
-            // The line's spare room goes before its first right-aligned item.
-            const int bos = qMax(0, alan.width() - st.genislik);
+            // The line's spare room goes to its items that grow sideways (a search box,
+            // cards), shared out; else before its first right-aligned item.
+            int bos = qMax(0, alan.width() - st.genislik);
+            int buyuyen = 0;
+            for (int i : st.ogeler)
+                if (ogeler_[i]->expandingDirections() & Qt::Horizontal) ++buyuyen;
+            // A line of growing items only (a row of cards): equal widths and heights
+            // where each still gets its own width.
+            int esit = 0;
+            if (buyuyen > 0 && buyuyen == st.ogeler.size()) {
+                const int n = int(st.ogeler.size());
+                esit = (alan.width() - yatay_ * (n - 1)) / n;
+                for (int i : st.ogeler)
+                    if (_olcu(ogeler_[i], alan.width()).width() > esit) esit = 0;
+            }
             int x = alan.x();
             for (int i : st.ogeler) {
                 QLayoutItem* o = ogeler_[i];
-                if (i == sag_bas_ || (sag_bas_ >= 0 && i > sag_bas_ && i == st.ogeler.first()))
+                QSize s = _olcu(o, alan.width());
+                if (esit > 0) {
+                    s = QSize(esit, st.yukseklik);
+                } else if (buyuyen > 0 && (o->expandingDirections() & Qt::Horizontal)) {
+                    const int pay = bos / buyuyen;
+                    s.setWidth(s.width() + pay);
+                    bos -= pay;
+                    --buyuyen;
+                } else if (buyuyen == 0 &&
+                           (i == sag_bas_ || (sag_bas_ >= 0 && i > sag_bas_ && i == st.ogeler.first()))) {
                     x += bos;
-                const QSize s = _olcu(o, alan.width());
+                    bos = 0;
+                }
                 o->setGeometry(QRect(QPoint(x, y + (st.yukseklik - s.height()) / 2), s));
                 x += s.width() + yatay_;
             }
