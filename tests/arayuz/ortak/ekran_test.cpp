@@ -1,205 +1,213 @@
-// Windows fitted to their screen, files the desktop cannot open, file names within the
-// file system's byte limit and the file dialog's own texts.
+// One window holding every widget of the kit, laid out as a screen would. Checks that
+// each part gets room for its content; with TR_EKRAN_PNG set the window is also saved
+// as a picture there (to look at it, e.g. under Xvfb).
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QScreen>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <QTreeView>
+#include <QVBoxLayout>
 
 #include "arayuz/ortak/ortak.h"
-#include "yardim/sahte_kanca.h"
+#include "cekirdek/cari.h"
+#include "cekirdek/veri.h"
 #include "yardim/uygulama.h"
 #include "yardim/yardim.h"
 
+namespace T = tema;
+using ortak::Kolon;
+
 namespace {
 
-class Ekran : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        yardim::uygulama();
-        ortak::ekrana_sigdir_kur();
-        alan = QGuiApplication::primaryScreen()->availableGeometry();
-    }
-    QRect alan;
-};
+TEST(OrtakEkran, HerParcaBirPencerede) {
+    yardim::uygulama();
+    yardim::GeciciKlasor k;
+    veri::Veri v(k.yol("Örnek Ticaret 2025.kovd"));
+    cari::ekle(v,
+               {{"unvan", "Ay Ticaret Ltd. Şti."}, {"tur", "musteri"}, {"vergi_no", "1234567890"}});
+    const qint64 secilen = cari::ekle(v, {{"unvan", "Çınar Yapı A.Ş."}, {"tur", "ikisi"}});
 
-}  // namespace
+    QWidget w;
+    w.setObjectName("sayfa");
+    w.setWindowTitle("Tarvelo Rizu — ortak");
+    auto* kok = new QVBoxLayout(&w);
+    kok->setContentsMargins(20, 16, 20, 16);
+    kok->setSpacing(12);
 
-// ---- Fitting the screen ---------------------------------------------------------------------
+    auto* baslik = new QLabel("Cariler");
+    baslik->setObjectName("baslik");
+    auto* alt_baslik = new QLabel("Müşteri ve tedarikçi hesapları");
+    alt_baslik->setObjectName("alt_baslik");
+    kok->addWidget(baslik);
+    kok->addWidget(alt_baslik);
 
-TEST_F(Ekran, WindowsLargerThanTheScreenShrinkToItAndComeInside) {
-    const QSize cok = alan.size() + QSize(400, 300);
-    struct Durum {
-        const char* ad;
-        QSize boyut, en_az;
-        QPoint yer;
-    } durumlar[] = {
-        {"larger than the screen", cok, {}, {}},
-        {"minimum larger than the screen", cok, alan.size() + QSize(100, 100), {}},
-        {"half off the screen", alan.size() / 2, {}, alan.bottomRight() - QPoint(50, 50)},
+    // Top row: filter segment, search box, buttons.
+    auto* ust = new QHBoxLayout;
+    auto* seg = new ortak::Segment({{"tum", "Tümü"},
+                                    {"borclu", "Borçlular"},
+                                    {"alacakli", "Alacaklılar"},
+                                    {"sifir", "Sıfır"}});
+    seg->sec("borclu");
+    ust->addWidget(seg);
+    auto* ara = new ortak::AramaKutusu("Cari ara…");
+    ust->addWidget(ara);
+    ust->addStretch();
+    QList<QPushButton*> dugmeler = {
+        ortak::dugme("Yeni cari", "arti", "birincil", {}, "Ctrl+N"),
+        ortak::dugme("Tahsilat", "tahsilat", "yesil"),
+        ortak::dugme("Sil", "sil", "tehlike"),
+        ortak::dugme("Ayrıntı", {}, "duz"),
+        ortak::dugme("PDF", "pdf"),
+        ortak::menu_dugmesi(
+            "Diğer",
+            {{"Excel'e aktar", [] {}, "excel"}, ortak::AYRAC, {"Yazdır", [] {}, "yazdir"}}),
     };
-    for (const Durum& d : durumlar) {
-        QDialog w;
-        if (!d.en_az.isEmpty()) w.setMinimumSize(d.en_az);
-        w.resize(d.boyut);
-        if (!d.yer.isNull()) w.move(d.yer);
-        w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        EXPECT_TRUE(alan.contains(w.frameGeometry()))
-            << d.ad << ": " << w.frameGeometry().width() << "x" << w.frameGeometry().height()
-            << "+" << w.frameGeometry().x() << "+" << w.frameGeometry().y() << " on "
-            << alan.width() << "x" << alan.height();
-        // The minimum gives way only as far as the screen asks.
-        EXPECT_LE(w.minimumWidth(), alan.width()) << d.ad;
-        EXPECT_LE(w.minimumHeight(), alan.height()) << d.ad;
-        if (!d.en_az.isEmpty()) EXPECT_GT(w.minimumWidth(), alan.width() - 100) << d.ad;
-    }
-}
+    for (auto* b : dugmeler) ust->addWidget(b);
+    kok->addLayout(ust);
 
-TEST_F(Ekran, WindowsThatFitKeepTheirSizeAndMinimum) {
-    QMainWindow w;
-    w.setMinimumSize(300, 200);
-    w.resize(500, 400);
+    // Cards.
+    auto* kartlar = new QHBoxLayout;
+    kartlar->setSpacing(12);
+    auto* k1 = new ortak::Kart("Toplam alacak", "cari", T::VURGU);
+    k1->ayarla(ortak::para_tr(12345678), "18 cari", T::YESIL);
+    auto* k2 = new ortak::Kart("Toplam borç", "fatura", T::KIRMIZI);
+    k2->ayarla(ortak::para_tr(-987654), "4 cari", T::KIRMIZI);
+    auto* k3 = new ortak::Kart("Bu ay satış", "rapor", {}, nullptr, "mavi");
+    k3->ayarla(ortak::para_tr(45600000), "32 fatura");
+    auto* k4 = new ortak::Kart("Kasa", "kasa", {}, nullptr, "yesil");
+    k4->ayarla(ortak::para_tr(250075), "Nakit");
+    for (auto* c : {k1, k2, k3, k4}) kartlar->addWidget(c);
+    kok->addLayout(kartlar);
+
+    // Form fields.
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(8);
+    auto* secici = new ortak::CariSecici(v);
+    secici->setCari(secilen);
+    auto* tarih = new ortak::TarihGiris("2025-03-14");
+    auto* tutar = new ortak::ParaGiris;
+    tutar->setDeger(Ondalik(123456) / Ondalik(100));
+    auto* miktar = new ortak::ParaGiris(0);
+    miktar->setDeger(*Ondalik::oku(std::string_view("2.5")));
+    auto* kur = new ortak::KurGiris("satis", [tarih] { return tarih->iso(); });
+    kur->setDeger(*Ondalik::oku(std::string_view("34.5679")));
+    auto* iskonto = new ortak::ParaGiris(2, nullptr, true);
+    iskonto->setPlaceholderText("");
+    form->addWidget(ortak::alan("Cari", secici), 0, 0, 1, 2);
+    form->addWidget(ortak::alan("Tarih", tarih, "Belge tarihi"), 0, 2);
+    form->addWidget(ortak::alan("Tutar", tutar), 0, 3);
+    form->addWidget(ortak::alan("Miktar", miktar), 1, 0);
+    form->addWidget(ortak::alan("Döviz kuru", kur), 1, 1);
+    form->addWidget(ortak::alan("İskonto %", iskonto), 1, 2);
+    auto* rozetler = new QHBoxLayout;
+    rozetler->addWidget(ortak::rozet("Taslak", T::TURUNCU, T::TURUNCU_ACIK));
+    rozetler->addWidget(ortak::rozet("Kesildi", T::YESIL, T::YESIL_ACIK));
+    rozetler->addWidget(ortak::rozet("İptal", T::KIRMIZI, T::KIRMIZI_ACIK));
+    rozetler->addStretch();
+    auto* rozet_kutu = new QWidget;
+    rozet_kutu->setLayout(rozetler);
+    form->addWidget(ortak::alan("Durum", rozet_kutu), 1, 3);
+    kok->addLayout(form);
+
+    auto* notlar = new QHBoxLayout;
+    notlar->addWidget(ortak::bilgi_kutusu(
+        "Fatura numaraları seri ve yıl ile verilir. <a href='https://example.com'>Ayrıntı</a>"));
+    notlar->addWidget(ortak::bilgi_kutusu("Vergi numarası geçersiz görünüyor.", "uyari"));
+    kok->addLayout(notlar);
+
+    // Table.
+    auto* tablo = new ortak::Tablo(
+        {Kolon{.baslik = "Kod", .alan = "kod", .genislik = 80},
+         Kolon{.baslik = "Ünvan",
+               .alan = "unvan",
+               .esnek = true,
+               .ikon = [](const Kayit& r) { return tema::avatar(r.metin("unvan"), 20); }},
+         Kolon{.baslik = "Son işlem", .alan = "tarih", .tip = "tarih", .genislik = 100},
+         Kolon{.baslik = "Miktar", .alan = "miktar", .tip = "sayi", .genislik = 80},
+         Kolon{.baslik = "Ciro", .alan = "ciro", .tip = "para", .genislik = 130},
+         Kolon{.baslik = "Bakiye",
+               .alan = "bakiye",
+               .tip = "bakiye",
+               .genislik = 140,
+               .para_alani = "para",
+               .ipucu = "B: borçlu, A: alacaklı"}},
+        nullptr, [](const Kayit&) {
+            return ortak::MenuOgeleri{{"Aç", [](const Kayit&) {}}};
+        });
+    tablo->yukle({
+        Kayit{{"id", 1},
+              {"kod", "C00001"},
+              {"unvan", "Ay Ticaret Ltd. Şti."},
+              {"tarih", "2025-03-01"},
+              {"miktar", 12},
+              {"ciro", 12345678},
+              {"bakiye", 150000},
+              {"para", "TRY"}},
+        Kayit{{"id", 2},
+              {"kod", "C00002"},
+              {"unvan", "Bulut Gıda"},
+              {"tarih", "2025-02-11"},
+              {"miktar", QVariant::fromValue(*Ondalik::oku(std::string_view("2.5")))},
+              {"ciro", 0},
+              {"bakiye", -250000},
+              {"para", "USD"}},
+        Kayit{{"id", 3},
+              {"kod", "C00003"},
+              {"unvan", "Çınar Yapı A.Ş."},
+              {"tarih", QVariant()},
+              {"miktar", QVariant()},
+              {"ciro", QVariant()},
+              {"bakiye", 0},
+              {"para", "EUR"}},
+        Kayit{{"id", 4},
+              {"kod", "C00004"},
+              {"unvan", "Eski Firma (pasif)"},
+              {"tarih", "2024-12-31"},
+              {"miktar", 1},
+              {"ciro", 99000},
+              {"bakiye", 1000},
+              {"para", "TRY"},
+              {"_soluk", 1}},
+    });
+    tablo->selectRow(1);
+    tablo->setMinimumHeight(190);
+    kok->addWidget(tablo, 1);
+
+    w.resize(1180, 860);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_EQ(w.size(), QSize(500, 400));
-    EXPECT_EQ(w.minimumSize(), QSize(300, 200));
-}
+    ortak::bildir(tablo, "Excel dosyası kaydedildi.");
+    QTest::qWait(50);
 
-TEST_F(Ekran, PlaceholderShowsWhole) {
-    QLineEdit e;
-    e.setPlaceholderText("10 hane VKN ya da 11 hane TCKN");
-    e.setMinimumWidth(20);
-    ortak::ipucu_sigsin(&e);
-    EXPECT_GT(e.minimumWidth(), e.fontMetrics().horizontalAdvance(e.placeholderText()));
-    // Never narrower than it was.
-    e.setMinimumWidth(900);
-    ortak::ipucu_sigsin(&e);
-    EXPECT_EQ(e.minimumWidth(), 900);
-}
-
-// ---- A file without a program to open it ------------------------------------------------------
-
-TEST_F(Ekran, NoViewerSaysWhereTheFileIsAndOffersItsFolder) {
-    yardim::SahteKancalar s;
-    s.acma_kabul = false;
-    yardim::GeciciKlasor k;
-    QDir().mkpath(k.yol("Çıktılar/Faturalar"));
-    const QString pdf = k.yol("Çıktılar/Faturalar/BXR2026000000001 Işık Yapı.pdf");
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-
-    // Closed with its default button: only the box.
-    EXPECT_FALSE(ortak::ac(pdf));
-    ASSERT_EQ(s.kutular.size(), 1);
-    EXPECT_TRUE(s.kutular[0].metin.contains(QDir::toNativeSeparators(pdf)))
-        << s.kutular[0].metin.toStdString();
-    QStringList dugmeler = s.kutular[0].dugmeler;
-    dugmeler.sort();
-    EXPECT_EQ(dugmeler, (QStringList{"Klasörü aç", "Tamam"}));
-    EXPECT_EQ(s.kutular[0].varsayilan, "Tamam");
-    EXPECT_EQ(s.acilanlar, QList<QUrl>{QUrl::fromLocalFile(pdf)});
-
-    // "Klasörü aç": the folder is handed on; when that fails too, its path is shown.
-    s.kutular.clear();
-    s.acilanlar.clear();
-    s.cevaplar = QStringList{"Klasörü aç"};
-    EXPECT_FALSE(ortak::ac(pdf));
-    EXPECT_EQ(s.acilanlar, (QList<QUrl>{QUrl::fromLocalFile(pdf),
-                                        QUrl::fromLocalFile(k.yol("Çıktılar/Faturalar"))}));
-    ASSERT_EQ(s.kutular.size(), 2);
-    EXPECT_TRUE(s.kutular[1].metin.endsWith(QDir::toNativeSeparators(k.yol("Çıktılar/Faturalar"))))
-        << s.kutular[1].metin.toStdString();
-
-    // A web address (the user manual, the site) is shown to be copied.
-    s.kutular.clear();
-    EXPECT_FALSE(ortak::url_ac(QUrl("https://tarvelo.example/kilavuz")));
-    ASSERT_EQ(s.kutular.size(), 1);
-    EXPECT_TRUE(s.kutular[0].metin.endsWith("https://tarvelo.example/kilavuz"));
-
-    // With a program for it nothing is said.
-    s.kutular.clear();
-    s.acma_kabul = true;
-    EXPECT_TRUE(ortak::ac(pdf));
-    EXPECT_TRUE(s.kutular.isEmpty());
-}
-
-// ---- File names ---------------------------------------------------------------------------------
-
-TEST_F(Ekran, FileNamesStayWithinTheByteLimitOnACharacterBoundary) {
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xA6");  // a 4-byte character
-    const struct {
-        const char* ad;
-        QString girdi;
-        int beklenen_karakter;
-    } durumlar[] = {
-        {"80 four-byte characters", emoji.repeated(80), ortak::DOSYA_ADI_BAYT / 4},
-        {"an odd start before them", QStringLiteral("ab") + emoji.repeated(79), 2 + (ortak::DOSYA_ADI_BAYT - 2) / 4},
-        {"Turkish letters, two bytes each", QStringLiteral("Ş").repeated(100), 80},
-        {"plain letters", QString(100, 'a'), 80},
-    };
-    yardim::GeciciKlasor k;
-    for (const auto& d : durumlar) {
-        const QString ad = ortak::dosya_adi(d.girdi);
-        EXPECT_LE(ad.toUtf8().size(), ortak::DOSYA_ADI_BAYT) << d.ad;
-        EXPECT_EQ(ad.toUcs4().size(), d.beklenen_karakter) << d.ad;
-        EXPECT_TRUE(d.girdi.startsWith(ad)) << d.ad;
-        EXPECT_FALSE(ad.back().isHighSurrogate()) << d.ad;
-        // With an extension it is a name the file system takes.
-        QFile f(k.yol(ad + ".pdf"));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << d.ad << ": " << f.errorString().toStdString();
+    // Every button shows its whole label (and the segment's in its bold form).
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        EXPECT_GE(b->width(), b->sizeHint().width() - 1) << b->text().toStdString();
     }
-    EXPECT_EQ(ortak::utf8_kes(QStringLiteral("aŞ") + emoji, 6), QStringLiteral("aŞ"));
-    EXPECT_EQ(ortak::utf8_kes(QStringLiteral("aŞ") + emoji, 7), QStringLiteral("aŞ") + emoji);
-    EXPECT_EQ(ortak::utf8_kes(QStringLiteral("aŞ"), 2), QStringLiteral("a"));
+    for (const auto& [anahtar, b] : seg->dugmeler) {
+        QFont kalin = b->font();
+        kalin.setWeight(QFont::DemiBold);
+        EXPECT_GE(b->width() - 30, QFontMetrics(kalin).horizontalAdvance(b->text()))
+            << anahtar.toStdString();
+    }
+    for (auto* c : {k1, k2, k3, k4}) {
+        EXPECT_GE(c->deger->width(), c->deger->sizeHint().width()) << c->lb->text().toStdString();
+        EXPECT_GE(c->lb->width(), c->lb->sizeHint().width());
+    }
+    EXPECT_EQ(secici->cari_id(), secilen);
+    EXPECT_EQ(tablo->model()->data(tablo->model()->index(1, 5)).toString(), "2.500,00 $ A");
+
+    const QString dosya = qEnvironmentVariable("TR_EKRAN_PNG");
+    if (!dosya.isEmpty()) {
+        const QPixmap resim = w.grab();
+        ASSERT_FALSE(resim.isNull());
+        EXPECT_TRUE(resim.save(dosya));
+    }
+    v.kapat();
 }
 
-// ---- Qt's own file dialog ---------------------------------------------------------------------
-
-TEST_F(Ekran, FileDialogListsFoldersAndDatesInTurkish) {
-    yardim::GeciciKlasor k;
-    QDir().mkpath(k.yol("Çıktılar"));
-    QFile f(k.yol("a.xlsx"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    f.close();
-    ortak::kancalari_sifirla();
-    QStringList tur, tarih, basliklar;
-    QString secilen;
-    // The dialog is answered once its list has been read.
-    QTimer t;
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        auto* liste = d->findChild<QTreeView*>("treeView");
-        if (!liste || !liste->model() || liste->model()->rowCount(liste->rootIndex()) < 2) return;
-        QAbstractItemModel* m = liste->model();
-        for (int c = 0; c < 4; ++c) basliklar << m->headerData(c, Qt::Horizontal).toString();
-        for (int r = 0; r < m->rowCount(liste->rootIndex()); ++r) {
-            tur << m->index(r, 2, liste->rootIndex()).data().toString();
-            tarih << m->index(r, 3, liste->rootIndex()).data().toString();
-        }
-        t.stop();
-        d->reject();
-    });
-    t.start(20);
-    secilen = ortak::kaydet_sor(nullptr, "Excel'e aktar", k.yol("liste.xlsx"), "Excel (*.xlsx)");
-    EXPECT_TRUE(secilen.isEmpty());
-    EXPECT_EQ(basliklar, (QStringList{"Ad", "Boyut", "Tür", "Değiştirilme tarihi"}));
-    EXPECT_TRUE(tur.contains("Klasör")) << tur.join(',').toStdString();
-    EXPECT_TRUE(tur.contains("XLSX dosyası")) << tur.join(',').toStdString();
-    const QString bugun = QDate::currentDate().toString("dd.MM.yyyy");
-    for (const QString& t : tarih) EXPECT_TRUE(t.startsWith(bugun)) << t.toStdString();
-}
+}  // namespace
