@@ -14,13 +14,14 @@ if ((${#eksik[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${eksik[@]}"
 fi
+. ./is_sayisi.sh
 YAPI=${YAPI:-build/fuzz}
 TUR=${TUR:-20000}
 CC=clang CXX=clang++ cmake -S . -B "$YAPI" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTR_SANITIZE=ON -DTR_TESTS=OFF -DTR_FUZZ=ON
 hedefler=()
 for f in fuzz/*_fuzz.cpp; do hedefler+=("$(basename "$f" .cpp)"); done
-cmake --build "$YAPI" -j "$(nproc)" --target "${hedefler[@]}"
+derle "$YAPI" --target "${hedefler[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 for ad in "${hedefler[@]}"; do
   derlem=$(mktemp -d)

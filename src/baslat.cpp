@@ -15,6 +15,8 @@
 #include <QLocale>
 #include <QPointer>
 #include <QWidget>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -76,6 +78,28 @@ QString _acilacak(const QStringList& dosyalar, const QString& acik_yol) {
 
 void _hata_kancasi(std::exception_ptr hata) { destek::beklenmeyen(hata); }
 
+QString _devir_mesaji(bool dosya_var) {
+    return QStringLiteral("Tarvelo Rizu bu kullanıcı için zaten açık; açık olan pencere öne "
+                          "getirildi") +
+           (dosya_var ? QStringLiteral(" ve dosya ona iletildi.") : QStringLiteral(".")) +
+           QStringLiteral("\n\nPencereyi göremiyorsanız program başka bir ekranda ya da oturumda "
+                          "açıktır: oradan kullanın ya da kapatıp yeniden başlatın.");
+}
+
+void _calisma_klasoru() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    // What Qt would fall back to, made here with the rights it asks for.
+    const QByteArray yol = QFile::encodeName(QDir::tempPath()) + "/runtime-" +
+                           QByteArray::number(qulonglong(::getuid()));
+    if (::mkdir(yol.constData(), 0700) != 0 && errno != EEXIST) return;
+    struct stat st {};
+    if (::lstat(yol.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return;
+    if ((st.st_mode & 0777) != 0700 && ::chmod(yol.constData(), 0700) != 0) return;
+    qputenv("XDG_RUNTIME_DIR", yol);
+#endif
+}
+
 bool turkce_ceviri(QCoreApplication& app) {
     // Qt's own texts (standard buttons, file dialogs) in Turkish.
     auto* c = new QTranslator(&app);
@@ -128,6 +152,7 @@ void _yalniz_sahibi() {
 }
 
 int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
+    _calisma_klasoru();
     _yalniz_sahibi();
     // The error log first; without it the program does not start.
     {
@@ -151,10 +176,16 @@ int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
         QPointer<QWidget> pencere;
         // A running copy takes the files over and this one ends; otherwise this
         // copy listens from now on, so later starts are heard at the start screen too.
-        if (tek_kopya::ilet_veya_dinle(PROGRAM, _mevcut_dosyalar(argumanlar), [&](const QStringList& d) {
+        const QStringList iletilen = _mevcut_dosyalar(argumanlar);
+        if (tek_kopya::ilet_veya_dinle(PROGRAM, iletilen, [&](const QStringList& d) {
                 if (ekranlar.dosya_geldi) ekranlar.dosya_geldi(pencere, d);
-            }))
+            })) {
+            // Never silently: the running copy may be on another display.
+            const QString m = _devir_mesaji(!iletilen.isEmpty());
+            fprintf(stderr, "%s\n", m.toLocal8Bit().constData());
+            if (ekranlar.devredildi) ekranlar.devredildi(m);
             return 0;
+        }
         struct Dinleme {
             ~Dinleme() { tek_kopya::_sifirla(); }
         } dinleme;

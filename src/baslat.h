@@ -36,7 +36,16 @@ struct Ekranlar {
     std::function<void(QWidget* w)> basladi;
     // A later start handed over files while `w` (null before the main window) runs.
     std::function<void(QWidget* w, const QStringList& dosyalar)> dosya_geldi;
+    // This start found a running copy and handed over to it: tells the user so
+    // (the message is also written to the standard error).
+    std::function<void(const QString& mesaj)> devredildi;
 };
+
+// The user's message when a start hands over to a running copy.
+QString _devir_mesaji(bool dosya_var);
+// Sets up a private runtime folder when XDG_RUNTIME_DIR is missing (POSIX other than
+// macOS), so Qt finds one without a warning.
+void _calisma_klasoru();
 
 // The whole start-up; returns the exit code.
 int calistir(int argc, char** argv, const Ekranlar& ekranlar);

@@ -52,5 +52,6 @@ int main(int argc, char** argv) {
         w->guncelleme_baslat();
     };
     e.dosya_geldi = dosya_geldi;
+    e.devredildi = [](const QString& m) { ortak::bilgi(nullptr, m); };
     return baslat::calistir(argc, argv, e);
 }

@@ -2,6 +2,8 @@
 // blocks the document heads are built from.
 #include "cekirdek/belgeler.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QImage>
 #include <QMutex>
@@ -96,6 +98,18 @@ QString _tarih(const QVariant& t) {
 }
 
 QString _tutar(qint64 k) { return para::bicim(para::tutar(k)); }
+
+QString _noktali(const QStringList& parcalar) {
+    QStringList l;
+    for (const QString& p : parcalar)
+        if (!p.isEmpty()) l << p;
+    return l.join(QStringLiteral("  ·  "));
+}
+
+QString _oran(const QVariant& d) {
+    const Ondalik o = para::dec(d);
+    return para::bicim(o, std::clamp(o.sadelestir().basamak(), 2, 4));
+}
 
 QString _bugun(const QString& bugun_) { return bugun_.isEmpty() ? veri::bugun() : bugun_; }
 

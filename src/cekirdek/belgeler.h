@@ -68,6 +68,11 @@ QString _e(const QVariant& s);
 QString _tarih(const QVariant& t);
 // An amount in kuruş without a currency sign: 123456 -> 1.234,56.
 QString _tutar(qint64 k);
+// A rate with the places it was computed with, at least 2 and at most 4:
+// 10 -> 10,00, 7,5 -> 7,50, 7,1234 -> 7,1234.
+QString _oran(const QVariant& d);
+// The non-empty parts joined by "  ·  ": an empty company title leaves no bare dot.
+QString _noktali(const QStringList& parcalar);
 // Today's ISO date unless `bugun_` gives one.
 QString _bugun(const QString& bugun_);
 // Text width: page width less both side margins (182 mm, landscape 269 mm).

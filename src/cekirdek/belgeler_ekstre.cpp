@@ -41,7 +41,7 @@ pdf::TabloP _kalem_tablo(const Kayit& r, const Stiller& st, double gen) {
         if (!_e(s.deger("aciklama")).isEmpty())
             m += QStringLiteral(" — ") + _e(s.deger("aciklama"));
         if (s.tam("iskonto") != 0)
-            m += QStringLiteral(" (isk. %") + para::bicim(para::dec(s.deger("iskonto_oran")), 2) +
+            m += QStringLiteral(" (isk. %") + _oran(s.deger("iskonto_oran")) +
                  ')';
         if (s.tam("kdv_oran") != 0)
             m += QStringLiteral(" (KDV %") + QString::number(s.tam("kdv_oran")) + ')';
@@ -200,7 +200,7 @@ QString ekstre_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QString&
                   st["k"]);
 
     const QString alt =
-        v.firma().metin("unvan") + QStringLiteral("  ·  Cari ekstre: ") + c.metin("unvan");
+        _noktali({v.firma().metin("unvan"), QStringLiteral("Cari ekstre: ") + c.metin("unvan")});
     return _yaz(_doc(QStringLiteral("Ekstre ") + c.metin("unvan")), hikaye, yol, alt);
 }
 

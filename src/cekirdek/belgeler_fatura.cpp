@@ -103,14 +103,16 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
                                      [](const Kayit& s) { return s.tam("tevkifat") != 0; });
     QStringList basliklar{"#", "Mal / Hizmet", "Miktar", "Birim Fiyat"};
     QList<double> gen{pdf::mm(8), 0, pdf::mm(20), pdf::mm(24)};
+    // The rate columns are wide enough for their titles on one line and a rate of four
+    // places; the description gives the room.
     if (isk_var) {
         basliklar << QStringLiteral("İsk. %");
-        gen << pdf::mm(13);
+        gen << pdf::mm(16);
     }
     basliklar << "KDV %"
               << "KDV"
               << "Tutar";
-    gen << pdf::mm(12) << pdf::mm(22) << pdf::mm(26);
+    gen << pdf::mm(17) << pdf::mm(22) << pdf::mm(26);
     double sabit = 0;
     for (double g : gen) sabit += g;
     gen[1] = W - sabit;
@@ -130,7 +132,7 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
         r << pdf::Bloklar{pdf::paragraf(fiyat_metin(s.deger("fiyat")), st["sag"])};
         if (isk_var)
             r << pdf::Bloklar{pdf::paragraf(s.tam("iskonto") != 0
-                                                ? para::bicim(para::dec(s.deger("iskonto_oran")), 2)
+                                                ? _oran(s.deger("iskonto_oran"))
                                                 : QString(),
                                             st["sag"])};
         r << pdf::Bloklar{
@@ -204,9 +206,8 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
                               kalemler,
                               pdf::bosluk(pdf::mm(4)),
                               pdf::bir_arada({alt})};
-    const QString alt_yazi = firma.metin("unvan") + QStringLiteral("  ·  ") +
-                             (no.isEmpty() ? QStringLiteral("Taslak") : no) +
-                             QStringLiteral("  ·  ") + YAZAR;
+    const QString alt_yazi =
+        _noktali({firma.metin("unvan"), no.isEmpty() ? QStringLiteral("Taslak") : no, YAZAR});
     return _yaz(_doc(QStringLiteral("Fatura ") + no, false), hikaye, yol, alt_yazi);
 }
 

@@ -136,8 +136,7 @@ QString yaslandirma_pdf(veri::Veri& v, const QString& yol, const QString& yon,
         QStringLiteral(" YAŞLANDIRMA RAPORU");
     const pdf::Bloklar hikaye{
         pdf::paragraf(baslik, st["baslik"]),
-        pdf::paragraf(_e(v.firma().deger("unvan")) + QStringLiteral("  ·  ") + _tarih(bugun),
-                      st["k"]),
+        pdf::paragraf(_noktali({_e(v.firma().deger("unvan")), _tarih(bugun)}), st["k"]),
         pdf::bosluk(pdf::mm(4)), t};
     return _yaz(_doc(QStringLiteral("Yaşlandırma"), true), hikaye, yol, YAZAR);
 }

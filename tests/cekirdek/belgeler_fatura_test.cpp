@@ -67,7 +67,7 @@ TEST_F(FaturaBelge, IssuedSalesInvoiceWithEveryPart) {
     EXPECT_FALSE(m.contains("TL karşılığı"));
     EXPECT_FALSE(m.contains("PROFORMA"));
     // Lines: discount column present, code before the name, note under it.
-    SIRALI(m, "# Mal / Hizmet Miktar Birim Fiyat İsk. KDV KDV Tutar\n% %\n",
+    SIRALI(m, "# Mal / Hizmet Miktar Birim Fiyat İsk. % KDV % KDV Tutar\n",
            "1 U-001 Çelik profil 2,5 Kg 12,50 10,00 %20 5,62 28,12\n", "40x40 galvaniz\n",
            "2 Montaj hizmeti 1 Saat 1.000,00 %10 100,00 1.000,00\n");
     // Totals: the highest VAT rate first, each with its base when there are several.
@@ -202,7 +202,7 @@ TEST_F(FaturaBelge, NoNamedLinesGivesZeroTotals) {
     const qint64 fid = fatura({}, {satir("Kalem", "1", "100", 20)}, "taslak");
     v->yaz("UPDATE fatura_satir SET ad='   ' WHERE fatura_id=?", {fid});
     const QString m = metin(yaz(fid));
-    SIRALI(m, "# Mal / Hizmet Miktar Birim Fiyat KDV KDV Tutar\n%\n", "Mal / hizmet toplamı 0,00 ₺",
+    SIRALI(m, "# Mal / Hizmet Miktar Birim Fiyat KDV % KDV Tutar\n", "Mal / hizmet toplamı 0,00 ₺",
            "KDV matrahı 0,00 ₺", "GENEL TOPLAM 0,00 ₺");
     EXPECT_FALSE(m.contains("KDV %20"));
     EXPECT_TRUE(m.contains("Yalnız sıfır Türk Lirası")) << m.toStdString();
@@ -221,7 +221,7 @@ TEST_F(FaturaBelge, LongInvoiceRepeatsTheHeaderAndKeepsTheBottomBlockWhole) {
         EXPECT_TRUE(m.contains("Sayfa " + QString::number(s))) << s;
         EXPECT_TRUE(m.contains("· Tarvelo Rizu")) << s;
     }
-    EXPECT_TRUE(metin(y, 2).contains("# Mal / Hizmet Miktar Birim Fiyat KDV KDV Tutar\n%\n"))
+    EXPECT_TRUE(metin(y, 2).contains("# Mal / Hizmet Miktar Birim Fiyat KDV % KDV Tutar\n"))
         << metin(y, 2).toStdString();
     // The words and the grand total stand on one page, after the last line.
     const QString son = metin(y, n);

@@ -126,7 +126,8 @@ TEST_F(MektupBelge, EmptyAgingReportHasHeaderAndZeroTotals) {
     const QString y = pdf("bos.pdf");
     B::yaslandirma_pdf(*v, y, "alacak", "2025-06-30");
     const QString m = metin(y);
-    SIRALI(m, "ALACAK YAŞLANDIRMA RAPORU\n· 30.06.2025\n", "Cari gelmemiş",
+    // No company title: the date alone, no bare separator before it.
+    SIRALI(m, "ALACAK YAŞLANDIRMA RAPORU\n30.06.2025\n", "Cari gelmemiş",
            "\nTOPLAM 0,00 0,00 0,00 0,00 0,00 0,00\n");
 }
 

@@ -24,11 +24,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -69,6 +72,61 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
+
+// The day runs on a laptop's screen: the offscreen platform gets one screen of
+// 1366x768 (TR_TEST_EKRAN=WxH for another), set before the application is made.
+const QSize EKRAN = [] {
+    int g = 1366, y = 768;
+    if (const char* e = std::getenv("TR_TEST_EKRAN")) std::sscanf(e, "%dx%d", &g, &y);
+    const char* p = std::getenv("QT_QPA_PLATFORM");
+    if (p && std::string(p) == "offscreen") {
+        static const std::string yol = QDir::tempPath().toStdString() + "/tarvelo_gun_ekran_" +
+                                       std::to_string(QCoreApplication::applicationPid()) + ".json";
+        std::atexit([] { std::remove(yol.c_str()); });
+        std::ofstream(yol) << "{\"screens\": [{\"name\": \"dizustu\", \"x\": 0, \"y\": 0, "
+                           << "\"width\": " << g << ", \"height\": " << y
+                           << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + yol.c_str());
+    }
+    return QSize(g, y);
+}();
+
+// Every top-level window that is shown or changes its geometry while visible, checked
+// against the available geometry of its screen, frame included.
+class SigmaDenetcisi : public QObject {
+  public:
+    QStringList tasanlar;
+    QStringList gorulenler;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto t = e->type();
+        if ((t == QEvent::Show || t == QEvent::Resize || t == QEvent::Move) && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() && w->isVisible() &&
+                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
+                // Checked once the event has done its work.
+                QPointer<QWidget> p(w);
+                QTimer::singleShot(0, this, [this, p] {
+                    if (p && p->isVisible()) bak(p);
+                });
+            }
+        }
+        return false;
+    }
+    void bak(QWidget* w) {
+        const QString ad = QString::fromLatin1(w->metaObject()->className()) + u' ' + w->windowTitle();
+        if (!gorulenler.contains(ad)) gorulenler << ad;
+        const QRect alan = w->screen()->availableGeometry();
+        if (!alan.contains(w->frameGeometry()))
+            tasanlar << QStringLiteral("%1: %2,%3 %4x%5 on %6x%7")
+                            .arg(ad)
+                            .arg(w->frameGeometry().x())
+                            .arg(w->frameGeometry().y())
+                            .arg(w->frameGeometry().width())
+                            .arg(w->frameGeometry().height())
+                            .arg(alan.width())
+                            .arg(alan.height());
+    }
+};
 
 // Answers the modal dialogs the start screen runs with exec() (new company, recovery
 // code): each expected one, by window title, is handed to its function once it is up.
@@ -120,6 +178,7 @@ class Gun : public ::testing::Test {
   protected:
     void SetUp() override {
         yardim::uygulama();
+        qApp->installEventFilter(&sigma);
         ASSERT_TRUE(tmp.gecerli());
         eski_veri = qgetenv("TARVELO_CARI_VERI");
         qputenv("TARVELO_CARI_VERI", tmp.yol("Veri").toUtf8());
@@ -142,6 +201,9 @@ class Gun : public ::testing::Test {
         QThreadPool::globalInstance()->waitForDone(3000);
         qputenv("TARVELO_CARI_VERI", eski_veri);
         qunsetenv("TARVELO_CARI_AYAR");
+        QApplication::processEvents();
+        qApp->removeEventFilter(&sigma);
+        EXPECT_TRUE(sigma.tasanlar.isEmpty()) << sigma.tasanlar.join('\n').toStdString();
         EXPECT_TRUE(kanca.beklenmeyenler.isEmpty())
             << kanca.beklenmeyenler.join('\n').toStdString();
     }
@@ -262,6 +324,7 @@ class Gun : public ::testing::Test {
         (p ? p : w.get())->grab().save(klasor + u'/' + ad + QStringLiteral(".png"));
     }
 
+    SigmaDenetcisi sigma;
     yardim::GeciciKlasor tmp;
     yardim::SahteKancalar kanca;
     QByteArray eski_veri;
@@ -283,12 +346,15 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
         EXPECT_FALSE(g._secili_firma());
         EXPECT_FALSE(g.giris_b->isEnabled());
+        goruntu(QStringLiteral("0_giris"), &g);
         Modallar m;
-        m.ekle(QStringLiteral("Yeni firma"), [](QDialog* d) {
+        m.ekle(QStringLiteral("Yeni firma"), [this](QDialog* d) {
             auto* y = static_cast<YeniFirma*>(d);
+            goruntu(QStringLiteral("0_yeni_firma"), y);
             yardim::yaz(y->unvan, QStringLiteral("Gün Ticaret"));
             yardim::yaz(y->vno, QStringLiteral("1234567890"));
-            QTest::mouseClick(y->olustur_b, Qt::LeftButton);
+            // Enter in a field creates the company.
+            QTest::keyClick(y->vd, Qt::Key_Return);
         });
         QTest::mouseClick(g.yeni_b, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m.bitti() && g.ilk; }, 10000));
@@ -313,6 +379,8 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         ana_pencere(g.v);
     }
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarvelo Rizu — Gün Ticaret — %1").arg(Y));
+    // A laptop's screen, which the main window fits.
+    EXPECT_EQ(w->screen()->geometry().size(), EKRAN);
     EXPECT_TRUE(donem::giris_dogru(v(), QStringLiteral("ayşe kaya"), QStringLiteral("gizli123")));
     goruntu(QStringLiteral("1_ana"));
 
@@ -328,6 +396,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
             auto& f = dynamic_cast<CariForm&>(d);
             etkin(f);
             doldur(f);
+            goruntu(QStringLiteral("2_cari_formu_%1").arg(f.unvan->text().left(3)), &f);
             QTest::keyClick(f.unvan, Qt::Key_S, Qt::ControlModifier);
             // The button's shortcut clicks it with a short animation.
             QTest::qWaitFor([&] { return f.result() == QDialog::Accepted; }, 3000);
@@ -383,6 +452,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         u.satis->selectAll();
         yardim::yaz(u.satis, QStringLiteral("12,50"));
         u.kdv->setCurrentIndex(u.kdv->findText(QStringLiteral("%20")));
+        goruntu(QStringLiteral("3_urun_formu"), &u);
         QTest::mouseClick(u.kaydet, Qt::LeftButton);
         return u.result();
     };
@@ -401,9 +471,15 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         EXPECT_EQ(f.yon, QStringLiteral("satis"));
         f.cari->setCari(musteri);
         f.vade->setIso(vade);
-        QTest::mouseClick(f._satirlar()[0].ad, Qt::LeftButton);
         ([&] {
-            ASSERT_EQ(QApplication::focusWidget(), f._satirlar()[0].ad);
+            // From the account field Tab runs through the header into the first line.
+            f.cari->setFocus(Qt::TabFocusReason);
+            QStringList yol;
+            for (int i = 0; i < 20 && QApplication::focusWidget() != f._satirlar()[0].ad; ++i) {
+                satir_tus(Qt::Key_Tab);
+                yol << QString::fromLatin1(QApplication::focusWidget()->metaObject()->className());
+            }
+            ASSERT_EQ(QApplication::focusWidget(), f._satirlar()[0].ad) << yol.join(',').toStdString();
             // "vid" offers the product; Down and Enter take it with its price and VAT.
             satir_yaz(QStringLiteral("vid"));
             QCompleter* c = f._satirlar()[0].ad->completer();
@@ -413,9 +489,13 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
             EXPECT_EQ(f._satirlar()[0].ad->text(), QStringLiteral("Çelik Vida M8"));
             EXPECT_EQ(f._satirlar()[0].fiyat->text(), QStringLiteral("12,50"));
             EXPECT_EQ(QApplication::focusWidget(), f._satirlar()[0].miktar);
+            // The Tab a user presses after the pick to reach the quantity keeps it there.
+            satir_tus(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), f._satirlar()[0].miktar);
             satir_yaz(QStringLiteral("10"));
-            // On through unit, price, discount and VAT into the next row's name.
-            for (int i = 0; i < 5; ++i) satir_tus(Qt::Key_Return);
+            EXPECT_EQ(f._satirlar()[0].miktar->text(), QStringLiteral("10"));
+            // On through unit, price, discount and VAT into the next row's name, by Tab.
+            for (int i = 0; i < 5; ++i) satir_tus(Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), f._satirlar()[1].ad);
             kalem(QStringLiteral("Montaj hizmeti"), QStringLiteral("1"), QStringLiteral("1000"),
                   QStringLiteral("10"), QStringLiteral("%20"));
@@ -424,7 +504,10 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         })();
         EXPECT_EQ(f._satirlar()[2].tutar->text(), QStringLiteral("100,00 ₺"));
         goruntu(QStringLiteral("3_fatura_formu"), &f);
+        // This machine has no PDF viewer.
+        kanca.acma_kabul = false;
         QTest::mouseClick(f.pdf_b, Qt::LeftButton);
+        kanca.acma_kabul = true;
         satis_id = f.fid;
         return f.result();
     };
@@ -442,6 +525,18 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     EXPECT_EQ(fatura::satirlar(v(), satis).value(0).tam("urun_id"), vida);
     const QString fno = sf.metin("no");
     EXPECT_TRUE(fatura::numara_gecerli(fno)) << fno.toStdString();
+    // The toast names the number; the missing viewer was told with the file's place.
+    {
+        QStringList toastlar;
+        for (auto* b : w->findChildren<ortak::Bildirim*>()) toastlar << b->text();
+        EXPECT_TRUE(toastlar.contains(QStringLiteral("Fatura kaydedildi: ") + fno))
+            << toastlar.join('|').toStdString();
+        const QString yer = QDir::toNativeSeparators(klasor + QStringLiteral("/Çıktılar/Faturalar/"));
+        bool dendi = false;
+        for (const auto& k : kanca.kutular)
+            dendi |= k.metin.contains(yer) && k.dugmeler.contains(QStringLiteral("Klasörü aç"));
+        EXPECT_TRUE(dendi) << kutu_metinleri().join('|').toStdString();
+    }
 
     ASSERT_EQ(kanca.acilanlar.size(), 1) << kutu_metinleri().join('|').toStdString();
     {

@@ -235,6 +235,7 @@ TEST_F(Baslat, LaterStartHandsItsFileOverToTheRunningCopyAndEndsWithZero) {
     dosya(ev.yol("Firma 2026.kovd"));
     QStringList gelen;
     int cocuk_kodu = -1;
+    QString cocuk_hatasi;
     baslat::Ekranlar e;
     e.giris = [&](const QStringList&, const QString&, QWidget*) { return std::make_shared<veri::Veri>(ev.yol("acik.kovd")); };
     e.ana_pencere = [](baslat::VeriP) { return new QWidget; };
@@ -250,6 +251,7 @@ TEST_F(Baslat, LaterStartHandsItsFileOverToTheRunningCopyAndEndsWithZero) {
         p->setProcessEnvironment(env);
         QObject::connect(p, &QProcess::finished, qApp, [&, p](int kod) {
             cocuk_kodu = kod;
+            cocuk_hatasi = QString::fromLocal8Bit(p->readAllStandardError());
             QTimer::singleShot(300, [] { qApp->exit(0); });
             p->deleteLater();
         });
@@ -259,4 +261,6 @@ TEST_F(Baslat, LaterStartHandsItsFileOverToTheRunningCopyAndEndsWithZero) {
     EXPECT_EQ(calistir({}, e), 0);
     EXPECT_EQ(cocuk_kodu, 0);
     EXPECT_EQ(gelen, QStringList{ev.yol("Firma 2026.kovd")});
+    // The later start does not end silently.
+    EXPECT_TRUE(cocuk_hatasi.contains(baslat::_devir_mesaji(true))) << cocuk_hatasi.toStdString();
 }

@@ -49,7 +49,10 @@ SahteKancalar::SahteKancalar() {
     k.klasor_yolu = [this](QWidget*, const QString&, const QString&) {
         return _al(klasor_cevaplari);
     };
-    k.url_ac = [this](const QUrl& u) { acilanlar << u; };
+    k.url_ac = [this](const QUrl& u) {
+        acilanlar << u;
+        return acma_kabul;
+    };
     k.kabuk_yazdir = [this](const QString& yol) {
         if (!yazdirma_kabul) return false;
         yazdirilanlar << yol;

@@ -53,6 +53,7 @@ class SahteKancalar {
 
     // Addresses handed to the desktop and files sent to the printer.
     QList<QUrl> acilanlar;
+    bool acma_kabul = true;  // whether the desktop has a program for them
     QStringList yazdirilanlar;
     bool yazdirma_kabul = false;  // whether the platform print path takes the request
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QUrl>
+#include <cstdlib>
 
 #include "arayuz/tema/tema.h"
 #include "cekirdek/doviz.h"
@@ -30,6 +33,21 @@ QApplication& uygulama() {
     static char ad[] = "test";
     static char* argv[] = {ad, nullptr};
     if (!_uygulama) {
+        // Windows fit their screen: the offscreen one is given a desktop's size rather
+        // than its own 800x600, unless a test set up another.
+        if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+            static const QString ekran = QDir::tempPath() +
+                                         QStringLiteral("/tarvelo_test_ekran_%1.json")
+                                             .arg(QCoreApplication::applicationPid());
+            QFile f(ekran);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                f.write(R"({"screens": [{"name": "masaustu", "x": 0, "y": 0, "width": 1920,)"
+                        R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+                f.close();
+                qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(ekran));
+                std::atexit([] { QFile::remove(ekran); });
+            }
+        }
         _uygulama = new QApplication(argc, argv);
         tema::uygula(*_uygulama);
         // Environments are torn down after the last test, also when added late.

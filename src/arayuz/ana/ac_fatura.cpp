@@ -11,7 +11,10 @@ void AnaPencere::yeni_fatura(const QString& yon, std::optional<qint64> cari_id) 
     FaturaForm f(v(), yon, std::nullopt, cari_id, this);
     if (ortak::pencere_ac(f) != QDialog::Accepted) return;
     degisti();
-    ortak::bildir(this, QStringLiteral("Fatura kaydedildi."));
+    // The number the invoice got (a draft has none yet).
+    const QString no = f.fid ? fatura::getir(v(), *f.fid).metin(QStringLiteral("no")) : QString();
+    ortak::bildir(this, no.isEmpty() ? QStringLiteral("Fatura kaydedildi.")
+                                     : QStringLiteral("Fatura kaydedildi: ") + no);
 }
 
 void AnaPencere::fatura_ac(qint64 fid) {

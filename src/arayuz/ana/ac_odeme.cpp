@@ -19,7 +19,8 @@ void AnaPencere::yeni_odeme(const QString& yon, std::optional<qint64> cari_id,
     OdemeForm d(v(), yon, cari_id, std::nullopt, fatura_id, this, tutar_k);
     if (ortak::pencere_ac(d) != QDialog::Accepted) return;
     degisti();
-    ortak::bildir(this, QStringLiteral("Kaydedildi."));
+    const QString no = d.oid ? odeme::getir(v(), *d.oid).metin(QStringLiteral("no")) : QString();
+    ortak::bildir(this, no.isEmpty() ? QStringLiteral("Kaydedildi.") : QStringLiteral("Kaydedildi: ") + no);
 }
 
 void AnaPencere::odeme_ac(qint64 oid) {

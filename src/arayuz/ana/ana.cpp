@@ -98,6 +98,8 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     setWindowIcon(T::uygulama_ikonu());
     resize(1360, 860);
     setMinimumSize(1024, 640);
+    // Every window, this one first, is fitted to its screen as it is shown.
+    ortak::ekrana_sigdir_kur();
 
     auto* merkez_w = new QWidget;
     auto* kok = new QHBoxLayout(merkez_w);
@@ -292,6 +294,7 @@ class UstCubuk : public QWidget {
   public:
     static constexpr int BASLIK_EN_AZ = 260;
     QWidget* basliklar = nullptr;
+    QLabel* alt = nullptr;  // the subtitle: every page's must fit in one row beside the rest
     QList<QWidget*> sag;
     QGridLayout* izgara = nullptr;
     int iki_satir = -1;
@@ -325,8 +328,15 @@ class UstCubuk : public QWidget {
     }
 
   protected:
+    int baslik_genisligi() const {
+        int g = BASLIK_EN_AZ;
+        if (alt)
+            for (const auto& s : ana::SAYFALAR)
+                g = qMax(g, alt->fontMetrics().horizontalAdvance(s.alt) + 8);
+        return g;
+    }
     void resizeEvent(QResizeEvent* e) override {
-        diz(e->size().width() - 48 - sag_genislik() < BASLIK_EN_AZ);
+        diz(e->size().width() - 48 - sag_genislik() < baslik_genisligi());
         QWidget::resizeEvent(e);
     }
 };
@@ -348,6 +358,7 @@ QWidget* AnaPencere::_ust_cubuk() {
         e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     blok->addWidget(baslik);
     blok->addWidget(alt_baslik);
+    ust->alt = alt_baslik;
 
     kur_seridi = new KurSeridi;
     connect(kur_seridi, &KurSeridi::degisti, this,

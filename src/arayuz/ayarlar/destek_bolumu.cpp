@@ -51,6 +51,7 @@ QWidget* AyarlarDialog::_destek() {
     l->addLayout(g);
 
     d_aciklama = new QPlainTextEdit;
+    d_aciklama->setTabChangesFocus(true);  // Tab moves to the next field
     d_aciklama->setPlaceholderText(QStringLiteral("Ne yapıyordunuz, ne oldu, ne bekliyordunuz?"));
     l->addWidget(ortak::alan(QStringLiteral("Açıklama"), d_aciklama), 1);
 

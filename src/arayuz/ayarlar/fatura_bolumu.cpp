@@ -65,6 +65,7 @@ QWidget* AyarlarDialog::_fatura() {
                  2, 0);
 
     fnot = new QPlainTextEdit(ayar("fatura_notu"));
+    fnot->setTabChangesFocus(true);  // Tab moves to the next field
     fnot->setFixedHeight(64);
     fnot->setPlaceholderText(
         QStringLiteral("Her satış faturasının altına yazılacak not (ödeme koşulları vb.)"));

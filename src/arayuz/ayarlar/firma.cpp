@@ -56,6 +56,7 @@ QWidget* AyarlarDialog::_firma() {
     g->addWidget(vno_durum, 2, 0);
 
     f_adres = new QPlainTextEdit(metin(kart, "adres"));
+    f_adres->setTabChangesFocus(true);  // Tab moves to the next field
     f_adres->setFixedHeight(56);
     g->addWidget(ortak::alan(QStringLiteral("Adres"), f_adres), 3, 0, 1, 3);
 

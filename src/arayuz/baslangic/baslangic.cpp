@@ -71,6 +71,8 @@ Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidge
     setWindowTitle(QStringLiteral("Tarvelo Rizu — Giriş"));
     setWindowIcon(T::uygulama_ikonu());
     setMinimumWidth(560);
+    // Every window, this one first, is fitted to its screen as it is shown.
+    ortak::ekrana_sigdir_kur();
 
     auto* kok = new QVBoxLayout(this);
     kok->setContentsMargins(36, 26, 36, 20);
@@ -97,6 +99,8 @@ Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidge
     // A long title never widens the dialog: the box shows its start, elided.
     firma->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     firma->setMinimumContentsLength(24);
+    // The note of an empty list shows whole.
+    firma->setMinimumWidth(firma->fontMetrics().horizontalAdvance(YOK_METNI) + 48);
     yil = new QComboBox;
     g->addWidget(ortak::alan(QStringLiteral("Firma"), firma), 0, 0);
     g->addWidget(ortak::alan(QStringLiteral("Çalışma yılı"), yil), 0, 1);

@@ -36,6 +36,7 @@ YeniFirma::YeniFirma(QWidget* ust) : QDialog(ust) {
     unvan->setPlaceholderText(QStringLiteral("örn. Dorvak Metal Makina Ltd. Şti."));
     vno = new QLineEdit;
     vno->setPlaceholderText(QStringLiteral("10 hane VKN ya da 11 hane TCKN"));
+    ortak::ipucu_sigsin(vno);
     vd = new QLineEdit;
     klasor = new QLineEdit(veri::varsayilan_klasor());
     sec_b = ortak::dugme(QStringLiteral("Seç…"));
@@ -58,8 +59,9 @@ YeniFirma::YeniFirma(QWidget* ust) : QDialog(ust) {
     alt->addWidget(olustur_b);
     l->addLayout(alt);
 
-    // No default button: Enter in a field must not pick the folder or create the file.
+    // Enter in a field creates the company, never picks the folder.
     baslangic::_varsayilansiz(this);
+    olustur_b->setDefault(true);
 
     connect(sec_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _sec(); }));
     connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);

@@ -100,7 +100,9 @@ ParolaSifirla::ParolaSifirla(const QString& yol_, QWidget* ust, const QString& a
     alt->addWidget(vazgec_b);
     alt->addWidget(yenile_b);
     l->addLayout(alt);
+    // Enter in a field renews the password; no other button is pressed by it.
     baslangic::_varsayilansiz(this);
+    yenile_b->setDefault(true);
 
     connect(destek_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _destek(); }));
     connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);
@@ -179,6 +181,7 @@ DestekSifirla::DestekSifirla(const QString& yol_, QWidget* ust, const QString& a
     l->addLayout(satir);
 
     kod = new QPlainTextEdit;
+    kod->setTabChangesFocus(true);  // Tab moves to the next field
     kod->setFixedHeight(70);
     kod->setPlaceholderText(QStringLiteral("Destekten gelen sıfırlama kodunu buraya yapıştırın"));
     l->addWidget(ortak::alan(QStringLiteral("Sıfırlama kodu"), kod));
@@ -200,7 +203,9 @@ DestekSifirla::DestekSifirla(const QString& yol_, QWidget* ust, const QString& a
     alt->addWidget(kapat_b);
     alt->addWidget(yenile_b);
     l->addLayout(alt);
+    // Enter in a field renews the password; no other button is pressed by it.
     baslangic::_varsayilansiz(this);
+    yenile_b->setDefault(true);
 
     connect(kopyala_b, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(talep); });

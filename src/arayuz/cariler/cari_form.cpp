@@ -157,6 +157,7 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     auto* adres_s = new QWidget;
     auto* a = izgara(adres_s);
     adres = new QPlainTextEdit;
+    adres->setTabChangesFocus(true);  // Tab moves to the next field
     adres->setFixedHeight(64);
     il = serbest_liste();
     il->addItem(QString());
@@ -224,6 +225,7 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     auto* nl = new QVBoxLayout(notlar_s);
     nl->setContentsMargins(2, 12, 2, 2);
     notlar = new QPlainTextEdit;
+    notlar->setTabChangesFocus(true);  // Tab moves to the next field
     nl->addWidget(notlar);
 
     sekmeler->addTab(genel, QStringLiteral("Genel"));

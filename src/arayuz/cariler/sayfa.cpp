@@ -93,8 +93,9 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     lay->setSpacing(12);
 
     // Cards.
-    auto* kr = new QHBoxLayout;
-    kr->setSpacing(12);
+    // The cards share the row; on a narrow screen they go on two lines rather than cut
+    // their amounts.
+    auto* kr = new ortak::AkisDuzeni(nullptr, 12, 12);
     k_alacak = new ortak::Kart(QStringLiteral("Toplam alacak"), QStringLiteral("cari"), T::VURGU,
                                nullptr, QStringLiteral("mavi"));
     k_borc = new ortak::Kart(QStringLiteral("Toplam borcumuz"), QStringLiteral("cari"), T::VURGU,
@@ -115,11 +116,11 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     lay->addLayout(kr);
 
     // Filters.
-    auto* ust = new QHBoxLayout;
-    ust->setSpacing(8);
+    // The row wraps where the window is too narrow for it, so nothing in it is squeezed.
+    auto* ust = new ortak::AkisDuzeni;
     ara = new ortak::AramaKutusu(QStringLiteral("Ünvan, kod, vergi no, telefon…"));
-    // The row must fit the window's default width: the search box and the combos give way.
     ara->setMinimumWidth(150);
+    ortak::ipucu_sigsin(ara);
     connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { yenile(); }));
     ust->addWidget(ara);
     tur = new ortak::Segment({{QString(), QStringLiteral("Tümü")},
@@ -147,7 +148,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     pasif = new QCheckBox(QStringLiteral("Pasifler"));
     connect(pasif, &QCheckBox::toggled, this, ortak::korumali(this, [this] { yenile(); }));
     ust->addWidget(pasif);
-    ust->addStretch();
+    ust->saga_yasla();
     excel_b = ortak::menu_dugmesi(
         QStringLiteral("Excel"),
         {{QStringLiteral("Listeyi Excel'e aktar"),
@@ -229,7 +230,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     auto* al = new QVBoxLayout(alt);
     al->setContentsMargins(0, 8, 0, 0);
     al->setSpacing(6);
-    auto* ab = new QHBoxLayout;
+    auto* ab = new ortak::AkisDuzeni;
     alt_unvan = new KisalanEtiket(QStringLiteral("Cari seçin"));
     alt_unvan->setObjectName(QStringLiteral("bolum"));
     alt_unvan->setTextFormat(Qt::PlainText);
@@ -238,7 +239,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     alt_bakiye->setTextFormat(Qt::PlainText);
     alt_bakiye->setStyleSheet(QStringLiteral("font-weight:700;font-size:11pt;"));
     ab->addWidget(alt_bakiye);
-    ab->addStretch();
+    ab->saga_yasla();
     alt_kalem = new QCheckBox(QStringLiteral("Fatura kalemleri"));
     alt_kalem->setToolTip(QStringLiteral("Her faturanın altında satılan mal / hizmetleri göster"));
     alt_kalem->setChecked(

@@ -26,6 +26,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/cariler/cari_form.h"
 #include "arayuz/faturalar/faturalar.h"
+#include "arayuz/ortak/ekran.h"
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tahsilat/odeme_form.h"
@@ -158,12 +159,21 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     kur_kaynak->yazildi = [this] { _kur_birak(); };
     kur_dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
                              QStringLiteral("Fatura tarihindeki TCMB döviz alış kuru"));
+    kur_dugme->setMinimumWidth(kur_dugme->sizeHint().width());
     auto* kur_satir = new QWidget;
     auto* ks = new QHBoxLayout(kur_satir);
     ks->setContentsMargins(0, 0, 0, 0);
     ks->setSpacing(4);
     ks->addWidget(kur, 1);
     ks->addWidget(kur_dugme);
+    // Why a rate fetched on its own did not come: beside the field, not in a box.
+    auto* kur_notu = new QLabel;
+    kur_notu->setObjectName(QStringLiteral("kur_notu"));
+    kur_notu->setTextFormat(Qt::PlainText);
+    kur_notu->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) + u';');
+    kur_notu->hide();
+    ks->addWidget(kur_notu);
+    connect(kur, &QLineEdit::textEdited, kur_notu, &QWidget::hide);
     kur_alan = ortak::alan(QStringLiteral("Kur (1 döviz = TL)"), kur_satir);
     kur_alan->hide();
     izgara->addWidget(kur_alan, 1, 4);
@@ -215,6 +225,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     auto* sol = new QVBoxLayout;
     sol->setSpacing(8);
     aciklama = new QPlainTextEdit;
+    aciklama->setTabChangesFocus(true);  // Tab moves to the next field
     aciklama->setPlaceholderText(QStringLiteral("Faturada görünecek açıklama / not"));
     aciklama->setFixedHeight(54);
     QWidget* aciklama_alan = ortak::alan(QStringLiteral("Açıklama"), aciklama);
@@ -275,7 +286,10 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
             [this](const QVariant& k, const QString& m, quint64 n) {
                 ortak::dene(this, [&] { _kur_geldi(k, m, n); });
             });
-    connect(kur_dugme, &QPushButton::clicked, this, ortak::korumali(this, [this] { _kur_al(); }));
+    connect(kur_dugme, &QPushButton::clicked, this, ortak::korumali(this, [this] {
+                _kur_al();
+                kur_dugme->setProperty("elle", QVariant::fromValue(_kur_istek));
+            }));
     connect(para, &QComboBox::currentTextChanged, this,
             [this](const QString& p) { ortak::dene(this, [&] { _para_degisti(p); }); });
     connect(cari, &ortak::CariSecici::cari_degisti, this,
@@ -384,6 +398,7 @@ void FaturaForm::_basliklar() {
     no->setPlaceholderText(satis ? QStringLiteral("otomatik: ") +
                                        F::sonraki_numara(v, {}, tarih->iso().left(4))
                                  : QStringLiteral("örn. ABC2026000000123"));
+    ortak::ipucu_sigsin(no);
 
     const bool iptal = durum_ == u"iptal";
     for (QPushButton* d : {kes_b, pdf_b, taslak_b}) d->setEnabled(!iptal);
@@ -747,10 +762,20 @@ void FaturaForm::_kur_geldi(const QVariant& k, const QString& m, quint64 istek) 
         _kur_al();
         return;
     }
+    auto* kur_notu = findChild<QLabel*>(QStringLiteral("kur_notu"));
     if (!k.isValid() || k.isNull()) {
-        ortak::hata(this, m + QStringLiteral("\n\nKuru elle girebilirsiniz."));
+        // Asked for with the button: a box; fetched on its own: the note.
+        if (kur_dugme->property("elle").toULongLong() == istek || !kur_notu) {
+            if (kur_notu) kur_notu->hide();
+            ortak::hata(this, m + QStringLiteral("\n\nKuru elle girebilirsiniz."));
+        } else {
+            kur_notu->setText(QStringLiteral("Kur alınamadı; elle girin."));
+            kur_notu->setToolTip(ortak::duz_ipucu(m));
+            kur_notu->show();
+        }
         return;
     }
+    if (kur_notu) kur_notu->hide();
     const auto doldur = [&] {
         kur->setDeger(k.value<Ondalik>());
         kur_kaynak->liste(_kur_istek_para, _kur_istek_tarih, m);

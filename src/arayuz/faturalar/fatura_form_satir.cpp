@@ -26,6 +26,9 @@ namespace T = tema;
 
 namespace {
 
+// Marks the quantity field a completion pick has just put the focus in.
+constexpr char SECIMDEN[] = "secimden";
+
 // A value the program writes into an input keeps its exact decimal while the input
 // shows the text written then: a price or a discount with more places than the input
 // shows is neither cut by the totals nor by saving. The user's own figure replaces it.
@@ -124,6 +127,14 @@ int FaturaForm::_satir_ekle(const Kayit& s, bool odak) {
     tablo->setCellWidget(r, K_KDV, kdv);
     tablo->setCellWidget(r, K_TUTAR, tutar);
     tablo->setCellWidget(r, K_SIL, sil);
+    // Tab runs from the header into the rows, in their order, before the buttons below.
+    QWidget* onceki = r > 0 ? tablo->cellWidget(r - 1, K_KDV) : static_cast<QWidget*>(siparis);
+    for (QWidget* x : {static_cast<QWidget*>(ad), static_cast<QWidget*>(miktar),
+                       static_cast<QWidget*>(birim), static_cast<QWidget*>(fiyat),
+                       static_cast<QWidget*>(isk), static_cast<QWidget*>(kdv)}) {
+        if (onceki) setTabOrder(onceki, x);
+        onceki = x;
+    }
 
     for (QObject* o :
          {static_cast<QObject*>(ad), static_cast<QObject*>(miktar), static_cast<QObject*>(birim),
@@ -226,6 +237,7 @@ void FaturaForm::_odakla(QWidget* w) {
 }
 
 bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusOut) o->setProperty(SECIMDEN, QVariant());
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return QDialog::eventFilter(o, e);
@@ -234,6 +246,12 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
     const bool ileri =
         tus == Qt::Key_Return || tus == Qt::Key_Enter || (tus == Qt::Key_Tab && !shift);
     const bool geri = tus == Qt::Key_Backtab || (tus == Qt::Key_Tab && shift);
+    // A product picked from the list put the focus in the quantity: the Tab or Enter a
+    // user presses next to get there keeps it there.
+    if (o->property(SECIMDEN).toBool()) {
+        o->setProperty(SECIMDEN, QVariant());
+        if (ileri) return true;
+    }
     if (!ileri && !geri) return QDialog::eventFilter(o, e);
     if (auto* le = qobject_cast<QLineEdit*>(o);
         le && le->completer() && le->completer()->popup() && le->completer()->popup()->isVisible())
@@ -302,6 +320,7 @@ void FaturaForm::_urun_secildi(QLineEdit* ad, const QString& metin) {
         s.kdv->setCurrentIndex(j < 0 ? 0 : j);
         s.miktar->setFocus(Qt::OtherFocusReason);
         s.miktar->selectAll();
+        s.miktar->setProperty(SECIMDEN, true);
         break;
     }
     _hesapla();

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -201,13 +202,24 @@ KurGiris::KurGiris(const QString& tur, std::function<QString()> tarih_fn, QWidge
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
+    dugme->setMinimumWidth(dugme->sizeHint().width());
+    uyari = new QLabel;
+    uyari->setObjectName(QStringLiteral("etiket"));
+    uyari->setTextFormat(Qt::PlainText);
+    uyari->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) + u';');
+    uyari->hide();
     l->addWidget(giris, 1);
     l->addWidget(dugme);
+    l->addWidget(uyari);
     kaynak_ = new KurKaynagi(giris, tur_);
     // A rate typed while one was on its way stays: the answer is dropped.
     kaynak_->yazildi = [this] { _bekleme_birak(); };
     connect(giris, &ParaGiris::degisti, this, &KurGiris::degisti);
-    connect(dugme, &QPushButton::clicked, this, [this] { al(); });
+    connect(giris, &QLineEdit::textEdited, uyari, &QWidget::hide);
+    connect(dugme, &QPushButton::clicked, this, [this] {
+        elle_istek_ = son_istek_ + 1;
+        al();
+    });
 }
 
 KurGiris::~KurGiris() {
@@ -327,9 +339,19 @@ void KurGiris::_kur_geldi(quint64 no, const QString& pb, const QString& gun, con
         return;
     }
     if (!c.kur) {
-        hata(this, c.metin + QStringLiteral("\n\nKuru elle girebilirsiniz."));
+        // Asked for with the button: a box; fetched on its own: a note beside the field,
+        // so that nothing the user types next is taken by a box.
+        if (no == elle_istek_) {
+            uyari->hide();
+            hata(this, c.metin + QStringLiteral("\n\nKuru elle girebilirsiniz."));
+        } else {
+            uyari->setText(QStringLiteral("Kur alınamadı; elle girin."));
+            uyari->setToolTip(duz_ipucu(c.metin));
+            uyari->show();
+        }
         return;
     }
+    uyari->hide();
     const auto doldur = [&] {
         giris->setDeger(*c.kur);
         kaynak_->liste(pb, gun, c.metin);
@@ -377,7 +399,8 @@ TarihGiris::TarihGiris(const QString& iso, QWidget* ust) : QDateEdit(ust) {
         setDate(QDate::currentDate());
     else
         setIso(iso);
-    setMinimumWidth(110);
+    // The whole date beside the drop-down arrow.
+    setMinimumWidth(qMax(110, fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 44));
     // Typed text becomes the date only as a whole, when editing finishes.
     setKeyboardTracking(false);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {

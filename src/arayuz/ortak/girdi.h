@@ -157,6 +157,8 @@ class KurGiris : public QWidget {
 
     ParaGiris* giris;
     QPushButton* dugme;
+    // Beside the field: why a rate the form fetched by itself did not come (hidden else).
+    QLabel* uyari;
 
     // Fetches still running on worker threads (for tests).
     static int _suren_getirmeler();
@@ -181,6 +183,7 @@ class KurGiris : public QWidget {
     bool bekliyor_ = false;
     KurKaynagi* kaynak_;
     quint64 acilis_istegi_ = 0;  // the latest fetch asked before its dialog watched for changes
+    quint64 elle_istek_ = 0;  // the fetch the user asked for with the button
     std::shared_ptr<Kanal> kanal_;
 };
 

@@ -7,3 +7,5 @@
 #include "arayuz/ortak/tablo.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/akis.h"
+#include "arayuz/ortak/ekran.h"

@@ -167,6 +167,8 @@ Kart::Kart(const QString& baslik, const QString& ikon_ad, const QString& renk, Q
     alt = new QLabel;
     alt->setObjectName(QStringLiteral("kart_alt"));
     alt->setTextFormat(Qt::PlainText);
+    // On a narrow screen the subtitle goes on a second line rather than being cut.
+    alt->setWordWrap(true);
     l->addWidget(alt);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

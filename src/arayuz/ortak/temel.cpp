@@ -1,6 +1,8 @@
 // Hooks, slot guard, message boxes, display texts, output folder, opening and printing.
 #include "arayuz/ortak/temel.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDate>
 #include <QDebug>
@@ -8,6 +10,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -49,22 +53,81 @@ bool _kabuk_yazdir(const QString& yol) {
 #endif
 }
 
+// The file list of Qt's own file dialog in Turkish: Qt writes its sizes, kinds and
+// dates in the machine's locale and has no Turkish for "Folder".
+class TurkceDosyaListesi : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& i, int rol) const override {
+        const auto* fs = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (rol != Qt::DisplayRole || !fs || i.column() < 1 || i.column() > 3)
+            return QIdentityProxyModel::data(i, rol);
+        const QFileInfo bilgi = fs->fileInfo(mapToSource(i));
+        const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+        switch (i.column()) {
+            case 1:
+                return bilgi.isDir() ? QString() : tr.formattedDataSize(bilgi.size());
+            case 2:
+                if (bilgi.isDir()) return QStringLiteral("Klasör");
+                return bilgi.suffix().isEmpty()
+                           ? QStringLiteral("Dosya")
+                           : bilgi.suffix().toUpper() + QStringLiteral(" dosyası");
+            default:
+                return tr.toString(bilgi.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm"));
+        }
+    }
+    QVariant headerData(int bolum, Qt::Orientation yon, int rol) const override {
+        static const QStringList BASLIKLAR{QStringLiteral("Ad"), QStringLiteral("Boyut"),
+                                           QStringLiteral("Tür"),
+                                           QStringLiteral("Değiştirilme tarihi")};
+        if (yon == Qt::Horizontal && rol == Qt::DisplayRole && bolum >= 0 && bolum < 4)
+            return BASLIKLAR[bolum];
+        return QIdentityProxyModel::headerData(bolum, yon, rol);
+    }
+};
+
+// Qt's own file dialog rather than the desktop's, whose language follows the machine.
+QString _dosya_penceresi(QWidget* ust, const QString& baslik, const QString& yol,
+                         const QString& filtre, QFileDialog::AcceptMode kabul,
+                         QFileDialog::FileMode mod) {
+    QFileDialog d(ust, baslik, QString(), filtre);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(kabul);
+    d.setFileMode(mod);
+    if (mod == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
+    d.setProxyModel(new TurkceDosyaListesi(&d));
+    // Room for the whole date column; a smaller screen shrinks it again.
+    d.resize(d.sizeHint().expandedTo(QSize(820, 500)));
+    const QFileInfo bilgi(yol);
+    if (yol.isEmpty() || bilgi.isDir() || mod == QFileDialog::Directory) {
+        d.setDirectory(yol);
+    } else {
+        d.setDirectory(bilgi.absolutePath());
+        d.selectFile(bilgi.fileName());
+    }
+    if (d.exec() != QDialog::Accepted) return {};
+    return d.selectedFiles().value(0);
+}
+
 Kancalar _varsayilan() {
     Kancalar k;
     k.kutu = [](QMessageBox& kutu) { kutu.exec(); };
     k.pencere = [](QDialog& d) { return d.exec(); };
     k.kaydet_yolu = [](QWidget* ust, const QString& baslik, const QString& varsayilan,
                        const QString& filtre) {
-        return QFileDialog::getSaveFileName(ust, baslik, varsayilan, filtre);
+        return _dosya_penceresi(ust, baslik, varsayilan, filtre, QFileDialog::AcceptSave,
+                                QFileDialog::AnyFile);
     };
     k.acilacak_yol = [](QWidget* ust, const QString& baslik, const QString& klasor,
                         const QString& filtre) {
-        return QFileDialog::getOpenFileName(ust, baslik, klasor, filtre);
+        return _dosya_penceresi(ust, baslik, klasor, filtre, QFileDialog::AcceptOpen,
+                                QFileDialog::ExistingFile);
     };
     k.klasor_yolu = [](QWidget* ust, const QString& baslik, const QString& klasor) {
-        return QFileDialog::getExistingDirectory(ust, baslik, klasor);
+        return _dosya_penceresi(ust, baslik, klasor, {}, QFileDialog::AcceptOpen,
+                                QFileDialog::Directory);
     };
-    k.url_ac = [](const QUrl& adres) { QDesktopServices::openUrl(adres); };
+    k.url_ac = [](const QUrl& adres) { return QDesktopServices::openUrl(adres); };
     k.kabuk_yazdir = _kabuk_yazdir;
     k.kur = [](const QString& pb, const QString& tarih, const QString& tur) {
         return doviz::kur(pb, tarih, tur);
@@ -125,6 +188,8 @@ QString hata_metni(std::exception_ptr e) {
 namespace {
 
 void _kutu_ac(QMessageBox& kutu) {
+    // Plain buttons: an icon theme's pictures on them say nothing.
+    for (QAbstractButton* b : kutu.buttons()) b->setIcon(QIcon());
     auto& f = kancalar().kutu;
     if (f)
         f(kutu);
@@ -272,9 +337,23 @@ QString dosya_adi(const QString& s) {
     }();
     if (AYGITLAR.contains(govde)) r.prepend(u'_');
 
-    // At most 80 characters (code points, a surrogate pair is one).
-    r = deger::ilk_kod_noktalari(r, 80);
+    // At most 80 characters (code points, a surrogate pair is one) and the byte limit.
+    r = utf8_kes(deger::ilk_kod_noktalari(r, 80), DOSYA_ADI_BAYT);
     return r.isEmpty() ? QStringLiteral("belge") : r;
+}
+
+QString utf8_kes(const QString& s, int bayt) {
+    qsizetype i = 0;
+    int n = 0;
+    while (i < s.size()) {
+        const char32_t c = s.at(i).unicode();
+        const bool cift = QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate();
+        const int uzunluk = cift ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (n + uzunluk > bayt) break;
+        n += uzunluk;
+        i += cift ? 2 : 1;
+    }
+    return s.left(i);
 }
 
 // ---- Output folder, opening and printing ------------------------------------------------------
@@ -288,16 +367,66 @@ QString cikti_klasoru(const veri::Veri& v, const QString& alt) {
     return yol;
 }
 
-void url_ac(const QUrl& adres) {
+namespace {
+
+bool _masaustune(const QUrl& adres) {
     auto& f = kancalar().url_ac;
-    if (f) f(adres);
+    return f && f(adres);
 }
 
-void ac(const QString& yol) { url_ac(QUrl::fromLocalFile(yol)); }
+// A box whose text (a path, an address) the user can select and copy.
+void _secilir(QMessageBox& kutu) {
+    kutu.setTextFormat(Qt::PlainText);
+    kutu.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 
-void klasor_ac(const QString& yol) {
+}  // namespace
+
+bool url_ac(const QUrl& adres) {
+    if (_masaustune(adres)) return true;
+    QWidget* ust = QApplication::activeWindow();
+    if (!adres.isLocalFile()) {
+        QMessageBox kutu(QMessageBox::Information, URUN_ADI,
+                         QStringLiteral("Bu adresi açacak bir program bulunamadı. Adresi kopyalayıp "
+                                        "tarayıcınızda açabilirsiniz:\n\n") +
+                             adres.toString(),
+                         QMessageBox::Ok, ust);
+        _secilir(kutu);
+        _kutu_ac(kutu);
+        return false;
+    }
+    const QString yol = QDir::toNativeSeparators(adres.toLocalFile());
     const QFileInfo bilgi(yol);
-    ac(bilgi.isFile() ? bilgi.absolutePath() : yol);
+    if (bilgi.isDir()) {
+        QMessageBox kutu(QMessageBox::Information, URUN_ADI,
+                         QStringLiteral("Klasörü gösterecek bir program bulunamadı. Klasör:\n\n") + yol,
+                         QMessageBox::Ok, ust);
+        _secilir(kutu);
+        _kutu_ac(kutu);
+        return false;
+    }
+    QMessageBox kutu(ust);
+    kutu.setIcon(QMessageBox::Information);
+    kutu.setWindowTitle(URUN_ADI);
+    kutu.setText(QStringLiteral("Bu türdeki dosyaları açacak bir program bulunamadı. Dosya "
+                                "şurada:\n\n") +
+                 yol);
+    _secilir(kutu);
+    QPushButton* klasor = kutu.addButton(QStringLiteral("Klasörü aç"), QMessageBox::ActionRole);
+    QPushButton* tamam = kutu.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+    kutu.setDefaultButton(tamam);
+    kutu.setEscapeButton(tamam);
+    _kutu_ac(kutu);
+    // The folder's own box tells its path when even that fails.
+    if (kutu.clickedButton() == klasor) url_ac(QUrl::fromLocalFile(bilgi.absolutePath()));
+    return false;
+}
+
+bool ac(const QString& yol) { return url_ac(QUrl::fromLocalFile(yol)); }
+
+bool klasor_ac(const QString& yol) {
+    const QFileInfo bilgi(yol);
+    return ac(bilgi.isFile() ? bilgi.absolutePath() : yol);
 }
 
 QString kaydet_sor(QWidget* ust, const QString& baslik, const QString& varsayilan,

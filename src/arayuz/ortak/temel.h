@@ -62,8 +62,8 @@ struct Kancalar {
     // Folder dialog: chosen folder or the empty text (default getExistingDirectory).
     std::function<QString(QWidget* ust, const QString& baslik, const QString& klasor)> klasor_yolu;
     // Hands a file, folder, web page or mailto: draft to the desktop (default
-    // QDesktopServices::openUrl); the result is not looked at.
-    std::function<void(const QUrl& adres)> url_ac;
+    // QDesktopServices::openUrl); false when no program took it.
+    std::function<bool(const QUrl& adres)> url_ac;
     // Asks the platform to print a file; false when there is no such path or it was
     // refused (default: the shell's "print" verb on Windows, `lp_yazdir` elsewhere).
     std::function<bool(const QString& yol)> kabuk_yazdir;
@@ -163,21 +163,28 @@ QString kisalt(const QString& metin, int kelime = 30);
 QString duz_ipucu(const QString& metin);
 // A name that stays inside its folder: path separators, the characters Windows forbids
 // and control characters become "_", blanks are trimmed, leading dots become "_", a
-// device name of Windows gets a "_" in front; at most 80 characters; never empty
-// ("belge").
+// device name of Windows gets a "_" in front; at most 80 characters and at most
+// DOSYA_ADI_BAYT bytes of UTF-8, cut on a character; never empty ("belge").
+// Room is left for an extension or a year behind the name within a file system's
+// 255-byte limit.
+inline constexpr int DOSYA_ADI_BAYT = 240;
 QString dosya_adi(const QString& s);
+// The longest start of `s` of at most `bayt` bytes in UTF-8, never splitting a character.
+QString utf8_kes(const QString& s, int bayt);
 
 // ---- Output folder, opening and printing ------------------------------------------------------
 
 // "Çıktılar" beside the open data file (and its sub-folder `alt`), created when missing;
 // hata::Hata when it cannot be made.
 QString cikti_klasoru(const veri::Veri& v, const QString& alt = {});
-// Hands an address to the desktop (through the hook).
-void url_ac(const QUrl& adres);
-// Opens a local file or folder with the desktop's application; nothing is reported.
-void ac(const QString& yol);
+// Hands an address to the desktop (through the hook). When no program takes it the user
+// is told where it is: a local file with a "Klasörü aç" button, a folder or a web
+// address with its text to copy. False in that case.
+bool url_ac(const QUrl& adres);
+// Opens a local file or folder with the desktop's application (as `url_ac`).
+bool ac(const QString& yol);
 // Opens the folder holding an existing file, else `yol` itself.
-void klasor_ac(const QString& yol);
+bool klasor_ac(const QString& yol);
 // Save dialog; the empty text when cancelled. No extension is added.
 QString kaydet_sor(QWidget* ust, const QString& baslik, const QString& varsayilan,
                    const QString& filtre);

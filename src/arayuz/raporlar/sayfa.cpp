@@ -115,7 +115,11 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     l->setSpacing(16);
 
     liste = new QListWidget;
-    liste->setFixedWidth(230);
+    // As wide as the longest label beside its icon and paddings.
+    int liste_gen = 0;
+    for (const auto& r : RAPORLAR)
+        liste_gen = qMax(liste_gen, liste->fontMetrics().horizontalAdvance(r.etiket));
+    liste->setFixedWidth(qMax(230, liste_gen + 70));
     liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     liste->setTextElideMode(Qt::ElideRight);
     liste->setStyleSheet(QStringLiteral("QListWidget::item{padding:9px 8px;border-radius:6px;}"
@@ -344,6 +348,8 @@ void RaporlarSayfasi::_yaslandirma() {
                                       r.en_eski ? QVariant(qlonglong(*r.en_eski)) : QVariant()}));
     }
     t_yas->yukle(satirlar, false);
+    // Fixed columns as wide as their contents: the name column keeps the room.
+    ortak::sabit_kolonlari_daralt(t_yas);
     qint64 genel = 0, gecen = 0;
     for (size_t i = 0; i < toplam.size(); ++i) {
         genel += toplam[i];
@@ -386,6 +392,7 @@ void RaporlarSayfasi::_kdv(const QString& bas, const QString& bit) {
         }
     }
     t_kdv->yukle(satirlar, false);
+    ortak::sabit_kolonlari_daralt(t_kdv);
     const QString tev =
         tevkifat ? QStringLiteral("  −  tevkifat (eski kayıt) ") + para_tr(tevkifat) : QString();
     ozet->setText(QStringLiteral("Hesaplanan ") + para_tr(hesaplanan) + tev +
@@ -401,6 +408,7 @@ void RaporlarSayfasi::_cari_satis(const QString& bas, const QString& bit) {
     yigin->setCurrentWidget(t_cari);
     const Kayitlar satirlar = R::cari_satis(ana->v(), bas, bit);
     t_cari->yukle(satirlar, false);
+    ortak::sabit_kolonlari_daralt(t_cari);
     qint64 toplam = 0;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("toplam"));
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" müşteri  ·  toplam ") +
@@ -412,6 +420,7 @@ void RaporlarSayfasi::_urun_satis(const QString& bas, const QString& bit) {
     yigin->setCurrentWidget(t_urun);
     const Kayitlar satirlar = R::urun_satis(ana->v(), bas, bit);
     t_urun->yukle(satirlar, false);
+    ortak::sabit_kolonlari_daralt(t_urun);
     qint64 toplam = 0;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("matrah"));
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" kalem  ·  toplam matrah ") +
@@ -441,6 +450,7 @@ void RaporlarSayfasi::_kur_farki() {
     }
     const Kayitlar satirlar = R::kur_farki(v, kurlar);
     t_kur->yukle(satirlar, false);
+    ortak::sabit_kolonlari_daralt(t_kur);
     qint64 fark = 0;
     for (const Kayit& r : satirlar) fark += r.tam(QStringLiteral("fark"));
     QString m = QString::number(satirlar.size()) +

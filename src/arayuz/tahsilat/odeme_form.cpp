@@ -144,6 +144,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     kur_kaynak->yazildi = [this] { _kur_birak(); };
     kur_dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
                              QStringLiteral("Seçili tarihin TCMB döviz alış kuru"));
+    kur_dugme->setMinimumWidth(kur_dugme->sizeHint().width());
     auto* kur_blok = new QWidget;
     auto* kb = new QHBoxLayout(kur_blok);
     kb->setContentsMargins(0, 0, 0, 0);

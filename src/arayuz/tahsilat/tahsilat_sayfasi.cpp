@@ -51,7 +51,7 @@ QList<Kolon> kayit_kolonlari() {
                   [](const Kayit& r) {
                       return O::etiket(O::SEKILLER, r.metin(QStringLiteral("sekil")));
                   },
-              .genislik = 100},
+              .genislik = 124},  // "Havale / EFT" whole
         Kolon{.baslik = QStringLiteral("Hesap / evrak"),
               .alan =
                   [](const Kayit& r) {
@@ -133,14 +133,15 @@ TahsilatSayfasi::TahsilatSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     l->setContentsMargins(24, 16, 24, 16);
     l->setSpacing(12);
 
-    auto* ust = new QHBoxLayout;
+    // Wraps where the window is too narrow for the views and the buttons in one row.
+    auto* ust = new ortak::AkisDuzeni;
     gor = new ortak::Segment({{QString(), QStringLiteral("Tümü")},
                               {QStringLiteral("tahsilat"), QStringLiteral("Tahsilatlar")},
                               {QStringLiteral("odeme"), QStringLiteral("Ödemeler")},
                               {QStringLiteral("evrak"), QStringLiteral("Çek / senet")}});
     connect(gor, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { yenile(); }));
     ust->addWidget(gor);
-    ust->addStretch();
+    ust->saga_yasla();
     // The filters take a row of their own: with the buttons in one row the window's
     // default width would clip them.
     auto* suzgec = new QHBoxLayout;

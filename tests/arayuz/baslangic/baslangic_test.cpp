@@ -978,7 +978,7 @@ TEST_F(Baslangic, AFileLeftHalfMadeIsRemoved) {
     EXPECT_EQ(firma_adlari(g), QStringList{"Yarım"});
 }
 
-TEST_F(Baslangic, NoDialogPicksADefaultButtonOfItsOwn) {
+TEST_F(Baslangic, EnterInADialogPressesItsMainButtonOnly) {
     klasor("Veri");
     const QString yol = tmp.yol("Veri/Demir 2025.kovd");
     yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
@@ -990,13 +990,17 @@ TEST_F(Baslangic, NoDialogPicksADefaultButtonOfItsOwn) {
     ParolaSifirla p(yol);
     DestekSifirla ds(yol);
     const QString ekran = qEnvironmentVariable("TR_EKRAN_KLASORU");
-    for (QDialog* d : std::initializer_list<QDialog*>{&y, &p, &ds}) {
+    const struct {
+        QDialog* d;
+        QString ana;
+    } durumlar[] = {{&y, "Oluştur"}, {&p, "Parolayı yenile"}, {&ds, "Parolayı yenile"}};
+    for (const auto& [d, ana] : durumlar) {
         d->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
         if (!ekran.isEmpty())
             d->grab().save(QDir(ekran).filePath(d->metaObject()->className() + QString(".png")));
         for (QPushButton* b : d->findChildren<QPushButton*>())
-            EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+            EXPECT_EQ(b->isDefault(), b->text() == ana) << b->text().toStdString();
         QLineEdit* alan = d->findChildren<QLineEdit*>().value(0);
         for (QLineEdit* e : d->findChildren<QLineEdit*>())
             if (!e->isReadOnly()) {
@@ -1005,14 +1009,24 @@ TEST_F(Baslangic, NoDialogPicksADefaultButtonOfItsOwn) {
             }
         alan->setText("x");
         alan->setFocus();
+        k.kutular.clear();
         QTest::keyClick(alan, Qt::Key_Return);
         QTest::qWait(30);
-        EXPECT_FALSE(d->isHidden());
-        EXPECT_EQ(d->result(), 0);
+        if (d == &y) {
+            // The company is created in the default folder; the folder was not picked.
+            EXPECT_EQ(y.result(), QDialog::Accepted);
+            ASSERT_NE(y.v, nullptr);
+            EXPECT_EQ(QFileInfo(y.v->yol).fileName(),
+                      QStringLiteral("x %1.kovd").arg(QDate::currentDate().year()));
+            EXPECT_TRUE(k.kutular.isEmpty());
+        } else {
+            // A code of one letter is refused with a message; the dialog stays.
+            EXPECT_FALSE(d->isHidden());
+            EXPECT_EQ(d->result(), 0);
+            EXPECT_EQ(k.kutular.size(), 1) << ana.toStdString();
+        }
     }
-    EXPECT_TRUE(k.kutular.isEmpty());
     EXPECT_EQ(y.klasor->text(), varsayilan);
-    EXPECT_EQ(y.v, nullptr);
 }
 
 // ---- Password resets -------------------------------------------------------------------------

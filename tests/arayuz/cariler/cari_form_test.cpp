@@ -234,13 +234,15 @@ TEST_F(CariFormTest, DovizCariAcilisKurlaVeKursuz) {
         EXPECT_EQ(f.acilis_lb->findChild<QLabel*>()->text(), "Açılış bakiyesi (USD)");
         EXPECT_FALSE(f.acilis_kur_alan->isHidden());
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.acilis_kur->dugme->isEnabled(); }, 5000));
-        ASSERT_EQ(kanca.kutular.size(), 1);
-        EXPECT_EQ(kanca.kutular[0].metin, "Kur bulunamadı.\n\nKuru elle girebilirsiniz.");
+        // Nothing needs the rate yet: a note beside it, no box.
+        EXPECT_TRUE(kanca.kutular.isEmpty());
+        EXPECT_FALSE(f.acilis_kur->uyari->isHidden());
+        EXPECT_EQ(f.acilis_kur->uyari->toolTip(), "Kur bulunamadı.");
         f.acilis->setText(QStringLiteral("100"));
         f.kaydet->click();
         EXPECT_NE(f.result(), QDialog::Accepted);
-        ASSERT_EQ(kanca.kutular.size(), 2);
-        EXPECT_EQ(kanca.kutular[1].metin,
+        ASSERT_EQ(kanca.kutular.size(), 1);
+        EXPECT_EQ(kanca.kutular[0].metin,
                   "\"Kur (1 döviz = TL)\" alanında 04.03.2025 tarihi için USD kuru yok. Kuru "
                   "elle yazın ya da TCMB düğmesiyle alın.");
         EXPECT_EQ(f.focusWidget(), f.acilis_kur->giris);

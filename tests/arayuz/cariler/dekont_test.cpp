@@ -118,9 +118,11 @@ TEST_F(Dekont, ForeignNoteWithoutARateIsRefused) {
     DekontForm d(*v, eur);
     EXPECT_EQ(d.tutar_lb->text(), "Tutar (EUR)");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return ortak::KurGiris::_suren_getirmeler() == 0 && !kanca.kutular.isEmpty(); },
+        [&] { return ortak::KurGiris::_suren_getirmeler() == 0 && !d.kur->uyari->isHidden(); },
         5000));
-    EXPECT_EQ(kanca.kutular[0].metin, "Kur alınamadı.\n\nKuru elle girebilirsiniz.");
+    // Said beside the rate: no box yet.
+    EXPECT_TRUE(kanca.kutular.isEmpty());
+    EXPECT_EQ(d.kur->uyari->toolTip(), "Kur alınamadı.");
     d.tutar->setText("5");
     const qint64 once = sayi();
     d.kaydet_b->click();

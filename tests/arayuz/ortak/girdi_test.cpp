@@ -329,28 +329,45 @@ TEST_F(OrtakGirdi, KurGirisAlinamayincaMesaj) {
     k->giris->setText("abc");
     int sinyal = 0;
     QObject::connect(k, &KurGiris::degisti, [&] { ++sinyal; });
+    // Fetched on its own (a currency chosen): a note beside the field, no box.
     k->set_para("EUR");
     getirmeler_biter();
-    ASSERT_EQ(s.kutular.size(), 1);
-    EXPECT_EQ(s.kutular[0].metin, "TCMB listesinde EUR yok.\n\nKuru elle girebilirsiniz.");
-    EXPECT_EQ(s.kutular[0].ikon, QMessageBox::Critical);
-    EXPECT_EQ(s.kutular[0].baslik, "Tarvelo Rizu");
-    EXPECT_EQ(s.kutular[0].ust, k);
+    EXPECT_TRUE(s.kutular.isEmpty());
+    EXPECT_FALSE(k->uyari->isHidden());
+    EXPECT_EQ(k->uyari->text(), "Kur alınamadı; elle girin.");
+    EXPECT_EQ(k->uyari->toolTip(), "TCMB listesinde EUR yok.");
     EXPECT_EQ(k->giris->text(), "abc");
     EXPECT_EQ(k->giris->toolTip(), "Kur yok: elle yazın ya da TCMB düğmesiyle alın");
     EXPECT_EQ(sinyal, 0);
     EXPECT_TRUE(k->dugme->isEnabled());
     EXPECT_EQ(k->dugme->text(), "TCMB");
 
+    // Asked for with the button: the error box.
+    k->dugme->click();
+    getirmeler_biter();
+    ASSERT_EQ(s.kutular.size(), 1);
+    EXPECT_EQ(s.kutular[0].metin, "TCMB listesinde EUR yok.\n\nKuru elle girebilirsiniz.");
+    EXPECT_EQ(s.kutular[0].ikon, QMessageBox::Critical);
+    EXPECT_EQ(s.kutular[0].baslik, "Tarvelo Rizu");
+    EXPECT_EQ(s.kutular[0].ust, k);
+    EXPECT_TRUE(k->uyari->isHidden());
+
     // A lookup that throws is a failed fetch as well.
     s.kur = [](const QString&, const QString&, const QString&) -> ortak::KurCevabi {
         throw std::runtime_error("zaman aşımı");
     };
-    k->al();
+    k->dugme->click();
     getirmeler_biter();
     ASSERT_EQ(s.kutular.size(), 2);
     EXPECT_EQ(s.kutular[1].metin,
               "Kur alınamadı (internet bağlantısı?): zaman aşımı\n\nKuru elle girebilirsiniz.");
+    // Typing a rate takes the note away.
+    k->al();
+    getirmeler_biter();
+    EXPECT_FALSE(k->uyari->isHidden());
+    k->giris->setFocus();
+    QTest::keyClick(k->giris, Qt::Key_4);
+    EXPECT_TRUE(k->uyari->isHidden());
 }
 
 // A lookup that waits until the test lets each currency's answer go.
@@ -435,7 +452,9 @@ TEST_F(OrtakGirdi, TarihGiris) {
     EXPECT_EQ(ortak::TarihGiris("").date(), QDate::currentDate());
     EXPECT_TRUE(bugun.calendarPopup());
     EXPECT_EQ(bugun.displayFormat(), "dd.MM.yyyy");
-    EXPECT_EQ(bugun.minimumWidth(), 110);
+    // At least 110 pixels, and the whole date beside the arrow.
+    EXPECT_GE(bugun.minimumWidth(), 110);
+    EXPECT_GT(bugun.minimumWidth(), bugun.fontMetrics().horizontalAdvance("00.00.0000") + 30);
 
     ortak::TarihGiris t("2024-03-05");
     EXPECT_EQ(t.text(), "05.03.2024");

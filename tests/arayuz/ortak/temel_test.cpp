@@ -267,11 +267,15 @@ TEST(OrtakBicim, DosyaAdi) {
     EXPECT_EQ(ortak::dosya_adi(yuz), QString(80, 'a'));
     const QString doksan = QString(79, 'b') + " " + QString(10, 'c');
     EXPECT_EQ(ortak::dosya_adi(doksan), QString(79, 'b') + " ");
-    // 80 characters, not UTF-16 units: a character outside the BMP counts once.
+    // 80 characters, not UTF-16 units: a character outside the BMP counts once; four
+    // bytes each, they are cut sooner by the byte limit.
     const QString emoji = QString::fromUtf8("😀");
     QString uzun;
     for (int i = 0; i < 90; ++i) uzun += emoji;
-    EXPECT_EQ(ortak::dosya_adi(uzun).size(), 160);
+    EXPECT_EQ(ortak::dosya_adi(uzun).size(), 2 * (ortak::DOSYA_ADI_BAYT / 4));
+    QString bmp_disi_az;
+    for (int i = 0; i < 50; ++i) bmp_disi_az += emoji;
+    EXPECT_EQ(ortak::dosya_adi(QString(40, 'a') + bmp_disi_az).size(), 40 + 2 * 40);
 }
 
 // ---- Output folder, opening and printing ------------------------------------------------------

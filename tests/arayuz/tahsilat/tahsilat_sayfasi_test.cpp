@@ -612,7 +612,11 @@ TEST_F(SayfaTest, NewPaymentFromAnInvoicePresetsItsRest) {
     QStringList toastlar;
     for (QLabel* b : w->findChildren<QLabel*>())
         if (dynamic_cast<ortak::Bildirim*>(b)) toastlar << b->text();
-    EXPECT_EQ(toastlar, QStringList{"Kaydedildi."});
+    // The toast names the number the collection got.
+    const QString no =
+        v->deger("SELECT no FROM odeme WHERE fatura_id=? ORDER BY id DESC LIMIT 1", {fid}).toString();
+    ASSERT_FALSE(no.isEmpty());
+    EXPECT_EQ(toastlar, QStringList{"Kaydedildi: " + no});
 }
 
 TEST_F(SayfaTest, ExportWritesTheShownList) {

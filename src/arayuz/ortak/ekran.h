@@ -1,0 +1,24 @@
+#pragma once
+// Windows that fit the screen they open on.
+#include <QRect>
+#include <QSize>
+
+class QLineEdit;
+class QWidget;
+
+namespace ortak {
+
+// Room kept for the window manager's frame while a window's own frame is not known yet.
+inline constexpr QSize CERCEVE_PAYI{12, 40};
+
+// Shrinks `w` (and its minimum, only as far as needed) to the available geometry of its
+// screen and moves it inside. Used on every top-level window as it is shown.
+void ekrana_sigdir(QWidget* w);
+// Installs `ekrana_sigdir` for every window the application shows from now on; once.
+void ekrana_sigdir_kur();
+// Widens `e` (never narrows it) so that its whole placeholder shows.
+void ipucu_sigsin(QLineEdit* e);
+// The available geometry of the screen `w` is on (or opens on: its parent's).
+QRect ekran_alani(const QWidget* w);
+
+}  // namespace ortak
