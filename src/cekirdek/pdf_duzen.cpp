@@ -749,20 +749,31 @@ QByteArray yazar_ekle(const QByteArray& pdf, const QString& yazar) {
 
 }  // namespace
 
+namespace {
+thread_local Aygit* aygit_ = nullptr;
+}
+
+void aygita_ciz(Aygit* a) { aygit_ = a; }
+
 int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
     int sayfa = 1;
     {
-        QPdfWriter w(&tampon);
-        w.setResolution(COZUNURLUK);
-        w.setPageSize(belge.boyut);
-        w.setPageOrientation(belge.yatay ? QPageLayout::Landscape : QPageLayout::Portrait);
-        w.setPageMargins(QMarginsF(0, 0, 0, 0));
-        w.setTitle(belge.baslik);
-        w.setCreator(belge.yazar);
+        Aygit* const hedef = aygit_;
+        std::optional<QPdfWriter> w;
+        if (!hedef) {
+            w.emplace(&tampon);
+            w->setResolution(COZUNURLUK);
+            w->setPageSize(belge.boyut);
+            w->setPageOrientation(belge.yatay ? QPageLayout::Landscape : QPageLayout::Portrait);
+            w->setPageMargins(QMarginsF(0, 0, 0, 0));
+            w->setTitle(belge.baslik);
+            w->setCreator(belge.yazar);
+        }
         QPainter p;
-        if (!p.begin(&w)) throw hata::DegerHatasi(QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(yol));
+        if (!p.begin(hedef ? hedef->aygit : &*w))
+            throw hata::DegerHatasi(QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(yol));
         const double olcek = COZUNURLUK / 72.0;
         p.scale(olcek, olcek);
         p.setRenderHint(QPainter::Antialiasing);
@@ -786,7 +797,10 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
         bool sayfa_bos = true;
         auto yeni_sayfa = [&] {
             suslu();
-            w.newPage();
+            if (hedef)
+                hedef->yeni_sayfa();
+            else
+                w->newPage();
             ++sayfa;
             y = fust;
             sayfa_bos = true;
@@ -835,6 +849,7 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
         }
         suslu();
         if (!p.end()) throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1").arg(yol));
+        if (hedef) return sayfa;
     }
     const QByteArray veri = yazar_ekle(tampon.data(), belge.yazar);
     QSaveFile f(yol);
