@@ -152,6 +152,7 @@ private:
     int tekrar_ = 0;
     bool sola_ = false;
     QList<double> olcu_;  // cached row heights
+    mutable QList<int> kapsam_dizini_;  // span of each cell (row-major), -1 for none
 };
 using TabloP = std::shared_ptr<Tablo>;
 TabloP tablo(QList<QList<Bloklar>> hucreler, QList<double> sutunlar);
