@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QTextLayout>
 #include <algorithm>
+#include <cstring>
 
 #include "cekirdek/hata.h"
 
@@ -225,14 +226,26 @@ private:
         gen_ = gen;
         QString anahtar;
         if (dizilimler_) {
-            anahtar = st_.yazi + QChar(1) + QString::number(st_.boy, 'g', 17) + QChar(1) +
-                      QString::number(st_.satir, 'g', 17) + QChar(1) + QString::number(int(st_.hiza)) +
-                      QChar(1) + QString::number(gen, 'g', 17);
-            for (const Parca& pc : parcalar_)
-                anahtar += QChar(2) + QString::number(int(pc.kalin)) + QChar(1) +
-                           QString::number(pc.boy, 'g', 17) + QChar(1) +
-                           QString::number(pc.renk.rgba64().toArgb32(), 16) + QChar(1) +
-                           QString::number(pc.renk.spec()) + QChar(1) + pc.metin;
+            // The values' bits, then the texts with their lengths.
+            auto sayi = [&](auto d) {
+                quint16 b[sizeof d / 2];
+                std::memcpy(b, &d, sizeof d);
+                for (quint16 c : b) anahtar += QChar(c);
+            };
+            anahtar.reserve(64);
+            sayi(st_.boy);
+            sayi(st_.satir);
+            sayi(qint32(st_.hiza));
+            sayi(gen);
+            sayi(qint32(st_.yazi.size()));
+            anahtar += st_.yazi;
+            for (const Parca& pc : parcalar_) {
+                sayi(qint32(pc.kalin));
+                sayi(pc.boy);
+                sayi(pc.renk.rgba64());
+                sayi(qint32(pc.metin.size()));
+                anahtar += pc.metin;
+            }
             auto it = dizilimler_->constFind(anahtar);
             if (it != dizilimler_->constEnd()) {
                 layout_ = it->layout;
@@ -366,10 +379,10 @@ private:
         const int bit = bitis();
         if (layout_->lineCount() == 0) return;
         const double kayma = satir_y_.value(bas);
-        p.save();
+        const QTransform eski = p.transform();  // only the transform changes: no full save()
         p.translate(x, y - kayma);
         for (int i = bas; i < bit && i < layout_->lineCount(); ++i) layout_->lineAt(i).draw(&p, QPointF(0, 0));
-        p.restore();
+        p.setTransform(eski);
     }
 
     QList<Parca> parcalar_;
