@@ -3,17 +3,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <memory>
 
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
+#include "cekirdek/pdf_duzen.h"
 #include "cekirdek/veri.h"
 
 namespace {
@@ -88,29 +96,169 @@ void Ekstre20Sayfa(benchmark::State& durum) {
     Ortam& o = ortam();
     const QString yol = o.klasor.filePath("ekstre.pdf");
     for (auto _ : durum) belgeler::ekstre_pdf(*o.v, o.cid, yol, {}, {}, true, "2025-12-31");
-    durum.counters["sayfa"] = sayfalar(yol);
+    durum.counters["sayfa"] = sayfalar(yol); QFile::remove("/tmp/pdfhiz/" + QFileInfo(yol).fileName()); QFile::copy(yol, "/tmp/pdfhiz/" + QFileInfo(yol).fileName());
 }
 BENCHMARK(Ekstre20Sayfa)->Unit(benchmark::kMillisecond);
 
-// The floor of a document: the same rows read through the data file and every value drawn
-// as text by a bare QPdfWriter, the same number of pages, one line per row.
-void yalin_pdf(veri::Veri& v, const QString& sql, const QVariantList& p, const QString& yol,
-               int sayfa) {
-    const Kayitlar satirlar = v.q(sql, p);
+// The floor of a document: what the document draws (boxes, lines, fills and glyphs of the
+// same fonts, on the same pages) recorded once through a small paint engine, its texts shaped
+// once, then replayed by a bare QPdfWriter and QPainter at those positions.
+struct Islem {
+    enum Tur { Metin, Dikdortgen, Cizgi, Yol, Resim } tur = Metin;
+    QTransform donusum;
+    QPen kalem;
+    QBrush firca;
+    QPointF nokta;
+    QString metin;
+    QFont font;
+    QList<QGlyphRun> gliflar;
+    QList<QRectF> dikdortgenler;
+    QList<QLineF> cizgiler;
+    QPainterPath yol;
+    QImage resim;
+    QRectF hedef, kaynak;
+};
+using Sayfa = QList<Islem>;
+
+class Kaydedici : public QPaintEngine {
+public:
+    Kaydedici() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState& s) override {
+        if (s.state() & DirtyPen) kalem_ = s.pen();
+        if (s.state() & DirtyBrush) firca_ = s.brush();
+        if (s.state() & DirtyTransform) donusum_ = s.transform();
+    }
+    void drawRects(const QRectF* r, int n) override {
+        Islem& i = ekle(Islem::Dikdortgen);
+        for (int k = 0; k < n; ++k) i.dikdortgenler << r[k];
+    }
+    void drawLines(const QLineF* l, int n) override {
+        Islem& i = ekle(Islem::Cizgi);
+        for (int k = 0; k < n; ++k) i.cizgiler << l[k];
+    }
+    void drawPath(const QPainterPath& y) override { ekle(Islem::Yol).yol = y; }
+    void drawPolygon(const QPointF* n, int s, PolygonDrawMode) override {
+        QPainterPath y;
+        y.addPolygon(QPolygonF(QList<QPointF>(n, n + s)));
+        drawPath(y);
+    }
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+        drawImage(r, pm.toImage(), sr, Qt::AutoColor);
+    }
+    void drawImage(const QRectF& r, const QImage& img, const QRectF& sr,
+                   Qt::ImageConversionFlags) override {
+        Islem& i = ekle(Islem::Resim);
+        i.resim = img;
+        i.hedef = r;
+        i.kaynak = sr;
+    }
+    void drawTextItem(const QPointF& n, const QTextItem& ti) override {
+        Islem& i = ekle(Islem::Metin);
+        i.nokta = n;
+        i.metin = ti.text();
+        i.font = ti.font();
+    }
+    QList<Sayfa> sayfalar{Sayfa{}};
+
+private:
+    Islem& ekle(Islem::Tur t) {
+        Islem& i = sayfalar.last().emplace_back();
+        i.tur = t;
+        i.donusum = donusum_;
+        i.kalem = kalem_;
+        i.firca = firca_;
+        return i;
+    }
+    QTransform donusum_;
+    QPen kalem_;
+    QBrush firca_;
+};
+
+constexpr int COZUNURLUK = 1200;  // as the documents' PDF device
+
+class KayitAygiti : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &motor; }
+    int metric(PaintDeviceMetric m) const override {
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        switch (m) {
+            case PdmWidth: return qRound(a4.width() * COZUNURLUK / 72);
+            case PdmHeight: return qRound(a4.height() * COZUNURLUK / 72);
+            case PdmWidthMM: return 210;
+            case PdmHeightMM: return 297;
+            case PdmNumColors: return INT_MAX;
+            case PdmDepth: return 32;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return COZUNURLUK;
+            case PdmDevicePixelRatio: return 1;
+            default: return QPaintDevice::metric(m);
+        }
+    }
+    mutable Kaydedici motor;
+};
+
+// The glyphs of a recorded text as the documents shape it: design metrics on a 72-dpi device.
+QList<QGlyphRun> sekillendir(const QString& metin, const QFont& f, QPointF& taban) {
+    static QImage olcu = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        const int dpm = qRound(72.0 / 0.0254);
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    QTextLayout l(metin, f, &olcu);
+    QTextOption o;
+    o.setUseDesignMetrics(true);
+    o.setWrapMode(QTextOption::NoWrap);
+    l.setTextOption(o);
+    l.beginLayout();
+    QTextLine s = l.createLine();
+    s.setLineWidth(1e6);
+    s.setPosition(QPointF(0, 0));
+    l.endLayout();
+    taban.ry() -= s.ascent();
+    return l.glyphRuns();
+}
+
+// Records what `belge` draws, page by page, and shapes its texts.
+QList<Sayfa> kaydet(const std::function<void()>& belge) {
+    KayitAygiti a;
+    pdf::Aygit hedef{&a, [&] { a.motor.sayfalar.append(Sayfa{}); }};
+    pdf::aygita_ciz(&hedef);
+    belge();
+    pdf::aygita_ciz(nullptr);
+    for (Sayfa& s : a.motor.sayfalar)
+        for (Islem& i : s)
+            if (i.tur == Islem::Metin) i.gliflar = sekillendir(i.metin, i.font, i.nokta);
+    return a.motor.sayfalar;
+}
+
+void yalin_pdf(const QList<Sayfa>& sayfalar, const QString& yol) {
     QPdfWriter w(yol);
+    w.setResolution(COZUNURLUK);
     w.setPageSize(QPageSize(QPageSize::A4));
-    w.setResolution(300);
-    QPainter r(&w);
-    r.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-    const int satir_sayfa = std::max<int>(1, int((satirlar.size() + sayfa - 1) / sayfa));
-    const int yukseklik = (w.height() - 200) / std::max(1, satir_sayfa);
-    for (int i = 0; i < satirlar.size(); ++i) {
-        if (i > 0 && i % satir_sayfa == 0) w.newPage();
-        const int y = 100 + (i % satir_sayfa) * yukseklik;
-        int x = 50;
-        for (const auto& [ad, d] : satirlar[i]) {
-            r.drawText(QPoint(x, y), d.toString());
-            x += 160;
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&w);
+    for (int k = 0; k < sayfalar.size(); ++k) {
+        if (k > 0) w.newPage();
+        for (const Islem& i : sayfalar[k]) {
+            if (p.transform() != i.donusum) p.setTransform(i.donusum);
+            p.setPen(i.kalem);
+            p.setBrush(i.firca);
+            switch (i.tur) {
+                case Islem::Metin:
+                    for (const QGlyphRun& g : i.gliflar) p.drawGlyphRun(i.nokta, g);
+                    break;
+                case Islem::Dikdortgen: p.drawRects(i.dikdortgenler); break;
+                case Islem::Cizgi: p.drawLines(i.cizgiler); break;
+                case Islem::Yol: p.drawPath(i.yol); break;
+                case Islem::Resim: p.drawImage(i.hedef, i.resim, i.kaynak); break;
+            }
         }
     }
 }
@@ -118,17 +266,12 @@ void yalin_pdf(veri::Veri& v, const QString& sql, const QVariantList& p, const Q
 void Ekstre20Sayfa_yalin(benchmark::State& durum) {
     Ortam& o = ortam();
     const QString yol = o.klasor.filePath("ekstre_yalin.pdf");
-    const int sayfa = [&] {
+    const QList<Sayfa> cizim = kaydet([&] {
         belgeler::ekstre_pdf(*o.v, o.cid, o.klasor.filePath("ekstre.pdf"), {}, {}, true,
                              "2025-12-31");
-        return sayfalar(o.klasor.filePath("ekstre.pdf"));
-    }();
-    for (auto _ : durum)
-        yalin_pdf(*o.v,
-                  "SELECT h.tarih, h.vade, h.belge_no, h.aciklama, h.borc, h.alacak FROM hareket h "
-                  "WHERE h.cari_id=? ORDER BY h.tarih, h.id",
-                  {o.cid}, yol, sayfa);
-    durum.counters["sayfa"] = sayfalar(yol);
+    });
+    for (auto _ : durum) yalin_pdf(cizim, yol);
+    durum.counters["sayfa"] = sayfalar(yol); QFile::remove("/tmp/pdfhiz/" + QFileInfo(yol).fileName()); QFile::copy(yol, "/tmp/pdfhiz/" + QFileInfo(yol).fileName());
 }
 BENCHMARK(Ekstre20Sayfa_yalin)->Unit(benchmark::kMillisecond);
 
@@ -136,21 +279,17 @@ void Fatura30Satir(benchmark::State& durum) {
     Ortam& o = ortam();
     const QString yol = o.klasor.filePath("fatura.pdf");
     for (auto _ : durum) belgeler::fatura_pdf(*o.v, o.fid, yol);
-    durum.counters["sayfa"] = sayfalar(yol);
+    durum.counters["sayfa"] = sayfalar(yol); QFile::remove("/tmp/pdfhiz/" + QFileInfo(yol).fileName()); QFile::copy(yol, "/tmp/pdfhiz/" + QFileInfo(yol).fileName());
 }
 BENCHMARK(Fatura30Satir)->Unit(benchmark::kMillisecond);
 
 void Fatura30Satir_yalin(benchmark::State& durum) {
     Ortam& o = ortam();
     const QString yol = o.klasor.filePath("fatura_yalin.pdf");
-    belgeler::fatura_pdf(*o.v, o.fid, o.klasor.filePath("fatura.pdf"));
-    const int sayfa = sayfalar(o.klasor.filePath("fatura.pdf"));
-    for (auto _ : durum)
-        yalin_pdf(*o.v,
-                  "SELECT kod, ad, aciklama, miktar, birim, fiyat, iskonto_oran, kdv_oran, tutar, "
-                  "kdv FROM fatura_satir WHERE fatura_id=? ORDER BY sira, id",
-                  {o.fid}, yol, sayfa);
-    durum.counters["sayfa"] = sayfalar(yol);
+    const QList<Sayfa> cizim =
+        kaydet([&] { belgeler::fatura_pdf(*o.v, o.fid, o.klasor.filePath("fatura.pdf")); });
+    for (auto _ : durum) yalin_pdf(cizim, yol);
+    durum.counters["sayfa"] = sayfalar(yol); QFile::remove("/tmp/pdfhiz/" + QFileInfo(yol).fileName()); QFile::copy(yol, "/tmp/pdfhiz/" + QFileInfo(yol).fileName());
 }
 BENCHMARK(Fatura30Satir_yalin)->Unit(benchmark::kMillisecond);
 

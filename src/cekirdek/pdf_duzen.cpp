@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextLayout>
+#include <algorithm>
+#include <cstring>
 
 #include "cekirdek/hata.h"
 
@@ -59,7 +61,7 @@ QPaintDevice* olcu_aygiti() {
     return &img;
 }
 
-QFont font_yap(const QString& yazi, double boy) {
+QFont font_olustur(const QString& yazi, double boy) {
     const YaziYuzu y = yuz(yazi);
     QFont f(y.aile);
     f.setPointSizeF(boy);
@@ -70,6 +72,28 @@ QFont font_yap(const QString& yazi, double boy) {
     // and to search), widths as the font's advances give them.
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
+}
+
+// Fonts made once per face and size on each thread; a face registered later clears them.
+thread_local QHash<QPair<QString, double>, QFont> fontlar_;
+thread_local int fontlar_surum_ = -1;
+int yuz_surumu_ = 0;  // under yazi_kilidi()
+
+QFont font_yap(const QString& yazi, double boy) {
+    int surum;
+    {
+        QMutexLocker l(&yazi_kilidi());
+        surum = yuz_surumu_;
+    }
+    if (surum != fontlar_surum_) {
+        fontlar_.clear();
+        fontlar_surum_ = surum;
+    }
+    const QPair<QString, double> a{yazi, boy};
+    auto it = fontlar_.constFind(a);
+    if (it != fontlar_.constEnd()) return *it;
+    if (fontlar_.size() > 256) fontlar_.clear();
+    return fontlar_.insert(a, font_olustur(yazi, boy)).value();
 }
 
 // ---- Paragraph markup ----------------------------------------------------------
@@ -155,6 +179,14 @@ QList<Parca> coz(const QString& s, const Stil& st) {
 
 // ---- Blocks --------------------------------------------------------------------
 
+// Paragraphs of the same text, styles and width laid out once while a document is written
+// (repeated headers, dates, amounts).
+struct Dizilim {
+    std::shared_ptr<QTextLayout> layout;
+    QList<double> satir_y;
+};
+thread_local QHash<QString, Dizilim>* dizilimler_ = nullptr;
+
 class Paragraf : public Blok {
 public:
     Paragraf(QList<Parca> parcalar, Stil st) : parcalar_(std::move(parcalar)), st_(std::move(st)) {}
@@ -192,6 +224,40 @@ private:
     void kur(double gen) {
         if (layout_ && qFuzzyCompare(gen_ + 1, gen + 1)) return;
         gen_ = gen;
+        QString anahtar;
+        if (dizilimler_) {
+            // The values' bits, then the texts with their lengths.
+            auto sayi = [&](auto d) {
+                quint16 b[sizeof d / 2];
+                std::memcpy(b, &d, sizeof d);
+                for (quint16 c : b) anahtar += QChar(c);
+            };
+            anahtar.reserve(64);
+            sayi(st_.boy);
+            sayi(st_.satir);
+            sayi(qint32(st_.hiza));
+            sayi(gen);
+            sayi(qint32(st_.yazi.size()));
+            anahtar += st_.yazi;
+            for (const Parca& pc : parcalar_) {
+                sayi(qint32(pc.kalin));
+                sayi(pc.boy);
+                sayi(pc.renk.rgba64());
+                sayi(qint32(pc.metin.size()));
+                anahtar += pc.metin;
+            }
+            auto it = dizilimler_->constFind(anahtar);
+            if (it != dizilimler_->constEnd()) {
+                layout_ = it->layout;
+                satir_y_ = it->satir_y;
+                return;
+            }
+        }
+        kur_(gen);
+        if (dizilimler_) dizilimler_->insert(anahtar, Dizilim{layout_, satir_y_});
+    }
+
+    void kur_(double gen) {
         QString metin;
         QList<QTextLayout::FormatRange> bicimler;
         for (const Parca& pc : parcalar_) {
@@ -261,11 +327,16 @@ private:
         }
         olc.endLayout();
         const int n = int(metin.size());
-        QList<double> xs(n + 1, 0.0);  // position of every character boundary on its own line
-        for (int i = 0; i <= n; ++i) {
-            const QTextLine l = olc.lineForTextPosition(i);
-            xs[i] = l.isValid() ? l.cursorToX(i) : 0.0;
-        }
+        // Position of a character boundary on its own line, found when first asked.
+        QList<double> xs(n + 1, qQNaN());
+        auto x = [&](int i) {
+            double& d = xs[i];
+            if (qIsNaN(d)) {
+                const QTextLine l = olc.lineForTextPosition(i);
+                d = l.isValid() ? l.cursorToX(i) : 0.0;
+            }
+            return d;
+        };
         auto bosluk = [&](int i) { return metin[i] == ' ' || metin[i] == '\t'; };
         constexpr double PAY = 1e-6;
         QList<int> out;
@@ -273,7 +344,7 @@ private:
         while (bas < n) {
             const int ayirici = int(metin.indexOf(QChar::LineSeparator, bas));
             const int sinir = ayirici < 0 ? n : ayirici;
-            const double x0 = xs[bas];
+            const double x0 = x(bas);
             int son = -1;  // end of the last word on this line
             for (int k = bas; k < sinir;) {
                 int ks = k;
@@ -281,11 +352,11 @@ private:
                 int ke = ks;
                 while (ke < sinir && !bosluk(ke)) ++ke;
                 if (ks == ke) break;
-                const double w = xs[ke] - x0;
+                const double w = x(ke) - x0;
                 if (son >= 0 && w > gen + PAY) break;
                 if (son < 0 && w > gen + TASMA) {
                     int c = ks + 1;
-                    while (c < ke && xs[c + 1] - x0 <= gen + PAY) ++c;
+                    while (c < ke && x(c + 1) - x0 <= gen + PAY) ++c;
                     if (c < ke && metin[c].isLowSurrogate()) ++c;
                     son = c;
                     break;
@@ -308,10 +379,10 @@ private:
         const int bit = bitis();
         if (layout_->lineCount() == 0) return;
         const double kayma = satir_y_.value(bas);
-        p.save();
+        const QTransform eski = p.transform();  // only the transform changes: no full save()
         p.translate(x, y - kayma);
         for (int i = bas; i < bit && i < layout_->lineCount(); ++i) layout_->lineAt(i).draw(&p, QPointF(0, 0));
-        p.restore();
+        p.setTransform(eski);
     }
 
     QList<Parca> parcalar_;
@@ -438,17 +509,20 @@ bool yazi_kaydet(const QString& ad, const QString& dosya, bool kalin) {
     if (aileler.isEmpty()) return false;
     QMutexLocker l(&yazi_kilidi());
     yuzler().insert(ad, YaziYuzu{aileler.first(), kalin});
+    ++yuz_surumu_;
     return true;
 }
 
 void yazi_esle(const QString& ad, const QString& aile, bool kalin) {
     QMutexLocker l(&yazi_kilidi());
     yuzler().insert(ad, YaziYuzu{aile, kalin});
+    ++yuz_surumu_;
 }
 
 void kalin_yuz(const QString& normal, const QString& kalin) {
     QMutexLocker l(&yazi_kilidi());
     kalinlar().insert(normal, kalin);
+    ++yuz_surumu_;
 }
 
 // ---- Tables ----------------------------------------------------------------------
@@ -529,14 +603,30 @@ Tablo& Tablo::kutu(HucreAraligi a, double k, const QColor& renk) {
 Tablo& Tablo::birlestir(HucreAraligi a) {
     normalle(a);
     kapsamlar_.append({a.c0, a.r0, a.c1, a.r1});
+    kapsam_dizini_.clear();
     olcu_.clear();
     return *this;
 }
 
 const Tablo::Kapsam* Tablo::kapsam(int c, int r) const {
-    for (const Kapsam& k : kapsamlar_)
-        if (c >= k.c0 && c <= k.c1 && r >= k.r0 && r <= k.r1) return &k;
-    return nullptr;
+    if (kapsamlar_.isEmpty()) return nullptr;
+    if (kapsam_dizini_.size() != hucreler_.size() * sutunlar_.size()) {
+        // The first span covering each cell, found once.
+        const int n = int(sutunlar_.size());
+        kapsam_dizini_.fill(-1, hucreler_.size() * n);
+        for (int i = int(kapsamlar_.size()) - 1; i >= 0; --i) {
+            const Kapsam& k = kapsamlar_[i];
+            for (int rr = std::max(0, k.r0); rr <= k.r1 && rr < hucreler_.size(); ++rr)
+                for (int cc = std::max(0, k.c0); cc <= k.c1 && cc < n; ++cc) kapsam_dizini_[rr * n + cc] = i;
+        }
+    }
+    if (c < 0 || r < 0 || c >= sutunlar_.size() || r >= hucreler_.size()) {
+        for (const Kapsam& k : kapsamlar_)
+            if (c >= k.c0 && c <= k.c1 && r >= k.r0 && r <= k.r1) return &k;
+        return nullptr;
+    }
+    const int i = kapsam_dizini_[r * sutunlar_.size() + c];
+    return i < 0 ? nullptr : &kapsamlar_[i];
 }
 
 double Tablo::toplam_genislik() const {
@@ -652,7 +742,15 @@ std::shared_ptr<Tablo> Tablo::parca(int bas, int bit) const {
         if (sabit_.contains(satirlar[i])) t->sabit_[i] = sabit_[satirlar[i]];
     }
     // Styles of ranges carry over to the rows that remain.
+    const bool sirali = std::is_sorted(satirlar.begin(), satirlar.end());
     auto eslestir = [&](int r0, int r1, int& y0, int& y1) {
+        if (sirali) {
+            const auto a = std::lower_bound(satirlar.begin(), satirlar.end(), r0);
+            const auto b = std::upper_bound(a, satirlar.end(), r1);
+            y0 = a == b ? -1 : int(a - satirlar.begin());
+            y1 = a == b ? -2 : int(b - satirlar.begin()) - 1;
+            return y0 >= 0;
+        }
         y0 = -1;
         y1 = -2;
         for (int i = 0; i < satirlar.size(); ++i)
@@ -675,6 +773,11 @@ std::shared_ptr<Tablo> Tablo::parca(int bas, int bit) const {
         if (!eslestir(k.r0, k.r1, y0, y1)) continue;
         t->kapsamlar_.append({k.c0, y0, k.c1, y1});
     }
+    // A row keeps its height: the same cells, styles and spans.
+    const bool cok_satirli = std::any_of(kapsamlar_.begin(), kapsamlar_.end(),
+                                         [](const Kapsam& k) { return k.r1 > k.r0; });
+    if (olcu_.size() == hucreler_.size() && !cok_satirli)
+        for (int r : satirlar) t->olcu_ << olcu_[r];
     return t;
 }
 
@@ -749,20 +852,37 @@ QByteArray yazar_ekle(const QByteArray& pdf, const QString& yazar) {
 
 }  // namespace
 
+namespace {
+thread_local Aygit* aygit_ = nullptr;
+}
+
+void aygita_ciz(Aygit* a) { aygit_ = a; }
+
 int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
     int sayfa = 1;
     {
-        QPdfWriter w(&tampon);
-        w.setResolution(COZUNURLUK);
-        w.setPageSize(belge.boyut);
-        w.setPageOrientation(belge.yatay ? QPageLayout::Landscape : QPageLayout::Portrait);
-        w.setPageMargins(QMarginsF(0, 0, 0, 0));
-        w.setTitle(belge.baslik);
-        w.setCreator(belge.yazar);
+        Aygit* const hedef = aygit_;
+        QHash<QString, Dizilim> dizilimler;
+        struct Onbellek {
+            QHash<QString, Dizilim>* eski;
+            ~Onbellek() { dizilimler_ = eski; }
+        } onbellek{dizilimler_};
+        dizilimler_ = &dizilimler;
+        std::optional<QPdfWriter> w;
+        if (!hedef) {
+            w.emplace(&tampon);
+            w->setResolution(COZUNURLUK);
+            w->setPageSize(belge.boyut);
+            w->setPageOrientation(belge.yatay ? QPageLayout::Landscape : QPageLayout::Portrait);
+            w->setPageMargins(QMarginsF(0, 0, 0, 0));
+            w->setTitle(belge.baslik);
+            w->setCreator(belge.yazar);
+        }
         QPainter p;
-        if (!p.begin(&w)) throw hata::DegerHatasi(QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(yol));
+        if (!p.begin(hedef ? hedef->aygit : &*w))
+            throw hata::DegerHatasi(QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(yol));
         const double olcek = COZUNURLUK / 72.0;
         p.scale(olcek, olcek);
         p.setRenderHint(QPainter::Antialiasing);
@@ -786,7 +906,10 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
         bool sayfa_bos = true;
         auto yeni_sayfa = [&] {
             suslu();
-            w.newPage();
+            if (hedef)
+                hedef->yeni_sayfa();
+            else
+                w->newPage();
             ++sayfa;
             y = fust;
             sayfa_bos = true;
@@ -835,6 +958,7 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
         }
         suslu();
         if (!p.end()) throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1").arg(yol));
+        if (hedef) return sayfa;
     }
     const QByteArray veri = yazar_ekle(tampon.data(), belge.yazar);
     QSaveFile f(yol);

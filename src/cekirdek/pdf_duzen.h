@@ -16,6 +16,7 @@
 #include "cekirdek/hata.h"
 
 class QPainter;
+class QPaintDevice;
 class QTextLayout;
 
 namespace pdf {
@@ -151,6 +152,7 @@ private:
     int tekrar_ = 0;
     bool sola_ = false;
     QList<double> olcu_;  // cached row heights
+    mutable QList<int> kapsam_dizini_;  // span of each cell (row-major), -1 for none
 };
 using TabloP = std::shared_ptr<Tablo>;
 TabloP tablo(QList<QList<Bloklar>> hucreler, QList<double> sutunlar);
@@ -178,6 +180,15 @@ class DosyaYazilamadi : public hata::DegerHatasi {
 // file in the same folder. Throws DosyaYazilamadi when the file cannot be written,
 // hata::DegerHatasi when the document cannot be drawn. Returns the number of pages.
 int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol);
+
+// Where `yaz` draws instead of a PDF file while one is set on this thread (a benchmark
+// records a document's drawing once): the painter is begun on `aygit`, `yeni_sayfa` is
+// called between pages and no file is written.
+struct Aygit {
+    QPaintDevice* aygit = nullptr;
+    std::function<void()> yeni_sayfa;
+};
+void aygita_ciz(Aygit* a);
 
 // Draws one line of text at a baseline (page decorations).
 // `x` is where the line starts (Sol) or ends (Sag); `taban` its baseline.
