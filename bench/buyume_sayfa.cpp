@@ -1,7 +1,7 @@
 // The window on a growing year: the same 3,000 accounts with k × 100,000 ledger rows,
 // k × 2,000 sales invoices and k × 500 collections, written through the core. Each
 // operation is measured once per process (run one process per operation and size, as
-// bench/pencere_buyume.sh does), on the file of TR_BENCH_DOSYA; a missing file is made
+// bench/buyume_sayfa.sh does), on the file of TR_BENCH_DOSYA; a missing file is made
 // first with TR_BUYUME_KAT (1, 4, 16; default 1) as k.
 //
 //   giris:         the main window built on the open file and shown (first paint);
@@ -13,8 +13,8 @@
 // "olay" is the longest the window left an event waiting meanwhile (a 5 ms timer's
 // longest lateness, the synchronous call included).
 //
-//   TR_BENCH_DOSYA=/tmp/yil16.kovd TR_BUYUME_KAT=16 QT_QPA_PLATFORM=offscreen \
-//     ./build/bench/bench_pencere_buyume --benchmark_filter='BM_giris$'
+//   TR_BENCH_DOSYA=/tmp/yil16.kovd TR_BUYUME_KAT=16 QT_QPA_PLATFORM=offscreen
+//     ./build/bench/bench_buyume_sayfa --benchmark_filter=BM_giris/
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -135,7 +135,7 @@ struct Ortam {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("TARVELO_CARI_AYAR", klasor.filePath("kullanici").toUtf8());
         static int argc = 1;
-        static char ad[] = "pencere_buyume_bench";
+        static char ad[] = "buyume_sayfa_bench";
         static char* argv[] = {ad, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
         tema::uygula(*app);
