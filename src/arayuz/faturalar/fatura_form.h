@@ -140,6 +140,7 @@ class FaturaForm : public QDialog {
     void _urun_secildi(QLineEdit* ad, const QString& metin);
     // The line records of the rows with a name, top to bottom.
     Kayitlar _satir_verisi() const;
+    Kayitlar _satir_verisi(const QList<Satir>& satirlar) const;
 
     // ---- Totals, warnings, header record ----
     void _hesapla();
