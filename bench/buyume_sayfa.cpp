@@ -127,7 +127,7 @@ void uret(veri::Veri& v, int kat) {
 
 struct Ortam {
     QTemporaryDir klasor;
-    std::unique_ptr<QApplication> app;
+    QApplication* app = nullptr;  // left to the end of the process, like Qt's own statics
     std::shared_ptr<veri::Veri> v;
     qint64 acma_ms = 0;
 
@@ -137,7 +137,7 @@ struct Ortam {
         static int argc = 1;
         static char ad[] = "buyume_sayfa_bench";
         static char* argv[] = {ad, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        app = new QApplication(argc, argv);
         tema::uygula(*app);
         doviz::Ayarlar d = doviz::ayarlar();
         d.tcmb_kok = d.piyasa_kok = QStringLiteral("http://127.0.0.1:9");

@@ -35,7 +35,7 @@ for ((r = 0; r < tekrar; r++)); do
 import json, sys
 b = json.load(sys.stdin)["benchmarks"][0]
 ek = " ".join(f"{k}={v:.1f}" for k, v in b.items() if k.endswith("_ms"))
-print(sys.argv[1], sys.argv[2], f"{b[\"real_time\"]:.1f}", ek)' "$islem" "$etiket" >>"$sonuc"
+print(sys.argv[1], sys.argv[2], "%.1f" % b["real_time"], ek)' "$islem" "$etiket" >>"$sonuc"
         done
     done
 done
