@@ -493,7 +493,9 @@ void CarilerSayfasi::_kartlar() {
     }
     kart_isci->baslat(
         v.yol, [](veri::Veri& iv) { return R::cari_kartlari(iv); },
-        [this](const R::CariKartlari& k) { _kartlari_yaz(k); },
+        [this, yol = v.yol](const R::CariKartlari& k) {
+            if (ana->v().yol == yol) _kartlari_yaz(k);  // else the file was switched meanwhile
+        },
         [kartlar, altlar](const QString&) {
             for (int i = 0; i < kartlar.size(); ++i) kartlar[i]->alt->setText(altlar[i]);
         });

@@ -285,7 +285,9 @@ void PanoSayfasi::yenile() {
     }
     isci->baslat(
         v.yol, [gun = bugun_](veri::Veri& iv) { return R::pano(iv, gun); },
-        [this](const R::Pano& p) { _goster(p); },
+        [this, yol = v.yol](const R::Pano& p) {
+            if (ana->v().yol == yol) _goster(p);  // else the file was switched meanwhile
+        },
         [this, kartlar, altlar](const QString& m) {
             for (int i = 0; i < kartlar.size(); ++i) pano::_Kisaltici::yaz(kartlar[i]->alt, altlar[i]);
             ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);

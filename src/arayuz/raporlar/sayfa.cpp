@@ -381,7 +381,10 @@ void RaporlarSayfasi::_yaslandirma() {
     t_yas->yukle({}, false);
     ozet->setText(QStringLiteral("Hesaplanıyor…"));
     isci->baslat(
-        v.yol, [y, gun = _bugun](veri::Veri& iv) { return yas_tablosu(iv, y, gun); }, goster,
+        v.yol, [y, gun = _bugun](veri::Veri& iv) { return yas_tablosu(iv, y, gun); },
+        [this, goster, yol = v.yol](const YasTablosu& t) {
+            if (ana->v().yol == yol) goster(t);  // else the file was switched meanwhile
+        },
         [this](const QString& m) {
             ozet->setText(QString());
             ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);

@@ -353,6 +353,11 @@ TEST_F(AnaTest, NewRatesReachThePagesThatTakeThem) {
     a.git("pano");
     gunluk().clear();
     Q_EMIT a.kur_seridi->degisti();
+    // A page not built yet has nothing to re-value: it loads afresh when first shown.
+    EXPECT_EQ(gunluk(), (QStringList{"kur:cariler"}));
+    a.sayfa("raporlar");
+    gunluk().clear();
+    Q_EMIT a.kur_seridi->degisti();
     EXPECT_EQ(gunluk(), (QStringList{"kur:cariler", "kur:raporlar"}));
     EXPECT_EQ(a._kirli.size(), 5);  // the stale set is not touched
 }
