@@ -477,6 +477,7 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
     QAbstractItemModel* m = tablo->model();
     const QList<int> satirlar = olculen_satirlar(tablo);
     const QFontMetricsF fm(tablo->font());
+    const qreal pay = fm.averageCharWidth();
     QHash<char16_t, qreal> harf;
     // A text's width as the sum of its characters': close enough to find the widest few.
     auto yaklasik = [&](const QString& t) {
@@ -503,7 +504,7 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
         }
         QList<std::pair<qreal, int>> adaylar;
         for (const auto& a : std::as_const(metinler))
-            if (a.first >= en - fm.averageCharWidth()) adaylar << a;
+            if (a.first >= en - pay) adaylar << a;
         const qsizetype n = std::min<qsizetype>(adaylar.size(), 4);
         std::partial_sort(adaylar.begin(), adaylar.begin() + n, adaylar.end(),
                           [](const auto& x, const auto& y) { return x.first > y.first; });
