@@ -35,8 +35,15 @@ void _tam_yaz(ortak::ParaGiris* g, const Ondalik& d) {
     g->setProperty("tam_yazi", g->text());
 }
 
+// A value the program stored on `o` (a dynamic property), none when it stored none. Only
+// the names `o` carries are looked up: a missing one costs no search through the
+// properties of its class, which QObject::property makes first.
+QVariant _ek(const QObject* o, const char* ad) {
+    return o->dynamicPropertyNames().contains(ad) ? o->property(ad) : QVariant();
+}
+
 QString _tam_oku(const ortak::ParaGiris* g) {
-    const QVariant t = g->property("tam");
+    const QVariant t = _ek(g, "tam");
     if (t.isValid() && g->property("tam_yazi").toString() == g->text()) return t.toString();
     return g->deger().sabit();
 }
@@ -325,8 +332,8 @@ Kayitlar FaturaForm::_satir_verisi(const QList<Satir>& satirlar) const {
     for (const Satir& s : satirlar) {
         const QString ad = s.ad->text().trimmed();
         if (ad.isEmpty()) continue;
-        QVariant bag = s.ad->property("urun_id");
-        QVariant kod = s.ad->property("kod");
+        QVariant bag = _ek(s.ad, "urun_id");
+        QVariant kod = _ek(s.ad, "kod");
         const auto u = _urunler.constFind(ad);
         if (u == _urunler.constEnd()) {
             bag = {};
@@ -342,17 +349,17 @@ Kayitlar FaturaForm::_satir_verisi(const QList<Satir>& satirlar) const {
         QList<QVariant> d;
         d.reserve(12);
         d << ad << bag << (bag.isNull() ? QVariant() : _bos_degil(kod))
-          << _bos_degil(s.ad->property("aciklama"))
+          << _bos_degil(_ek(s.ad, "aciklama"))
           << (miktar.sifir() ? QStringLiteral("1") : miktar.sabit())
           << (birim.isEmpty() ? QStringLiteral("Adet") : birim)
           << (s.fiyat->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.fiyat))
           << (s.isk->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.isk));
-        const QVariant isk_tutar = s.isk->property("tutar");
+        const QVariant isk_tutar = _ek(s.isk, "tutar");
         const bool tutarli = isk_tutar.isValid() &&
                              s.isk->property("tutar_iz").toString() == _iz(s.miktar, s.fiyat, s.isk);
         if (tutarli) d << isk_tutar;
-        d << s.kdv->currentData().toLongLong() << _bos_degil(s.ad->property("tev_kod"))
-          << _bos_degil(s.ad->property("tev_oran"));
+        d << s.kdv->currentData().toLongLong() << _bos_degil(_ek(s.ad, "tev_kod"))
+          << _bos_degil(_ek(s.ad, "tev_oran"));
         l.append(Kayit(tutarli ? adlar_tutarli : adlar, std::move(d)));
     }
     return l;
