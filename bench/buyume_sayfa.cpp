@@ -1,8 +1,8 @@
 // The window on a growing year: the same 3,000 accounts with k × 100,000 ledger rows,
 // k × 2,000 sales invoices and k × 500 collections, written through the core. Each
-// operation is measured once per process (run one process per operation and size, as
-// bench/buyume_sayfa.sh does), on the file of TR_BENCH_DOSYA; a missing file is made
-// first with TR_BUYUME_KAT (1, 4, 16; default 1) as k.
+// operation runs in a process of its own (one process per operation and size, as
+// bench/buyume_sayfa.sh and bench/buyume.sh run them), on the file of TR_BENCH_DOSYA; a
+// missing file is made first with TR_BUYUME_KAT or TR_BENCH_KAT (1, 4, 16; default 1) as k.
 //
 //   giris:         the main window built on the open file and shown (first paint);
 //                  "kartlar" is when the accounts page's cards are filled as well;
@@ -14,7 +14,7 @@
 // longest lateness, the synchronous call included).
 //
 //   TR_BENCH_DOSYA=/tmp/yil16.kovd TR_BUYUME_KAT=16 QT_QPA_PLATFORM=offscreen
-//     ./build/bench/bench_buyume_sayfa --benchmark_filter=BM_giris/
+//     ./build/bench/bench_buyume_sayfa --benchmark_filter='^BM_giris$'
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -145,7 +145,9 @@ struct Ortam {
         d.zaman_asimi_ms = 200;
         doviz::ayarla(d);
 
-        const int kat = qMax(1, qEnvironmentVariableIntValue("TR_BUYUME_KAT"));
+        int kat = qEnvironmentVariableIntValue("TR_BUYUME_KAT");
+        if (kat <= 0) kat = qEnvironmentVariableIntValue("TR_BENCH_KAT");
+        kat = qMax(1, kat);
         QElapsedTimer z;
         z.start();
         bool yeni = false;
@@ -214,11 +216,12 @@ void BM_giris(benchmark::State& st) {
         auto w = std::make_unique<AnaPencere>(o.v);
         w->show();
         QApplication::processEvents();
-        const double ms = double(z.nsecsElapsed()) / 1e6;
+        st.PauseTiming();
         QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
         st.counters["kartlar_ms"] = double(z.nsecsElapsed()) / 1e6;
-        st.SetIterationTime(ms / 1000.0);
         st.counters["dosya_acma_ms"] = double(o.acma_ms);
+        w.reset();
+        st.ResumeTiming();
     }
 }
 
@@ -227,6 +230,7 @@ void BM_pano(benchmark::State& st) {
     auto w = hazir_pencere(o);
     w->git(QStringLiteral("pano"));
     QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    qint64 olay_en = 0;
     for (auto _ : st) {
         OlayOlcer olay;
         QElapsedTimer z;
@@ -236,27 +240,31 @@ void BM_pano(benchmark::State& st) {
         QApplication::processEvents();
         QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
         QApplication::processEvents();
-        st.SetIterationTime(double(z.nsecsElapsed()) / 1e9);
-        st.counters["olay_ms"] = double(olay.en);
+        olay_en = std::max(olay_en, olay.en);
     }
+    st.counters["olay_ms"] = double(olay_en);
 }
 
 void BM_cariler(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
+    qint64 olay_en = 0;
+    double kart = 0;
     for (auto _ : st) {
         OlayOlcer olay;
         QElapsedTimer z;
         z.start();
         w->degisti();
         QApplication::processEvents();
-        const double ms = double(z.nsecsElapsed()) / 1e6;
-        olay.cagri(qint64(ms));
+        st.PauseTiming();
+        olay.cagri(z.elapsed());
         QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
-        st.SetIterationTime(ms / 1000.0);
-        st.counters["kartlar_ms"] = double(z.nsecsElapsed()) / 1e6;
-        st.counters["olay_ms"] = double(olay.en);
+        kart = std::max(kart, double(z.nsecsElapsed()) / 1e6);
+        olay_en = std::max(olay_en, olay.en);
+        st.ResumeTiming();
     }
+    st.counters["kartlar_ms"] = kart;
+    st.counters["olay_ms"] = double(olay_en);
 }
 
 void BM_cariler_arama(benchmark::State& st) {
@@ -268,18 +276,15 @@ void BM_cariler_arama(benchmark::State& st) {
         s->ara->setText(QStringLiteral("yıldız"));
     }
     for (auto _ : st) {
-        QElapsedTimer z;
-        z.start();
         Q_EMIT s->ara->arandi(s->ara->text());
         QApplication::processEvents();
-        st.SetIterationTime(double(z.nsecsElapsed()) / 1e9);
-        st.counters["satir"] = double(s->tablo->model()->rowCount());
     }
+    st.counters["satir"] = double(s->tablo->model()->rowCount());
 }
 
 }  // namespace
 
-BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_cariler_arama)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cariler_arama)->Unit(benchmark::kMillisecond);

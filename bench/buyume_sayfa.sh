@@ -22,14 +22,14 @@ for d in "$@"; do
     if [ ! -f "$dosya" ]; then
         echo "dosya üretiliyor: $dosya" >&2
         TR_BENCH_DOSYA="$dosya" TR_BUYUME_KAT="${etiket%x}" "$program" \
-            --benchmark_filter=BM_giris/ >/dev/null
+            --benchmark_filter='^BM_giris$' >/dev/null
     fi
 done
 for ((r = 0; r < tekrar; r++)); do
     for islem in "${islemler[@]}"; do
         for d in "$@"; do
             etiket="${d%%=*}"; dosya="${d#*=}"
-            TR_BENCH_DOSYA="$dosya" "$program" --benchmark_filter="BM_${islem}/" \
+            TR_BENCH_DOSYA="$dosya" "$program" --benchmark_filter="^BM_${islem}\$" \
                 --benchmark_format=json 2>/dev/null |
                 python3 -c '
 import json, sys
