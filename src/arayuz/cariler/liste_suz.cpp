@@ -3,6 +3,7 @@
 #include "arayuz/cariler/cariler.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace cariler {
 
@@ -50,7 +51,7 @@ bool benzer(const std::u32string& metin, const std::u32string& desen) {
 TumListe tum_liste(veri::Veri& v) {
     TumListe t;
     t.veri = &v;
-    t.degisim = v.degisim_sayisi();
+    t.degisim = yedek::degisim_sayaci(v);
     t.satirlar = cari::liste(v, {}, {}, {}, {}, true);
     t.aranan.reserve(t.satirlar.size());
     for (const Kayit& r : t.satirlar) {
@@ -67,7 +68,7 @@ TumListe tum_liste(veri::Veri& v) {
 }
 
 bool guncel(const TumListe& t, veri::Veri& v) {
-    return t.veri == &v && t.degisim == v.degisim_sayisi();
+    return t.veri == &v && t.degisim == yedek::degisim_sayaci(v);
 }
 
 Kayitlar suz(const TumListe& tum, const QString& ara, const QString& tur, const QString& grup,
