@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -34,8 +35,30 @@ struct Isci::Durum {
     std::atomic<bool> birakildi{false};
 };
 
+namespace {
+// Per busy file: -1 while its first heavy request went to a worker and no try on the
+// calling thread was made yet, else the milliseconds of the last such try. GUI thread.
+QHash<QString, qint64>& sureler() {
+    static QHash<QString, qint64> h;
+    return h;
+}
+}  // namespace
+
 bool Isci::agir(veri::Veri& v) {
-    return v.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM hareket")).toLongLong() >= esik;
+    if (v.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM hareket")).toLongLong() < esik)
+        return false;
+    if (hep_isci) return true;
+    auto it = sureler().find(v.yol);
+    if (it == sureler().end()) {
+        sureler().insert(v.yol, -1);
+        return true;
+    }
+    return *it >= goz_kirpma_ms;
+}
+
+void Isci::sure(veri::Veri& v, qint64 ms) {
+    auto it = sureler().find(v.yol);
+    if (it != sureler().end() && *it < goz_kirpma_ms) *it = ms;
 }
 
 int Isci::surenler() { return g_surenler.load(); }
