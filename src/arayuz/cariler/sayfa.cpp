@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -477,14 +476,11 @@ void CarilerSayfasi::_kartlar() {
     if (!agir) {
         kart_isci->birak();
         R::CariKartlari k;
-        QElapsedTimer z;
-        z.start();
         try {
             k = R::cari_kartlari(v);
         } catch (...) {
             return;
         }
-        ortak::Isci::sure(v, z.elapsed());
         _kartlari_yaz(k);
         return;
     }

@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <QDeadlineTimer>
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -35,30 +34,8 @@ struct Isci::Durum {
     std::atomic<bool> birakildi{false};
 };
 
-namespace {
-// Per busy file: -1 while its first heavy request went to a worker and no try on the
-// calling thread was made yet, else the milliseconds of the last such try. GUI thread.
-QHash<QString, qint64>& sureler() {
-    static QHash<QString, qint64> h;
-    return h;
-}
-}  // namespace
-
 bool Isci::agir(veri::Veri& v) {
-    if (v.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM hareket")).toLongLong() < esik)
-        return false;
-    if (hep_isci) return true;
-    auto it = sureler().find(v.yol);
-    if (it == sureler().end()) {
-        sureler().insert(v.yol, -1);
-        return true;
-    }
-    return *it >= goz_kirpma_ms;
-}
-
-void Isci::sure(veri::Veri& v, qint64 ms) {
-    auto it = sureler().find(v.yol);
-    if (it != sureler().end() && *it < goz_kirpma_ms) *it = ms;
+    return v.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM hareket")).toLongLong() >= esik;
 }
 
 int Isci::surenler() { return g_surenler.load(); }

@@ -18,20 +18,11 @@ namespace ortak {
 class Isci : public QObject {
     Q_OBJECT
   public:
-    // Ledger rows from which a file counts as busy; below it heavy figures are worked
-    // out at once on the calling thread. Tests lower it.
+    // Ledger rows from which a file counts as busy and its heavy figures go to a worker;
+    // below it they are worked out at once on the calling thread. Tests lower it.
     static inline qint64 esik = 20000;
-    // A heavy request worked out on the calling thread within this many milliseconds
-    // keeps the next ones of its file there too.
-    static inline qint64 goz_kirpma_ms = 100;
-    // Tests: every heavy request of a busy file goes to a worker.
-    static inline bool hep_isci = false;
-    // Whether a heavy request on `v` goes to a worker: on a busy file the first one does
-    // (the core's figures are being built then), the next one is tried on the calling
-    // thread, and from a try slower than a blink on they all go to workers again.
+    // Whether `v` is busy enough for a worker.
     static bool agir(veri::Veri& v);
-    // How long a heavy request on `v` just took on the calling thread.
-    static void sure(veri::Veri& v, qint64 ms);
     // Workers still running, in the whole program.
     static int surenler();
     // Waits at most `ms` for every worker to end; true when none runs.

@@ -1,7 +1,6 @@
 // Dashboard page: cards, chart box, the three short lists and their figures.
 #include "arayuz/pano/pano.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -272,11 +271,7 @@ void PanoSayfasi::yenile() {
     if (!ortak::Isci::agir(v)) {
         isci->birak();
         // Every figure first, so a failing query leaves the page as it was.
-        QElapsedTimer z;
-        z.start();
-        const R::Pano p = R::pano(v, bugun_);
-        ortak::Isci::sure(v, z.elapsed());
-        _goster(p);
+        _goster(R::pano(v, bugun_));
         return;
     }
     // A busy year: the figures are worked out on a connection of their own; the cards say

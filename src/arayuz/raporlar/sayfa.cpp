@@ -1,6 +1,5 @@
 // The reports page.
 #include <QDate>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -376,13 +375,7 @@ void RaporlarSayfasi::_yaslandirma() {
                       para_tr(genel) + QStringLiteral("  ·  vadesi geçen ") + para_tr(gecen) +
                       QStringLiteral("  ·  90+ gün ") + para_tr(t.toplam[4]));
     };
-    if (!ortak::Isci::agir(v)) {
-        QElapsedTimer z;
-        z.start();
-        const YasTablosu t = yas_tablosu(v, y, _bugun);
-        ortak::Isci::sure(v, z.elapsed());
-        return goster(t);
-    }
+    if (!ortak::Isci::agir(v)) return goster(yas_tablosu(v, y, _bugun));
     // A busy year: worked out on a connection of its own; nothing of another side or an
     // older file stays on screen meanwhile.
     t_yas->yukle({}, false);

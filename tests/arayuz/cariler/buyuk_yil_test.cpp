@@ -109,11 +109,9 @@ class Isci_ : public cari_test::CariTest {
     void SetUp() override {
         CariTest::SetUp();
         onceki_esik = ortak::Isci::esik;
-        ortak::Isci::hep_isci = true;
     }
     void TearDown() override {
         ortak::Isci::esik = onceki_esik;
-        ortak::Isci::hep_isci = false;
         EXPECT_TRUE(ortak::Isci::hepsini_bekle(10000));
         QApplication::processEvents();
         CariTest::TearDown();
@@ -263,38 +261,6 @@ TEST_F(Isci_, BusyYearFiguresAreWorkedOutOffTheScreenAndShowTheSame) {
     QApplication::processEvents();
     EXPECT_EQ(r->yigin->currentWidget(), r->t_kdv);
     EXPECT_TRUE(r->ozet->text().startsWith(QStringLiteral("Hesaplanan "))) << r->ozet->text().toStdString();
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(Isci_, AFileWhoseFiguresComeQuicklyKeepsThemOnTheScreensThread) {
-    ortak::Isci::esik = 0;
-    ortak::Isci::hep_isci = false;
-    // The first heavy request of a busy file goes to a worker, the next is tried at once.
-    EXPECT_TRUE(ortak::Isci::agir(*v));
-    EXPECT_FALSE(ortak::Isci::agir(*v));
-    ortak::Isci::sure(*v, ortak::Isci::goz_kirpma_ms - 1);
-    EXPECT_FALSE(ortak::Isci::agir(*v));
-    // A try slower than a blink sends every later one to workers, for good.
-    ortak::Isci::sure(*v, ortak::Isci::goz_kirpma_ms + 400);
-    EXPECT_TRUE(ortak::Isci::agir(*v));
-    ortak::Isci::sure(*v, 1);
-    EXPECT_TRUE(ortak::Isci::agir(*v));
-
-    // On the dashboard of that file: on a worker, then, once tries count as quick, at once.
-    gercek_pencere();
-    w->git("pano");
-    auto* p = dynamic_cast<PanoSayfasi*>(w->kurulu("pano"));
-    ASSERT_TRUE(p);
-    ASSERT_TRUE(bekle(p->isci));
-    const QString gecen = p->k_gecen->deger->text();
-    ortak::Isci::goz_kirpma_ms = 100000;  // every try counts as quick here
-    w->degisti();
-    EXPECT_FALSE(p->isci->bekliyor());
-    EXPECT_EQ(p->k_gecen->deger->text(), gecen);
-    ortak::Isci::goz_kirpma_ms = 100;
 }
 
 }  // namespace
