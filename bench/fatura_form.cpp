@@ -261,3 +261,62 @@ void BM_kaydet_50_kalem(benchmark::State& st) {
 BENCHMARK(BM_kaydet_50_kalem)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+// A 200-line invoice saved as a draft, for opening and typing into.
+qint64 taslak_200() {
+    static const qint64 fid = [] {
+        Kayitlar ss;
+        for (int i = 0; i < 200; ++i)
+            ss << Kayit{{"ad", QStringLiteral("Kalem %1").arg(i)},
+                        {"miktar", QString::number(1 + i % 9)},
+                        {"fiyat", QStringLiteral("%1,25").arg(10 + i)},
+                        {"kdv_oran", 20},
+                        {"iskonto_oran", i % 5 == 0 ? "5" : "0"}};
+        return fatura::kaydet(*ortam().v,
+                              Kayit{{"yon", "satis"}, {"cari_id", ortam().cari},
+                                    {"tarih", "2026-03-01"}},
+                              ss, QStringLiteral("taslak"));
+    }();
+    return fid;
+}
+
+// Opening a 200-line draft: the form built, filled and shown.
+void BM_ac_200_kalem(benchmark::State& st) {
+    uygulama();
+    const qint64 fid = taslak_200();
+    for (auto _ : st) {
+        auto f = std::make_unique<FaturaForm>(*ortam().v, QStringLiteral("satis"), fid);
+        f->show();
+        QApplication::processEvents();
+        st.PauseTiming();
+        if (f->_satir_verisi().size() != 200) st.SkipWithError("satır sayısı tutmadı");
+        f.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ac_200_kalem)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One key press in the quantity of the last line of the opened 200-line draft.
+void BM_tus_200_kalemde(benchmark::State& st) {
+    uygulama();
+    auto f = std::make_unique<FaturaForm>(*ortam().v, QStringLiteral("satis"), taslak_200());
+    f->show();
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f.get())) qWarning("form not active");
+    f->_odakla(f->_satirlar()[199].miktar);
+    QTest::keyClick(odak(), Qt::Key_End);
+    Olcum o;
+    bool geri = false;
+    for (auto _ : st) {
+        o.ekle(geri ? tus(Qt::Key_Backspace) : tus(Qt::Key_5, QStringLiteral("5")));
+        geri = !geri;
+        if (o.sayi % 64 == 0) {
+            st.PauseTiming();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            st.ResumeTiming();
+        }
+    }
+    rapor(st, o);
+}
+BENCHMARK(BM_tus_200_kalemde)->Unit(benchmark::kMillisecond);

@@ -760,7 +760,10 @@ void Veri::_kur() {
             yaz("INSERT INTO hesap (tur, ad, para, olusturma) VALUES ('kasa', 'Ana Kasa', 'TRY', "
                 "?)",
                 {simdi()});
-        yaz(yaz_meta, {QStringLiteral("sema_surum"), QString::number(SEMA_SURUM)});
+        // Written only when it differs: opening a current file, also a second connection
+        // to it, commits no change.
+        if (meta("sema_surum").toString() != QString::number(SEMA_SURUM))
+            yaz(yaz_meta, {QStringLiteral("sema_surum"), QString::number(SEMA_SURUM)});
         if (bos_deger(meta("olusturma"))) yaz(yaz_meta, {QStringLiteral("olusturma"), simdi()});
         if (bos_deger(meta("firma_kod")))
             yaz(yaz_meta, {QStringLiteral("firma_kod"),

@@ -77,13 +77,6 @@ Sayfa* sayfa_yap(const QString& anahtar, AnaPencere* ana) {
     return nullptr;  // every key of SAYFALAR has its factory above
 }
 
-// Construction order of the pages; the stack follows SAYFALAR.
-const QStringList KURULUS_SIRASI = {
-    QStringLiteral("pano"),     QStringLiteral("cariler"),  QStringLiteral("faturalar"),
-    QStringLiteral("tahsilat"), QStringLiteral("hesaplar"), QStringLiteral("urunler"),
-    QStringLiteral("raporlar"),
-};
-
 }  // namespace
 
 // ---- Construction ------------------------------------------------------------------------
@@ -119,12 +112,10 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     kok->addWidget(sag, 1);
     setCentralWidget(merkez_w);
 
-    if (!yapici) yapici = sayfa_yap;
-    QList<QPair<QString, Sayfa*>> kurulan;
-    for (const QString& k : KURULUS_SIRASI) kurulan.append({k, yapici(k, this)});
-    sayfalar = kurulan;
-    for (const auto& s : ana::SAYFALAR) yigin->addWidget(sayfa(s.anahtar));
-    for (const auto& s : sayfalar) _kirli.insert(s.first);
+    // A page is built when it is first asked for; until then its row holds a bare stand-in.
+    _yapici = yapici ? std::move(yapici) : SayfaYapici(sayfa_yap);
+    for (int i = 0; i < ana::SAYFALAR.size(); ++i) yigin->addWidget(new QWidget);
+    for (const auto& s : ana::SAYFALAR) _kirli.insert(s.anahtar);
 
     auto* sb = new QStatusBar;
     setStatusBar(sb);
@@ -388,10 +379,29 @@ QWidget* AnaPencere::_ust_cubuk() {
     return ust;
 }
 
-Sayfa* AnaPencere::sayfa(const QString& anahtar) const {
+Sayfa* AnaPencere::kurulu(const QString& anahtar) const {
     for (const auto& s : sayfalar)
         if (s.first == anahtar) return s.second;
     return nullptr;
+}
+
+Sayfa* AnaPencere::sayfa(const QString& anahtar) {
+    if (Sayfa* w = kurulu(anahtar)) return w;
+    int sira = -1;
+    for (int i = 0; i < ana::SAYFALAR.size(); ++i)
+        if (ana::SAYFALAR[i].anahtar == anahtar) sira = i;
+    if (sira < 0 || !_yapici) return nullptr;
+    Sayfa* w = _yapici(anahtar, this);
+    if (!w) return nullptr;
+    sayfalar.append({anahtar, w});
+    // The page takes its stand-in's place; the page shown stays shown.
+    QWidget* gorunen = yigin->currentWidget();
+    QWidget* yer = yigin->widget(sira);
+    yigin->insertWidget(sira, w);
+    yigin->removeWidget(yer);
+    yigin->setCurrentWidget(gorunen == yer ? w : gorunen);
+    delete yer;
+    return w;
 }
 
 // ---- Navigation and change propagation ----------------------------------------------------
@@ -420,7 +430,7 @@ void AnaPencere::git(const QString& anahtar, const std::optional<QString>& filtr
 
 void AnaPencere::_yenile(const QString& anahtar) {
     try {
-        if (Sayfa* w = sayfa(anahtar)) w->yenile();
+        if (Sayfa* w = kurulu(anahtar)) w->yenile();
     } catch (...) {
         const QString m = ortak::hata_metni(std::current_exception());
         std::fprintf(stderr, "Sayfa yenilenemedi (%s): %s\n", qPrintable(anahtar),
@@ -433,7 +443,7 @@ void AnaPencere::_yenile(const QString& anahtar) {
 }
 
 void AnaPencere::degisti() {
-    for (const auto& s : sayfalar) _kirli.insert(s.first);
+    for (const auto& s : ana::SAYFALAR) _kirli.insert(s.anahtar);
     for (const auto& s : sayfalar)
         if (s.second == yigin->currentWidget()) {
             _yenile(s.first);

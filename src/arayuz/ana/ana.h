@@ -97,7 +97,8 @@ class AnaPencere : public QMainWindow {
     QLabel* alt_baslik = nullptr;
     KurSeridi* kur_seridi = nullptr;
     QStackedWidget* yigin = nullptr;
-    // The pages by key, in construction order ("pano" first).
+    // The pages built so far, by key, in the order they were built (a page is built
+    // when it is first asked for, mostly when it is first shown).
     QList<QPair<QString, Sayfa*>> sayfalar;
     QSet<QString> _kirli;  // stale pages
     QLabel* durum_dosya = nullptr;
@@ -107,8 +108,10 @@ class AnaPencere : public QMainWindow {
     QTimer* _surum_zaman = nullptr;
     std::optional<qint64> _yedek_gorulen;
 
-    // The page under `anahtar`, or null.
-    Sayfa* sayfa(const QString& anahtar) const;
+    // The page under `anahtar`, built now when it was not yet; null for an unknown key.
+    Sayfa* sayfa(const QString& anahtar);
+    // The page under `anahtar` when it is built, else null.
+    Sayfa* kurulu(const QString& anahtar) const;
 
     // ---- Navigation and change propagation ----
     void git(const QString& sayfa, const std::optional<QString>& filtre = std::nullopt);
@@ -176,6 +179,7 @@ class AnaPencere : public QMainWindow {
     void _yedek_kur();
 
     yedek::VeriP v_;
+    SayfaYapici _yapici;
     std::shared_ptr<_Sinyal> _sinyal;
     std::shared_ptr<YedekOrtak> _yedek;  // base count and current file, shared with the worker
     std::shared_ptr<YedekIs> _yedek_is;  // the worker started last

@@ -13,6 +13,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/ic.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "guncelleme.h"
 #include "guncelleme_qt.h"
@@ -87,6 +88,9 @@ void AnaPencere::_yedek_kur() {
 AnaPencere::~AnaPencere() {
     // The worker keeps what it uses alive; it is only given its chance to end.
     _yedek_bekle();
+    // The pages go first: their workers are told to stop and given a moment to.
+    delete takeCentralWidget();
+    ortak::Isci::hepsini_bekle(5000);
 }
 
 std::optional<qint64> AnaPencere::yedek_taban() const {

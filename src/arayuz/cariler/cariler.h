@@ -10,8 +10,10 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "arayuz/ana/sayfa.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/kayit.h"
 
@@ -27,6 +29,9 @@ class QToolButton;
 
 namespace veri {
 class Veri;
+}
+namespace rapor {
+struct CariKartlari;
 }
 
 class CariDetay;
@@ -69,6 +74,22 @@ auto _korumali(QWidget* ust, F govde) {
         ortak::dene(ust, [&] { govde(a...); });
     };
 }
+
+// The whole account list as the page holds it: cari::liste without filters, passive
+// accounts included, with the texts its search compares made ready, and the change
+// count of the file it was read at.
+struct TumListe {
+    Kayitlar satirlar;
+    QList<std::array<std::optional<std::u32string>, 7>> aranan;
+    const veri::Veri* veri = nullptr;
+    qint64 degisim = -1;
+};
+TumListe tum_liste(veri::Veri& v);
+// Whether `t` still holds what the file `v` holds (nothing was written since).
+bool guncel(const TumListe& t, veri::Veri& v);
+// The rows of `tum` that cari::liste gives for the same filters, in `tum`'s order.
+Kayitlar suz(const TumListe& tum, const QString& ara, const QString& tur, const QString& grup,
+             const QString& bakiye_durum, bool pasif);
 
 // Subtitle of the collections card: the change against the previous month's stretch.
 QString _tahsilat_alt(qint64 ay, qint64 onceki);
@@ -132,9 +153,20 @@ class CarilerSayfasi : public Sayfa,
     QSplitter* bolme = nullptr;
     CariDetay* detay = nullptr;
 
+    // Works out the cards off the screen's thread on a busy file.
+    ortak::Isci* kart_isci = nullptr;
+
   private:
     // Runs `fn` with the selected account's id; nothing without one.
     void _secili_ile(const std::function<void(qint64)>& fn);
+    // A filter changed: the list is filtered from what the page holds, read anew only
+    // when the file changed since.
+    void _suz();
+    // Fills the table and the totals line from the held list with the filters set.
+    void _listele();
+    void _kartlari_yaz(const rapor::CariKartlari& k);
+
+    cariler::TumListe _tum;
 };
 
 // The detail view of one account, the page's second view.

@@ -121,12 +121,12 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     ara = new ortak::AramaKutusu(QStringLiteral("Ünvan, kod, vergi no, telefon…"));
     ara->setMinimumWidth(150);
     ortak::ipucu_sigsin(ara);
-    connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { yenile(); }));
+    connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(ara);
     tur = new ortak::Segment({{QString(), QStringLiteral("Tümü")},
                               {QStringLiteral("musteri"), QStringLiteral("Müşteriler")},
                               {QStringLiteral("tedarikci"), QStringLiteral("Tedarikçiler")}});
-    connect(tur, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { yenile(); }));
+    connect(tur, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(tur);
     bakiye = new QComboBox;
     bakiye->addItem(QStringLiteral("Tüm bakiyeler"), QString());
@@ -137,16 +137,16 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     bakiye->setMinimumContentsLength(8);
     bakiye->view()->setMinimumWidth(bakiye->view()->sizeHintForColumn(0) + 24);
     connect(bakiye, &QComboBox::currentIndexChanged, this,
-            ortak::korumali(this, [this] { yenile(); }));
+            ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(bakiye);
     grup = new QComboBox;
     grup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     grup->setMinimumContentsLength(7);
     connect(grup, &QComboBox::currentIndexChanged, this,
-            ortak::korumali(this, [this] { yenile(); }));
+            ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(grup);
     pasif = new QCheckBox(QStringLiteral("Pasifler"));
-    connect(pasif, &QCheckBox::toggled, this, ortak::korumali(this, [this] { yenile(); }));
+    connect(pasif, &QCheckBox::toggled, this, ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(pasif);
     ust->saga_yasla();
     excel_b = ortak::menu_dugmesi(
@@ -298,6 +298,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     yigin->addWidget(liste);
     detay = new CariDetay(this);
     yigin->addWidget(detay);
+    kart_isci = new ortak::Isci(this);
 }
 
 // ---- Page protocol ------------------------------------------------------------------------
@@ -315,9 +316,24 @@ void CarilerSayfasi::yenile() {
         grup->setCurrentIndex(i < 0 ? 0 : i);
     }
 
+    _tum = tum_liste(v);
+    _listele();
+    _kartlar();
+    _alt_yenile();
+    if (yigin->currentWidget() == detay) detay->yenile();
+}
+
+void CarilerSayfasi::_suz() {
+    if (!guncel(_tum, ana->v())) return yenile();
+    const auto once = _secili_cari();
+    _listele();
+    if (_secili_cari() != once) _alt_yenile();
+}
+
+void CarilerSayfasi::_listele() {
     Kayitlar satirlar =
-        C::liste(v, ara->text(), tur->secili().value_or(QString()), grup->currentData().toString(),
-                 bakiye->currentData().toString(), pasif->isChecked());
+        suz(_tum, ara->text(), tur->secili().value_or(QString()), grup->currentData().toString(),
+            bakiye->currentData().toString(), pasif->isChecked());
     QMap<QString, std::pair<qint64, qint64>> toplam;
     toplam[QStringLiteral("TRY")] = {0, 0};
     for (Kayit& r : satirlar) {
@@ -328,7 +344,7 @@ void CarilerSayfasi::yenile() {
         if (b < 0) t.second -= b;
     }
     {
-        // The preview is rebuilt once below, not on each selection step.
+        // The preview is rebuilt by the caller, not on each selection step.
         const QSignalBlocker b(tablo);
         tablo->yukle(satirlar);
         if (!satirlar.isEmpty() && !tablo->selectionModel()->hasSelection()) tablo->selectRow(0);
@@ -347,10 +363,6 @@ void CarilerSayfasi::yenile() {
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" cari  ·  alacağımız ") +
                   alacak.join(QStringLiteral(" + ")) + QStringLiteral("  ·  borcumuz ") +
                   borc.join(QStringLiteral(" + ")));
-
-    _kartlar();
-    _alt_yenile();
-    if (yigin->currentWidget() == detay) detay->yenile();
 }
 
 void CarilerSayfasi::filtre(const QString& ad) {
@@ -456,12 +468,42 @@ void CarilerSayfasi::_hareket_ac(const Kayit& r) {
 // ---- Cards and preview -------------------------------------------------------------------------
 
 void CarilerSayfasi::_kartlar() {
-    R::CariKartlari k;
+    veri::Veri& v = ana->v();
+    bool agir = false;
     try {
-        k = R::cari_kartlari(ana->v());
+        agir = ortak::Isci::agir(v);
     } catch (...) {
         return;  // the cards keep their figures
     }
+    if (!agir) {
+        kart_isci->birak();
+        R::CariKartlari k;
+        try {
+            k = R::cari_kartlari(v);
+        } catch (...) {
+            return;
+        }
+        _kartlari_yaz(k);
+        return;
+    }
+    // A busy year: worked out on a connection of its own; the cards say so meanwhile.
+    const QList<ortak::Kart*> kartlar{k_alacak, k_borc, k_gecen, k_tahsilat};
+    QStringList altlar;
+    for (ortak::Kart* k : kartlar) {
+        altlar << k->alt->text();
+        k->alt->setText(QStringLiteral("hesaplanıyor…"));
+    }
+    kart_isci->baslat(
+        v.yol, [](veri::Veri& iv) { return R::cari_kartlari(iv); },
+        [this, yol = v.yol](const R::CariKartlari& k) {
+            if (ana->v().yol == yol) _kartlari_yaz(k);  // else the file was switched meanwhile
+        },
+        [kartlar, altlar](const QString&) {
+            for (int i = 0; i < kartlar.size(); ++i) kartlar[i]->alt->setText(altlar[i]);
+        });
+}
+
+void CarilerSayfasi::_kartlari_yaz(const R::CariKartlari& k) {
     QStringList alacak, borc;
     for (const R::DovizToplam& d : k.doviz) {
         if (d.alacak) alacak << ortak::para_tr(d.alacak, d.para);

@@ -146,6 +146,7 @@ class FaturaForm : public ortak::KayitPenceresi {
     // Header dates and rate and the typed figures of the rows with a name are readable;
     // else the first bad one is named and focused.
     bool _girdiler_gecerli();
+    Kayitlar _satir_verisi(const QList<Satir>& satirlar) const;
 
     // ---- Totals, warnings, header record ----
     void _hesapla();

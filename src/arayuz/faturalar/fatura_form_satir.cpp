@@ -38,8 +38,15 @@ void _tam_yaz(ortak::ParaGiris* g, const Ondalik& d) {
     g->setProperty("tam_yazi", g->text());
 }
 
+// A value the program stored on `o` (a dynamic property), none when it stored none. Only
+// the names `o` carries are looked up: a missing one costs no search through the
+// properties of its class, which QObject::property makes first.
+QVariant _ek(const QObject* o, const char* ad) {
+    return o->dynamicPropertyNames().contains(ad) ? o->property(ad) : QVariant();
+}
+
 QString _tam_oku(const ortak::ParaGiris* g) {
-    const QVariant t = g->property("tam");
+    const QVariant t = _ek(g, "tam");
     if (t.isValid() && g->property("tam_yazi").toString() == g->text()) return t.toString();
     return g->deger().sabit();
 }
@@ -340,13 +347,27 @@ bool FaturaForm::_girdiler_gecerli() {
     return ortak::girdiler_gecerli(this, alanlar);
 }
 
-Kayitlar FaturaForm::_satir_verisi() const {
+Kayitlar FaturaForm::_satir_verisi() const { return _satir_verisi(_satirlar()); }
+
+Kayitlar FaturaForm::_satir_verisi(const QList<Satir>& satirlar) const {
+    // One list of names for every line record (with and without a discount amount).
+    static const auto adlar = std::make_shared<QStringList>(QStringList{
+        QStringLiteral("ad"), QStringLiteral("urun_id"), QStringLiteral("kod"),
+        QStringLiteral("aciklama"), QStringLiteral("miktar"), QStringLiteral("birim"),
+        QStringLiteral("fiyat"), QStringLiteral("iskonto_oran"), QStringLiteral("kdv_oran"),
+        QStringLiteral("tevkifat_kod"), QStringLiteral("tevkifat_oran")});
+    static const auto adlar_tutarli = [] {
+        QStringList l = *adlar;
+        l.insert(8, QStringLiteral("iskonto_tutar"));
+        return std::make_shared<QStringList>(l);
+    }();
     Kayitlar l;
-    for (const Satir& s : _satirlar()) {
+    l.reserve(satirlar.size());
+    for (const Satir& s : satirlar) {
         const QString ad = s.ad->text().trimmed();
         if (ad.isEmpty()) continue;
-        QVariant bag = s.ad->property("urun_id");
-        QVariant kod = s.ad->property("kod");
+        QVariant bag = _ek(s.ad, "urun_id");
+        QVariant kod = _ek(s.ad, "kod");
         const auto u = _urunler.constFind(ad);
         if (u == _urunler.constEnd()) {
             bag = {};
@@ -357,26 +378,23 @@ Kayitlar FaturaForm::_satir_verisi() const {
             kod = _bos_degil(u->deger(QStringLiteral("kod")));
         }
         bag = _bos_degil(bag);
-        Kayit k;
-        k["ad"] = ad;
-        k["urun_id"] = bag;
-        k["kod"] = bag.isNull() ? QVariant() : _bos_degil(kod);
-        k["aciklama"] = _bos_degil(s.ad->property("aciklama"));
         const Ondalik miktar = s.miktar->deger();
-        k["miktar"] = miktar.sifir() ? QStringLiteral("1") : miktar.sabit();
         const QString birim = s.birim->currentText().trimmed();
-        k["birim"] = birim.isEmpty() ? QStringLiteral("Adet") : birim;
-        k["fiyat"] = s.fiyat->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.fiyat);
-        k["iskonto_oran"] =
-            s.isk->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.isk);
-        const QVariant isk_tutar = s.isk->property("tutar");
-        if (isk_tutar.isValid() &&
-            s.isk->property("tutar_iz").toString() == _iz(s.miktar, s.fiyat, s.isk))
-            k["iskonto_tutar"] = isk_tutar;
-        k["kdv_oran"] = s.kdv->currentData().toLongLong();
-        k["tevkifat_kod"] = _bos_degil(s.ad->property("tev_kod"));
-        k["tevkifat_oran"] = _bos_degil(s.ad->property("tev_oran"));
-        l.append(std::move(k));
+        QList<QVariant> d;
+        d.reserve(12);
+        d << ad << bag << (bag.isNull() ? QVariant() : _bos_degil(kod))
+          << _bos_degil(_ek(s.ad, "aciklama"))
+          << (miktar.sifir() ? QStringLiteral("1") : miktar.sabit())
+          << (birim.isEmpty() ? QStringLiteral("Adet") : birim)
+          << (s.fiyat->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.fiyat))
+          << (s.isk->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.isk));
+        const QVariant isk_tutar = _ek(s.isk, "tutar");
+        const bool tutarli = isk_tutar.isValid() &&
+                             s.isk->property("tutar_iz").toString() == _iz(s.miktar, s.fiyat, s.isk);
+        if (tutarli) d << isk_tutar;
+        d << s.kdv->currentData().toLongLong() << _bos_degil(_ek(s.ad, "tev_kod"))
+          << _bos_degil(_ek(s.ad, "tev_oran"));
+        l.append(Kayit(tutarli ? adlar_tutarli : adlar, std::move(d)));
     }
     return l;
 }
@@ -410,7 +428,7 @@ Kayit FaturaForm::_baslik_verisi() const {
 void FaturaForm::_hesapla() {
     if (_yukleniyor) return;
     const QList<Satir> satirlar = _satirlar();
-    const Kayitlar veri = _satir_verisi();
+    const Kayitlar veri = _satir_verisi(satirlar);
     const QString pb = para->currentText();
     const QString kur_metin = pb == u"TRY" ? QStringLiteral("1") : kur->deger().sabit();
 

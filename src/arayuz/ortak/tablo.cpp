@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -423,13 +425,97 @@ void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri
     ac(yol);
 }
 
+namespace {
+
+// The rows QTableView::sizeHintForColumn looks at, in its order: those on screen (all of
+// them while the table is hidden), then alternately below and above, up to the header's
+// precision.
+QList<int> olculen_satirlar(const Tablo* tablo) {
+    const QHeaderView* d = tablo->verticalHeader();
+    const int en_cok = tablo->horizontalHeader()->resizeContentsPrecision();
+    const int son = tablo->model()->rowCount() - 1;
+    int ust = std::max(0, d->visualIndexAt(0));
+    int alt = d->visualIndexAt(tablo->viewport()->height());
+    if (!tablo->isVisible() || alt == -1) alt = son;
+    QList<int> l;
+    int satir = ust;
+    for (; satir <= alt; ++satir) {
+        const int m = d->logicalIndex(satir);
+        if (d->isSectionHidden(m)) continue;
+        l << m;
+        if (int(l.size()) == en_cok) break;
+    }
+    int a = satir - 1;
+    int sayi = en_cok == 0 ? 0 : int(l.size());
+    while (sayi != en_cok && (ust > 0 || a < son)) {
+        int m = -1;
+        if ((sayi % 2 && ust > 0) || a == son) {
+            while (ust > 0) {
+                --ust;
+                const int x = d->logicalIndex(ust);
+                if (d->isSectionHidden(x)) continue;
+                m = x;
+                break;
+            }
+        } else {
+            while (a < son) {
+                ++a;
+                const int x = d->logicalIndex(a);
+                if (d->isSectionHidden(x)) continue;
+                m = x;
+                break;
+            }
+        }
+        if (m < 0) continue;
+        l << m;
+        ++sayi;
+    }
+    return l;
+}
+
+}  // namespace
+
 void sabit_kolonlari_daralt(Tablo* tablo) {
     QHeaderView* h = tablo->horizontalHeader();
+    QAbstractItemModel* m = tablo->model();
+    const QList<int> satirlar = olculen_satirlar(tablo);
+    const QFontMetricsF fm(tablo->font());
+    const qreal pay = fm.averageCharWidth();
+    QHash<char16_t, qreal> harf;
+    // A text's width as the sum of its characters': close enough to find the widest few.
+    auto yaklasik = [&](const QString& t) {
+        qreal g = 0;
+        for (const QChar c : t) {
+            auto it = harf.constFind(c.unicode());
+            if (it == harf.cend()) it = harf.insert(c.unicode(), fm.horizontalAdvance(c));
+            g += *it;
+        }
+        return g;
+    };
     for (int i = 0; i < h->count(); ++i) {
         if (tablo->isColumnHidden(i) || h->sectionResizeMode(i) == QHeaderView::Stretch) continue;
-        const int gerek = std::max(static_cast<QAbstractItemView*>(tablo)->sizeHintForColumn(i),
-                                   h->sectionSizeHint(i));
-        tablo->setColumnWidth(i, gerek);
+        // The rows of a column differ in their text only: the delegate measures the few
+        // widest, as QTableView::sizeHintForColumn would measure them all.
+        QHash<QString, std::pair<qreal, int>> metinler;
+        qreal en = -1;
+        for (int r : satirlar) {
+            const QString t = m->index(r, i).data(Qt::DisplayRole).toString();
+            if (metinler.contains(t)) continue;
+            const qreal g = yaklasik(t);
+            metinler.insert(t, {g, r});
+            en = std::max(en, g);
+        }
+        QList<std::pair<qreal, int>> adaylar;
+        for (const auto& a : std::as_const(metinler))
+            if (a.first >= en - pay) adaylar << a;
+        const qsizetype n = std::min<qsizetype>(adaylar.size(), 4);
+        std::partial_sort(adaylar.begin(), adaylar.begin() + n, adaylar.end(),
+                          [](const auto& x, const auto& y) { return x.first > y.first; });
+        int icerik = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            icerik = std::max(icerik, tablo->sizeHintForIndex(m->index(adaylar[k].second, i)).width());
+        if (tablo->showGrid()) ++icerik;
+        tablo->setColumnWidth(i, std::max(icerik, h->sectionSizeHint(i)));
     }
 }
 

@@ -13,9 +13,11 @@
 #include <functional>
 
 #include "arayuz/ana/ana.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/para.h"
 #include "cekirdek/rapor.h"
+#include "cekirdek/veri.h"
 
 namespace R = rapor;
 
@@ -250,6 +252,7 @@ PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     alt->addWidget(pano::_kutu(QStringLiteral("Vadesi yaklaşan çek / senet (7 gün)"), evrak), 2);
     d->addLayout(alt);
     d->addStretch();
+    isci = new ortak::Isci(this);
 
     // Fixed columns at least as wide as what they show in the table's font.
     const QString tarih = QStringLiteral("00.00.0000");
@@ -264,8 +267,34 @@ PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
 }
 
 void PanoSayfasi::yenile() {
-    // Every figure first, so a failing query leaves the page as it was.
-    const R::Pano p = R::pano(ana->v(), bugun_);
+    veri::Veri& v = ana->v();
+    if (!ortak::Isci::agir(v)) {
+        isci->birak();
+        // Every figure first, so a failing query leaves the page as it was.
+        _goster(R::pano(v, bugun_));
+        return;
+    }
+    // A busy year: the figures are worked out on a connection of their own; the cards say
+    // so meanwhile, and a failure leaves them as they were.
+    const QList<ortak::Kart*> kartlar{k_alacak, k_gecen, k_satis, k_tahsilat, k_nakit, k_borc};
+    QStringList altlar;
+    for (ortak::Kart* k : kartlar) {
+        const QVariant tam = k->alt->property("tam");
+        altlar << (tam.isValid() ? tam.toString() : k->alt->text());
+        pano::_Kisaltici::yaz(k->alt, QStringLiteral("hesaplanıyor…"));
+    }
+    isci->baslat(
+        v.yol, [gun = bugun_](veri::Veri& iv) { return R::pano(iv, gun); },
+        [this, yol = v.yol](const R::Pano& p) {
+            if (ana->v().yol == yol) _goster(p);  // else the file was switched meanwhile
+        },
+        [this, kartlar, altlar](const QString& m) {
+            for (int i = 0; i < kartlar.size(); ++i) pano::_Kisaltici::yaz(kartlar[i]->alt, altlar[i]);
+            ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);
+        });
+}
+
+void PanoSayfasi::_goster(const R::Pano& p) {
     k_alacak->ayarla(ortak::para_tr(p.alacak), QStringLiteral("müşterilerin bize borcu"));
     k_gecen->ayarla(ortak::para_tr(p.vadesi_gecen), p.n_geciken > 0
                                                         ? QStringLiteral("%1 cari").arg(p.n_geciken)

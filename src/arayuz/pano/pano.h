@@ -14,6 +14,7 @@ class QFrame;
 class QPushButton;
 
 namespace ortak {
+class Isci;
 class Kart;
 class Tablo;
 }  // namespace ortak
@@ -90,6 +91,12 @@ class PanoSayfasi : public Sayfa {
     ortak::Tablo* evrak = nullptr;
     QPushButton* tum = nullptr;
 
+    // Works out the figures off the screen's thread on a busy file.
+    ortak::Isci* isci = nullptr;
+
     // Reference day of the figures as ISO text; empty: today.
     QString bugun_;
+
+  private:
+    void _goster(const rapor::Pano& p);
 };

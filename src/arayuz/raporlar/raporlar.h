@@ -15,6 +15,7 @@ class QStackedWidget;
 
 namespace ortak {
 class DonemSecici;
+class Isci;
 class Segment;
 }  // namespace ortak
 
@@ -65,6 +66,8 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
     ortak::Tablo* t_urun;
     ortak::Tablo* t_kur;
     QLabel* ozet;
+    // Works out the aging off the screen's thread on a busy file.
+    ortak::Isci* isci = nullptr;
 
   private:
     void _yaslandirma();

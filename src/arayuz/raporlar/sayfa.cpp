@@ -10,9 +10,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/kur_seridi.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/raporlar/raporlar.h"
@@ -294,6 +296,7 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     sag->addWidget(ozet);
     l->addLayout(sag, 1);
 
+    isci = new ortak::Isci(this);
     connect(liste, &QListWidget::currentRowChanged, this,
             ortak::korumali(this, [this] { yenile(); }));
     liste->setCurrentRow(0);
@@ -310,6 +313,7 @@ void RaporlarSayfasi::filtre(const QString& ad) {
 }
 
 void RaporlarSayfasi::yenile() {
+    isci->birak();  // an aging still on its way no longer applies
     const QString k = _secili();
     for (const auto& r : RAPORLAR)
         if (r.anahtar == k) baslik->setText(r.etiket);
@@ -327,40 +331,70 @@ void RaporlarSayfasi::yenile() {
     _urun_satis(bas, bit);
 }
 
-void RaporlarSayfasi::_yaslandirma() {
-    yigin->setCurrentWidget(t_yas);
-    const QList<C::YasSatiri> yas =
-        C::yaslandirma(ana->v(), yon->secili().value_or(QStringLiteral("alacak")), _bugun);
+namespace {
+
+// The aging rows of the table and the totals of the five buckets.
+struct YasTablosu {
+    Kayitlar satirlar;
+    std::array<qint64, 5> toplam{};
+};
+
+YasTablosu yas_tablosu(veri::Veri& v, const QString& yon, const QString& bugun) {
+    const QList<C::YasSatiri> yas = C::yaslandirma(v, yon, bugun);
     static const auto adlar = std::make_shared<QStringList>(
         QStringList{QStringLiteral("cari_id"), QStringLiteral("unvan"), QStringLiteral("dilimler"),
                     QStringLiteral("toplam"), QStringLiteral("en_eski")});
-    Kayitlar satirlar;
-    satirlar.reserve(yas.size());
-    std::array<qint64, 5> toplam{};
+    YasTablosu t;
+    t.satirlar.reserve(yas.size());
     for (const C::YasSatiri& r : yas) {
         QVariantList d;
         d.reserve(int(r.dilimler.size()));
         for (size_t i = 0; i < r.dilimler.size(); ++i) {
             d << qlonglong(r.dilimler[i]);
-            toplam[i] += r.dilimler[i];
+            t.toplam[i] += r.dilimler[i];
         }
-        satirlar.append(Kayit(adlar, {qlonglong(r.cari_id), r.unvan, d, qlonglong(r.toplam),
-                                      r.en_eski ? QVariant(qlonglong(*r.en_eski)) : QVariant()}));
+        t.satirlar.append(Kayit(adlar, {qlonglong(r.cari_id), r.unvan, d, qlonglong(r.toplam),
+                                        r.en_eski ? QVariant(qlonglong(*r.en_eski)) : QVariant()}));
     }
-    t_yas->yukle(satirlar, false);
-    // Fixed columns as wide as their contents: the name column keeps the room.
-    ortak::sabit_kolonlari_daralt(t_yas);
-    qint64 genel = 0, gecen = 0;
-    for (size_t i = 0; i < toplam.size(); ++i) {
-        genel += toplam[i];
-        if (i > 0) gecen += toplam[i];
-    }
-    ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" cari  ·  toplam ") +
-                  para_tr(genel) + QStringLiteral("  ·  vadesi geçen ") + para_tr(gecen) +
-                  QStringLiteral("  ·  90+ gün ") + para_tr(toplam[4]));
+    return t;
+}
+
+}  // namespace
+
+void RaporlarSayfasi::_yaslandirma() {
+    yigin->setCurrentWidget(t_yas);
     aciklama->setText(QStringLiteral(
         "Ödemeler en eski vadeli borçtan düşülerek (ilk giren ilk çıkar) hesaplanır. Gün "
         "sayısı, vade tarihinden bugüne geçen süredir."));
+    veri::Veri& v = ana->v();
+    const QString y = yon->secili().value_or(QStringLiteral("alacak"));
+    auto goster = [this](const YasTablosu& t) {
+        t_yas->yukle(t.satirlar, false);
+        // Fixed columns as wide as their contents: the name column keeps the room.
+        ortak::sabit_kolonlari_daralt(t_yas);
+        qint64 genel = 0, gecen = 0;
+        for (size_t i = 0; i < t.toplam.size(); ++i) {
+            genel += t.toplam[i];
+            if (i > 0) gecen += t.toplam[i];
+        }
+        ozet->setText(QString::number(t.satirlar.size()) + QStringLiteral(" cari  ·  toplam ") +
+                      para_tr(genel) + QStringLiteral("  ·  vadesi geçen ") + para_tr(gecen) +
+                      QStringLiteral("  ·  90+ gün ") + para_tr(t.toplam[4]));
+    };
+    if (!ortak::Isci::agir(v)) return goster(yas_tablosu(v, y, _bugun));
+    // A busy year: worked out on a connection of its own; nothing of another side or an
+    // older file stays on screen meanwhile.
+    t_yas->yukle({}, false);
+    ozet->setText(QStringLiteral("Hesaplanıyor…"));
+    isci->baslat(
+        v.yol, [y, gun = _bugun](veri::Veri& iv) { return yas_tablosu(iv, y, gun); },
+        [this, goster, yol = v.yol](const YasTablosu& t) {
+            if (ana->v().yol == yol) goster(t);  // else the file was switched meanwhile
+        },
+        [this](const QString& m) {
+            ozet->setText(QString());
+            ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);
+        });
 }
 
 void RaporlarSayfasi::_kdv(const QString& bas, const QString& bit) {

@@ -85,13 +85,15 @@ TEST_F(AnaTest, BuiltOnTheFileOpensOnTheAccountsPage) {
     EXPECT_EQ(a.windowTitle(), QStringLiteral("Tarvelo Rizu — Deneme Ltd — 2025"));
     EXPECT_EQ(&a.v(), v.get());
 
-    // Pages built in their order, stacked in the table's order.
+    // Only the page shown is built; the stack keeps every row's place in the table's order.
     QStringList kurulus;
     for (const auto& s : a.sayfalar) kurulus << s.first;
-    EXPECT_EQ(kurulus, (QStringList{"pano", "cariler", "faturalar", "tahsilat", "hesaplar",
-                                    "urunler", "raporlar"}));
+    EXPECT_EQ(kurulus, QStringList{"cariler"});
     ASSERT_EQ(a.yigin->count(), 7);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(a.yigin->widget(i), a.sayfa(ana::SAYFALAR[i].anahtar));
+    for (int i = 0; i < 7; ++i) {
+        Sayfa* s = a.sayfa(ana::SAYFALAR[i].anahtar);
+        EXPECT_EQ(a.yigin->widget(i), s);
+    }
 
     // Only the accounts page was loaded; the six others wait.
     EXPECT_EQ(gunluk(), QStringList{"yenile:cariler"});
@@ -349,6 +351,11 @@ TEST_F(AnaTest, DegistiReloadsTheVisiblePageAndMarksTheOthersStale) {
 TEST_F(AnaTest, NewRatesReachThePagesThatTakeThem) {
     AnaPencere& a = pencere();
     a.git("pano");
+    gunluk().clear();
+    Q_EMIT a.kur_seridi->degisti();
+    // A page not built yet has nothing to re-value: it loads afresh when first shown.
+    EXPECT_EQ(gunluk(), (QStringList{"kur:cariler"}));
+    a.sayfa("raporlar");
     gunluk().clear();
     Q_EMIT a.kur_seridi->degisti();
     EXPECT_EQ(gunluk(), (QStringList{"kur:cariler", "kur:raporlar"}));

@@ -1,0 +1,290 @@
+// The window on a growing year: the same 3,000 accounts with k × 100,000 ledger rows,
+// k × 2,000 sales invoices and k × 500 collections, written through the core. Each
+// operation runs in a process of its own (one process per operation and size, as
+// bench/buyume_sayfa.sh and bench/buyume.sh run them), on the file of TR_BENCH_DOSYA; a
+// missing file is made first with TR_BUYUME_KAT or TR_BENCH_KAT (1, 4, 16; default 1) as k.
+//
+//   giris:         the main window built on the open file and shown (first paint);
+//                  "kartlar" is when the accounts page's cards are filled as well;
+//   pano:          the dashboard reloaded after a change until its figures are shown;
+//   cariler:       the accounts page reloaded after a change until its list is shown;
+//   cariler_arama: a search typed on the accounts page, from the search to the list shown.
+//
+// "olay" is the longest the window left an event waiting meanwhile (a 5 ms timer's
+// longest lateness, the synchronous call included).
+//
+//   TR_BENCH_DOSYA=/tmp/yil16.kovd TR_BUYUME_KAT=16 QT_QPA_PLATFORM=offscreen
+//     ./build/bench/bench_buyume_sayfa --benchmark_filter='^BM_giris$'
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/ana/sayfa.h"
+#include "arayuz/cariler/cariler.h"
+#include "arayuz/ortak/isci.h"
+#include "arayuz/pano/pano.h"
+#include "arayuz/tema/tema.h"
+#include "cekirdek/cari.h"
+#include "cekirdek/doviz.h"
+#include "cekirdek/fatura.h"
+#include "cekirdek/odeme.h"
+#include "cekirdek/veri.h"
+#include "yil_uret.h"
+
+namespace {
+
+constexpr int HESAP = 3000;
+
+QString gun(QRandomGenerator& rnd) {
+    return QDate(2025, 1, 1).addDays(rnd.bounded(365)).toString(Qt::ISODate);
+}
+
+// The year of k times the base size; a few busy accounts, many quiet ones.
+void uret(veri::Veri& v, int kat) {
+    static const char* is[] = {"Gıda",     "Tekstil", "İnşaat",    "Otomotiv",
+                               "Elektrik", "Mobilya", "Kırtasiye", "Lojistik"};
+    static const char* il[] = {"İstanbul", "Ankara", "İzmir", "Bursa", "Konya", "Muğla"};
+    QRandomGenerator rnd(2025);
+    const qint64 kasa = v.deger("SELECT id FROM hesap WHERE ad='Ana Kasa'").toLongLong();
+    const int fatura_n = 2000 * kat, tahsilat_n = 500 * kat, hareket_n = 100000 * kat;
+    QList<qint64> idler;
+    QList<int> kum;
+    int s = 0;
+    v.islem([&] {
+        for (int i = 0; i < HESAP; ++i) {
+            idler << v.ekle("cari",
+                            Kayit{{"kod", QString("C%1").arg(i + 1, 5, 10, QChar('0'))},
+                                  {"unvan", QStringLiteral("%1 %2 %3")
+                                                .arg(yil_uret::ad(rnd), yil_uret::ad(rnd),
+                                                     QString::fromUtf8(is[rnd.bounded(8)]))},
+                                  {"tur", rnd.bounded(5) == 0 ? "tedarikci" : "musteri"},
+                                  {"para", yil_uret::para(i)},
+                                  {"il", QString::fromUtf8(il[rnd.bounded(6)])},
+                                  {"tel", QString("05%1").arg(rnd.bounded(100000000, 999999999))},
+                                  {"grup", rnd.bounded(3) == 0 ? "Bayi" : ""},
+                                  {"aktif", rnd.bounded(30) == 0 ? 0 : 1}});
+            kum << (s += 1 + int(2000.0 / (1 + i % 997)));
+        }
+    });
+    auto sec = [&] {
+        const int x = rnd.bounded(s);
+        return int(std::upper_bound(kum.begin(), kum.end(), x) - kum.begin());
+    };
+    // In slices, so that one transaction never holds the whole year.
+    for (int dilim = 0; dilim < kat; ++dilim) {
+        v.islem([&] {
+            for (int n = 0; n < fatura_n / kat; ++n) {
+                const int i = sec() / 10 * 10 + 1;
+                Kayitlar ss;
+                for (int k = 0; k < 3; ++k)
+                    ss << Kayit{{"ad", QStringLiteral("Ürün %1").arg(rnd.bounded(400))},
+                                {"miktar", QString::number(1 + rnd.bounded(20))},
+                                {"fiyat", QString::number(10 + rnd.bounded(990))},
+                                {"kdv_oran", 20},
+                                {"iskonto_oran", k == 1 ? "5" : "0"}};
+                fatura::kaydet(v, Kayit{{"yon", "satis"}, {"cari_id", idler[i]}, {"tarih", gun(rnd)}},
+                               ss);
+            }
+            for (int n = 0; n < tahsilat_n / kat; ++n) {
+                const int i = sec() / 10 * 10 + 1;
+                odeme::kaydet(v, Kayit{{"yon", "tahsilat"},
+                                       {"cari_id", idler[i]},
+                                       {"tarih", gun(rnd)},
+                                       {"tutar", QString::number(100 + rnd.bounded(5000))},
+                                       {"sekil", "nakit"},
+                                       {"hesap_id", kasa}});
+            }
+            const int elle = (hareket_n - fatura_n - tahsilat_n) / kat;
+            for (int n = 0; n < elle; ++n) {
+                const int i = sec();
+                const bool borc = rnd.bounded(100) < 55;
+                const QDate t = QDate(2025, 1, 1).addDays(rnd.bounded(365));
+                const QString vade = borc && rnd.bounded(3)
+                                         ? t.addDays(rnd.bounded(90)).toString(Qt::ISODate)
+                                         : QString();
+                const QString kur =
+                    i % 10 == 0 ? QString("3%1.%2").arg(rnd.bounded(10)).arg(rnd.bounded(100))
+                                : QString();
+                cari::duzeltme_ekle(v, idler[i], 1000 + rnd.bounded(2500000),
+                                    borc ? "borc" : "alacak", t.toString(Qt::ISODate),
+                                    borc ? "Satış" : "Tahsilat", vade, kur,
+                                    QString("BLG-%1-%2").arg(dilim).arg(n + 1, 7, 10, QChar('0')));
+            }
+        });
+    }
+}
+
+struct Ortam {
+    QTemporaryDir klasor;
+    QApplication* app = nullptr;  // left to the end of the process, like Qt's own statics
+    std::shared_ptr<veri::Veri> v;
+    qint64 acma_ms = 0;
+
+    Ortam() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("TARVELO_CARI_AYAR", klasor.filePath("kullanici").toUtf8());
+        static int argc = 1;
+        static char ad[] = "buyume_sayfa_bench";
+        static char* argv[] = {ad, nullptr};
+        app = new QApplication(argc, argv);
+        tema::uygula(*app);
+        doviz::Ayarlar d = doviz::ayarlar();
+        d.tcmb_kok = d.piyasa_kok = QStringLiteral("http://127.0.0.1:9");
+        d.duz_http_izni = true;
+        d.zaman_asimi_ms = 200;
+        doviz::ayarla(d);
+
+        int kat = qEnvironmentVariableIntValue("TR_BUYUME_KAT");
+        if (kat <= 0) kat = qEnvironmentVariableIntValue("TR_BENCH_KAT");
+        kat = qMax(1, kat);
+        QElapsedTimer z;
+        z.start();
+        bool yeni = false;
+        std::unique_ptr<veri::Veri> acik = yil_uret::ac(klasor, "Büyüme 2025.kovd", yeni);
+        acma_ms = z.elapsed();
+        v = std::shared_ptr<veri::Veri>(acik.release());
+        v->ayar_yaz("yedek_zaman", "elle");
+        if (yeni) {
+            yil_uret::doldur(*v, [&] { uret(*v, kat); },
+                             {{"cari", "cari"}, {"hareket", "hareket"}, {"fatura", "fatura"}});
+            const QString yol = v->yol;
+            v->kapat();
+            v.reset();
+            z.restart();
+            v = std::make_shared<veri::Veri>(yol);
+            acma_ms = z.elapsed();
+        }
+    }
+};
+
+Ortam& ortam() {
+    static Ortam o;
+    return o;
+}
+
+// The longest lateness of a 5 ms timer while it runs.
+struct OlayOlcer {
+    QTimer t;
+    QElapsedTimer z;
+    qint64 son = 0, en = 0;
+    OlayOlcer() {
+        t.setInterval(5);
+        QObject::connect(&t, &QTimer::timeout, [this] {
+            const qint64 n = z.elapsed();
+            en = std::max(en, n - son - 5);
+            son = n;
+        });
+        z.start();
+        t.start();
+    }
+    // Counts a synchronous call's time as one waiting event.
+    void cagri(qint64 ms) { en = std::max(en, ms); }
+};
+
+// Waits until no worker of the window awaits an answer.
+bool isciler_bitti(AnaPencere& w) {
+    for (auto* i : w.findChildren<ortak::Isci*>())
+        if (i->bekliyor()) return false;
+    return true;
+}
+
+// The window on the file, shown, every answer in.
+std::unique_ptr<AnaPencere> hazir_pencere(Ortam& o) {
+    auto w = std::make_unique<AnaPencere>(o.v);
+    w->show();
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    return w;
+}
+
+void BM_giris(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) {
+        QElapsedTimer z;
+        z.start();
+        auto w = std::make_unique<AnaPencere>(o.v);
+        w->show();
+        QApplication::processEvents();
+        st.PauseTiming();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        st.counters["kartlar_ms"] = double(z.nsecsElapsed()) / 1e6;
+        st.counters["dosya_acma_ms"] = double(o.acma_ms);
+        w.reset();
+        st.ResumeTiming();
+    }
+}
+
+void BM_pano(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->git(QStringLiteral("pano"));
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    qint64 olay_en = 0;
+    for (auto _ : st) {
+        OlayOlcer olay;
+        QElapsedTimer z;
+        z.start();
+        w->degisti();
+        olay.cagri(z.elapsed());
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        QApplication::processEvents();
+        olay_en = std::max(olay_en, olay.en);
+    }
+    st.counters["olay_ms"] = double(olay_en);
+}
+
+void BM_cariler(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    qint64 olay_en = 0;
+    double kart = 0;
+    for (auto _ : st) {
+        OlayOlcer olay;
+        QElapsedTimer z;
+        z.start();
+        w->degisti();
+        QApplication::processEvents();
+        st.PauseTiming();
+        olay.cagri(z.elapsed());
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        kart = std::max(kart, double(z.nsecsElapsed()) / 1e6);
+        olay_en = std::max(olay_en, olay.en);
+        st.ResumeTiming();
+    }
+    st.counters["kartlar_ms"] = kart;
+    st.counters["olay_ms"] = double(olay_en);
+}
+
+void BM_cariler_arama(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    auto* s = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
+    {
+        const QSignalBlocker b(s->ara);
+        s->ara->setText(QStringLiteral("yıldız"));
+    }
+    for (auto _ : st) {
+        Q_EMIT s->ara->arandi(s->ara->text());
+        QApplication::processEvents();
+    }
+    st.counters["satir"] = double(s->tablo->model()->rowCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cariler_arama)->Unit(benchmark::kMillisecond);

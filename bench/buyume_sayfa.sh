@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The window rows of the growth table: each operation in a process of its own on each
+# file, repeated and interleaved, medians beside the ratio to the first file.
+#
+#   bench/buyume_sayfa.sh 1x=/tmp/yil1.kovd 16x=/tmp/yil16.kovd
+#
+# A missing file is made first (3,000 accounts, k × 100,000 ledger rows, k × 2,000
+# invoices, k from the label: "16x" → 16). TEKRAR=5 repeats (3 by default);
+# PROGRAM names the benchmark binary (build/bench/bench_buyume_sayfa by default).
+set -euo pipefail
+kok="$(cd "$(dirname "$0")/.." && pwd)"
+program="${PROGRAM:-$kok/build/bench/bench_buyume_sayfa}"
+tekrar="${TEKRAR:-3}"
+[ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+islemler=(giris pano cariler cariler_arama)
+sonuc="$(mktemp)"
+trap 'rm -f "$sonuc"' EXIT
+
+for d in "$@"; do
+    etiket="${d%%=*}"; dosya="${d#*=}"
+    if [ ! -f "$dosya" ]; then
+        echo "dosya üretiliyor: $dosya" >&2
+        TR_BENCH_DOSYA="$dosya" TR_BUYUME_KAT="${etiket%x}" "$program" \
+            --benchmark_filter='^BM_giris$' >/dev/null
+    fi
+done
+for ((r = 0; r < tekrar; r++)); do
+    for islem in "${islemler[@]}"; do
+        for d in "$@"; do
+            etiket="${d%%=*}"; dosya="${d#*=}"
+            TR_BENCH_DOSYA="$dosya" "$program" --benchmark_filter="^BM_${islem}\$" \
+                --benchmark_format=json 2>/dev/null |
+                python3 -c '
+import json, sys
+b = json.load(sys.stdin)["benchmarks"][0]
+ek = " ".join(f"{k}={v:.1f}" for k, v in b.items() if k.endswith("_ms"))
+print(sys.argv[1], sys.argv[2], "%.1f" % b["real_time"], ek)' "$islem" "$etiket" >>"$sonuc"
+        done
+    done
+done
+
+python3 - "$sonuc" "$@" <<'EOF'
+import statistics, sys
+satirlar = [l.split() for l in open(sys.argv[1]) if l.strip()]
+etiketler = [a.split("=", 1)[0] for a in sys.argv[2:]]
+adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
+         "cariler": "accounts page reload", "cariler_arama": "accounts page search"}
+def med(islem, etiket, alan=None):
+    d = []
+    for s in satirlar:
+        if s[0] == islem and s[1] == etiket:
+            if alan is None:
+                d.append(float(s[2]))
+            else:
+                for x in s[3:]:
+                    k, v = x.split("=")
+                    if k == alan:
+                        d.append(float(v))
+    return statistics.median(d) if d else None
+print("| operation (ms, median) | " + " | ".join(etiketler) +
+      (f" | {etiketler[-1]} / {etiketler[0]} |" if len(etiketler) > 1 else " |"))
+print("|---" * (len(etiketler) + 1 + (len(etiketler) > 1)) + "|")
+for islem in adlar:
+    alanlar = [None] + sorted({x.split("=")[0] for s in satirlar if s[0] == islem for x in s[3:]})
+    for alan in alanlar:
+        d = [med(islem, e, alan) for e in etiketler]
+        ad = adlar[islem] + ("" if alan is None else f" · {alan[:-3]}")
+        h = " | ".join("—" if x is None else f"{x:.1f}" for x in d)
+        oran = ""
+        if len(d) > 1:
+            oran = " | " + (f"{d[-1] / d[0]:.1f}" if d[0] and d[-1] is not None else "—")
+        print(f"| {ad} | {h}{oran} |")
+EOF
