@@ -196,6 +196,15 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
         QFile h(gecici);
         if (!h.open(QIODevice::WriteOnly | QIODevice::Truncate))
             dosya_hatasi(QStringLiteral("Dosya yazılamadı"), gecici, h.errorString());
+        // A failed write leaves no temporary; a full disk is said as such.
+        const auto yazilamadi = [&] {
+            const bool dolu = errno == ENOSPC;
+            const QString neden = h.errorString();
+            h.close();
+            sil(gecici);
+            if (dolu) throw hata::Hata(veri::disk_mesaji(SQLITE_FULL, veri::Is::Kopya));
+            dosya_hatasi(QStringLiteral("Dosya yazılamadı"), gecici, neden);
+        };
         while (!k.atEnd()) {
             const QByteArray parca = k.read(1 << 20);
             if (parca.isEmpty() && k.error() != QFile::NoError) {
@@ -203,23 +212,9 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
                 sil(gecici);
                 dosya_hatasi(QStringLiteral("Dosya okunamadı"), kaynak, k.errorString());
             }
-            if (h.write(parca) != parca.size()) {
-                const bool dolu = errno == ENOSPC;
-                const QString neden = h.errorString();
-                h.close();
-                sil(gecici);
-                if (dolu) throw hata::Hata(veri::disk_mesaji(SQLITE_FULL, veri::Is::Kopya));
-                dosya_hatasi(QStringLiteral("Dosya yazılamadı"), gecici, neden);
-            }
+            if (h.write(parca) != parca.size()) yazilamadi();
         }
-        if (!h.flush()) {
-            const bool dolu = errno == ENOSPC;
-            const QString neden = h.errorString();
-            h.close();
-            sil(gecici);
-            if (dolu) throw hata::Hata(veri::disk_mesaji(SQLITE_FULL, veri::Is::Kopya));
-            dosya_hatasi(QStringLiteral("Dosya yazılamadı"), gecici, neden);
-        }
+        if (!h.flush()) yazilamadi();
         diske_yaz(h);
         h.setFileTime(QFileInfo(kaynak).lastModified(), QFileDevice::FileModificationTime);
         h.close();
