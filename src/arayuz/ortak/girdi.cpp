@@ -526,6 +526,12 @@ void TarihGiris::focusOutEvent(QFocusEvent* e) {
     _geri_koy(yazilan);
 }
 
+bool TarihGiris::focusNextPrevChild(bool sonraki) {
+    // The editor's own Tab moves to the next section and rewrites typed text from the
+    // last valid date first.
+    return QWidget::focusNextPrevChild(sonraki);
+}
+
 // ---- Checks before a save ------------------------------------------------------------------
 
 void isaretle(QWidget* alan, const QString& sorun) {

@@ -215,6 +215,8 @@ class TarihGiris : public QDateEdit {
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // Tab leaves the field, as in any one-line field, instead of walking its sections.
+    bool focusNextPrevChild(bool sonraki) override;
 
   private:
     // Typed text becomes the date when it is one, and is marked when it is not.

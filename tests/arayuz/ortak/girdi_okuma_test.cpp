@@ -252,6 +252,35 @@ TEST_F(GirdiOkuma, TarihGirisYazilaniButunOkurYaDaReddeder) {
         }
     }
 
+    // Clicked into (a section chosen by the mouse), all selected and typed over: Tab still
+    // leaves the field and keeps what was typed.
+    for (const Durum& d : {Durum{"31.02.2026", ""}, Durum{"15.02.2027", "2027-02-15"}}) {
+        QWidget w;
+        auto* t = new TarihGiris(QStringLiteral("2026-12-19"), &w);
+        auto* sonraki = new QLineEdit(&w);
+        auto* l = new QVBoxLayout(&w);
+        l->addWidget(t);
+        l->addWidget(sonraki);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* le = t->findChild<QLineEdit*>();
+        ASSERT_TRUE(le);
+        QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(8, le->height() / 2));
+        ASSERT_TRUE(t->hasFocus());
+        QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
+        yardim::yaz(t, QString::fromUtf8(d.yazilan));
+        QTest::keyClick(t, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), sonraki) << d.yazilan;
+        if (*d.iso) {
+            EXPECT_EQ(t->iso(), d.iso);
+        } else {
+            EXPECT_EQ(t->text(), QString::fromUtf8(d.yazilan)) << d.yazilan;
+            EXPECT_EQ(t->date(), QDate(2026, 12, 19)) << d.yazilan;
+            EXPECT_EQ(t->objectName(), "hatali");
+        }
+    }
+
     // The arrow keys still step the chosen section.
     {
         QWidget w;
