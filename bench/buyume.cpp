@@ -106,7 +106,7 @@ void uret(veri::Veri& v) {
                 Kayit f{{"yon", "satis"},
                         {"tip", "SATIS"},
                         {"cari_id", idler[i]},
-                        {"tarih", QDate(2024, 1, 1).addDays(rnd.bounded(366)).toString("yyyy-MM-dd")}};
+                        {"tarih", yil_uret::gun(rnd)}};
                 Kayitlar satirlar;
                 for (int k = 1 + rnd.bounded(4); k > 0; --k) {
                     const Kayit& u = urunler[rnd.bounded(int(urunler.size()))];

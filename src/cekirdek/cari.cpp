@@ -450,9 +450,9 @@ qint64 doviz_bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
     QMutexLocker l(&v.kilit);
     if (tarihe_kadar.isEmpty()) {
         toplamlar_hazir(v);
-        return sayi(v.deger(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN h.para=c.para THEN "
-                                           "h.doviz ELSE 0 END),0) FROM temp.cari_toplam h JOIN "
-                                           "cari c ON c.id=h.cari_id WHERE h.cari_id=?"),
+        return sayi(v.deger(QStringLiteral("SELECT COALESCE(SUM(") + TOPLAM_DOVIZ_SQL +
+                                QStringLiteral("),0) FROM temp.cari_toplam h JOIN cari c ON "
+                                               "c.id=h.cari_id WHERE h.cari_id=?"),
                             {cid}));
     }
     QString sql =
@@ -472,13 +472,18 @@ std::pair<QString, qint64> bakiye_pb(Veri& v, qint64 cid, const QString& tarihe_
 }
 
 namespace {
+// A ledger row's debit and credit in a foreign currency from its `alacak` and its amount
+// in that currency (0 when the row is in another).
+BorcAlacak doviz_ba(qint64 alacak, qint64 doviz) {
+    const qint64 m = alacak > 0 ? -doviz : doviz;
+    return m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m};
+}
+
 // A ledger row's debit and credit in the account's currency `pb`, from its columns.
 BorcAlacak pb_tutar(qint64 borc, qint64 alacak, const QVariant& para, const QVariant& doviz,
                     const QString& pb) {
     if (pb == TRY) return {borc, alacak};
-    qint64 m = para.toString() == pb ? doviz.toLongLong() : 0;
-    if (alacak > 0) m = -m;
-    return m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m};
+    return doviz_ba(alacak, para.toString() == pb ? doviz.toLongLong() : 0);
 }
 }  // namespace
 
@@ -491,10 +496,11 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
     // The sums come from the connection's per-account totals, grouped by currency:
     // the same figures as summing the ledger rows, at the cost of the accounts.
     QString sql = QStringLiteral(
-        "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) AS t_alacak, "
-        "COALESCE(SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END),0) AS d_bakiye, "
-        "MAX(h.son_tarih) AS son_tarih FROM cari c "
-        "LEFT JOIN temp.cari_toplam h ON h.cari_id=c.id WHERE 1=1");
+                      "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) "
+                      "AS t_alacak, COALESCE(SUM(") +
+                  TOPLAM_DOVIZ_SQL +
+                  QStringLiteral("),0) AS d_bakiye, MAX(h.son_tarih) AS son_tarih FROM cari c "
+                                 "LEFT JOIN temp.cari_toplam h ON h.cari_id=c.id WHERE 1=1");
     QVariantList p;
     if (!pasif) sql += QStringLiteral(" AND c.aktif=1");
     if (tur == QStringLiteral("musteri") || tur == QStringLiteral("tedarikci")) {
@@ -821,13 +827,11 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
         const QByteArray pb8 = p.toUtf8();
         while (a.adim()) {
             BorcAlacak x{a.tam(1), a.tam(2)};
-            if (!tl) {
-                qint64 m = a.metin(3) == std::string_view(pb8.constData(), size_t(pb8.size()))
-                               ? a.tam(4)
-                               : 0;
-                if (x.alacak > 0) m = -m;
-                x = m >= 0 ? BorcAlacak{m, 0} : BorcAlacak{0, -m};
-            }
+            if (!tl)
+                x = doviz_ba(x.alacak,
+                             a.metin(3) == std::string_view(pb8.constData(), size_t(pb8.size()))
+                                 ? a.tam(4)
+                                 : 0);
             const qint64 t = alacagimiz ? x.borc : x.alacak;
             if (t <= 0) continue;
             Aday d(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);

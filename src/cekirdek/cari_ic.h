@@ -14,4 +14,8 @@ namespace cari {
 // every build.
 qint64 toplamlar_hazir(veri::Veri& v);
 
+// As `DOVIZ_SQL` for a row `h` of `temp.cari_toplam` joined to `cari c`.
+inline const QString TOPLAM_DOVIZ_SQL =
+    QStringLiteral("CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END");
+
 }  // namespace cari

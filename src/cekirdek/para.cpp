@@ -232,19 +232,19 @@ std::optional<Ondalik> tr_oku(QStringView x) {
         a += char(c);
     }
     // Twice, as the typed reading cleans and then the general one again: "TTLL5" is 5.
-    std::string b;
-    for (int tur = 0; tur < 2; ++tur) {
-        b.clear();
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (a[i] == 'T' && i + 1 < a.size() && a[i + 1] == 'L') {
+    const auto tl_cikar = [](const std::string& s) {
+        std::string r;
+        r.reserve(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == 'T' && i + 1 < s.size() && s[i + 1] == 'L') {
                 ++i;
                 continue;
             }
-            b += a[i];
+            r += s[i];
         }
-        a.swap(b);
-    }
-    a.swap(b);
+        return r;
+    };
+    const std::string b = tl_cikar(tl_cikar(a));
     // The thousands test sees the text before "%" goes, past its leading minus signs only
     // ("+8.000" and "8.000%" keep a decimal point).
     std::string_view eksisiz(b);

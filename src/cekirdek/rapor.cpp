@@ -28,6 +28,9 @@ QDate referans(const QString& bugun_) {
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
+// A foreign-currency account (no currency reads as lira).
+const QString DOVIZ_CARI = QStringLiteral("COALESCE(NULLIF(c.para,''),'TRY')<>'TRY'");
+
 QDate ay_basi(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
 qint64 sayi(const QVariant& d) { return d.isNull() ? 0 : d.toLongLong(); }
@@ -159,10 +162,10 @@ QList<DovizToplam> doviz_toplamlari(Veri& v) {
     QMutexLocker l(&v.kilit);
     cari::toplamlar_hazir(v);
     const Kayitlar satirlar =
-        v.q(QStringLiteral("SELECT c.para, COALESCE(SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE "
-                           "0 END),0) FROM cari c LEFT JOIN temp.cari_toplam h ON h.cari_id=c.id "
-                           "WHERE c.aktif=1 AND COALESCE(NULLIF(c.para,''),'TRY')<>'TRY' "
-                           "GROUP BY c.id ORDER BY c.id"));
+        v.q(QStringLiteral("SELECT c.para, COALESCE(SUM(") + cari::TOPLAM_DOVIZ_SQL +
+            QStringLiteral("),0) FROM cari c LEFT JOIN temp.cari_toplam h ON h.cari_id=c.id "
+                           "WHERE c.aktif=1 AND ") +
+            DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.id"));
     for (const Kayit& r : satirlar) {
         const QString pb = r.at(0).toString();
         const qint64 b = sayi(r.at(1));
@@ -211,11 +214,6 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
 }
 
 // ---- Exchange difference and VAT ----------------------------------------------------
-
-namespace {
-// A foreign-currency account (no currency reads as lira).
-const QString DOVIZ_CARI = QStringLiteral("COALESCE(NULLIF(c.para,''),'TRY')<>'TRY'");
-}  // namespace
 
 QStringList kur_farki_paralari(Veri& v) {
     QStringList l;

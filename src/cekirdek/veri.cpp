@@ -863,14 +863,10 @@ qint64 en_yuksek_sayi(const std::function<qint64()>& en_yuksek) {
 
 qint64 Veri::sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek) {
     QMutexLocker l(&kilit);
-    if (!sayac_degeri(*this, ad)) {
-        const qint64 n = en_yuksek_sayi(en_yuksek) + 1;
-        yaz("INSERT OR REPLACE INTO sayac (ad, deger) VALUES (?, ?)", {ad, n});
-        return n;
-    }
-    yaz("INSERT OR IGNORE INTO sayac (ad, deger) VALUES (?, 0)", {ad});
-    yaz("UPDATE sayac SET deger = deger + 1 WHERE ad=?", {ad});
-    return deger("SELECT deger FROM sayac WHERE ad=?", {ad}).toLongLong();
+    const auto eski = sayac_degeri(*this, ad);
+    const qint64 n = (eski ? *eski : en_yuksek_sayi(en_yuksek)) + 1;
+    yaz("INSERT OR REPLACE INTO sayac (ad, deger) VALUES (?, ?)", {ad, n});
+    return n;
 }
 
 qint64 Veri::sayac_bak(const QString& ad, const std::function<qint64()>& en_yuksek) {

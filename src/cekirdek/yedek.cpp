@@ -132,8 +132,8 @@ QString excel_hata() {
 }
 
 bool klasor_kullanilir(const QString& k) {
-    const QFileInfo fi(QDir::fromNativeSeparators(k));
-    return !k.isEmpty() && QDir::isAbsolutePath(QDir::fromNativeSeparators(k)) && fi.isDir();
+    const QString y = QDir::fromNativeSeparators(k);
+    return !y.isEmpty() && QDir::isAbsolutePath(y) && QFileInfo(y).isDir();
 }
 
 QString varsayilan_klasor(veri::Veri& v) {
