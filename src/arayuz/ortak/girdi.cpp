@@ -15,7 +15,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -114,10 +113,15 @@ void ParaGiris::_bicimle() {
 
 // ---- KurKaynagi ----------------------------------------------------------------------------
 
+namespace {
+// The kind of the list's rate, as named to the user.
+QString kur_turu_adi(const QString& tur) {
+    return tur == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
+}
+}  // namespace
+
 KurKaynagi::KurKaynagi(ParaGiris* alan, const QString& tur)
-    : QObject(alan),
-      alan_(alan),
-      tur_adi_(tur == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış")) {
+    : QObject(alan), alan_(alan), tur_adi_(kur_turu_adi(tur)) {
     connect(alan_, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.trimmed().isEmpty())
             yok();
@@ -194,11 +198,10 @@ int KurGiris::_suren_getirmeler() { return _surenler.load(); }
 KurGiris::KurGiris(const QString& tur, std::function<QString()> tarih_fn, QWidget* ust)
     : QWidget(ust), tur_(tur), tarih_fn_(std::move(tarih_fn)), kanal_(std::make_shared<Kanal>()) {
     kanal_->alici = this;
-    const QString ad = tur_ == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
     giris = new ParaGiris(4, this, false);
-    dugme =
-        ortak::dugme(QStringLiteral("TCMB"), {}, {},
-                     QStringLiteral("Seçili tarihin TCMB döviz ") + ad + QStringLiteral(" kuru"));
+    dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
+                         QStringLiteral("Seçili tarihin TCMB döviz ") + kur_turu_adi(tur_) +
+                             QStringLiteral(" kuru"));
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
@@ -236,7 +239,7 @@ void KurGiris::set_para(const QString& p) {
         giris->clear();
         kaynak_->yok();
         al();
-    } else if (bekliyor_ || para::dec_tr(giris->text()) <= Ondalik(0)) {
+    } else if (bekliyor_ || giris->deger() <= Ondalik(0)) {
         al();
     }
 }
