@@ -167,7 +167,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     ks->addWidget(kur, 1);
     ks->addWidget(kur_dugme);
     // Why a rate fetched on its own did not come: beside the field, not in a box.
-    auto* kur_notu = new QLabel;
+    kur_notu = new QLabel;
     kur_notu->setObjectName(QStringLiteral("kur_notu"));
     kur_notu->setTextFormat(Qt::PlainText);
     kur_notu->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) + u';');
@@ -288,7 +288,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
             });
     connect(kur_dugme, &QPushButton::clicked, this, ortak::korumali(this, [this] {
                 _kur_al();
-                kur_dugme->setProperty("elle", QVariant::fromValue(_kur_istek));
+                _kur_elle = _kur_istek;
             }));
     connect(para, &QComboBox::currentTextChanged, this,
             [this](const QString& p) { ortak::dene(this, [&] { _para_degisti(p); }); });
@@ -420,9 +420,7 @@ void FaturaForm::_islem_menusu(const Kayit& f) {
     ekle(QStringLiteral("PDF"), "pdf", T::SOLUK, &FaturaForm::_pdf);
     // A return is settled the other way round (a sales return is paid back); a settled
     // one offers nothing more.
-    const bool iade_kapandi = f.metin(QStringLiteral("tip")) == u"IADE" &&
-                              f.tam(QStringLiteral("tl_tutar")) - F::odenen(v, *fid) <= 0;
-    if (d == u"kesildi" && !iade_kapandi) {
+    if (faturalar::odeme_sunulur(v, f)) {
         ekle(faturalar::odeme_yonu(f) == u"tahsilat" ? QStringLiteral("Tahsilat al")
                                                      : QStringLiteral("Ödeme yap"),
              "tahsilat", T::SOLUK, &FaturaForm::_odeme);
@@ -762,11 +760,10 @@ void FaturaForm::_kur_geldi(const QVariant& k, const QString& m, quint64 istek) 
         _kur_al();
         return;
     }
-    auto* kur_notu = findChild<QLabel*>(QStringLiteral("kur_notu"));
     if (!k.isValid() || k.isNull()) {
         // Asked for with the button: a box; fetched on its own: the note.
-        if (kur_dugme->property("elle").toULongLong() == istek || !kur_notu) {
-            if (kur_notu) kur_notu->hide();
+        if (_kur_elle == istek) {
+            kur_notu->hide();
             ortak::hata(this, m + QStringLiteral("\n\nKuru elle girebilirsiniz."));
         } else {
             kur_notu->setText(QStringLiteral("Kur alınamadı; elle girin."));
@@ -775,7 +772,7 @@ void FaturaForm::_kur_geldi(const QVariant& k, const QString& m, quint64 istek) 
         }
         return;
     }
-    if (kur_notu) kur_notu->hide();
+    kur_notu->hide();
     const auto doldur = [&] {
         kur->setDeger(k.value<Ondalik>());
         kur_kaynak->liste(_kur_istek_para, _kur_istek_tarih, m);

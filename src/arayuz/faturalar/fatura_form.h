@@ -112,6 +112,7 @@ class FaturaForm : public ortak::KayitPenceresi {
     ortak::ParaGiris* kur;
     ortak::KurKaynagi* kur_kaynak;  // where the rate comes from (its tooltip)
     QPushButton* kur_dugme;
+    QLabel* kur_notu;  // why a rate fetched on its own did not come (hidden else)
     QWidget* kur_alan;
     QPushButton* diger_b;
     QWidget* diger;
@@ -205,6 +206,7 @@ class FaturaForm : public ortak::KayitPenceresi {
     quint64 _kur_istek = 0;  // number of the latest rate request
     bool _kur_bekliyor = false;  // its answer is still to come
     quint64 _kur_acilis = 0;  // the latest one asked before the form watched for changes
+    quint64 _kur_elle = 0;    // the latest one asked with the button
     QString _kur_istek_para, _kur_istek_tarih;
     // Forgets the rate request on its way (its answer will be dropped).
     void _kur_birak();

@@ -56,6 +56,12 @@ QString belge_adi(const QVariant& no, const QVariant& unvan) {
 
 QString odeme_yonu(const Kayit& fatura) { return fatura::odeme_yonu(fatura); }
 
+bool odeme_sunulur(veri::Veri& v, const Kayit& fatura) {
+    if (fatura.metin(QStringLiteral("durum")) != u"kesildi") return false;
+    return fatura.metin(QStringLiteral("tip")) != u"IADE" ||
+           fatura.tam(QStringLiteral("tl_tutar")) - F::odenen(v, fatura.tam(QStringLiteral("id"))) > 0;
+}
+
 QStringList toplu_adlar(const Kayitlar& satirlar) {
     QStringList adlar;
     QSet<QString> alinan;
@@ -223,11 +229,7 @@ ortak::MenuOgeleri FaturalarSayfasi::_menu(const Kayit& r) {
     };
     // A return settles the other way round: a sales return is paid back to the customer,
     // a purchase return collected from the supplier; once settled, nothing is offered.
-    const bool iade_kapandi =
-        r.metin(QStringLiteral("tip")) == u"IADE" &&
-        r.tam(QStringLiteral("tl_tutar")) - fatura::odenen(ana->v(), r.tam(QStringLiteral("id"))) <=
-            0;
-    if (d == u"kesildi" && !iade_kapandi) {
+    if (faturalar::odeme_sunulur(ana->v(), r)) {
         const QString oy = faturalar::odeme_yonu(r);
         m << ortak::MenuOgesi(
             oy == u"tahsilat" ? QStringLiteral("Tahsilat al") : QStringLiteral("Ödeme yap"),

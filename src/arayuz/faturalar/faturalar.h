@@ -18,6 +18,9 @@ class AramaKutusu;
 class DonemSecici;
 class Segment;
 }  // namespace ortak
+namespace veri {
+class Veri;
+}
 
 namespace faturalar {
 
@@ -32,6 +35,8 @@ QString belge_adi(const QVariant& no, const QVariant& unvan);
 // Payment that settles an issued invoice: a collection ("tahsilat") for a sale or a
 // purchase return, a payment ("odeme") for a purchase or a sales return.
 QString odeme_yonu(const Kayit& fatura);
+// Whether invoice `fatura` offers its payment: an issued one, but no return already settled.
+bool odeme_sunulur(veri::Veri& v, const Kayit& fatura);
 
 // File names of a bulk run: `belge_adi` of each row, the row's id added to a name that
 // an earlier row of the run already took (compared without case).
