@@ -58,15 +58,15 @@ DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
     const ortak::OnaySatiri dl = ortak::onay_satiri(this);
     vazgec_b = dl.vazgec;
     kaydet_b = dl.tamam;
-    connect(kaydet_b, &QPushButton::clicked, this, [this] {
+    // The button and the unsaved-changes question save alike: typed fields checked first.
+    const auto kaydet = [this] {
         if (!ortak::girdiler_gecerli(this, {tutar, tarih, vade, kur})) return;
-        if (ortak::dene(this, [this] { _kaydet(); })) accept();
-    });
-    lay->addLayout(dl.satir);
-    degisiklik_izle([this] {
         _kaydet();
         accept();
-    });
+    };
+    connect(kaydet_b, &QPushButton::clicked, this, [this, kaydet] { ortak::dene(this, kaydet); });
+    lay->addLayout(dl.satir);
+    degisiklik_izle(kaydet);
 }
 
 void DekontForm::_kaydet() {

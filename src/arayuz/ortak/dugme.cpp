@@ -86,13 +86,15 @@ class AlanBasligi : public QLabel {
     QSize minimumSizeHint() const override { return QLabel::minimumSizeHint() + QSize(0, tasma()); }
 
   private:
-    int tasma() const {
-        const QFontMetrics fm(font());
-        return qMax(0, -fm.tightBoundingRect(QStringLiteral("ÖÜİÇŞĞ")).top() - fm.ascent());
-    }
+    int tasma() const { return harf_tasmasi(font()); }
 };
 
 }  // namespace
+
+int harf_tasmasi(const QFont& f) {
+    const QFontMetrics fm(f);
+    return qMax(0, -fm.tightBoundingRect(QStringLiteral("ÖÜİÇŞĞ")).top() - fm.ascent());
+}
 
 QWidget* alan(const QString& baslik, QWidget* widget, const QString& ipucu) {
     auto* w = new QWidget;

@@ -238,6 +238,9 @@ QPushButton* menu_dugmesi(const QString& metin, const Secenekler& secenekler,
 
 // `widget` under a small caption ("etiket"); a non-empty `ipucu` is the tooltip of both.
 QWidget* alan(const QString& baslik, QWidget* widget, const QString& ipucu = {});
+// How far the dots of "Ö", "Ü", "İ" stand above the font's ascent (some fonts draw them
+// there): the room a label starting with one needs above its text.
+int harf_tasmasi(const QFont& f);
 
 // Framed note ("bilgi" blue, anything else the orange "uyari" look) with its icon. The
 // text is rich text: callers escape what comes from data (QString::toHtmlEscaped).

@@ -163,6 +163,8 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     aciklama->setObjectName(QStringLiteral("etiket"));
     aciklama->setWordWrap(true);
     sag->addWidget(aciklama);
+    aciklama->ensurePolished();
+    aciklama->setContentsMargins(0, ortak::harf_tasmasi(aciklama->font()), 0, 0);
 
     yigin = new QStackedWidget;
     using ortak::Kolon;
