@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFileInfo>
+#include <QFile>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -96,7 +96,7 @@ void Ekstre20Sayfa(benchmark::State& durum) {
     Ortam& o = ortam();
     const QString yol = o.klasor.filePath("ekstre.pdf");
     for (auto _ : durum) belgeler::ekstre_pdf(*o.v, o.cid, yol, {}, {}, true, "2025-12-31");
-    durum.counters["sayfa"] = sayfalar(yol); QFile::remove("/tmp/pdfhiz/" + QFileInfo(yol).fileName()); QFile::copy(yol, "/tmp/pdfhiz/" + QFileInfo(yol).fileName());
+    durum.counters["sayfa"] = sayfalar(yol);
 }
 BENCHMARK(Ekstre20Sayfa)->Unit(benchmark::kMillisecond);
 
@@ -271,7 +271,7 @@ void Ekstre20Sayfa_yalin(benchmark::State& durum) {
                              "2025-12-31");
     });
     for (auto _ : durum) yalin_pdf(cizim, yol);
-    durum.counters["sayfa"] = sayfalar(yol); QFile::remove("/tmp/pdfhiz/" + QFileInfo(yol).fileName()); QFile::copy(yol, "/tmp/pdfhiz/" + QFileInfo(yol).fileName());
+    durum.counters["sayfa"] = sayfalar(yol);
 }
 BENCHMARK(Ekstre20Sayfa_yalin)->Unit(benchmark::kMillisecond);
 
@@ -279,7 +279,7 @@ void Fatura30Satir(benchmark::State& durum) {
     Ortam& o = ortam();
     const QString yol = o.klasor.filePath("fatura.pdf");
     for (auto _ : durum) belgeler::fatura_pdf(*o.v, o.fid, yol);
-    durum.counters["sayfa"] = sayfalar(yol); QFile::remove("/tmp/pdfhiz/" + QFileInfo(yol).fileName()); QFile::copy(yol, "/tmp/pdfhiz/" + QFileInfo(yol).fileName());
+    durum.counters["sayfa"] = sayfalar(yol);
 }
 BENCHMARK(Fatura30Satir)->Unit(benchmark::kMillisecond);
 
@@ -289,7 +289,7 @@ void Fatura30Satir_yalin(benchmark::State& durum) {
     const QList<Sayfa> cizim =
         kaydet([&] { belgeler::fatura_pdf(*o.v, o.fid, o.klasor.filePath("fatura.pdf")); });
     for (auto _ : durum) yalin_pdf(cizim, yol);
-    durum.counters["sayfa"] = sayfalar(yol); QFile::remove("/tmp/pdfhiz/" + QFileInfo(yol).fileName()); QFile::copy(yol, "/tmp/pdfhiz/" + QFileInfo(yol).fileName());
+    durum.counters["sayfa"] = sayfalar(yol);
 }
 BENCHMARK(Fatura30Satir_yalin)->Unit(benchmark::kMillisecond);
 

@@ -198,15 +198,8 @@ void BM_50_kalem_yaz(benchmark::State& st) {
 }
 BENCHMARK(BM_50_kalem_yaz)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One key press in the quantity of the last line of a 50-line invoice: a digit typed and
-// taken back in turn. Every press recalculates all 50 lines and redraws the totals.
-void BM_tus_50_kalemde(benchmark::State& st) {
-    auto f = form();
-    f->_odakla(f->_satirlar()[0].ad);
-    Olcum kur;
-    for (int i = 0; i < KALEM; ++i) kalem(kur, i);
-    f->_odakla(f->_satirlar()[KALEM - 1].miktar);
-    QTest::keyClick(odak(), Qt::Key_End);
+// A digit typed and taken back in turn in the focused field, each press timed.
+void tus_sirasi(benchmark::State& st) {
     Olcum o;
     bool geri = false;
     for (auto _ : st) {
@@ -219,6 +212,18 @@ void BM_tus_50_kalemde(benchmark::State& st) {
         }
     }
     rapor(st, o);
+}
+
+// One key press in the quantity of the last line of a 50-line invoice: a digit typed and
+// taken back in turn. Every press recalculates all 50 lines and redraws the totals.
+void BM_tus_50_kalemde(benchmark::State& st) {
+    auto f = form();
+    f->_odakla(f->_satirlar()[0].ad);
+    Olcum kur;
+    for (int i = 0; i < KALEM; ++i) kalem(kur, i);
+    f->_odakla(f->_satirlar()[KALEM - 1].miktar);
+    QTest::keyClick(odak(), Qt::Key_End);
+    tus_sirasi(st);
 }
 BENCHMARK(BM_tus_50_kalemde)->Unit(benchmark::kMillisecond);
 
@@ -259,8 +264,6 @@ void BM_kaydet_50_kalem(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_kaydet_50_kalem)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-}  // namespace
 
 // A 200-line invoice saved as a draft, for opening and typing into.
 qint64 taslak_200() {
@@ -306,17 +309,8 @@ void BM_tus_200_kalemde(benchmark::State& st) {
     if (!QTest::qWaitForWindowActive(f.get())) qWarning("form not active");
     f->_odakla(f->_satirlar()[199].miktar);
     QTest::keyClick(odak(), Qt::Key_End);
-    Olcum o;
-    bool geri = false;
-    for (auto _ : st) {
-        o.ekle(geri ? tus(Qt::Key_Backspace) : tus(Qt::Key_5, QStringLiteral("5")));
-        geri = !geri;
-        if (o.sayi % 64 == 0) {
-            st.PauseTiming();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            st.ResumeTiming();
-        }
-    }
-    rapor(st, o);
+    tus_sirasi(st);
 }
 BENCHMARK(BM_tus_200_kalemde)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/logo.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/urun.h"

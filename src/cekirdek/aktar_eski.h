@@ -9,7 +9,6 @@
 #include <tuple>
 
 #include "cekirdek/kayit.h"
-#include "cekirdek/logo.h"
 
 namespace veri {
 class Baglanti;
@@ -49,8 +48,6 @@ struct Firma {
 };
 Firma firma(const QString& yol);
 
-// Largest logo file read; larger ones are left out.
-inline constexpr qint64 LOGO_SINIR = logo::DOSYA_SINIR;
 // The image file at `yol` as the stored logo (logo::dosyadan); empty when it is missing,
 // too large or not an image.
 QByteArray logo_oku(const QString& yol);

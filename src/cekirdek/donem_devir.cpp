@@ -58,6 +58,9 @@ qint64 meta_tam(veri::Veri& v, const QString& anahtar) {
     return tamam ? n : 0;
 }
 
+// The temporary copy a carry-over to `hedef` is written to before it is renamed into place.
+QString gecici_yolu(const QString& hedef) { return hedef + QStringLiteral(".yaziliyor"); }
+
 // The temporary copy and its side files; a file that cannot be removed is left.
 void gecici_sil(const QString& yol) {
     for (const char* ek : {"", "-wal", "-shm", "-journal"}) QFile::remove(yol + QLatin1String(ek));
@@ -102,7 +105,7 @@ void kalan_gecicileri_sil(veri::Veri& v) {
     } catch (const hata::DegerHatasi&) {
         return;  // no year, no carry-over of it
     }
-    if (y > 0 && y < 9999) gecici_sil(devir_yolu(v, y + 1) + QStringLiteral(".yaziliyor"));
+    if (y > 0 && y < 9999) gecici_sil(gecici_yolu(devir_yolu(v, y + 1)));
 }
 
 QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil) {
@@ -291,7 +294,7 @@ std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil,
 
     // All the work happens on the temporary file; only a finished, closed year
     // file is renamed into place.
-    const QString gecici = hedef + QStringLiteral(".yaziliyor");
+    const QString gecici = gecici_yolu(hedef);
     gecici_sil(gecici);
     DevirOzet ozet;
     try {

@@ -218,7 +218,7 @@ QString sonraki_numara(veri::Veri& v, const QVariant& seri, const QVariant& yil,
             .toLongLong();
     };
     const qint64 sira = ayir ? v.sayac_al(sayac, en_yuksek) : v.sayac_bak(sayac, en_yuksek) + 1;
-    return s + QString::number(y) + QStringLiteral("%1").arg(sira, 9, 10, QLatin1Char('0'));
+    return onek + QStringLiteral("%1").arg(sira, 9, 10, QLatin1Char('0'));
 }
 
 bool numara_gecerli(const QVariant& no) {

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "cekirdek/hata.h"
@@ -77,14 +78,10 @@ QFont font_olustur(const QString& yazi, double boy) {
 // Fonts made once per face and size on each thread; a face registered later clears them.
 thread_local QHash<QPair<QString, double>, QFont> fontlar_;
 thread_local int fontlar_surum_ = -1;
-int yuz_surumu_ = 0;  // under yazi_kilidi()
+std::atomic<int> yuz_surumu_{0};  // raised under yazi_kilidi()
 
 QFont font_yap(const QString& yazi, double boy) {
-    int surum;
-    {
-        QMutexLocker l(&yazi_kilidi());
-        surum = yuz_surumu_;
-    }
+    const int surum = yuz_surumu_.load();
     if (surum != fontlar_surum_) {
         fontlar_.clear();
         fontlar_surum_ = surum;
