@@ -434,7 +434,7 @@ qint64 bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
     if (tarihe_kadar.isEmpty()) {
         toplamlar_hazir(v);
         sql = QStringLiteral(
-            "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0) FROM temp.cari_toplam WHERE "
+            "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0) FROM cari_toplam WHERE "
             "cari_id=?");
     } else {
         sql = QStringLiteral(
@@ -451,7 +451,7 @@ qint64 doviz_bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
     if (tarihe_kadar.isEmpty()) {
         toplamlar_hazir(v);
         return sayi(v.deger(QStringLiteral("SELECT COALESCE(SUM(") + TOPLAM_DOVIZ_SQL +
-                                QStringLiteral("),0) FROM temp.cari_toplam h JOIN cari c ON "
+                                QStringLiteral("),0) FROM cari_toplam h JOIN cari c ON "
                                                "c.id=h.cari_id WHERE h.cari_id=?"),
                             {cid}));
     }
@@ -500,7 +500,7 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
                       "AS t_alacak, COALESCE(SUM(") +
                   TOPLAM_DOVIZ_SQL +
                   QStringLiteral("),0) AS d_bakiye, MAX(h.son_tarih) AS son_tarih FROM cari c "
-                                 "LEFT JOIN temp.cari_toplam h ON h.cari_id=c.id WHERE 1=1");
+                                 "LEFT JOIN cari_toplam h ON h.cari_id=c.id WHERE 1=1");
     QVariantList p;
     if (!pasif) sql += QStringLiteral(" AND c.aktif=1");
     if (tur == QStringLiteral("musteri") || tur == QStringLiteral("tedarikci")) {
@@ -549,7 +549,7 @@ Ozet ozet(Veri& v) {
     QMutexLocker l(&v.kilit);
     toplamlar_hazir(v);
     for (const Kayit& r :
-         v.q(QStringLiteral("SELECT SUM(borc)-SUM(alacak) FROM temp.cari_toplam GROUP BY cari_id"))) {
+         v.q(QStringLiteral("SELECT SUM(borc)-SUM(alacak) FROM cari_toplam GROUP BY cari_id"))) {
         const qint64 b = sayi(r.at(0));
         if (b > 0)
             o.alacak += b;
@@ -805,14 +805,14 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
         Toplam t;
         if (const auto r = v.q1(QStringLiteral(
                 "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0), COALESCE(SUM(eksi_borc),0), "
-                "COALESCE(SUM(eksi_alacak),0) FROM temp.cari_toplam WHERE cari_id=?"),
+                "COALESCE(SUM(eksi_alacak),0) FROM cari_toplam WHERE cari_id=?"),
                 {cid}))
             t = {sayi(r->at(0)), sayi(r->at(1)), sayi(r->at(2)), sayi(r->at(3))};
         alacagimiz = t.borc > t.alacak;
         acik = t.acik();
     } else {
         const qint64 d = sayi(v.deger(
-            QStringLiteral("SELECT doviz FROM temp.cari_toplam WHERE cari_id=? AND para=?"),
+            QStringLiteral("SELECT doviz FROM cari_toplam WHERE cari_id=? AND para=?"),
             {cid, p}));
         alacagimiz = d > 0;
         acik = d < 0 ? -d : d;
@@ -866,13 +866,16 @@ namespace {
 struct Yaslanan {
     YasSatiri y;
     qint64 odenen = 0;
+    qint64 acik = 0;  // what the matching leaves open: the side's positive rows less `odenen`
     void satir(qint64 t, std::string_view vade, const QDate& ref) {
         const qint64 dus = std::min(t, odenen);
         odenen -= dus;
-        const qint64 kalan = t - dus;
-        if (kalan <= 0) return;
+        kalan(t - dus, vade, ref);
+    }
+    void kalan(qint64 k, std::string_view vade, const QDate& ref) {
+        if (k <= 0) return;
         const qint64 g = gecikme(QString::fromUtf8(vade.data(), qsizetype(vade.size())), ref);
-        y.dilimler[dilim(g)] += kalan;
+        y.dilimler[dilim(g)] += k;
         if (!y.en_eski || g > *y.en_eski) y.en_eski = g;
     }
 };
@@ -882,11 +885,12 @@ std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
                                                    std::optional<qint64> tek = {}) {
     std::unordered_map<qint64, Yaslanan> l;
     const Kayitlar r =
-        tek ? v.q(QStringLiteral("SELECT cari_id, SUM(borc), SUM(alacak) FROM temp.cari_toplam "
-                                 "WHERE cari_id=? GROUP BY cari_id"),
+        tek ? v.q(QStringLiteral("SELECT cari_id, SUM(borc), SUM(alacak), SUM(eksi_borc), "
+                                 "SUM(eksi_alacak) FROM cari_toplam WHERE cari_id=? GROUP "
+                                 "BY cari_id"),
                   {*tek})
-            : v.q(QStringLiteral(
-                  "SELECT cari_id, SUM(borc), SUM(alacak) FROM temp.cari_toplam GROUP BY cari_id"));
+            : v.q(QStringLiteral("SELECT cari_id, SUM(borc), SUM(alacak), SUM(eksi_borc), "
+                                 "SUM(eksi_alacak) FROM cari_toplam GROUP BY cari_id"));
     for (const Kayit& x : r) {
         const qint64 tb = sayi(x.at(1)), ta = sayi(x.at(2)), b = tb - ta;
         if (alacak_yonu ? b <= 0 : b >= 0) continue;
@@ -894,18 +898,20 @@ std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
         h.y.cari_id = sayi(x.at(0));
         h.y.toplam = b < 0 ? -b : b;
         h.odenen = b > 0 ? ta : tb;
+        h.acik = b > 0 ? tb - sayi(x.at(3)) - ta : ta - sayi(x.at(4)) - tb;
         l.emplace(h.y.cari_id, std::move(h));
     }
     return l;
 }
 
-// Every account of the side: only the rows of that side are read, in matching
-// order, and matched as they come. The engine sorts them within a bounded memory,
-// given a small page cache for the while and spilling to a temporary file beyond
-// it, so the memory does not follow the ledger.
+// Every account of the side in one plain scan of the ledger, the rows of that side
+// taken in the file's order: per account only the latest rows in matching order that
+// its open total needs are kept (a sort of the whole side would cost several scans),
+// so the memory follows the open items, not the ledger.
 void hepsini_yasla(Veri& v, bool alacak_yonu, const QDate& ref,
                    std::unordered_map<qint64, Yaslanan>& hesaplar) {
     if (hesaplar.empty()) return;
+    // A scan gains nothing from a large page cache; it would only fill it.
     const qint64 onbellek = sayi(v.deger(QStringLiteral("PRAGMA cache_size")));
     v.q(QStringLiteral("PRAGMA cache_size=-2048"));
     struct Geri {
@@ -918,26 +924,33 @@ void hepsini_yasla(Veri& v, bool alacak_yonu, const QDate& ref,
             }
         }
     } geri{v, onbellek};
-    Adimlar a(v, alacak_yonu
-                     ? "SELECT h.cari_id, h.borc, COALESCE(NULLIF(h.vade,''), h.tarih) FROM "
-                       "hareket h NOT INDEXED WHERE h.borc>0 AND h.cari_id IN (SELECT cari_id "
-                       "FROM temp.cari_toplam GROUP BY cari_id HAVING SUM(borc)>SUM(alacak)) "
-                       "ORDER BY h.cari_id, COALESCE(h.vade, h.tarih), h.tarih, h.id"
-                     : "SELECT h.cari_id, h.alacak, COALESCE(NULLIF(h.vade,''), h.tarih) FROM "
-                       "hareket h NOT INDEXED WHERE h.alacak>0 AND h.cari_id IN (SELECT "
-                       "cari_id FROM temp.cari_toplam GROUP BY cari_id HAVING "
-                       "SUM(borc)<SUM(alacak)) ORDER BY h.cari_id, COALESCE(h.vade, h.tarih), "
-                       "h.tarih, h.id");
-    Yaslanan* h = nullptr;
+    std::unordered_map<qint64, Kuyruk> kuyruklar;
+    kuyruklar.reserve(hesaplar.size());
+    for (const auto& [cid, h] : hesaplar) kuyruklar.emplace(cid, Kuyruk(h.acik));
+    Adimlar a(v, alacak_yonu ? "SELECT cari_id, borc, vade, tarih, id FROM hareket NOT INDEXED "
+                               "WHERE borc>0"
+                             : "SELECT cari_id, alacak, vade, tarih, id FROM hareket NOT INDEXED "
+                               "WHERE alacak>0");
+    Kuyruk* k = nullptr;
     qint64 cid = 0;
+    bool ilk = true;
     while (a.adim()) {
-        if (!h || a.tam(0) != cid) {
+        if (ilk || a.tam(0) != cid) {
+            ilk = false;
             cid = a.tam(0);
-            const auto it = hesaplar.find(cid);
-            h = it == hesaplar.end() ? nullptr : &it->second;
-            if (!h) continue;
+            const auto it = kuyruklar.find(cid);
+            k = it == kuyruklar.end() ? nullptr : &it->second;
         }
-        h->satir(a.tam(1), a.metin(2), ref);
+        if (!k) continue;
+        k->ekle(Aday(a.bos(2) ? a.metin(3) : a.metin(2), a.metin(3), a.tam(4), a.tam(1)));
+    }
+    for (auto& [id, q] : kuyruklar) {
+        Yaslanan& h = hesaplar.at(id);
+        q.acik_kalanlar([&](const Aday& d, qint64 kalan) {
+            std::string vade = d.sira_metni();
+            if (vade.empty()) vade = d.tarih_metni();
+            h.kalan(kalan, vade, ref);
+        });
     }
 }
 
@@ -957,8 +970,9 @@ std::optional<YasSatiri> hesabi_yasla(Veri& v, qint64 cid, bool alacak_yonu, con
 }
 
 // The aging last worked out per side, for the dashboard and the accounts page asking
-// again: valid for the same connection, totals and reference day; the accounts whose
-// rows changed since (the connection's change marks) are worked out anew.
+// again: valid for the same connection, build of the totals and reference day; the
+// accounts whose rows changed since (marked by the file's triggers, whoever wrote)
+// are worked out anew.
 struct YasBellegi {
     sqlite3* db = nullptr;
     qint64 kimlik = 0, isaret = -1;
@@ -978,7 +992,7 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     // Inside a transaction what is read may still be rolled back: it is not kept.
     const bool kalici = sqlite3_get_autocommit(v.db()) != 0;
     const qint64 isaret =
-        sayi(v.deger(QStringLiteral("SELECT COALESCE(MAX(sira),0) FROM temp.cari_isaret")));
+        sayi(v.deger(QStringLiteral("SELECT COALESCE(MAX(sira),0) FROM cari_isaret")));
     std::unordered_map<qint64, YasSatiri> hesaplar;
     bool hazir = false;
     {
@@ -989,7 +1003,7 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
             hazir = true;
         }
         if (hazir && m.isaret < isaret) {
-            for (const Kayit& r : v.q(QStringLiteral("SELECT cari_id FROM temp.cari_isaret "
+            for (const Kayit& r : v.q(QStringLiteral("SELECT cari_id FROM cari_isaret "
                                                      "WHERE sira>?"),
                                       {m.isaret})) {
                 const qint64 cid = sayi(r.at(0));

@@ -4,17 +4,16 @@
 
 namespace cari {
 
-// Makes the connection's per-account totals ready: the table `temp.cari_toplam`
-// (one row per account and ledger currency: sums of `borc` and `alacak`, of their
-// negative parts, of the signed `doviz_tutar`, the row count and the latest date),
-// built from the ledger the first time and again whenever another connection has
-// changed the file; the connection's own writes keep it current through its
-// temporary triggers. Nothing of it is stored in the file. Call with `v.kilit`
-// held for as long as the totals are read. Returns the build's number, new with
-// every build.
+// Makes the per-account totals ready: the table `cari_toplam` of the data file (one
+// row per account and ledger currency: sums of `borc` and `alacak`, of their negative
+// parts, of the signed `doviz_tutar`, the row count and the latest date), kept current
+// by the file's triggers for every writer, with `cari_isaret` marking each account's
+// latest change by a growing number. Looked at on a connection's first call and built
+// from the ledger when missing, incomplete or not as ours. Call with `v.kilit` held for
+// as long as the totals are read. Returns the number of their last build.
 qint64 toplamlar_hazir(veri::Veri& v);
 
-// As `DOVIZ_SQL` for a row `h` of `temp.cari_toplam` joined to `cari c`.
+// As `DOVIZ_SQL` for a row `h` of `cari_toplam` joined to `cari c`.
 inline const QString TOPLAM_DOVIZ_SQL =
     QStringLiteral("CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END");
 

@@ -1,10 +1,12 @@
-// Per-account ledger totals of the open connection. The account list, the balance
-// totals and the aging read them instead of summing the whole ledger each time.
-// They live in the connection's temporary database only: the data file keeps the
-// one truth and its schema stays as it is.
+// Per-account ledger totals kept in the data file beside the ledger by triggers, so
+// that the account list, the balance totals and the aging read them instead of
+// summing the whole ledger each time, on every connection. The ledger stays the one
+// truth: totals that are missing (an older file), incomplete or not ours are built
+// again from it.
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -49,28 +51,36 @@ namespace {
     ".alacak,0), eksi_borc=eksi_borc-MIN(COALESCE(" R ".borc,0),0), "                       \
     "eksi_alacak=eksi_alacak-MIN(COALESCE(" R ".alacak,0),0), doviz=doviz-(" TR_DOVIZ(R)    \
     "), n=n-1, son_tarih=CASE WHEN " R ".tarih<son_tarih THEN son_tarih ELSE (SELECT "      \
-    "MAX(h.tarih) FROM main.hareket h WHERE h.cari_id=" R ".cari_id AND "                    \
+    "MAX(h.tarih) FROM hareket h WHERE h.cari_id=" R ".cari_id AND "                    \
     "COALESCE(h.para,'')=COALESCE(" R ".para,'')) END WHERE cari_id=" R                      \
     ".cari_id AND para=COALESCE(" R ".para,''); DELETE FROM cari_toplam WHERE cari_id=" R   \
     ".cari_id AND para=COALESCE(" R ".para,'') AND n<=0;"
 
-const char* const KUR[] = {
-    "CREATE TEMP TABLE IF NOT EXISTS cari_toplam (cari_id INTEGER NOT NULL, para TEXT NOT "
-    "NULL, borc INTEGER NOT NULL, alacak INTEGER NOT NULL, eksi_borc INTEGER NOT NULL, "
-    "eksi_alacak INTEGER NOT NULL, doviz INTEGER NOT NULL, n INTEGER NOT NULL, son_tarih TEXT, "
-    "PRIMARY KEY (cari_id, para)) WITHOUT ROWID",
-    "CREATE TEMP TABLE IF NOT EXISTS cari_toplam_surum (deger INTEGER, kimlik INTEGER)",
-    "CREATE TEMP TABLE IF NOT EXISTS cari_isaret (cari_id INTEGER PRIMARY KEY, sira INTEGER NOT "
-    "NULL)",
-    "CREATE INDEX IF NOT EXISTS temp.ix_cari_isaret ON cari_isaret(sira)",
-    "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_ekle AFTER INSERT ON main.hareket BEGIN " TR_EKLE(
-        "NEW") " " TR_ISARET("NEW") " END",
-    "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_sil AFTER DELETE ON main.hareket BEGIN " TR_CIKAR(
-        "OLD") " " TR_ISARET("OLD") " END",
-    "CREATE TEMP TRIGGER IF NOT EXISTS cari_toplam_degis AFTER UPDATE OF cari_id, tarih, vade, "
-    "borc, alacak, para, doviz_tutar ON main.hareket BEGIN " TR_CIKAR("OLD") " " TR_EKLE("NEW") " " TR_ISARET(
-        "OLD") " " TR_ISARET("NEW") " END",
+// The triggers as the engine keeps their text, so that ours are told from any other.
+const char* const TETIKLER[][2] = {
+    {"cari_toplam_ekle",
+     "CREATE TRIGGER cari_toplam_ekle AFTER INSERT ON hareket BEGIN " TR_EKLE("NEW") " " TR_ISARET(
+         "NEW") " END"},
+    {"cari_toplam_sil",
+     "CREATE TRIGGER cari_toplam_sil AFTER DELETE ON hareket BEGIN " TR_CIKAR("OLD") " " TR_ISARET(
+         "OLD") " END"},
+    {"cari_toplam_degis",
+     "CREATE TRIGGER cari_toplam_degis AFTER UPDATE OF cari_id, tarih, vade, borc, alacak, para, "
+     "doviz_tutar ON hareket BEGIN " TR_CIKAR("OLD") " " TR_EKLE("NEW") " " TR_ISARET(
+         "OLD") " " TR_ISARET("NEW") " END"},
 };
+
+const char* const TABLOLAR[] = {
+    "CREATE TABLE cari_toplam (cari_id INTEGER NOT NULL, para TEXT NOT NULL, borc INTEGER NOT "
+    "NULL, alacak INTEGER NOT NULL, eksi_borc INTEGER NOT NULL, eksi_alacak INTEGER NOT NULL, "
+    "doviz INTEGER NOT NULL, n INTEGER NOT NULL, son_tarih TEXT, PRIMARY KEY (cari_id, para)) "
+    "WITHOUT ROWID",
+    "CREATE TABLE cari_isaret (cari_id INTEGER PRIMARY KEY, sira INTEGER NOT NULL)",
+    "CREATE INDEX ix_cari_isaret ON cari_isaret(sira)",
+};
+
+// The meta key of the number of the totals' last build.
+const QString KIMLIK = QStringLiteral("cari_toplam_kimlik");
 
 #undef TR_DOVIZ
 #undef TR_EKLE
@@ -96,7 +106,7 @@ void doldur(veri::Veri& v) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(
             db,
-            "SELECT cari_id, para, borc, alacak, doviz_tutar, tarih FROM main.hareket NOT INDEXED",
+            "SELECT cari_id, para, borc, alacak, doviz_tutar, tarih FROM hareket NOT INDEXED",
             -1, &st, nullptr);
         if (rc != SQLITE_OK) firlat(rc);
         qint64 son_cid = 0;
@@ -137,7 +147,7 @@ void doldur(veri::Veri& v) {
         if (rc != SQLITE_DONE) firlat(rc);
     }
     const QString ekle = QStringLiteral(
-        "INSERT INTO temp.cari_toplam (cari_id, para, borc, alacak, eksi_borc, eksi_alacak, "
+        "INSERT INTO cari_toplam (cari_id, para, borc, alacak, eksi_borc, eksi_alacak, "
         "doviz, n, son_tarih) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const auto& [cid, hesap] : gruplar)
         for (const auto& [p, g] : hesap)
@@ -145,48 +155,98 @@ void doldur(veri::Veri& v) {
                        g.eksi_alacak, g.doviz, g.n, QString::fromStdString(g.son_tarih)});
 }
 
+// Whether the file's totals are ours and complete: the tables and triggers as we make
+// them, and as many rows counted as the ledger holds.
+bool yerinde(veri::Veri& v) {
+    for (const char* s : TABLOLAR) {
+        const QString sql = QString::fromUtf8(s);
+        if (!v.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE sql=?"), {sql})) return false;
+    }
+    for (const auto& t : TETIKLER) {
+        const auto r = v.q1(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='trigger' AND "
+                                           "name=? AND tbl_name='hareket'"),
+                            {QString::fromUtf8(t[0])});
+        if (!r || r->at(0).toString() != QString::fromUtf8(t[1])) return false;
+    }
+    if (!v.q1(QStringLiteral("SELECT 1 FROM meta WHERE anahtar=? AND deger GLOB '[1-9]*'"),
+              {KIMLIK}))
+        return false;
+    return v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket")).toLongLong() ==
+           v.deger(QStringLiteral("SELECT COALESCE(SUM(n),0) FROM cari_toplam")).toLongLong();
+}
+
+void kur(veri::Veri& v) {
+    for (const auto& t : TETIKLER)
+        v.q(QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromUtf8(t[0]));
+    v.q(QStringLiteral("DROP TABLE IF EXISTS cari_toplam"));
+    v.q(QStringLiteral("DROP TABLE IF EXISTS cari_isaret"));
+    for (const char* s : TABLOLAR) v.q(QString::fromUtf8(s));
+    doldur(v);
+    for (const auto& t : TETIKLER) v.q(QString::fromUtf8(t[1]));
+    const qint64 kimlik = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
+    v.q(QStringLiteral("INSERT OR REPLACE INTO meta (anahtar, deger) VALUES (?, ?)"),
+        {KIMLIK, QString::number(kimlik)});
+}
+
 }  // namespace
 
 qint64 toplamlar_hazir(veri::Veri& v) {
     QMutexLocker l(&v.kilit);
-    // Commits of other connections change the file's data version; this
-    // connection's own writes do not, and its triggers have counted them.
-    const qint64 surum = v.deger(QStringLiteral("PRAGMA data_version")).toLongLong();
-    if (v.q1(QStringLiteral(
-            "SELECT 1 FROM sqlite_temp_master WHERE type='table' AND name='cari_toplam_surum'"))) {
-        const auto s = v.q1(QStringLiteral("SELECT deger, kimlik FROM temp.cari_toplam_surum"));
-        if (s && !s->at(0).isNull() && s->at(0).toLongLong() == surum)
-            return s->at(1).toLongLong();
-    }
-    // Building reads the file only; its rows in the temporary tables are no
-    // change that calls for a backup.
+    // The build's number stored in the file (copied into its backups too) with one drawn
+    // for this connection: what was worked out from the totals of another connection or
+    // of a file restored under the same name never passes for this one's.
+    const auto numara = [&]() -> std::optional<qint64> {
+        if (!v.q1(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type='table' AND "
+                                 "name='cari_toplam_bakildi'")))
+            return std::nullopt;
+        const auto r = v.q1(
+            QStringLiteral("SELECT (SELECT deger FROM meta WHERE anahtar=?), (SELECT x FROM "
+                           "temp.cari_toplam_bakildi)"),
+            {KIMLIK});
+        const quint64 dosya = quint64(r->at(0).toString().toLongLong());
+        return qint64(((dosya * 0x9E3779B97F4A7C15ull) ^ quint64(r->at(1).toLongLong())) >> 1);
+    };
+    // Looked at once per connection; afterwards the triggers keep them current for
+    // every writer of the file.
+    if (const auto n = numara()) return *n;
+    // Building is the program's own bookkeeping, no change that calls for a backup.
     const qint64 once = v.degisim_sayisi();
     struct Say {
         veri::Veri& v;
         qint64 once;
         ~Say() { v.yedek_kendi += v.degisim_sayisi() - once; }
     } say{v, once};
-    const qint64 kimlik = qint64(QRandomGenerator::global()->generate64() >> 1);
-    // A savepoint, not a write transaction: nothing is locked for other connections.
-    v.q(QStringLiteral("SAVEPOINT cari_toplam"));
+    const auto isaretle = [&] {
+        v.q(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cari_toplam_bakildi (x INTEGER)"));
+        v.q(QStringLiteral("DELETE FROM temp.cari_toplam_bakildi"));
+        v.q(QStringLiteral("INSERT INTO temp.cari_toplam_bakildi (x) VALUES (?)"),
+            {qint64(QRandomGenerator::global()->generate64() >> 1)});
+    };
+    const bool disarida = sqlite3_get_autocommit(v.db()) != 0;
+    if (disarida && yerinde(v)) {
+        isaretle();
+        return *numara();
+    }
+    // Outside a transaction the build is a write transaction of its own that looks
+    // again first, so that another connection building at the same time is waited for.
+    v.q(disarida ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT cari_toplam"));
     try {
-        for (const char* s : KUR) v.q(QString::fromUtf8(s));
-        v.q(QStringLiteral("DELETE FROM temp.cari_toplam"));
-        v.q(QStringLiteral("DELETE FROM temp.cari_isaret"));
-        doldur(v);
-        v.q(QStringLiteral("DELETE FROM temp.cari_toplam_surum"));
-        v.q(QStringLiteral("INSERT INTO temp.cari_toplam_surum (deger, kimlik) VALUES (?, ?)"),
-            {surum, kimlik});
-        v.q(QStringLiteral("RELEASE cari_toplam"));
+        if (!yerinde(v)) kur(v);
+        isaretle();
+        v.q(disarida ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE cari_toplam"));
     } catch (...) {
         try {
-            v.q(QStringLiteral("ROLLBACK TO cari_toplam"));
-            v.q(QStringLiteral("RELEASE cari_toplam"));
+            if (disarida) {
+                v.q(QStringLiteral("ROLLBACK"));
+            } else {
+                v.q(QStringLiteral("ROLLBACK TO cari_toplam"));
+                v.q(QStringLiteral("RELEASE cari_toplam"));
+            }
         } catch (...) {
         }
         throw;
     }
-    return kimlik;
+    return *numara();
 }
 
 }  // namespace cari

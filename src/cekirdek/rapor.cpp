@@ -163,7 +163,7 @@ QList<DovizToplam> doviz_toplamlari(Veri& v) {
     cari::toplamlar_hazir(v);
     const Kayitlar satirlar =
         v.q(QStringLiteral("SELECT c.para, COALESCE(SUM(") + cari::TOPLAM_DOVIZ_SQL +
-            QStringLiteral("),0) FROM cari c LEFT JOIN temp.cari_toplam h ON h.cari_id=c.id "
+            QStringLiteral("),0) FROM cari c LEFT JOIN cari_toplam h ON h.cari_id=c.id "
                            "WHERE c.aktif=1 AND ") +
             DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.id"));
     for (const Kayit& r : satirlar) {
@@ -187,7 +187,7 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
     QMutexLocker l(&v.kilit);
     cari::toplamlar_hazir(v);
     for (const Kayit& r : v.q(QStringLiteral("SELECT COALESCE(SUM(borc),0)-COALESCE(SUM(alacak),0) "
-                                             "FROM temp.cari_toplam GROUP BY cari_id"))) {
+                                             "FROM cari_toplam GROUP BY cari_id"))) {
         const qint64 b = sayi(r.at(0));
         if (b > 0) {
             k.alacak += b;

@@ -1,7 +1,8 @@
 // The account list, balance totals, open items and aging read per-account totals
-// that the connection keeps; they must answer exactly what summing and matching
+// kept in the file by triggers; they must answer exactly what summing and matching
 // the ledger rows themselves answers, through every kind of write, a rollback,
-// another connection's writes and a reopened file.
+// another connection's writes, a reopened file, and files whose totals are missing,
+// incomplete or not ours.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -274,10 +275,9 @@ TEST_F(CariToplam, FiguresMatchTheLedgerThroughEveryKindOfChange) {
     karsilastir(*v, "yeniden açılan dosya");
 }
 
-// The totals live in the connection: nothing is added to the file, a file opened
-// by a program without them reads the same, and working them out is no change
-// that calls for a backup.
-TEST_F(CariToplam, NothingIsStoredInTheFileAndReadingIsNoChange) {
+// Working the totals out is no change that calls for a backup; they are kept in
+// the file, so that a program writing the ledger without them keeps them current.
+TEST_F(CariToplam, TotalsLiveInTheFileAndReadingIsNoChange) {
     for (int i = 0; i < 30; ++i) v->ekle("hareket", satir());
     const qint64 once = yedek::degisim_sayaci(*v);
     karsilastir(*v, "ilk okuma");
@@ -289,9 +289,85 @@ TEST_F(CariToplam, NothingIsStoredInTheFileAndReadingIsNoChange) {
     cari::yaslandirma(*v);
     EXPECT_EQ(yedek::degisim_sayaci(*v), sonra);
     v->kapat();
-    Baglanti b(yol, Baglanti::Kip::SaltOku);
-    EXPECT_EQ(b.deger("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%toplam%' OR "
-                      "type='trigger'")
-                  .toLongLong(),
-              0);
+    {
+        // Plain SQLite, as another program would write the file.
+        Baglanti b(yol);
+        EXPECT_EQ(b.deger("SELECT COUNT(*) FROM hareket").toLongLong(),
+                  b.deger("SELECT SUM(n) FROM cari_toplam").toLongLong());
+        b.yaz("INSERT INTO hareket (cari_id, tarih, tur, borc, alacak, para) VALUES (?, "
+              "'2024-02-01', 'duzeltme', 123400, 0, 'TRY')",
+              {cariler[3]});
+        b.yaz("DELETE FROM hareket WHERE id=(SELECT MIN(id) FROM hareket)");
+    }
+    v = std::make_unique<Veri>(yol);
+    karsilastir(*v, "başka programın yazdıkları");
+}
+
+// Totals of an older file (none), or ones that no longer match the ledger or are not
+// ours, are built again when the file is opened; their triggers are ours again.
+TEST_F(CariToplam, MissingStaleOrForeignTotalsAreBuiltAgain) {
+    for (int i = 0; i < 60; ++i) v->ekle("hareket", satir());
+    karsilastir(*v, "ilk");
+    v.reset();
+    const struct {
+        const char* ad;
+        std::vector<const char*> sql;
+    } durumlar[] = {
+        {"eski dosya", {"DROP TRIGGER cari_toplam_ekle", "DROP TRIGGER cari_toplam_sil",
+                        "DROP TRIGGER cari_toplam_degis", "DROP TABLE cari_toplam",
+                        "DROP TABLE cari_isaret"}},
+        {"tetiksiz yazılmış",
+         {"DROP TRIGGER cari_toplam_ekle",
+          "INSERT INTO hareket (cari_id, tarih, tur, borc, alacak) SELECT cari_id, tarih, tur, "
+          "borc * 3, alacak FROM hareket LIMIT 7"}},
+        {"eksik toplam", {"DELETE FROM cari_toplam WHERE cari_id IN (SELECT cari_id FROM "
+                          "cari_toplam LIMIT 2)"}},
+        {"yabancı tetik",
+         {"DROP TRIGGER cari_toplam_sil",
+          "CREATE TRIGGER cari_toplam_sil AFTER DELETE ON hareket BEGIN DELETE FROM cari; END"}},
+        {"boş toplam tablosu", {"DROP TABLE cari_toplam", "CREATE TABLE cari_toplam (x)"}},
+        {"kimliksiz", {"DELETE FROM meta WHERE anahtar='cari_toplam_kimlik'"}},
+    };
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        {
+            Baglanti b(yol);
+            for (const char* s : d.sql) b.q(s);
+        }
+        v = std::make_unique<Veri>(yol);
+        karsilastir(*v, d.ad);
+        // Written again, the rows are counted by the triggers built anew.
+        const qint64 n = v->deger("SELECT COUNT(*) FROM cari").toLongLong();
+        v->yaz("DELETE FROM hareket WHERE id=(SELECT MAX(id) FROM hareket)");
+        v->ekle("hareket", satir());
+        karsilastir(*v, "yazıldıktan sonra");
+        EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toLongLong(), n);
+        EXPECT_EQ(v->deger("SELECT COUNT(*) FROM sqlite_master WHERE type='trigger' AND "
+                           "name LIKE 'cari_toplam%'")
+                      .toLongLong(),
+                  3);
+        v.reset();
+    }
+}
+
+// The aging of every account at once keeps only each account's latest rows while it
+// scans the ledger in the file's order: the same buckets as the matching written out,
+// over ledgers of many shapes (rows out of date order, negative sides, empty and timed
+// due dates, one account far ahead of the others).
+TEST_F(CariToplam, AgingOfAllAccountsMatchesTheMatchingOverManyLedgers) {
+    for (quint32 tohum = 1; tohum <= 6; ++tohum) {
+        SCOPED_TRACE(tohum);
+        rnd.seed(tohum);
+        v->yaz("DELETE FROM hareket");
+        const int n = 40 + int(tohum) * 60;
+        for (int i = 0; i < n; ++i) {
+            Kayit h = satir();
+            if (tohum % 2 == 0 && i % 3 == 0) h["cari_id"] = cariler[0];
+            v->ekle("hareket", h);
+        }
+        // A fresh connection works every account out from the scan, not from what it kept.
+        v.reset();
+        v = std::make_unique<Veri>(yol);
+        karsilastir(*v, "tarama");
+    }
 }
