@@ -70,13 +70,14 @@ const char* const TETIKLER[][2] = {
          "OLD") " " TR_ISARET("NEW") " END"},
 };
 
-const char* const TABLOLAR[] = {
-    "CREATE TABLE cari_toplam (cari_id INTEGER NOT NULL, para TEXT NOT NULL, borc INTEGER NOT "
+const char* const TABLOLAR[][2] = {
+    {"cari_toplam",
+     "CREATE TABLE cari_toplam (cari_id INTEGER NOT NULL, para TEXT NOT NULL, borc INTEGER NOT "
     "NULL, alacak INTEGER NOT NULL, eksi_borc INTEGER NOT NULL, eksi_alacak INTEGER NOT NULL, "
     "doviz INTEGER NOT NULL, n INTEGER NOT NULL, son_tarih TEXT, PRIMARY KEY (cari_id, para)) "
-    "WITHOUT ROWID",
-    "CREATE TABLE cari_isaret (cari_id INTEGER PRIMARY KEY, sira INTEGER NOT NULL)",
-    "CREATE INDEX ix_cari_isaret ON cari_isaret(sira)",
+    "WITHOUT ROWID"},
+    {"cari_isaret", "CREATE TABLE cari_isaret (cari_id INTEGER PRIMARY KEY, sira INTEGER NOT NULL)"},
+    {"ix_cari_isaret", "CREATE INDEX ix_cari_isaret ON cari_isaret(sira)"},
 };
 
 // The meta key of the number of the totals' last build.
@@ -158,10 +159,10 @@ void doldur(veri::Veri& v) {
 // Whether the file's totals are ours and complete: the tables and triggers as we make
 // them, and as many rows counted as the ledger holds.
 bool yerinde(veri::Veri& v) {
-    for (const char* s : TABLOLAR) {
-        const QString sql = QString::fromUtf8(s);
-        if (!v.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE sql=?"), {sql})) return false;
-    }
+    for (const auto& t : TABLOLAR)
+        if (!v.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? AND sql=?"),
+                  {QString::fromUtf8(t[0]), QString::fromUtf8(t[1])}))
+            return false;
     for (const auto& t : TETIKLER) {
         const auto r = v.q1(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='trigger' AND "
                                            "name=? AND tbl_name='hareket'"),
@@ -176,11 +177,17 @@ bool yerinde(veri::Veri& v) {
 }
 
 void kur(veri::Veri& v) {
-    for (const auto& t : TETIKLER)
-        v.q(QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromUtf8(t[0]));
-    v.q(QStringLiteral("DROP TABLE IF EXISTS cari_toplam"));
-    v.q(QStringLiteral("DROP TABLE IF EXISTS cari_isaret"));
-    for (const char* s : TABLOLAR) v.q(QString::fromUtf8(s));
+    // Whatever holds our names goes first, of whichever kind it is.
+    QStringList adlar;
+    for (const auto& t : TETIKLER) adlar << QString::fromUtf8(t[0]);
+    for (int i = int(std::size(TABLOLAR)) - 1; i >= 0; --i) adlar << QString::fromUtf8(TABLOLAR[i][0]);
+    for (const QString& ad : adlar) {
+        const QString tur =
+            v.deger(QStringLiteral("SELECT type FROM sqlite_master WHERE name=?"), {ad}).toString();
+        if (tur == u"table" || tur == u"index" || tur == u"view" || tur == u"trigger")
+            v.q(QStringLiteral("DROP %1 IF EXISTS \"%2\"").arg(tur.toUpper(), ad));
+    }
+    for (const auto& t : TABLOLAR) v.q(QString::fromUtf8(t[1]));
     doldur(v);
     for (const auto& t : TETIKLER) v.q(QString::fromUtf8(t[1]));
     const qint64 kimlik = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;

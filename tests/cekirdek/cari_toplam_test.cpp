@@ -327,6 +327,10 @@ TEST_F(CariToplam, MissingStaleOrForeignTotalsAreBuiltAgain) {
           "CREATE TRIGGER cari_toplam_sil AFTER DELETE ON hareket BEGIN DELETE FROM cari; END"}},
         {"boş toplam tablosu", {"DROP TABLE cari_toplam", "CREATE TABLE cari_toplam (x)"}},
         {"kimliksiz", {"DELETE FROM meta WHERE anahtar='cari_toplam_kimlik'"}},
+        {"adı tutulmuş",
+         {"DROP TRIGGER cari_toplam_ekle", "DROP TABLE cari_isaret",
+          "CREATE VIEW cari_isaret AS SELECT 1", "CREATE TABLE baska (x)",
+          "CREATE INDEX ix_cari_isaret ON baska(x)"}},
     };
     for (const auto& d : durumlar) {
         SCOPED_TRACE(d.ad);
