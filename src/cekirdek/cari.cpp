@@ -171,15 +171,26 @@ struct Aday {
     std::string tarih_metni() const { return metin ? metin->second : gun_metni(tarih); }
 };
 
-bool once(const Aday& a, const Aday& b) {
-    if (!a.metin && !b.metin) return std::tie(a.sira, a.tarih, a.id) < std::tie(b.sira, b.tarih, b.id);
+// Plain dates are the common case, compared inline; other texts as texts.
+bool metin_once(const Aday& a, const Aday& b);
+inline bool once(const Aday& a, const Aday& b) {
+    if (!a.metin && !b.metin) [[likely]]
+        return std::tie(a.sira, a.tarih, a.id) < std::tie(b.sira, b.tarih, b.id);
+    return metin_once(a, b);
+}
+bool metin_once(const Aday& a, const Aday& b) {
     const std::string as = a.sira_metni(), bs = b.sira_metni();
     if (as != bs) return as < bs;
     const std::string at = a.tarih_metni(), bt = b.tarih_metni();
     if (at != bt) return at < bt;
     return a.id < b.id;
 }
-bool sonra(const Aday& a, const Aday& b) { return once(b, a); }
+struct Sonra {
+    bool operator()(const Aday& a, const Aday& b) const { return once(b, a); }
+};
+struct Once {
+    bool operator()(const Aday& a, const Aday& b) const { return once(a, b); }
+};
 
 // The rows of the open side of one account, given in any order, of which only the
 // latest in matching order are kept whose amounts reach `acik`, the account's open
@@ -191,10 +202,10 @@ class Kuyruk {
     void ekle(Aday a) {
         toplam_ += a.t;
         yigin_.push_back(std::move(a));
-        std::push_heap(yigin_.begin(), yigin_.end(), sonra);
+        std::push_heap(yigin_.begin(), yigin_.end(), Sonra{});
         while (!yigin_.empty() && toplam_ - yigin_.front().t >= acik_) {
             toplam_ -= yigin_.front().t;
-            std::pop_heap(yigin_.begin(), yigin_.end(), sonra);
+            std::pop_heap(yigin_.begin(), yigin_.end(), Sonra{});
             yigin_.pop_back();
         }
     }
@@ -203,7 +214,7 @@ class Kuyruk {
     // with the rows it covers in full already taken off.
     template <class F>
     void acik_kalanlar(F&& f) {
-        std::sort(yigin_.begin(), yigin_.end(), once);
+        std::sort(yigin_.begin(), yigin_.end(), Once{});
         qint64 odenen = toplam_ - acik_;
         for (const Aday& a : yigin_) {
             const qint64 dus = std::min(a.t, odenen);
@@ -874,7 +885,9 @@ struct Yaslanan {
     }
     void kalan(qint64 k, std::string_view vade, const QDate& ref) {
         if (k <= 0) return;
-        const qint64 g = gecikme(QString::fromUtf8(vade.data(), qsizetype(vade.size())), ref);
+        gecikmeli(k, gecikme(QString::fromUtf8(vade.data(), qsizetype(vade.size())), ref));
+    }
+    void gecikmeli(qint64 k, qint64 g) {
         y.dilimler[dilim(g)] += k;
         if (!y.en_eski || g > *y.en_eski) y.en_eski = g;
     }
@@ -947,6 +960,10 @@ void hepsini_yasla(Veri& v, bool alacak_yonu, const QDate& ref,
     for (auto& [id, q] : kuyruklar) {
         Yaslanan& h = hesaplar.at(id);
         q.acik_kalanlar([&](const Aday& d, qint64 kalan) {
+            if (!d.metin) {
+                const QDate g(d.sira / 10000, d.sira / 100 % 100, d.sira % 100);
+                if (g.isValid()) return h.gecikmeli(kalan, g.daysTo(ref));
+            }
             std::string vade = d.sira_metni();
             if (vade.empty()) vade = d.tarih_metni();
             h.kalan(kalan, vade, ref);
