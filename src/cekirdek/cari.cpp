@@ -872,22 +872,12 @@ int dilim(qint64 gecikme) {
 
 namespace {
 
-// One account's aging row (without its title) from its rows of the open side,
-// given in matching order; `odenen` is the other side's total.
+// One account's aging row (without its title) and what stays open of its side.
 struct Yaslanan {
     YasSatiri y;
-    qint64 odenen = 0;
-    qint64 acik = 0;  // what the matching leaves open: the side's positive rows less `odenen`
-    void satir(qint64 t, std::string_view vade, const QDate& ref) {
-        const qint64 dus = std::min(t, odenen);
-        odenen -= dus;
-        kalan(t - dus, vade, ref);
-    }
-    void kalan(qint64 k, std::string_view vade, const QDate& ref) {
-        if (k <= 0) return;
-        gecikmeli(k, gecikme(QString::fromUtf8(vade.data(), qsizetype(vade.size())), ref));
-    }
+    qint64 acik = 0;  // what the matching leaves open: the side's positive rows less the other side
     void gecikmeli(qint64 k, qint64 g) {
+        if (k <= 0) return;
         y.dilimler[dilim(g)] += k;
         if (!y.en_eski || g > *y.en_eski) y.en_eski = g;
     }
@@ -910,79 +900,69 @@ std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
         Yaslanan h;
         h.y.cari_id = sayi(x.at(0));
         h.y.toplam = b < 0 ? -b : b;
-        h.odenen = b > 0 ? ta : tb;
         h.acik = b > 0 ? tb - sayi(x.at(3)) - ta : ta - sayi(x.at(4)) - tb;
         l.emplace(h.y.cari_id, std::move(h));
     }
     return l;
 }
 
-// Every account of the side in one plain scan of the ledger, the rows of that side
-// taken in the file's order: per account only the latest rows in matching order that
-// its open total needs are kept (a sort of the whole side would cost several scans),
-// so the memory follows the open items, not the ledger.
+// An account's rows of the side from the latest in matching order back, through the
+// side's index (kept with the totals): only as many as stay open are read. What the
+// FIFO matching leaves open is the tail of that order which reaches `acik`; a row
+// across the boundary stays open in part, and what the rows do not reach (the other
+// side's total below zero) stays open on the earliest row, as matching forward gives.
+class SondanYasla {
+  public:
+    SondanYasla(Veri& v, bool alacak_yonu)
+        : a_(v, alacak_yonu
+                    ? "SELECT borc, COALESCE(vade, tarih), tarih FROM hareket INDEXED BY "
+                      "ix_hareket_yas_borc WHERE cari_id=? AND borc>0 ORDER BY COALESCE(vade, "
+                      "tarih) DESC, tarih DESC, id DESC"
+                    : "SELECT alacak, COALESCE(vade, tarih), tarih FROM hareket INDEXED BY "
+                      "ix_hareket_yas_alacak WHERE cari_id=? AND alacak>0 ORDER BY "
+                      "COALESCE(vade, tarih) DESC, tarih DESC, id DESC") {}
+
+    void yasla(Yaslanan& h, const QDate& ref) {
+        if (h.acik <= 0) return;
+        a_.sifirla();
+        a_.bagla(1, h.y.cari_id);
+        qint64 kalan = h.acik;
+        std::optional<std::pair<qint64, qint64>> son;  // the last row read: open amount, days
+        while (kalan > 0 && a_.adim()) {
+            if (son) h.gecikmeli(son->first, son->second);
+            const qint64 t = std::min(a_.tam(0), kalan);
+            kalan -= t;
+            son = {{t, gun(ref)}};
+        }
+        if (son) h.gecikmeli(son->first + kalan, son->second);
+    }
+
+  private:
+    // Days overdue: from the due date, or the date when the due date is empty.
+    qint64 gun(const QDate& ref) const {
+        std::string_view vade = a_.metin(1);
+        if (vade.empty()) vade = a_.metin(2);
+        if (const qint32 n = gun_sayisi(vade); n >= 0)
+            if (const QDate g(n / 10000, n / 100 % 100, n % 100); g.isValid()) return g.daysTo(ref);
+        return gecikme(QString::fromUtf8(vade.data(), qsizetype(vade.size())), ref);
+    }
+    Adimlar a_;
+};
+
+// Every account of the side, each through the side's index.
 void hepsini_yasla(Veri& v, bool alacak_yonu, const QDate& ref,
                    std::unordered_map<qint64, Yaslanan>& hesaplar) {
     if (hesaplar.empty()) return;
-    // A scan gains nothing from a large page cache; it would only fill it.
-    const qint64 onbellek = sayi(v.deger(QStringLiteral("PRAGMA cache_size")));
-    v.q(QStringLiteral("PRAGMA cache_size=-2048"));
-    struct Geri {
-        Veri& v;
-        qint64 n;
-        ~Geri() {
-            try {
-                v.q(QStringLiteral("PRAGMA cache_size=%1").arg(n));
-            } catch (...) {
-            }
-        }
-    } geri{v, onbellek};
-    std::unordered_map<qint64, Kuyruk> kuyruklar;
-    kuyruklar.reserve(hesaplar.size());
-    for (const auto& [cid, h] : hesaplar) kuyruklar.emplace(cid, Kuyruk(h.acik));
-    Adimlar a(v, alacak_yonu ? "SELECT cari_id, borc, vade, tarih, id FROM hareket NOT INDEXED "
-                               "WHERE borc>0"
-                             : "SELECT cari_id, alacak, vade, tarih, id FROM hareket NOT INDEXED "
-                               "WHERE alacak>0");
-    Kuyruk* k = nullptr;
-    qint64 cid = 0;
-    bool ilk = true;
-    while (a.adim()) {
-        if (ilk || a.tam(0) != cid) {
-            ilk = false;
-            cid = a.tam(0);
-            const auto it = kuyruklar.find(cid);
-            k = it == kuyruklar.end() ? nullptr : &it->second;
-        }
-        if (!k) continue;
-        k->ekle(Aday(a.bos(2) ? a.metin(3) : a.metin(2), a.metin(3), a.tam(4), a.tam(1)));
-    }
-    for (auto& [id, q] : kuyruklar) {
-        Yaslanan& h = hesaplar.at(id);
-        q.acik_kalanlar([&](const Aday& d, qint64 kalan) {
-            if (!d.metin) {
-                const QDate g(d.sira / 10000, d.sira / 100 % 100, d.sira % 100);
-                if (g.isValid()) return h.gecikmeli(kalan, g.daysTo(ref));
-            }
-            std::string vade = d.sira_metni();
-            if (vade.empty()) vade = d.tarih_metni();
-            h.kalan(kalan, vade, ref);
-        });
-    }
+    SondanYasla y(v, alacak_yonu);
+    for (auto& [cid, h] : hesaplar) y.yasla(h, ref);
 }
 
-// One account anew, through its index; none when it is not on the side.
+// One account anew; none when it is not on the side.
 std::optional<YasSatiri> hesabi_yasla(Veri& v, qint64 cid, bool alacak_yonu, const QDate& ref) {
     auto l = yan_hesaplari(v, alacak_yonu, cid);
     if (l.empty()) return std::nullopt;
     Yaslanan& h = l.begin()->second;
-    Adimlar a(v, alacak_yonu
-                     ? "SELECT borc, COALESCE(NULLIF(vade,''), tarih) FROM hareket WHERE "
-                       "cari_id=? AND borc>0 ORDER BY COALESCE(vade, tarih), tarih, id"
-                     : "SELECT alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket WHERE "
-                       "cari_id=? AND alacak>0 ORDER BY COALESCE(vade, tarih), tarih, id");
-    a.bagla(1, cid);
-    while (a.adim()) h.satir(a.tam(0), a.metin(1), ref);
+    SondanYasla(v, alacak_yonu).yasla(h, ref);
     return h.y;
 }
 

@@ -8,7 +8,8 @@ namespace cari {
 // row per account and ledger currency: sums of `borc` and `alacak`, of their negative
 // parts, of the signed `doviz_tutar`, the row count and the latest date), kept current
 // by the file's triggers for every writer, with `cari_isaret` marking each account's
-// latest change by a growing number. Looked at on a connection's first call and built
+// latest change by a growing number, and the indexes `ix_hareket_yas_borc` and
+// `ix_hareket_yas_alacak` of each side's rows in matching order. Looked at on a connection's first call and built
 // from the ledger when missing, incomplete or not as ours. Call with `v.kilit` held for
 // as long as the totals are read. Returns the number of their last build.
 qint64 toplamlar_hazir(veri::Veri& v);

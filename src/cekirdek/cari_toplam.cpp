@@ -1,6 +1,7 @@
 // Per-account ledger totals kept in the data file beside the ledger by triggers, so
 // that the account list, the balance totals and the aging read them instead of
-// summing the whole ledger each time, on every connection. The ledger stays the one
+// summing the whole ledger each time, on every connection; with them two indexes of
+// each side's rows in matching order, for the aging. The ledger stays the one
 // truth: totals that are missing (an older file), incomplete or not ours are built
 // again from it.
 #include <QMutexLocker>
@@ -78,6 +79,14 @@ const char* const TABLOLAR[][2] = {
     "WITHOUT ROWID"},
     {"cari_isaret", "CREATE TABLE cari_isaret (cari_id INTEGER PRIMARY KEY, sira INTEGER NOT NULL)"},
     {"ix_cari_isaret", "CREATE INDEX ix_cari_isaret ON cari_isaret(sira)"},
+    // Each side's rows of an account in matching order, with their amounts: the aging
+    // reads an account's open rows from its latest back, and no more.
+    {"ix_hareket_yas_borc",
+     "CREATE INDEX ix_hareket_yas_borc ON hareket(cari_id, COALESCE(vade, tarih), tarih, id, "
+     "borc) WHERE borc>0"},
+    {"ix_hareket_yas_alacak",
+     "CREATE INDEX ix_hareket_yas_alacak ON hareket(cari_id, COALESCE(vade, tarih), tarih, id, "
+     "alacak) WHERE alacak>0"},
 };
 
 // The meta key of the number of the totals' last build.

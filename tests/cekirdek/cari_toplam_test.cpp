@@ -327,6 +327,10 @@ TEST_F(CariToplam, MissingStaleOrForeignTotalsAreBuiltAgain) {
           "CREATE TRIGGER cari_toplam_sil AFTER DELETE ON hareket BEGIN DELETE FROM cari; END"}},
         {"boş toplam tablosu", {"DROP TABLE cari_toplam", "CREATE TABLE cari_toplam (x)"}},
         {"kimliksiz", {"DELETE FROM meta WHERE anahtar='cari_toplam_kimlik'"}},
+        {"yaş dizini yok", {"DROP INDEX ix_hareket_yas_alacak"}},
+        {"başka yaş dizini",
+         {"DROP INDEX ix_hareket_yas_borc",
+          "CREATE INDEX ix_hareket_yas_borc ON hareket(cari_id, tarih) WHERE borc>0"}},
         {"adı tutulmuş",
          {"DROP TRIGGER cari_toplam_ekle", "DROP TABLE cari_isaret",
           "CREATE VIEW cari_isaret AS SELECT 1", "CREATE TABLE baska (x)",
@@ -374,4 +378,38 @@ TEST_F(CariToplam, AgingOfAllAccountsMatchesTheMatchingOverManyLedgers) {
         v = std::make_unique<Veri>(yol);
         karsilastir(*v, "tarama");
     }
+}
+
+// Shapes the matching treats apart: the other side's total below zero (its excess stays
+// open on the earliest row), a side with no rows of its own, a row across the boundary,
+// equal dates told apart by the row's number, empty and timed due dates, a due date
+// before the row's date.
+TEST_F(CariToplam, AgingEdgesMatchTheMatchingWrittenOut) {
+    const auto h = [&](int cari, const char* tarih, QVariant vade, qint64 borc, qint64 alacak) {
+        // Written as another program might, past the checks of the data store.
+        v->yaz("INSERT INTO hareket (cari_id, tarih, vade, tur, borc, alacak, para) VALUES (?, ?, "
+               "?, 'duzeltme', ?, ?, 'TRY')",
+               {cariler[cari], tarih, vade, borc, alacak});
+    };
+    // Other side below zero.
+    h(0, "2024-01-05", QVariant(), 10000, 0);
+    h(0, "2024-02-05", "2024-03-01", 20000, 0);
+    h(0, "2024-02-10", QVariant(), 0, -3000);
+    // Only a negative row on the other side, none of its own.
+    h(1, "2024-01-10", QVariant(), 0, -5000);
+    // A boundary row, equal keys, empty and timed due dates, a text that is no date.
+    h(2, "2024-01-01", "", 4000, 0);
+    h(2, "2024-01-20", "2024-02-01 09:00", 6000, 0);
+    h(2, "2024-01-20", "2024-02-01 09:00", 6000, 0);
+    h(2, "2024-02-01", "2024-01-20", 7000, 0);
+    h(2, "2024-02-15", QVariant(), 0, 9000);
+    // The mirror on the other side.
+    h(3, "2024-01-03", QVariant(), 0, 8000);
+    h(3, "2024-02-03", "2024-02-20", 0, 8000);
+    h(3, "2024-02-04", QVariant(), -2000, 0);
+    h(3, "2024-02-05", QVariant(), 5000, 0);
+    karsilastir(*v, "uçlar");
+    v.reset();
+    v = std::make_unique<Veri>(yol);
+    karsilastir(*v, "uçlar, yeni bağlantı");
 }
