@@ -40,7 +40,16 @@ int kat() {
 struct Ortam {
     QTemporaryDir klasor;
     std::unique_ptr<veri::Veri> v;
-    qint64 en_buyuk = 0;  // the account with the most rows
+    // The account with the most rows, looked for when first asked: the scan it takes
+    // fills the page cache, which the memory figures of other rows should not count.
+    qint64 en_buyuk() {
+        if (en_buyuk_ == 0)
+            en_buyuk_ = v->deger("SELECT cari_id FROM hareket GROUP BY cari_id ORDER BY COUNT(*) "
+                                 "DESC LIMIT 1")
+                            .toLongLong();
+        return en_buyuk_;
+    }
+    qint64 en_buyuk_ = 0;
 };
 
 void uret(veri::Veri& v) {
@@ -130,9 +139,6 @@ Ortam& ortam() {
         if (yeni)
             yil_uret::doldur(*p->v, [&] { uret(*p->v); },
                              {{"hareket", "hareket"}, {"fatura", "fatura"}});
-        p->en_buyuk =
-            p->v->deger("SELECT cari_id FROM hareket GROUP BY cari_id ORDER BY COUNT(*) DESC LIMIT 1")
-                .toLongLong();
         return p;
     }();
     return *o;
@@ -164,7 +170,7 @@ void degistir(benchmark::State& st) {
 
 // Only generates the file.
 void BM_uret(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(ortam().en_buyuk);
+    for (auto _ : st) benchmark::DoNotOptimize(ortam().en_buyuk());
     tepe(st);
 }
 BENCHMARK(BM_uret)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -214,19 +220,22 @@ BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
 
 void BM_ekstre(benchmark::State& st) {
     Ortam& o = ortam();
-    for (auto _ : st) benchmark::DoNotOptimize(cari::ekstre(*o.v, o.en_buyuk));
+    const qint64 cid = o.en_buyuk();
+    for (auto _ : st) benchmark::DoNotOptimize(cari::ekstre(*o.v, cid));
 }
 BENCHMARK(BM_ekstre)->Unit(benchmark::kMillisecond);
 
 void BM_acik_kalemler(benchmark::State& st) {
     Ortam& o = ortam();
-    for (auto _ : st) benchmark::DoNotOptimize(cari::acik_kalemler(*o.v, o.en_buyuk, REF));
+    const qint64 cid = o.en_buyuk();
+    for (auto _ : st) benchmark::DoNotOptimize(cari::acik_kalemler(*o.v, cid, REF));
 }
 BENCHMARK(BM_acik_kalemler)->Unit(benchmark::kMillisecond);
 
 // Every call on another reference day, so that each works the whole aging out.
 void BM_yaslandirma(benchmark::State& st) {
     veri::Veri& v = *ortam().v;
+    st.counters["acilis_mib"] = tepe_mib();
     static int n = 0;
     for (auto _ : st)
         benchmark::DoNotOptimize(cari::yaslandirma(

@@ -953,6 +953,7 @@ class SondanYasla {
 void hepsini_yasla(Veri& v, bool alacak_yonu, const QDate& ref,
                    std::unordered_map<qint64, Yaslanan>& hesaplar) {
     if (hesaplar.empty()) return;
+    const KucukOnbellek k(v);
     SondanYasla y(v, alacak_yonu);
     for (auto& [cid, h] : hesaplar) y.yasla(h, ref);
 }

@@ -14,6 +14,20 @@ namespace cari {
 // as long as the totals are read. Returns the number of their last build.
 qint64 toplamlar_hazir(veri::Veri& v);
 
+// While it lives, the connection's page cache is small: for reads of many pages each
+// needed once, which would only fill it (and the process's memory) otherwise.
+class KucukOnbellek {
+  public:
+    explicit KucukOnbellek(veri::Veri& v);
+    ~KucukOnbellek();
+    KucukOnbellek(const KucukOnbellek&) = delete;
+    KucukOnbellek& operator=(const KucukOnbellek&) = delete;
+
+  private:
+    veri::Veri& v_;
+    qint64 eski_;
+};
+
 // As `DOVIZ_SQL` for a row `h` of `cari_toplam` joined to `cari c`.
 inline const QString TOPLAM_DOVIZ_SQL =
     QStringLiteral("CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END");

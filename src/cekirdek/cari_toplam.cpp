@@ -181,6 +181,7 @@ bool yerinde(veri::Veri& v) {
     if (!v.q1(QStringLiteral("SELECT 1 FROM meta WHERE anahtar=? AND deger GLOB '[1-9]*'"),
               {KIMLIK}))
         return false;
+    const KucukOnbellek k(v);
     return v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket")).toLongLong() ==
            v.deger(QStringLiteral("SELECT COALESCE(SUM(n),0) FROM cari_toplam")).toLongLong();
 }
@@ -205,6 +206,18 @@ void kur(veri::Veri& v) {
 }
 
 }  // namespace
+
+KucukOnbellek::KucukOnbellek(veri::Veri& v)
+    : v_(v), eski_(v.deger(QStringLiteral("PRAGMA cache_size")).toLongLong()) {
+    v_.q(QStringLiteral("PRAGMA cache_size=-2048"));
+}
+
+KucukOnbellek::~KucukOnbellek() {
+    try {
+        v_.q(QStringLiteral("PRAGMA cache_size=%1").arg(eski_));
+    } catch (...) {
+    }
+}
 
 qint64 toplamlar_hazir(veri::Veri& v) {
     QMutexLocker l(&v.kilit);
