@@ -209,6 +209,9 @@ class Kuyruk {
             yigin_.pop_back();
         }
     }
+    // Whether the kept rows reach the open total: a row earlier than all of them
+    // would not be kept.
+    bool dolu() const { return toplam_ >= acik_; }
     // The kept rows in matching order, each with what stays open of it: the FIFO
     // matching (the smaller side set against the larger side's rows in their order)
     // with the rows it covers in full already taken off.
@@ -831,9 +834,19 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     if (acik == 0) return sonuc;
     Kuyruk k(acik);
     {
-        Adimlar a(v,
-                  "SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
-                  "fatura_id FROM hareket WHERE cari_id=?");
+        // In lira the side's rows come through its index from the latest back, and
+        // only until what they hold reaches the open total: every earlier row is covered.
+        constexpr const char* SUTUNLAR =
+            "SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
+            "fatura_id FROM hareket ";
+        const std::string sql =
+            std::string(SUTUNLAR) +
+            (!tl ? "WHERE cari_id=?"
+                 : alacagimiz ? "INDEXED BY ix_hareket_yas_borc WHERE cari_id=? AND borc>0 ORDER "
+                                "BY COALESCE(vade, tarih) DESC, tarih DESC, id DESC"
+                              : "INDEXED BY ix_hareket_yas_alacak WHERE cari_id=? AND alacak>0 "
+                                "ORDER BY COALESCE(vade, tarih) DESC, tarih DESC, id DESC");
+        Adimlar a(v, sql.c_str());
         a.bagla(1, cid);
         const QByteArray pb8 = p.toUtf8();
         while (a.adim()) {
@@ -850,6 +863,7 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
             d.ek = std::make_unique<QVariantList>(QVariantList{
                 a.deger(0), a.deger(6), a.deger(5), a.deger(7), a.deger(8), a.deger(9)});
             k.ekle(std::move(d));
+            if (tl && k.dolu()) break;
         }
     }
     k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
