@@ -86,6 +86,11 @@ struct BorcAlacak {
     bool operator==(const BorcAlacak&) const = default;
 };
 
+// Makes the per-account totals the file keeps ready, building them from the ledger
+// for a file of an older version (a busy year takes a few seconds, once): called when
+// a file is opened, so that it is not left to the first list.
+void toplamlari_hazirla(veri::Veri& v);
+
 // Lira balance (debits minus credits) of all rows, or of the rows dated up to and
 // including `tarihe_kadar`.
 qint64 bakiye(veri::Veri& v, qint64 cid, const QString& tarihe_kadar = {});

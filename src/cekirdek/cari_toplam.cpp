@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include "cekirdek/cari.h"
 #include "cekirdek/cari_ic.h"
 
 namespace cari {
@@ -218,6 +219,8 @@ KucukOnbellek::~KucukOnbellek() {
     } catch (...) {
     }
 }
+
+void toplamlari_hazirla(veri::Veri& v) { toplamlar_hazir(v); }
 
 qint64 toplamlar_hazir(veri::Veri& v) {
     QMutexLocker l(&v.kilit);

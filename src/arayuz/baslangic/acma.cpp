@@ -13,6 +13,7 @@
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
+#include "cekirdek/cari.h"
 
 namespace T = tema;
 
@@ -52,6 +53,12 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         d = std::make_shared<veri::Veri>(yol);
         if (d->deger(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok")) {
             donem::kalan_gecicileri_sil(*d);
+            // A file that cannot take its totals now (a full disk) is still opened; the
+            // lists that read them say why.
+            try {
+                cari::toplamlari_hazirla(*d);
+            } catch (const std::exception&) {
+            }
             return d;
         }
         d->kapat();
