@@ -122,12 +122,18 @@ void FaturaForm::_satirlari_bekle(const Kayitlar& ss) {
     QComboBox birim, kdv;
     birim_hazirla(&birim);
     kdv_hazirla(&kdv);
+    QLineEdit ad;
+    ortak::ParaGiris miktar(0), fiyat(2), isk(2, nullptr, true);
+    QLabel tutar;
+    const Satir t{&ad, &miktar, &birim, &fiyat, &isk, &kdv, &tutar};
     for (const Kayit& s : ss) {
-        QLineEdit ad;
-        ortak::ParaGiris miktar(0), fiyat(2), isk(2, nullptr, true);
-        QLabel tutar;
+        // As new: no text, nothing stored on them (the filling writes the other texts).
+        for (QLineEdit* e : {&ad, static_cast<QLineEdit*>(&miktar),
+                             static_cast<QLineEdit*>(&fiyat), static_cast<QLineEdit*>(&isk)}) {
+            for (const QByteArray& n : e->dynamicPropertyNames()) e->setProperty(n, QVariant());
+            e->clear();
+        }
         miktar.setDeger(Ondalik(1));
-        const Satir t{&ad, &miktar, &birim, &fiyat, &isk, &kdv, &tutar};
         _satir_doldur(t, s);
         const std::optional<Kayit> k = _satir_kaydi(t);
         const int r = tablo->rowCount();
@@ -158,12 +164,13 @@ FaturaForm::Satir FaturaForm::_satir_kur(int r, const Kayit& s) {
 
     auto* miktar = new ortak::ParaGiris(0);
     miktar->setDeger(Ondalik(1));
-    auto* birim = new QComboBox;
+    // Made inside the grid: a box placed there later is styled anew, its list included.
+    auto* birim = new QComboBox(tablo->viewport());
     birim_hazirla(birim);
     auto* fiyat = new ortak::ParaGiris(2);
     auto* isk = new ortak::ParaGiris(2, nullptr, true);
     isk->setPlaceholderText(QString());
-    auto* kdv = new QComboBox;
+    auto* kdv = new QComboBox(tablo->viewport());
     kdv_hazirla(kdv);
     const int varsayilan =
         int(para::dec(v.ayar(QStringLiteral("varsayilan_kdv"))).tamsayi().value_or(0));
