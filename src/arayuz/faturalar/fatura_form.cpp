@@ -217,7 +217,8 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     // Narrow cells: the editors keep less of their width for padding.
     tablo->setStyleSheet(QStringLiteral("QLineEdit, QComboBox { padding: 4px 5px; }"));
     // Rows that come into view get their editors.
-    tablo->viewport()->installEventFilter(this);
+    _gorunum = tablo->viewport();
+    _gorunum->installEventFilter(this);
     const auto gorunenler = ortak::korumali(this, [this] { _gorunenleri_kur(); });
     connect(tablo->verticalScrollBar(), &QScrollBar::valueChanged, this, gorunenler);
     connect(tablo->verticalScrollBar(), &QScrollBar::rangeChanged, this, gorunenler);
@@ -519,6 +520,8 @@ void FaturaForm::_doldur(const Kayit& f, const Kayitlar& ss) {
     aciklama->setPlainText(f.metin(QStringLiteral("aciklama")));
     tablo->setRowCount(0);
     _bekleyen = 0;
+    _editorler.clear();
+    _okunan.clear();
     _satirlari_bekle(ss);
     _satir_ekle();
 }

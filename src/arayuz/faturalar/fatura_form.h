@@ -4,6 +4,7 @@
 // foreign-currency invoice, saving as draft or issued, printing, cancelling, deleting,
 // copying and taking its payment.
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -214,6 +215,19 @@ class FaturaForm : public ortak::KayitPenceresi {
     void _gorunenleri_kur();
     // The line record of a row's editors; none for a row without a name.
     std::optional<Kayit> _satir_kaydi(const Satir& s) const;
+    // The record of a row's editors as last read for the totals, with what it was read
+    // from: a key in one row reads that row only.
+    std::optional<Kayit> _satir_kaydi_son(const Satir& s);
+    struct Okunan {
+        QStringList metinler;
+        int kdv = -1;
+        quint64 surum = 0;
+        std::optional<Kayit> kayit;
+    };
+    QHash<const QWidget*, Okunan> _okunan;  // by the row's name editor
+    quint64 _ozellik_surumu = 0;  // counts the values stored on row editors as they change
+    QHash<const QWidget*, Satir> _editorler;  // built rows by their name editor
+    QObject* _gorunum = nullptr;  // the grid's viewport
     bool _kurulum_sirada = false;  // building the rows in view is posted
     fatura::HesapBellegi _hesap_bellegi;
     // The main window this form belongs to: its parent, else the program's one.

@@ -230,6 +230,9 @@ FaturaForm::Satir FaturaForm::_satir_kur(int r, const Kayit& s) {
             ortak::korumali(this, [this, ad] { _satir_sil(ad); }));
 
     const Satir x{ad, miktar, birim, fiyat, isk, kdv, tutar};
+    // An editor made where a removed one was takes its place in these.
+    _editorler.insert(ad, x);
+    _okunan.remove(ad);
     // Filling a row reports edits: nothing is recomputed from a half-built row.
     const bool eski = _yukleniyor;
     _yukleniyor = true;
@@ -279,16 +282,11 @@ void FaturaForm::_satir_doldur(const Satir& x, const Kayit& s) {
 }
 
 std::optional<FaturaForm::Satir> FaturaForm::_kurulu(int r) const {
-    Satir s{qobject_cast<QLineEdit*>(tablo->cellWidget(r, K_AD)),
-            qobject_cast<ortak::ParaGiris*>(tablo->cellWidget(r, K_MIKTAR)),
-            qobject_cast<QComboBox*>(tablo->cellWidget(r, K_BIRIM)),
-            qobject_cast<ortak::ParaGiris*>(tablo->cellWidget(r, K_FIYAT)),
-            qobject_cast<ortak::ParaGiris*>(tablo->cellWidget(r, K_ISK)),
-            qobject_cast<QComboBox*>(tablo->cellWidget(r, K_KDV)),
-            qobject_cast<QLabel*>(tablo->cellWidget(r, K_TUTAR))};
-    // A row still being built or removed has cells without widgets.
-    if (s.ad && s.miktar && s.birim && s.fiyat && s.isk && s.kdv && s.tutar) return s;
-    return std::nullopt;
+    // A row still being built or removed has no name editor in the grid or none known.
+    const QWidget* ad = tablo->cellWidget(r, K_AD);
+    const auto i = ad ? _editorler.constFind(ad) : _editorler.constEnd();
+    if (i == _editorler.constEnd()) return std::nullopt;
+    return *i;
 }
 
 const QTableWidgetItem* FaturaForm::_bekleyen_satir(int r) const {
@@ -364,7 +362,7 @@ void FaturaForm::_odakla(QWidget* w) {
 }
 
 bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
-    if (o == tablo->viewport()) {
+    if (o == _gorunum) {
         switch (e->type()) {
             case QEvent::Show:
             case QEvent::Resize:
@@ -386,6 +384,8 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
         }
         return QDialog::eventFilter(o, e);
     }
+    // A value stored on a row editor (a product link, an exact figure) changes its record.
+    if (e->type() == QEvent::DynamicPropertyChange) ++_ozellik_surumu;
     if (e->type() == QEvent::FocusOut) o->setProperty(SECIMDEN, QVariant());
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
@@ -428,6 +428,8 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
 void FaturaForm::_satir_sil(QLineEdit* ad) {
     for (int r = 0; r < tablo->rowCount(); ++r) {
         if (tablo->cellWidget(r, K_AD) == ad) {
+            _editorler.remove(ad);
+            _okunan.remove(ad);
             // Removing the row moves the focus, which finishes an edit: nothing is
             // recomputed from a half-removed row.
             const bool eski = _yukleniyor;
@@ -516,6 +518,17 @@ Kayitlar FaturaForm::_satir_verisi(const QList<Satir>& satirlar) const {
     for (const Satir& s : satirlar)
         if (auto k = _satir_kaydi(s)) l.append(std::move(*k));
     return l;
+}
+
+std::optional<Kayit> FaturaForm::_satir_kaydi_son(const Satir& s) {
+    Okunan& o = _okunan[s.ad];
+    QStringList m{s.ad->text(), s.miktar->text(), s.birim->currentText(), s.fiyat->text(),
+                  s.isk->text()};
+    const int k = s.kdv->currentIndex();
+    if (!o.metinler.isEmpty() && o.surum == _ozellik_surumu && o.kdv == k && o.metinler == m)
+        return o.kayit;
+    o = Okunan{std::move(m), k, _ozellik_surumu, _satir_kaydi(s)};
+    return o.kayit;
 }
 
 std::optional<Kayit> FaturaForm::_satir_kaydi(const Satir& s) const {
@@ -607,8 +620,8 @@ void FaturaForm::_hesapla() {
             if (k.isValid()) veri.append(k.value<Kayit>());
             yerler.append({nullptr, k.isValid()});
         } else if (const auto s = _kurulu(r)) {
-            auto k = _satir_kaydi(*s);
-            if (k) veri.append(std::move(*k));
+            const std::optional<Kayit> k = _satir_kaydi_son(*s);
+            if (k) veri.append(*k);
             yerler.append({s->tutar, k.has_value()});
         }
     }

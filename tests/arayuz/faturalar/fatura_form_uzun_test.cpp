@@ -226,4 +226,61 @@ TEST_F(FaturaUzun, CheckNamesTheLineAndACopyReadsAsTheOriginal) {
     EXPECT_TRUE(k->no->text().isEmpty());
 }
 
+TEST_F(FaturaUzun, AmountsAndTotalsFollowEveryKindOfEdit) {
+    auto f = ac(QStringLiteral("satis"), uzun());
+    f->_satirlar();
+    // The row amounts and the card against the core's calculation of the form's records.
+    const auto kontrol = [&](const char* ne) {
+        SCOPED_TRACE(ne);
+        const F::Hesap h = F::hesapla(f->_satir_verisi());
+        QStringList beklenen;
+        int j = 0;
+        for (const auto& s : f->_satirlar())
+            beklenen << (s.ad->text().trimmed().isEmpty()
+                             ? QString()
+                             : ortak::para_tr(h.satirlar[j++].tam("tutar")));
+        EXPECT_EQ(tutarlar(*f), beklenen);
+        const auto t = toplamlar(*f);
+        EXPECT_EQ(t["Genel toplam"], ortak::para_tr(h.odenecek));
+        EXPECT_EQ(t["KDV matrahı"], ortak::para_tr(h.matrah));
+        EXPECT_EQ(yaziyla(*f), para::yaziyla(h.odenecek, QStringLiteral("TRY")));
+    };
+    kontrol("opened");
+    f->_odakla(f->_satir(3).miktar);
+    yaz(QStringLiteral("17"));
+    kontrol("a quantity typed");
+    tus(Qt::Key_Backspace);
+    kontrol("a key taken back");
+    // A discount stored as an amount goes once the line is edited.
+    f->_odakla(f->_satir(1).fiyat);
+    yaz(QStringLiteral("99,99"));
+    kontrol("the price of a line with a discount amount");
+    // A product picked: its link, unit, price and rate.
+    auto s = f->_satir(7);
+    s.ad->setText(QStringLiteral("Vida 4x40"));
+    f->_urun_secildi(s.ad, QStringLiteral("Vida 4x40"));
+    EXPECT_EQ(f->_satir_verisi()[7].deger("urun_id").toLongLong(), vida);
+    kontrol("a product picked");
+    // A product's name typed, then picked from the list: the pick stores the link alone.
+    s = f->_satir(9);
+    s.ad->setText(QStringLiteral("Vida 4x40"));
+    f->_hesapla();
+    EXPECT_TRUE(f->_satir_verisi()[9].deger("urun_id").isNull());
+    f->_urun_secildi(s.ad, QStringLiteral("Vida 4x40"));
+    EXPECT_EQ(f->_satir_verisi()[9].deger("urun_id").toLongLong(), vida);
+    kontrol("a product picked after its name");
+    f->_satir(10).birim->setCurrentText(QStringLiteral("Kg"));
+    f->_satir(12).kdv->setCurrentIndex(2);
+    kontrol("a unit and a rate");
+    QTest::mouseClick(qobject_cast<QToolButton*>(f->tablo->cellWidget(20, K_SIL)),
+                      Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kontrol("a row removed");
+    f->_odakla(f->_satirlar().last().ad);
+    kalem(QStringLiteral("Montaj"), QStringLiteral("2"), QStringLiteral("150"));
+    kontrol("a line added");
+    f->_satir(0).ad->clear();
+    kontrol("a name emptied");
+}
+
 }  // namespace
