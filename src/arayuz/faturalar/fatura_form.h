@@ -211,7 +211,7 @@ class FaturaForm : public ortak::KayitPenceresi {
     const QTableWidgetItem* _bekleyen_satir(int r) const;
     // Builds the waiting rows from `ilk` to `son`; how many were built.
     int _kur(int ilk, int son);
-    // Builds the waiting rows in view, and one more on either side.
+    // Builds the waiting rows in view, and two more on either side.
     void _gorunenleri_kur();
     // The line record of a row's editors; none for a row without a name.
     std::optional<Kayit> _satir_kaydi(const Satir& s) const;

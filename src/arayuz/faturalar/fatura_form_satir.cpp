@@ -324,7 +324,7 @@ void FaturaForm::_gorunenleri_kur() {
     int ilk = tablo->rowAt(0), son = tablo->rowAt(h - 1);
     if (ilk < 0) return;
     if (son < 0) son = n - 1;
-    // A row more on either side: a step of the wheel finds it built.
+    // Two rows more on either side: a step of the wheel mostly finds them built.
     _kur(ilk - 2, son + 2);
 }
 
