@@ -9,7 +9,9 @@
 //
 // Reported: the time of one key press in a 50-line invoice (mean, and the slowest of the
 // run as `en_yavas_ms`), the same for a whole invoice typed from an empty form, one bare
-// recalculation, and the save.
+// recalculation, and the save; for a stored 200-line invoice the opening (the rows in
+// view get their editors), one step of scrolling through it (the rows coming into view
+// get theirs) and one key press in its last line with every row built.
 #include "arayuz/faturalar/fatura_form.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -300,7 +304,38 @@ void BM_ac_200_kalem(benchmark::State& st) {
 }
 BENCHMARK(BM_ac_200_kalem)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One key press in the quantity of the last line of the opened 200-line draft.
+// The opened 200-line draft scrolled from top to bottom a wheel step (three rows) at a
+// time, each step timed with the paint it causes.
+void BM_kaydir_200_kalem(benchmark::State& st) {
+    uygulama();
+    Olcum o;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto f = std::make_unique<FaturaForm>(*ortam().v, QStringLiteral("satis"), taslak_200());
+        f->show();
+        QApplication::processEvents();
+        QScrollBar* k = f->tablo->verticalScrollBar();
+        st.ResumeTiming();
+        while (k->value() < k->maximum()) {
+            QElapsedTimer z;
+            z.start();
+            k->setValue(k->value() + 3 * k->singleStep());
+            f->tablo->viewport()->repaint();
+            QApplication::processEvents();
+            o.ekle(double(z.nsecsElapsed()) / 1e6);
+        }
+        st.PauseTiming();
+        if (f->tablo->cellWidget(199, K_AD) == nullptr) st.SkipWithError("son satır kurulmadı");
+        f.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        st.ResumeTiming();
+    }
+    rapor(st, o);
+}
+BENCHMARK(BM_kaydir_200_kalem)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One key press in the quantity of the last line of the opened 200-line draft (every row
+// built: `_satirlar` builds the rows not built yet).
 void BM_tus_200_kalemde(benchmark::State& st) {
     uygulama();
     auto f = std::make_unique<FaturaForm>(*ortam().v, QStringLiteral("satis"), taslak_200());

@@ -127,45 +127,109 @@ Kayit satir_hesapla(const Kayit& s) {
     return o;
 }
 
-Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur) {
-    Hesap h;
-    for (const Kayit& s : satirlar) {
-        if (metin(s.deger("ad")).trimmed().isEmpty()) continue;
-        Kayit o = satir_hesapla(s);
-        const qint64 tutar = o.tam("tutar"), kdv = o.tam("kdv"), tev = o.tam("tevkifat");
-        h.ara_toplam += o.tam("brut");
-        h.iskonto += o.tam("iskonto");
-        h.matrah += tutar;
-        h.kdv += kdv;
-        h.tevkifat += tev;
+namespace {
 
-        const int oran = int(o.tam("kdv_oran"));
-        auto k = std::find_if(h.kdv_dagilim.begin(), h.kdv_dagilim.end(),
-                              [&](const KdvPayi& p) { return p.oran == oran; });
-        if (k == h.kdv_dagilim.end()) {
-            h.kdv_dagilim.append({oran, 0, 0});
-            k = h.kdv_dagilim.end() - 1;
-        }
-        k->matrah += tutar;
-        k->kdv += kdv;
+// Adds one computed line to the totals.
+void topla(Hesap& h, const Kayit& o) {
+    const qint64 tutar = o.tam("tutar"), kdv = o.tam("kdv"), tev = o.tam("tevkifat");
+    h.ara_toplam += o.tam("brut");
+    h.iskonto += o.tam("iskonto");
+    h.matrah += tutar;
+    h.kdv += kdv;
+    h.tevkifat += tev;
 
-        const QString kod = o.metin("tevkifat_kod");
-        if (!kod.isEmpty()) {
-            auto t = std::find_if(h.tevkifat_dagilim.begin(), h.tevkifat_dagilim.end(),
-                                  [&](const TevkifatPayi& p) { return p.kod == kod; });
-            if (t == h.tevkifat_dagilim.end()) {
-                h.tevkifat_dagilim.append({kod, 0, 0, 0});
-                t = h.tevkifat_dagilim.end() - 1;
-            }
-            t->matrah += tutar;
-            t->kdv += kdv;
-            t->tevkifat += tev;
-        }
-        h.satirlar.append(std::move(o));
+    const int oran = int(o.tam("kdv_oran"));
+    auto k = std::find_if(h.kdv_dagilim.begin(), h.kdv_dagilim.end(),
+                          [&](const KdvPayi& p) { return p.oran == oran; });
+    if (k == h.kdv_dagilim.end()) {
+        h.kdv_dagilim.append({oran, 0, 0});
+        k = h.kdv_dagilim.end() - 1;
     }
+    k->matrah += tutar;
+    k->kdv += kdv;
+
+    const QString kod = o.metin("tevkifat_kod");
+    if (!kod.isEmpty()) {
+        auto t = std::find_if(h.tevkifat_dagilim.begin(), h.tevkifat_dagilim.end(),
+                              [&](const TevkifatPayi& p) { return p.kod == kod; });
+        if (t == h.tevkifat_dagilim.end()) {
+            h.tevkifat_dagilim.append({kod, 0, 0, 0});
+            t = h.tevkifat_dagilim.end() - 1;
+        }
+        t->matrah += tutar;
+        t->kdv += kdv;
+        t->tevkifat += tev;
+    }
+    h.satirlar.append(o);
+}
+
+void bitir(Hesap& h, const QVariant& kur) {
     h.toplam = h.matrah + h.kdv;
     h.odenecek = h.toplam - h.tevkifat;
     h.tl_tutar = para::kurus(para::tutar(h.odenecek) * para::dec(kur, BIR));
+}
+
+bool adsiz(const Kayit& s) { return metin(s.deger("ad")).trimmed().isEmpty(); }
+
+// The same value to the last detail: type, nullness and content. Only plain types are
+// compared; any other value never counts as the same (its line is computed again).
+bool ayni_deger(const QVariant& a, const QVariant& b) {
+    if (a.metaType() != b.metaType() || a.isNull() != b.isNull()) return false;
+    switch (a.typeId()) {
+        case QMetaType::UnknownType:
+            return true;
+        case QMetaType::QString:
+            return a.toString() == b.toString();
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            return a == b;
+        default:
+            return false;
+    }
+}
+
+bool ayni_satir(const Kayit& a, const Kayit& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.ad(i) != b.ad(i) || !ayni_deger(a.at(i), b.at(i))) return false;
+    return true;
+}
+
+}  // namespace
+
+Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur) {
+    Hesap h;
+    for (const Kayit& s : satirlar) {
+        if (adsiz(s)) continue;
+        topla(h, satir_hesapla(s));
+    }
+    bitir(h, kur);
+    return h;
+}
+
+Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur, HesapBellegi& bellek) {
+    Hesap h;
+    Kayitlar girdi, cikti;
+    girdi.reserve(satirlar.size());
+    cikti.reserve(satirlar.size());
+    for (int i = 0; i < satirlar.size(); ++i) {
+        const Kayit& s = satirlar[i];
+        Kayit o;
+        if (i < bellek.girdi.size() && ayni_satir(bellek.girdi[i], s))
+            o = bellek.cikti[i];
+        else if (!adsiz(s))
+            o = satir_hesapla(s);
+        girdi.append(s);
+        cikti.append(o);
+        // A line with a name always computes to a record with keys.
+        if (!o.isEmpty()) topla(h, o);
+    }
+    bitir(h, kur);
+    bellek.girdi = std::move(girdi);
+    bellek.cikti = std::move(cikti);
     return h;
 }
 

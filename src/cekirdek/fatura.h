@@ -66,6 +66,14 @@ struct Hesap {
 Kayit satir_hesapla(const Kayit& s);
 // Every line with a name, and the totals. `kur` is lira for one unit of the currency.
 Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur = QStringLiteral("1"));
+// The lines of the last run, kept by the caller between runs over mostly the same lines
+// (an invoice being typed): a line equal to the one at its place last time keeps its
+// computed record. The result is always that of `hesapla` above.
+struct HesapBellegi {
+    Kayitlar girdi;  // input lines by position
+    Kayitlar cikti;  // their computed records (empty for a line without a name)
+};
+Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur, HesapBellegi& bellek);
 
 // ---- Numbering --------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -215,6 +216,12 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     tablo->setShowGrid(false);
     // Narrow cells: the editors keep less of their width for padding.
     tablo->setStyleSheet(QStringLiteral("QLineEdit, QComboBox { padding: 4px 5px; }"));
+    // Rows that come into view get their editors.
+    _gorunum = tablo->viewport();
+    _gorunum->installEventFilter(this);
+    const auto gorunenler = ortak::korumali(this, [this] { _gorunenleri_kur(); });
+    connect(tablo->verticalScrollBar(), &QScrollBar::valueChanged, this, gorunenler);
+    connect(tablo->verticalScrollBar(), &QScrollBar::rangeChanged, this, gorunenler);
     ana_l->addWidget(tablo, 1);
     kalem_b = ortak::dugme(QStringLiteral("Kalem ekle"), QStringLiteral("arti"),
                            QStringLiteral("duz"), {}, QStringLiteral("Ctrl+Enter"));
@@ -512,7 +519,10 @@ void FaturaForm::_doldur(const Kayit& f, const Kayitlar& ss) {
         diger->show();
     aciklama->setPlainText(f.metin(QStringLiteral("aciklama")));
     tablo->setRowCount(0);
-    for (const Kayit& s : ss) _satir_ekle(s);
+    _bekleyen = 0;
+    _editorler.clear();
+    _okunan.clear();
+    _satirlari_bekle(ss);
     _satir_ekle();
 }
 

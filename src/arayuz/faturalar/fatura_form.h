@@ -4,6 +4,7 @@
 // foreign-currency invoice, saving as draft or issued, printing, cancelling, deleting,
 // copying and taking its payment.
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "arayuz/ortak/degisiklik.h"
+#include "cekirdek/fatura.h"
 #include "cekirdek/kayit.h"
 
 class AnaPencere;
@@ -28,6 +30,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class QToolButton;
 
 namespace veri {
@@ -132,9 +135,16 @@ class FaturaForm : public ortak::KayitPenceresi {
     QPushButton* kes_b;
 
     // ---- Line grid ----
-    // Appends a row (filled from the stored line `s` when given) and returns its index.
+    // A stored invoice's rows get their editors when they first come into view (or are
+    // reached from the keyboard); until then a row holds its stored line and the record
+    // its editors will give.
+    // Appends a row with its editors (filled from the stored line `s` when given) and
+    // returns its index.
     int _satir_ekle(const Kayit& s = {}, bool odak = false);
+    // Every row's editors, top to bottom; rows without editors yet get them.
     QList<Satir> _satirlar() const;
+    // The editors of row `r`, built first when the row has none yet.
+    Satir _satir(int r);
     // Row and SIRA position of a grid editor (the unit's inner line edit counts as the
     // unit); none for any other widget.
     std::optional<std::pair<int, int>> _konum(const QWidget* w) const;
@@ -179,6 +189,7 @@ class FaturaForm : public ortak::KayitPenceresi {
     static int _suren_getirmeler();
 
     QMap<QString, Kayit> _urunler;  // active products by name
+    int _bekleyen = 0;  // rows whose editors are not built yet (at most)
     bool _yukleniyor = true;
     bool _vade_elle = false;
     bool _irsaliye_tarih_elle = false;  // a waybill date of its own, kept without a number
@@ -189,6 +200,36 @@ class FaturaForm : public ortak::KayitPenceresi {
 
   private:
     struct Kanal;
+    // Appends rows for the stored lines `ss`, their editors left for later.
+    void _satirlari_bekle(const Kayitlar& ss);
+    // Builds the editors of row `r` (filled from `s`), in place of its waiting item.
+    Satir _satir_kur(int r, const Kayit& s);
+    void _satir_doldur(const Satir& x, const Kayit& s);
+    // The editors of row `r` when it has them all.
+    std::optional<Satir> _kurulu(int r) const;
+    // The item of row `r` while the row waits for its editors.
+    const QTableWidgetItem* _bekleyen_satir(int r) const;
+    // Builds the waiting rows from `ilk` to `son`; how many were built.
+    int _kur(int ilk, int son);
+    // Builds the waiting rows in view, and two more on either side.
+    void _gorunenleri_kur();
+    // The line record of a row's editors; none for a row without a name.
+    std::optional<Kayit> _satir_kaydi(const Satir& s) const;
+    // The record of a row's editors as last read for the totals, with what it was read
+    // from: a key in one row reads that row only.
+    std::optional<Kayit> _satir_kaydi_son(const Satir& s);
+    struct Okunan {
+        QStringList metinler;
+        int kdv = -1;
+        quint64 surum = 0;
+        std::optional<Kayit> kayit;
+    };
+    QHash<const QWidget*, Okunan> _okunan;  // by the row's name editor
+    quint64 _ozellik_surumu = 0;  // counts the values stored on row editors as they change
+    QHash<const QWidget*, Satir> _editorler;  // built rows by their name editor
+    QObject* _gorunum = nullptr;  // the grid's viewport
+    bool _kurulum_sirada = false;  // building the rows in view is posted
+    fatura::HesapBellegi _hesap_bellegi;
     // The main window this form belongs to: its parent, else the program's one.
     AnaPencere* _ana() const;
     // Keeps the invoice's own account in the picker even when the list leaves it out.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -87,9 +88,70 @@ QWidget* FaturaForm::Satir::durak(int i) const {
 
 // ---- Rows -------------------------------------------------------------------------------
 
+namespace {
+
+// A row whose editors are not built yet keeps its stored line and the record its editors
+// will give in an item under the name cell.
+constexpr int BEKLEYEN = Qt::UserRole;
+constexpr int BEKLEYEN_KAYIT = Qt::UserRole + 1;
+
+void birim_hazirla(QComboBox* birim) {
+    birim->setEditable(true);
+    birim->setInsertPolicy(QComboBox::NoInsert);
+    birim->addItems(F::BIRIMLER);
+}
+
+void kdv_hazirla(QComboBox* kdv) {
+    for (int oran : F::KDV_ORANLARI)
+        kdv->addItem(QStringLiteral("%") + QString::number(oran), oran);
+}
+
+}  // namespace
+
 int FaturaForm::_satir_ekle(const Kayit& s, bool odak) {
     const int r = tablo->rowCount();
     tablo->insertRow(r);
+    const Satir x = _satir_kur(r, s);
+    if (odak) x.ad->setFocus(Qt::OtherFocusReason);
+    return r;
+}
+
+void FaturaForm::_satirlari_bekle(const Kayitlar& ss) {
+    // Editors that are never shown give each row the record its own editors will give
+    // once built: the same filling and the same reading.
+    QComboBox birim, kdv;
+    birim_hazirla(&birim);
+    kdv_hazirla(&kdv);
+    QLineEdit ad;
+    ortak::ParaGiris miktar(0), fiyat(2), isk(2, nullptr, true);
+    QLabel tutar;
+    const Satir t{&ad, &miktar, &birim, &fiyat, &isk, &kdv, &tutar};
+    for (const Kayit& s : ss) {
+        // As new: no text, nothing stored on them (the filling writes the other texts).
+        for (QLineEdit* e : {&ad, static_cast<QLineEdit*>(&miktar),
+                             static_cast<QLineEdit*>(&fiyat), static_cast<QLineEdit*>(&isk)}) {
+            for (const QByteArray& n : e->dynamicPropertyNames()) e->setProperty(n, QVariant());
+            e->clear();
+        }
+        miktar.setDeger(Ondalik(1));
+        _satir_doldur(t, s);
+        const std::optional<Kayit> k = _satir_kaydi(t);
+        const int r = tablo->rowCount();
+        tablo->insertRow(r);
+        auto* b = new QTableWidgetItem;
+        b->setFlags(Qt::NoItemFlags);
+        b->setData(BEKLEYEN, QVariant::fromValue(s));
+        b->setData(BEKLEYEN_KAYIT, k ? QVariant::fromValue(*k) : QVariant());
+        tablo->setItem(r, K_AD, b);
+        ++_bekleyen;
+    }
+}
+
+FaturaForm::Satir FaturaForm::_satir_kur(int r, const Kayit& s) {
+    if (QTableWidgetItem* b = tablo->takeItem(r, K_AD)) {
+        delete b;
+        --_bekleyen;
+    }
 
     auto* ad = new QLineEdit;
     ad->setPlaceholderText(QStringLiteral("Ürün / hizmet adı yazın ya da listeden seçin"));
@@ -102,16 +164,14 @@ int FaturaForm::_satir_ekle(const Kayit& s, bool odak) {
 
     auto* miktar = new ortak::ParaGiris(0);
     miktar->setDeger(Ondalik(1));
-    auto* birim = new QComboBox;
-    birim->setEditable(true);
-    birim->setInsertPolicy(QComboBox::NoInsert);
-    birim->addItems(F::BIRIMLER);
+    // Made inside the grid: a box placed there later is styled anew, its list included.
+    auto* birim = new QComboBox(tablo->viewport());
+    birim_hazirla(birim);
     auto* fiyat = new ortak::ParaGiris(2);
     auto* isk = new ortak::ParaGiris(2, nullptr, true);
     isk->setPlaceholderText(QString());
-    auto* kdv = new QComboBox;
-    for (int oran : F::KDV_ORANLARI)
-        kdv->addItem(QStringLiteral("%") + QString::number(oran), oran);
+    auto* kdv = new QComboBox(tablo->viewport());
+    kdv_hazirla(kdv);
     const int varsayilan =
         int(para::dec(v.ayar(QStringLiteral("varsayilan_kdv"))).tamsayi().value_or(0));
     const int i = kdv->findData(varsayilan);
@@ -134,8 +194,15 @@ int FaturaForm::_satir_ekle(const Kayit& s, bool odak) {
     tablo->setCellWidget(r, K_KDV, kdv);
     tablo->setCellWidget(r, K_TUTAR, tutar);
     tablo->setCellWidget(r, K_SIL, sil);
-    // Tab runs from the header into the rows, in their order, before the buttons below.
-    QWidget* onceki = r > 0 ? tablo->cellWidget(r - 1, K_KDV) : static_cast<QWidget*>(siparis);
+    // Tab runs from the header into the rows, in their order, before the buttons below:
+    // after the nearest built row above.
+    QWidget* onceki = siparis;
+    for (int q = r - 1; q >= 0; --q) {
+        if (QWidget* w = tablo->cellWidget(q, K_KDV)) {
+            onceki = w;
+            break;
+        }
+    }
     for (QWidget* x : {static_cast<QWidget*>(ad), static_cast<QWidget*>(miktar),
                        static_cast<QWidget*>(birim), static_cast<QWidget*>(fiyat),
                        static_cast<QWidget*>(isk), static_cast<QWidget*>(kdv)}) {
@@ -162,72 +229,123 @@ int FaturaForm::_satir_ekle(const Kayit& s, bool odak) {
     connect(sil, &QToolButton::clicked, this,
             ortak::korumali(this, [this, ad] { _satir_sil(ad); }));
 
-    if (!s.isEmpty()) {
-        ad->setText(s.metin(QStringLiteral("ad")));
-        const QString not_ = s.metin(QStringLiteral("aciklama"));
-        if (!not_.isEmpty()) ad->setToolTip(ortak::duz_ipucu(not_));
-        ad->setProperty("urun_id", _bos_degil(s.deger(QStringLiteral("urun_id"))));
-        ad->setProperty("kod", _bos_degil(s.deger(QStringLiteral("kod"))));
-        ad->setProperty("aciklama", _bos_degil(s.deger(QStringLiteral("aciklama"))));
-        miktar->setDeger(para::dec(s.deger(QStringLiteral("miktar")), Ondalik(1)));
-        QString b = s.metin(QStringLiteral("birim"));
-        if (b.isEmpty()) b = QStringLiteral("Adet");
-        birim->setCurrentText(b);
-        _tam_yaz(fiyat, para::dec(s.deger(QStringLiteral("fiyat"))));
-        const Ondalik oran = para::dec(s.deger(QStringLiteral("iskonto_oran")));
-        if (!oran.sifir()) _tam_yaz(isk, oran);
-        // A discount stored as an amount is kept while the line is not edited.
-        const QString isk_tutar = s.metin(QStringLiteral("iskonto_tutar"));
-        if (!isk_tutar.isEmpty()) {
-            isk->setProperty("tutar", isk_tutar);
-            isk->setProperty("tutar_iz", _iz(miktar, fiyat, isk));
-        }
-        const int k = int(para::dec(s.deger(QStringLiteral("kdv_oran"))).tamsayi().value_or(0));
-        int j = kdv->findData(k);
-        if (j < 0) {
-            kdv->addItem(QStringLiteral("%") + QString::number(k), k);
-            j = kdv->count() - 1;
-        }
-        kdv->setCurrentIndex(j);
-        const QString tev = s.metin(QStringLiteral("tevkifat_kod"));
-        if (!tev.isEmpty()) {
-            ad->setProperty("tev_kod", tev);
-            ad->setProperty("tev_oran", _bos_degil(s.deger(QStringLiteral("tevkifat_oran"))));
-            const QString ipucu =
-                (not_ + QStringLiteral("\nEski kayıt: tevkifat ") + tev + QStringLiteral(" (") +
-                 s.metin(QStringLiteral("tevkifat_oran")) + QStringLiteral(") korunuyor"))
-                    .trimmed();
-            ad->setToolTip(ortak::duz_ipucu(ipucu));
-        }
+    const Satir x{ad, miktar, birim, fiyat, isk, kdv, tutar};
+    // An editor made where a removed one was takes its place in these.
+    _editorler.insert(ad, x);
+    _okunan.remove(ad);
+    // Filling a row reports edits: nothing is recomputed from a half-built row.
+    const bool eski = _yukleniyor;
+    _yukleniyor = true;
+    _satir_doldur(x, s);
+    _yukleniyor = eski;
+    return x;
+}
+
+void FaturaForm::_satir_doldur(const Satir& x, const Kayit& s) {
+    if (s.isEmpty()) return;
+    x.ad->setText(s.metin(QStringLiteral("ad")));
+    const QString not_ = s.metin(QStringLiteral("aciklama"));
+    if (!not_.isEmpty()) x.ad->setToolTip(ortak::duz_ipucu(not_));
+    x.ad->setProperty("urun_id", _bos_degil(s.deger(QStringLiteral("urun_id"))));
+    x.ad->setProperty("kod", _bos_degil(s.deger(QStringLiteral("kod"))));
+    x.ad->setProperty("aciklama", _bos_degil(s.deger(QStringLiteral("aciklama"))));
+    x.miktar->setDeger(para::dec(s.deger(QStringLiteral("miktar")), Ondalik(1)));
+    QString b = s.metin(QStringLiteral("birim"));
+    if (b.isEmpty()) b = QStringLiteral("Adet");
+    x.birim->setCurrentText(b);
+    _tam_yaz(x.fiyat, para::dec(s.deger(QStringLiteral("fiyat"))));
+    const Ondalik oran = para::dec(s.deger(QStringLiteral("iskonto_oran")));
+    if (!oran.sifir()) _tam_yaz(x.isk, oran);
+    // A discount stored as an amount is kept while the line is not edited.
+    const QString isk_tutar = s.metin(QStringLiteral("iskonto_tutar"));
+    if (!isk_tutar.isEmpty()) {
+        x.isk->setProperty("tutar", isk_tutar);
+        x.isk->setProperty("tutar_iz", _iz(x.miktar, x.fiyat, x.isk));
     }
-    if (odak) ad->setFocus(Qt::OtherFocusReason);
-    return r;
+    const int k = int(para::dec(s.deger(QStringLiteral("kdv_oran"))).tamsayi().value_or(0));
+    int j = x.kdv->findData(k);
+    if (j < 0) {
+        x.kdv->addItem(QStringLiteral("%") + QString::number(k), k);
+        j = x.kdv->count() - 1;
+    }
+    x.kdv->setCurrentIndex(j);
+    const QString tev = s.metin(QStringLiteral("tevkifat_kod"));
+    if (!tev.isEmpty()) {
+        x.ad->setProperty("tev_kod", tev);
+        x.ad->setProperty("tev_oran", _bos_degil(s.deger(QStringLiteral("tevkifat_oran"))));
+        const QString ipucu =
+            (not_ + QStringLiteral("\nEski kayıt: tevkifat ") + tev + QStringLiteral(" (") +
+             s.metin(QStringLiteral("tevkifat_oran")) + QStringLiteral(") korunuyor"))
+                .trimmed();
+        x.ad->setToolTip(ortak::duz_ipucu(ipucu));
+    }
+}
+
+std::optional<FaturaForm::Satir> FaturaForm::_kurulu(int r) const {
+    // A row still being built or removed has no name editor in the grid or none known.
+    const QWidget* ad = tablo->cellWidget(r, K_AD);
+    const auto i = ad ? _editorler.constFind(ad) : _editorler.constEnd();
+    if (i == _editorler.constEnd()) return std::nullopt;
+    return *i;
+}
+
+const QTableWidgetItem* FaturaForm::_bekleyen_satir(int r) const {
+    const QTableWidgetItem* b = _bekleyen > 0 ? tablo->item(r, K_AD) : nullptr;
+    return b && b->data(BEKLEYEN).isValid() ? b : nullptr;
+}
+
+int FaturaForm::_kur(int ilk, int son) {
+    QList<int> bekleyen;
+    for (int r = std::max(0, ilk); r <= son && r < tablo->rowCount(); ++r)
+        if (_bekleyen_satir(r)) bekleyen << r;
+    if (bekleyen.isEmpty()) return 0;
+    const auto kur = [&] {
+        for (int r : bekleyen) _satir_kur(r, _bekleyen_satir(r)->data(BEKLEYEN).value<Kayit>());
+    };
+    // The program fills the rows: what they hold is no change of the user.
+    if (izleniyor())
+        programdan(kur);
+    else
+        kur();
+    _hesapla();  // their amounts
+    return int(bekleyen.size());
+}
+
+FaturaForm::Satir FaturaForm::_satir(int r) {
+    _kur(r, r);
+    return _kurulu(r).value_or(Satir{});
+}
+
+void FaturaForm::_gorunenleri_kur() {
+    if (_bekleyen <= 0 || !tablo->isVisible()) return;
+    const int h = tablo->viewport()->height();
+    if (h <= 0) return;
+    const int n = tablo->rowCount();
+    int ilk = tablo->rowAt(0), son = tablo->rowAt(h - 1);
+    if (ilk < 0) return;
+    if (son < 0) son = n - 1;
+    // Two rows more on either side: a step of the wheel mostly finds them built.
+    _kur(ilk - 2, son + 2);
 }
 
 QList<FaturaForm::Satir> FaturaForm::_satirlar() const {
+    const_cast<FaturaForm*>(this)->_kur(0, tablo->rowCount() - 1);
     QList<Satir> l;
     const int n = tablo->rowCount();
     l.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        Satir s{qobject_cast<QLineEdit*>(tablo->cellWidget(r, K_AD)),
-                qobject_cast<ortak::ParaGiris*>(tablo->cellWidget(r, K_MIKTAR)),
-                qobject_cast<QComboBox*>(tablo->cellWidget(r, K_BIRIM)),
-                qobject_cast<ortak::ParaGiris*>(tablo->cellWidget(r, K_FIYAT)),
-                qobject_cast<ortak::ParaGiris*>(tablo->cellWidget(r, K_ISK)),
-                qobject_cast<QComboBox*>(tablo->cellWidget(r, K_KDV)),
-                qobject_cast<QLabel*>(tablo->cellWidget(r, K_TUTAR))};
-        // A row still being built or removed has cells without widgets.
-        if (s.ad && s.miktar && s.birim && s.fiyat && s.isk && s.kdv && s.tutar) l.append(s);
-    }
+    for (int r = 0; r < n; ++r)
+        if (const auto s = _kurulu(r)) l.append(*s);
     return l;
 }
 
 std::optional<std::pair<int, int>> FaturaForm::_konum(const QWidget* w) const {
     if (!w) return std::nullopt;
-    const QList<Satir> l = _satirlar();
-    for (int r = 0; r < l.size(); ++r) {
+    const int n = tablo->rowCount();
+    for (int r = 0; r < n; ++r) {
+        const auto s = _kurulu(r);
+        if (!s) continue;
         for (int i = 0; i < int(SIRA.size()); ++i) {
-            QWidget* x = l[r].durak(i);
+            QWidget* x = s->durak(i);
             if (x == w) return std::pair{r, i};
             if (auto* c = qobject_cast<QComboBox*>(x); c && c->isEditable() && c->lineEdit() == w)
                 return std::pair{r, i};
@@ -244,6 +362,30 @@ void FaturaForm::_odakla(QWidget* w) {
 }
 
 bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
+    if (o == _gorunum) {
+        switch (e->type()) {
+            case QEvent::Show:
+            case QEvent::Resize:
+                ortak::dene(this, [&] { _gorunenleri_kur(); });
+                break;
+            case QEvent::Paint:
+                // Rows that came into view without a scroll (rows removed above): built
+                // right after this paint.
+                if (_bekleyen > 0 && !_kurulum_sirada) {
+                    _kurulum_sirada = true;
+                    QTimer::singleShot(0, this, ortak::korumali(this, [this] {
+                                           _kurulum_sirada = false;
+                                           _gorunenleri_kur();
+                                       }));
+                }
+                break;
+            default:
+                break;
+        }
+        return QDialog::eventFilter(o, e);
+    }
+    // A value stored on a row editor (a product link, an exact figure) changes its record.
+    if (e->type() == QEvent::DynamicPropertyChange) ++_ozellik_surumu;
     if (e->type() == QEvent::FocusOut) o->setProperty(SECIMDEN, QVariant());
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
@@ -278,7 +420,7 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
         --r;
         i = n - 1;
     }
-    _odakla(_satirlar()[r].durak(i));
+    _odakla(_satir(r).durak(i));
     tablo->scrollTo(tablo->model()->index(r, 0));
     return true;
 }
@@ -286,6 +428,8 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
 void FaturaForm::_satir_sil(QLineEdit* ad) {
     for (int r = 0; r < tablo->rowCount(); ++r) {
         if (tablo->cellWidget(r, K_AD) == ad) {
+            _editorler.remove(ad);
+            _okunan.remove(ad);
             // Removing the row moves the focus, which finishes an edit: nothing is
             // recomputed from a half-removed row.
             const bool eski = _yukleniyor;
@@ -296,6 +440,7 @@ void FaturaForm::_satir_sil(QLineEdit* ad) {
         }
     }
     if (tablo->rowCount() == 0) _satir_ekle();
+    _gorunenleri_kur();
     _hesapla();
 }
 
@@ -303,8 +448,10 @@ void FaturaForm::_ad_degisti() {
     if (_yukleniyor) return;
     const int n = tablo->rowCount();
     if (n > 0) {
+        const QTableWidgetItem* b = _bekleyen_satir(n - 1);
         auto* son = qobject_cast<QLineEdit*>(tablo->cellWidget(n - 1, K_AD));
-        if (son && !son->text().trimmed().isEmpty()) _satir_ekle();
+        if (b ? b->data(BEKLEYEN_KAYIT).isValid() : son && !son->text().trimmed().isEmpty())
+            _satir_ekle();
     }
     _hesapla();
 }
@@ -312,8 +459,11 @@ void FaturaForm::_ad_degisti() {
 void FaturaForm::_urun_secildi(QLineEdit* ad, const QString& metin) {
     const auto u = _urunler.constFind(metin);
     if (u == _urunler.constEnd()) return;
-    for (const Satir& s : _satirlar()) {
-        if (s.ad != ad) continue;
+    for (int r = 0; r < tablo->rowCount(); ++r) {
+        if (tablo->cellWidget(r, K_AD) != ad) continue;
+        const auto kurulu = _kurulu(r);
+        if (!kurulu) break;
+        const Satir& s = *kurulu;
         ad->setProperty("urun_id", _bos_degil(u->deger(QStringLiteral("id"))));
         ad->setProperty("kod", _bos_degil(u->deger(QStringLiteral("kod"))));
         QString b = u->metin(QStringLiteral("birim"));
@@ -335,9 +485,11 @@ void FaturaForm::_urun_secildi(QLineEdit* ad, const QString& metin) {
 
 bool FaturaForm::_girdiler_gecerli() {
     QList<ortak::Girdi> alanlar{tarih, vade, irsaliye_tarih, kur};
-    const QList<Satir> l = _satirlar();
-    for (int r = 0; r < l.size(); ++r) {
-        const Satir& s = l[r];
+    // A row not built yet holds the figures the program wrote: readable.
+    for (int r = 0; r < tablo->rowCount(); ++r) {
+        const auto k = _kurulu(r);
+        if (!k) continue;
+        const Satir& s = *k;
         if (s.ad->text().trimmed().isEmpty()) continue;
         const QString n = QString::number(r + 1) + QStringLiteral(". kalem, ");
         alanlar << ortak::Girdi(s.miktar, n + QStringLiteral("Miktar"))
@@ -347,9 +499,39 @@ bool FaturaForm::_girdiler_gecerli() {
     return ortak::girdiler_gecerli(this, alanlar);
 }
 
-Kayitlar FaturaForm::_satir_verisi() const { return _satir_verisi(_satirlar()); }
+Kayitlar FaturaForm::_satir_verisi() const {
+    Kayitlar l;
+    for (int r = 0; r < tablo->rowCount(); ++r) {
+        if (const QTableWidgetItem* b = _bekleyen_satir(r)) {
+            const QVariant k = b->data(BEKLEYEN_KAYIT);
+            if (k.isValid()) l.append(k.value<Kayit>());
+        } else if (const auto s = _kurulu(r)) {
+            if (auto k = _satir_kaydi(*s)) l.append(std::move(*k));
+        }
+    }
+    return l;
+}
 
 Kayitlar FaturaForm::_satir_verisi(const QList<Satir>& satirlar) const {
+    Kayitlar l;
+    l.reserve(satirlar.size());
+    for (const Satir& s : satirlar)
+        if (auto k = _satir_kaydi(s)) l.append(std::move(*k));
+    return l;
+}
+
+std::optional<Kayit> FaturaForm::_satir_kaydi_son(const Satir& s) {
+    Okunan& o = _okunan[s.ad];
+    QStringList m{s.ad->text(), s.miktar->text(), s.birim->currentText(), s.fiyat->text(),
+                  s.isk->text()};
+    const int k = s.kdv->currentIndex();
+    if (!o.metinler.isEmpty() && o.surum == _ozellik_surumu && o.kdv == k && o.metinler == m)
+        return o.kayit;
+    o = Okunan{std::move(m), k, _ozellik_surumu, _satir_kaydi(s)};
+    return o.kayit;
+}
+
+std::optional<Kayit> FaturaForm::_satir_kaydi(const Satir& s) const {
     // One list of names for every line record (with and without a discount amount).
     static const auto adlar = std::make_shared<QStringList>(QStringList{
         QStringLiteral("ad"), QStringLiteral("urun_id"), QStringLiteral("kod"),
@@ -361,42 +543,37 @@ Kayitlar FaturaForm::_satir_verisi(const QList<Satir>& satirlar) const {
         l.insert(8, QStringLiteral("iskonto_tutar"));
         return std::make_shared<QStringList>(l);
     }();
-    Kayitlar l;
-    l.reserve(satirlar.size());
-    for (const Satir& s : satirlar) {
-        const QString ad = s.ad->text().trimmed();
-        if (ad.isEmpty()) continue;
-        QVariant bag = _ek(s.ad, "urun_id");
-        QVariant kod = _ek(s.ad, "kod");
-        const auto u = _urunler.constFind(ad);
-        if (u == _urunler.constEnd()) {
-            bag = {};
-        } else if (!_bos_degil(bag).isNull() &&
-                   bag.toLongLong() != u->deger(QStringLiteral("id")).toLongLong()) {
-            // The name now names another product: the link and its code follow it.
-            bag = u->deger(QStringLiteral("id"));
-            kod = _bos_degil(u->deger(QStringLiteral("kod")));
-        }
-        bag = _bos_degil(bag);
-        const Ondalik miktar = s.miktar->deger();
-        const QString birim = s.birim->currentText().trimmed();
-        QList<QVariant> d;
-        d.reserve(12);
-        d << ad << bag << (bag.isNull() ? QVariant() : _bos_degil(kod))
-          << _bos_degil(_ek(s.ad, "aciklama"))
-          << (miktar.sifir() ? QStringLiteral("1") : miktar.sabit())
-          << (birim.isEmpty() ? QStringLiteral("Adet") : birim)
-          << (s.fiyat->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.fiyat))
-          << (s.isk->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.isk));
-        const QVariant isk_tutar = _ek(s.isk, "tutar");
-        const bool tutarli = isk_tutar.isValid() &&
-                             s.isk->property("tutar_iz").toString() == _iz(s.miktar, s.fiyat, s.isk);
-        if (tutarli) d << isk_tutar;
-        d << s.kdv->currentData().toLongLong() << _bos_degil(_ek(s.ad, "tev_kod"))
-          << _bos_degil(_ek(s.ad, "tev_oran"));
-        l.append(Kayit(tutarli ? adlar_tutarli : adlar, std::move(d)));
+    const QString ad = s.ad->text().trimmed();
+    if (ad.isEmpty()) return std::nullopt;
+    QVariant bag = _ek(s.ad, "urun_id");
+    QVariant kod = _ek(s.ad, "kod");
+    const auto u = _urunler.constFind(ad);
+    if (u == _urunler.constEnd()) {
+        bag = {};
+    } else if (!_bos_degil(bag).isNull() &&
+               bag.toLongLong() != u->deger(QStringLiteral("id")).toLongLong()) {
+        // The name now names another product: the link and its code follow it.
+        bag = u->deger(QStringLiteral("id"));
+        kod = _bos_degil(u->deger(QStringLiteral("kod")));
     }
-    return l;
+    bag = _bos_degil(bag);
+    const Ondalik miktar = s.miktar->deger();
+    const QString birim = s.birim->currentText().trimmed();
+    QList<QVariant> d;
+    d.reserve(12);
+    d << ad << bag << (bag.isNull() ? QVariant() : _bos_degil(kod))
+      << _bos_degil(_ek(s.ad, "aciklama"))
+      << (miktar.sifir() ? QStringLiteral("1") : miktar.sabit())
+      << (birim.isEmpty() ? QStringLiteral("Adet") : birim)
+      << (s.fiyat->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.fiyat))
+      << (s.isk->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.isk));
+    const QVariant isk_tutar = _ek(s.isk, "tutar");
+    const bool tutarli = isk_tutar.isValid() &&
+                         s.isk->property("tutar_iz").toString() == _iz(s.miktar, s.fiyat, s.isk);
+    if (tutarli) d << isk_tutar;
+    d << s.kdv->currentData().toLongLong() << _bos_degil(_ek(s.ad, "tev_kod"))
+      << _bos_degil(_ek(s.ad, "tev_oran"));
+    return Kayit(tutarli ? adlar_tutarli : adlar, std::move(d));
 }
 
 // ---- Totals and warnings --------------------------------------------------------------
@@ -427,8 +604,27 @@ Kayit FaturaForm::_baslik_verisi() const {
 
 void FaturaForm::_hesapla() {
     if (_yukleniyor) return;
-    const QList<Satir> satirlar = _satirlar();
-    const Kayitlar veri = _satir_verisi(satirlar);
+    // The amount label of each row (none while not built) and whether it has a name.
+    struct Yer {
+        QLabel* tutar;
+        bool adli;
+    };
+    QList<Yer> yerler;
+    Kayitlar veri;
+    const int n = tablo->rowCount();
+    yerler.reserve(n);
+    veri.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        if (const QTableWidgetItem* b = _bekleyen_satir(r)) {
+            const QVariant k = b->data(BEKLEYEN_KAYIT);
+            if (k.isValid()) veri.append(k.value<Kayit>());
+            yerler.append({nullptr, k.isValid()});
+        } else if (const auto s = _kurulu(r)) {
+            const std::optional<Kayit> k = _satir_kaydi_son(*s);
+            if (k) veri.append(*k);
+            yerler.append({s->tutar, k.has_value()});
+        }
+    }
     const QString pb = para->currentText();
     const QString kur_metin = pb == u"TRY" ? QStringLiteral("1") : kur->deger().sabit();
 
@@ -444,15 +640,16 @@ void FaturaForm::_hesapla() {
     QList<Satir_> toplamlar;
     QString tl_metin, yazi;
     try {
-        h = F::hesapla(veri, kur_metin);
+        h = F::hesapla(veri, kur_metin, _hesap_bellegi);
         int imlec = 0;
-        tutarlar.reserve(satirlar.size());
-        for (const Satir& s : satirlar) {
-            if (s.ad->text().trimmed().isEmpty() || imlec >= h.satirlar.size()) {
+        tutarlar.reserve(yerler.size());
+        for (const Yer& y : yerler) {
+            if (!y.adli || imlec >= h.satirlar.size()) {
                 tutarlar << QString();
                 continue;
             }
-            tutarlar << ortak::para_tr(h.satirlar[imlec++].tam(QStringLiteral("tutar")), pb);
+            const qint64 t = h.satirlar[imlec++].tam("tutar");
+            tutarlar << (y.tutar ? ortak::para_tr(t, pb) : QString());
         }
         toplamlar.append(
             {QStringLiteral("Mal / hizmet toplamı"), ortak::para_tr(h.ara_toplam, pb), false});
@@ -472,7 +669,8 @@ void FaturaForm::_hesapla() {
         return;
     }
 
-    for (int r = 0; r < satirlar.size(); ++r) satirlar[r].tutar->setText(tutarlar[r]);
+    for (int r = 0; r < yerler.size(); ++r)
+        if (yerler[r].tutar) yerler[r].tutar->setText(tutarlar[r]);
 
     if (pb != u"TRY") toplamlar.append({QStringLiteral("TL karşılığı"), tl_metin, false});
     QStringList etiketler;
