@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include "arayuz/cariler/cariler.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -21,7 +23,10 @@ namespace {
 bool _bos(const QVariant& d) { return !d.isValid() || d.isNull() || d.toString().isEmpty(); }
 
 // A whole amount of a row key; none, empty or unreadable text is 0.
-qint64 _tam(const QVariant& d) { return _bos(d) ? 0 : d.toLongLong(); }
+qint64 _tam(const QVariant& d) {
+    if (deger::tamsayi_turu(d)) return d.toLongLong();
+    return _bos(d) ? 0 : d.toLongLong();
+}
 
 // The amount of a key, or no value when it is zero or missing.
 QVariant _sifirsiz(const Kayit& r, const QString& k) {
@@ -98,28 +103,155 @@ QList<ortak::Kolon> _hareket_kolonlari() {
     };
 }
 
-QString _kalem_metni(const Kayit& k, const QString& para) {
-    const QString sembol = para::SEMBOL.value(para, para);
-    QStringList ekler;
-    if (_tam(k.deger(QStringLiteral("iskonto"))) != 0)
-        ekler << QStringLiteral("isk. %") +
-                     para::miktar_bicim(para::dec(k.deger(QStringLiteral("iskonto_oran"))));
-    const qint64 kdv = _tam(k.deger(QStringLiteral("kdv_oran")));
-    if (kdv != 0) ekler << QStringLiteral("KDV %") + QString::number(kdv);
-    QString birim = k.metin(QStringLiteral("birim"));
-    if (birim.isEmpty()) birim = QStringLiteral("Adet");
+namespace {
 
-    QString s = QStringLiteral("   \u2022  ") + k.metin(QStringLiteral("ad"));
-    const QString aciklama = k.metin(QStringLiteral("aciklama"));
-    if (!aciklama.isEmpty()) s += QStringLiteral(" \u2014 ") + aciklama;
-    s += QStringLiteral(":  ") + para::miktar_bicim(para::dec(k.deger(QStringLiteral("miktar"))));
-    if (birim != u"Adet") s += u' ' + birim;
-    s += QStringLiteral(" \u00D7 ") + para::bicim(para::dec(k.deger(QStringLiteral("fiyat"))));
-    s += QStringLiteral(" = ") + para::bicim(para::tutar(_tam(k.deger(QStringLiteral("tutar")))));
-    s += u' ' + sembol;
-    if (!ekler.isEmpty()) s += QStringLiteral("  (") + ekler.join(QStringLiteral(", ")) + u')';
-    return s;
+using Metin = QVarLengthArray<char16_t, 160>;
+
+void _ekle(Metin& s, QStringView t) {
+    s.append(reinterpret_cast<const char16_t*>(t.data()), t.size());
 }
+
+// Appends the whole digits `t` grouped by dots in threes.
+void _gruplu(Metin& s, QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (i > 0 && (t.size() - i) % 3 == 0) s.append(u'.');
+        s.append(t[i].unicode());
+    }
+}
+
+// A quantity or price as the file keeps it, plain ("12", "2.5"): its whole and fraction
+// digits. Any other form (signs, leading zeros, commas, exponents) is not plain.
+bool _duz(const QVariant& d, QStringView& tam, QStringView& kesir) {
+    if (d.typeId() != QMetaType::QString) return false;
+    const QString* t = static_cast<const QString*>(d.constData());
+    const qsizetype nokta = t->indexOf(u'.');
+    tam = QStringView(*t).left(nokta < 0 ? t->size() : nokta);
+    kesir = nokta < 0 ? QStringView() : QStringView(*t).mid(nokta + 1);
+    if (tam.isEmpty() || tam.size() > 15 || (tam.size() > 1 && tam[0] == u'0')) return false;
+    if (nokta >= 0 && (kesir.isEmpty() || kesir.size() > 18)) return false;
+    for (QStringView p : {tam, kesir})
+        for (QChar c : p)
+            if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// `para::miktar_bicim(para::dec(d))`, plain texts written at once.
+void _miktar(Metin& s, const QVariant& d) {
+    QStringView tam, kesir;
+    if (!_duz(d, tam, kesir)) {
+        _ekle(s, para::miktar_bicim(para::dec(d)));
+        return;
+    }
+    while (!kesir.isEmpty() && kesir.back() == u'0') kesir.chop(1);
+    _gruplu(s, tam);
+    if (!kesir.isEmpty()) {
+        s.append(u',');
+        _ekle(s, kesir);
+    }
+}
+
+// `para::bicim(para::dec(d))`, plain texts of at most two places written at once.
+void _fiyat(Metin& s, const QVariant& d) {
+    QStringView tam, kesir;
+    if (!_duz(d, tam, kesir) || kesir.size() > 2) {
+        _ekle(s, para::bicim(para::dec(d)));
+        return;
+    }
+    _gruplu(s, tam);
+    s.append(u',');
+    _ekle(s, kesir);
+    for (qsizetype i = kesir.size(); i < 2; ++i) s.append(u'0');
+}
+
+// Where the keys a line's text reads sit in its row; the lines of one query share their
+// names, so they are looked up once for them.
+struct KalemYeri {
+    QStringList adlar;
+    int ad = -1, aciklama = -1, miktar = -1, birim = -1, fiyat = -1, tutar = -1, iskonto = -1,
+        iskonto_oran = -1, kdv_oran = -1;
+
+    const KalemYeri& bul(const Kayit& k) {
+        const QStringList a = k.keys();
+        if (a == adlar && !a.isEmpty()) return *this;
+        adlar = a;
+        ad = int(a.indexOf(u"ad"));
+        aciklama = int(a.indexOf(u"aciklama"));
+        miktar = int(a.indexOf(u"miktar"));
+        birim = int(a.indexOf(u"birim"));
+        fiyat = int(a.indexOf(u"fiyat"));
+        tutar = int(a.indexOf(u"tutar"));
+        iskonto = int(a.indexOf(u"iskonto"));
+        iskonto_oran = int(a.indexOf(u"iskonto_oran"));
+        kdv_oran = int(a.indexOf(u"kdv_oran"));
+        return *this;
+    }
+};
+
+const QVariant& _al(const Kayit& k, int i) {
+    static const QVariant yok;
+    return i < 0 ? yok : k.at(i);
+}
+
+QStringView _metin(const QVariant& d, QString& tut) {
+    if (d.typeId() == QMetaType::QString) return *static_cast<const QString*>(d.constData());
+    tut = d.toString();
+    return tut;
+}
+
+}  // namespace
+
+QString _kalem_metni(const Kayit& k, const QString& para) {
+    thread_local KalemYeri yer_;
+    const KalemYeri& y = yer_.bul(k);
+    QString t_ad, t_aciklama, t_birim;  // texts of values that are not texts
+    Metin s;
+    _ekle(s, u"   \u2022  ");
+    _ekle(s, _metin(_al(k, y.ad), t_ad));
+    const QStringView aciklama = _metin(_al(k, y.aciklama), t_aciklama);
+    if (!aciklama.isEmpty()) {
+        _ekle(s, u" \u2014 ");
+        _ekle(s, aciklama);
+    }
+    _ekle(s, u":  ");
+    _miktar(s, _al(k, y.miktar));
+    const QStringView birim = _metin(_al(k, y.birim), t_birim);
+    if (!birim.isEmpty() && birim != u"Adet") {
+        s.append(u' ');
+        _ekle(s, birim);
+    }
+    _ekle(s, u" \u00D7 ");
+    _fiyat(s, _al(k, y.fiyat));
+    _ekle(s, u" = ");
+    _ekle(s, ortak::para_tr(_tam(_al(k, y.tutar)), QString(), false));
+    s.append(u' ');
+    _ekle(s, para::SEMBOL.value(para, para));
+    const bool iskonto = _tam(_al(k, y.iskonto)) != 0;
+    const qint64 kdv = _tam(_al(k, y.kdv_oran));
+    if (iskonto || kdv != 0) {
+        _ekle(s, u"  (");
+        if (iskonto) {
+            _ekle(s, u"isk. %");
+            _miktar(s, _al(k, y.iskonto_oran));
+        }
+        if (kdv != 0) {
+            if (iskonto) _ekle(s, u", ");
+            _ekle(s, u"KDV %");
+            _ekle(s, QString::number(kdv));
+        }
+        s.append(u')');
+    }
+    return QString(reinterpret_cast<const QChar*>(s.constData()), s.size());
+}
+
+namespace {
+
+// The keys of an invoice-line row under its invoice, shared by every such row.
+const auto KALEM_ADLARI = std::make_shared<QStringList>(
+    QStringList{QStringLiteral("_kalem"), QStringLiteral("_soluk"), QStringLiteral("tarih"),
+                QStringLiteral("belge_no"), QStringLiteral("vade"), QStringLiteral("aciklama"),
+                QStringLiteral("pb_bakiye"), QStringLiteral("fatura_id")});
+
+}  // namespace
 
 void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb, veri::Veri* v,
                     bool kalemler) {
@@ -127,33 +259,28 @@ void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb, v
         C::kalem_ekle(*v, satirlar);
         Kayitlar yeni;
         yeni.reserve(satirlar.size());
-        for (const Kayit& r : satirlar) {
-            yeni << r;
+        for (Kayit& r : satirlar) {
             const QVariant kl = r.deger(QStringLiteral("kalemler"));
-            if (!kl.isValid()) continue;
+            if (!kl.isValid()) {
+                yeni << std::move(r);
+                continue;
+            }
             const Kayit f = r.deger(QStringLiteral("fatura")).value<Kayit>();
             QString fpb = f.metin(QStringLiteral("para"));
             if (fpb.isEmpty()) fpb = QStringLiteral("TRY");
             const QVariant fid = r.deger(QStringLiteral("fatura_id"));
-            for (const Kayit& k : kl.value<Kayitlar>()) {
-                Kayit s;
-                s.ayarla(QStringLiteral("_kalem"), true);
-                s.ayarla(QStringLiteral("_soluk"), true);
-                s.ayarla(QStringLiteral("tarih"), QVariant());
-                s.ayarla(QStringLiteral("belge_no"), QString());
-                s.ayarla(QStringLiteral("vade"), QVariant());
-                s.ayarla(QStringLiteral("aciklama"), _kalem_metni(k, fpb));
-                s.ayarla(QStringLiteral("pb_bakiye"), QVariant());
-                s.ayarla(QStringLiteral("fatura_id"), fid);
-                yeni << s;
-            }
+            yeni << std::move(r);
+            for (const Kayit& k : kl.value<Kayitlar>())
+                yeni << Kayit(KALEM_ADLARI,
+                              QList<QVariant>{true, true, QVariant(), QString(), QVariant(),
+                                              _kalem_metni(k, fpb), QVariant(), fid});
         }
         satirlar = std::move(yeni);
     }
     tablo->yukle(satirlar, false);
     for (int k : TL_KOLONLARI) tablo->setColumnHidden(k, pb == u"TRY");
     bool vade = false;
-    for (const Kayit& r : satirlar) {
+    for (const Kayit& r : std::as_const(satirlar)) {
         const QVariant d = r.deger(QStringLiteral("vade"));
         if (!_bos(d) && d.toString() != r.deger(QStringLiteral("tarih")).toString()) {
             vade = true;

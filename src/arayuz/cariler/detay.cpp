@@ -43,6 +43,11 @@ QLabel* _duz(QLabel* l) {
     return l;
 }
 
+// Sets a style sheet only when it differs: every setting restyles and relays the widget.
+void _stil(QWidget* w, const QString& s) {
+    if (w->styleSheet() != s) w->setStyleSheet(s);
+}
+
 }  // namespace
 
 CariDetay::CariDetay(CarilerSayfasi* sayfa_)
@@ -352,8 +357,8 @@ void CariDetay::yenile() {
                                                    : std::pair{T::YESIL, T::YESIL_ACIK};
     tur->setText(rozet);
     tur->setObjectName(QStringLiteral("rozet"));
-    tur->setStyleSheet(QStringLiteral("color:") + QString::fromLatin1(yazi) +
-                       QStringLiteral(";background:") + QString::fromLatin1(zemin) + u';');
+    _stil(tur, QStringLiteral("color:") + QString::fromLatin1(yazi) +
+                   QStringLiteral(";background:") + QString::fromLatin1(zemin) + u';');
 
     QStringList parca;
     parca << c.metin(QStringLiteral("kod"));
@@ -378,11 +383,11 @@ void CariDetay::yenile() {
     const auto [pb, b] = C::bakiye_pb(v, *cid);
     const qint64 tl = C::bakiye(v, *cid);
     bakiye->setText(_bakiye_metin(qlonglong(b), pb));
-    bakiye->setStyleSheet(QStringLiteral("font-size:19pt;font-weight:700;color:") +
-                          QString::fromLatin1(b > 0   ? T::YESIL
-                                              : b < 0 ? T::KIRMIZI
-                                                      : T::YAZI) +
-                          u';');
+    _stil(bakiye, QStringLiteral("font-size:19pt;font-weight:700;color:") +
+                      QString::fromLatin1(b > 0   ? T::YESIL
+                                          : b < 0 ? T::KIRMIZI
+                                                  : T::YAZI) +
+                      u';');
     const Kayitlar acik_l = C::acik_kalemler(v, *cid, {}, true);
     qint64 geciken = 0;
     for (const Kayit& k : acik_l)
@@ -410,8 +415,8 @@ void CariDetay::yenile() {
     // Ledger.
     const QString db = donem->isChecked() ? bas->iso() : QString();
     const QString dt = donem->isChecked() ? bit->iso() : QString();
-    const C::Ekstre e = C::ekstre(v, *cid, db, dt);
-    Kayitlar satirlar = e.satirlar;
+    C::Ekstre e = C::ekstre(v, *cid, db, dt);
+    Kayitlar satirlar = std::move(e.satirlar);
     if (!db.isEmpty()) {
         Kayit d;
         d.ayarla(QStringLiteral("id"), QVariant());
@@ -429,7 +434,7 @@ void CariDetay::yenile() {
         d.ayarla(QStringLiteral("pb_bakiye"), qlonglong(e.pb_devir));
         satirlar.prepend(d);
     }
-    _hareket_yukle(hareket, satirlar, e.pb, &v, kalem->isChecked());
+    _hareket_yukle(hareket, std::move(satirlar), e.pb, &v, kalem->isChecked());
     hareket->scrollToBottom();
 
     acik->yukle(acik_l, false);
@@ -440,8 +445,10 @@ void CariDetay::yenile() {
     for (Kayit& r : od) r[QStringLiteral("_soluk")] = r.metin(QStringLiteral("durum")) == u"iptal";
     odemeler->yukle(od, false);
 
-    sek->setTabText(1, acik_l.isEmpty() ? QStringLiteral("Açık kalemler")
-                                        : QStringLiteral("Açık kalemler (%1)").arg(acik_l.size()));
+    const QString acik_baslik = acik_l.isEmpty()
+                                    ? QStringLiteral("Açık kalemler")
+                                    : QStringLiteral("Açık kalemler (%1)").arg(acik_l.size());
+    if (sek->tabText(1) != acik_baslik) sek->setTabText(1, acik_baslik);
 
     // Card.
     QStringList tel;

@@ -11,6 +11,8 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
+#include <array>
+#include <limits>
 
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tema/tema.h"
@@ -135,6 +137,13 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
             const QString pb = _yok(p) ? QString() : p.toString();
             if (!pb.isEmpty() && pb != u"TRY") ek = u' ' + para::SEMBOL.value(pb, pb);
             if (_bos(v)) return QStringLiteral("0,00") + ek;
+            if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                // Whole kuruş, the usual case: formatted at once.
+                const qint64 x = v.toLongLong();
+                if (x != std::numeric_limits<qint64>::min())
+                    return para_tr(x < 0 ? -x : x, QString(), false) + ek +
+                           (x > 0 ? QStringLiteral(" B") : QStringLiteral(" A"));
+            }
             const Ondalik t = para::tutar(v);
             if (t.sifir()) return QStringLiteral("0,00") + ek;
             return para::bicim(t.mutlak()) + ek +
@@ -151,20 +160,36 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
     return _metin(v);
 }
 
+QString TabloModel::metin(int satir, int kolon) const {
+    if (satir < 0 || satir >= satirlar_.size() || kolon < 0 || kolon >= kolonlar_.size()) return {};
+    const Kayit& r = satirlar_[satir];
+    const Kolon& k = kolonlar_[kolon];
+    try {
+        return gosterim(k, k.ham(r), r);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Tablo hücresi okunamadı:" << e.what();
+    } catch (...) {
+        qWarning("Tablo hücresi okunamadı");
+    }
+    return {};
+}
+
 QVariant TabloModel::data(const QModelIndex& i, int rol) const {
     if (!i.isValid() || i.row() >= satirlar_.size() || i.column() >= kolonlar_.size()) return {};
     const Kayit& r = satirlar_[i.row()];
     const Kolon& k = kolonlar_[i.column()];
-    // Callbacks of the page run inside painting: nothing may escape from here.
+    // Callbacks of the page run inside painting: nothing may escape from here. The raw
+    // value is worked out only for the roles that show it (a cell is asked for many).
     try {
-        const QVariant v = k.ham(r);
         switch (rol) {
             case Qt::DisplayRole:
-                return gosterim(k, v, r);
-            case Qt::UserRole:
+                return gosterim(k, k.ham(r), r);
+            case Qt::UserRole: {
+                const QVariant v = k.ham(r);
                 if (_ondalik(v)) return v.value<Ondalik>().metin().toDouble();
                 if (_yok(v)) return QString();
                 return v;
+            }
             case Qt::TextAlignmentRole:
                 return _hizalama(k);
             case Qt::ForegroundRole: {
@@ -175,14 +200,17 @@ QVariant TabloModel::data(const QModelIndex& i, int rol) const {
                         return QColor(c.toString());
                     }
                 }
-                if (k.tip == u"bakiye" && !_bos(v)) {
-                    int isaret = 0;
-                    try {
-                        isaret = para::tutar(v).isaret();
-                    } catch (const std::exception&) {
+                if (k.tip == u"bakiye") {
+                    const QVariant v = k.ham(r);
+                    if (!_bos(v)) {
+                        int isaret = 0;
+                        try {
+                            isaret = para::tutar(v).isaret();
+                        } catch (const std::exception&) {
+                        }
+                        if (isaret > 0) return QColor(T::YESIL);
+                        if (isaret < 0) return QColor(T::KIRMIZI);
                     }
-                    if (isaret > 0) return QColor(T::YESIL);
-                    if (isaret < 0) return QColor(T::KIRMIZI);
                 }
                 if (!_bos(r.deger(QStringLiteral("_soluk")))) return QColor(0x9A, 0xA1, 0xAA);
                 return {};
@@ -200,7 +228,8 @@ QVariant TabloModel::data(const QModelIndex& i, int rol) const {
                     return f;
                 }
                 return {};
-            case Qt::ToolTipRole:
+            case Qt::ToolTipRole: {
+                const QVariant v = k.ham(r);
                 if (k.tam) {
                     const QVariant t = k.tam(r);
                     if (!_bos(t) && (t != v || _metin(t).size() > 40)) return duz_ipucu(_metin(t));
@@ -209,6 +238,7 @@ QVariant TabloModel::data(const QModelIndex& i, int rol) const {
                 if (v.typeId() == QMetaType::QString && v.toString().size() > 40)
                     return duz_ipucu(v.toString());
                 return {};
+            }
             default:
                 return {};
         }
@@ -478,42 +508,62 @@ QList<int> olculen_satirlar(const Tablo* tablo) {
 void sabit_kolonlari_daralt(Tablo* tablo) {
     QHeaderView* h = tablo->horizontalHeader();
     QAbstractItemModel* m = tablo->model();
+    const TabloModel* kaynak = tablo->model_;
     const QList<int> satirlar = olculen_satirlar(tablo);
+    QList<int> kaynak_satir;
+    kaynak_satir.reserve(satirlar.size());
+    for (int r : satirlar) kaynak_satir << tablo->proxy->mapToSource(m->index(r, 0)).row();
     const QFontMetricsF fm(tablo->font());
     const qreal pay = fm.averageCharWidth();
+    // Widths of the characters met so far: Latin ones in a table, the rest by hash.
+    std::array<qreal, 0x180> latin;
+    latin.fill(-1);
     QHash<char16_t, qreal> harf;
     // A text's width as the sum of its characters': close enough to find the widest few.
     auto yaklasik = [&](const QString& t) {
         qreal g = 0;
         for (const QChar c : t) {
-            auto it = harf.constFind(c.unicode());
-            if (it == harf.cend()) it = harf.insert(c.unicode(), fm.horizontalAdvance(c));
+            const char16_t u = c.unicode();
+            if (u < latin.size()) {
+                qreal& w = latin[u];
+                if (w < 0) w = fm.horizontalAdvance(c);
+                g += w;
+                continue;
+            }
+            auto it = harf.constFind(u);
+            if (it == harf.cend()) it = harf.insert(u, fm.horizontalAdvance(c));
             g += *it;
         }
         return g;
     };
+    QStringList metinler(satirlar.size());
+    QList<qreal> genislikler(satirlar.size());
+    QList<int> sira;
     for (int i = 0; i < h->count(); ++i) {
         if (tablo->isColumnHidden(i) || h->sectionResizeMode(i) == QHeaderView::Stretch) continue;
         // The rows of a column differ in their text only: the delegate measures the few
-        // widest, as QTableView::sizeHintForColumn would measure them all.
-        QHash<QString, std::pair<qreal, int>> metinler;
+        // widest, as QTableView::sizeHintForColumn would measure them all. The texts are
+        // read from the table's own model, past the sorter.
         qreal en = -1;
-        for (int r : satirlar) {
-            const QString t = m->index(r, i).data(Qt::DisplayRole).toString();
-            if (metinler.contains(t)) continue;
-            const qreal g = yaklasik(t);
-            metinler.insert(t, {g, r});
-            en = std::max(en, g);
+        for (qsizetype j = 0; j < satirlar.size(); ++j) {
+            metinler[j] = kaynak->metin(kaynak_satir[j], i);
+            genislikler[j] = yaklasik(metinler[j]);
+            en = std::max(en, genislikler[j]);
         }
-        QList<std::pair<qreal, int>> adaylar;
-        for (const auto& a : std::as_const(metinler))
-            if (a.first >= en - pay) adaylar << a;
-        const qsizetype n = std::min<qsizetype>(adaylar.size(), 4);
-        std::partial_sort(adaylar.begin(), adaylar.begin() + n, adaylar.end(),
-                          [](const auto& x, const auto& y) { return x.first > y.first; });
+        sira.clear();
+        for (qsizetype j = 0; j < satirlar.size(); ++j)
+            if (genislikler[j] >= en - pay) sira << int(j);
+        // Widest first; among equals the first row, whose index is measured.
+        std::stable_sort(sira.begin(), sira.end(),
+                         [&](int x, int y) { return genislikler[x] > genislikler[y]; });
+        QStringList olculen;
         int icerik = 0;
-        for (qsizetype k = 0; k < n; ++k)
-            icerik = std::max(icerik, tablo->sizeHintForIndex(m->index(adaylar[k].second, i)).width());
+        for (int j : sira) {
+            if (olculen.size() == 4) break;
+            if (olculen.contains(metinler[j])) continue;
+            olculen << metinler[j];
+            icerik = std::max(icerik, tablo->sizeHintForIndex(m->index(satirlar[j], i)).width());
+        }
         if (tablo->showGrid()) ++icerik;
         tablo->setColumnWidth(i, std::max(icerik, h->sectionSizeHint(i)));
     }

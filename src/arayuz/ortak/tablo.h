@@ -80,6 +80,9 @@ class TabloModel : public QAbstractTableModel {
 
     // Display text of raw value `v` of column `k` in row `r`.
     static QString gosterim(const Kolon& k, const QVariant& v, const Kayit& r);
+    // Display text of a cell (what `data` gives for `Qt::DisplayRole`), empty when the
+    // page's function fails.
+    QString metin(int satir, int kolon) const;
 
   private:
     QList<Kolon> kolonlar_;

@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <charconv>
 
 #include "cekirdek/deger.h"
 #include "cekirdek/doviz.h"
@@ -245,8 +248,54 @@ bool _yok_ya_da_bos(const QVariant& v) {
     return v.typeId() == QMetaType::QString && v.toString().isEmpty();
 }
 
+namespace {
+
+// "1.234,56" of whole kuruş, as `para::bicim(para::tutar(k))` writes it, without the
+// decimal arithmetic (a table formats thousands of them), then `ek`.
+QString _kurus_metni(qint64 k, QStringView ek) {
+    const bool eksi = k < 0;
+    const quint64 m = eksi ? 0 - quint64(k) : quint64(k);
+    char r[24];
+    const int n = int(std::to_chars(r, r + sizeof r, m).ptr - r);
+    QVarLengthArray<char16_t, 48> s;
+    if (eksi) s.append(u'-');
+    const int tam = std::max(1, n - 2);    // digits before the comma
+    const int eksik = std::max(0, 3 - n);  // leading zeros to write
+    for (int j = 0; j < tam + 2; ++j) {
+        if (j == tam)
+            s.append(u',');
+        else if (j > 0 && j < tam && (tam - j) % 3 == 0)
+            s.append(u'.');
+        const int kaynak = j - eksik;
+        s.append(kaynak < 0 ? u'0' : char16_t(r[kaynak]));
+    }
+    s.append(reinterpret_cast<const char16_t*>(ek.data()), ek.size());
+    return QString(reinterpret_cast<const QChar*>(s.constData()), s.size());
+}
+
+}  // namespace
+
 QString para_tr(const QVariant& k, const QString& pb, bool sembol) {
     if (_yok_ya_da_bos(k)) return {};
+    switch (k.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::UShort: {
+            if (!sembol) return _kurus_metni(k.toLongLong(), {});
+            // The symbol of the last currency asked for, kept: a table asks for one.
+            thread_local QString son_pb, son_ek;
+            if (son_ek.isEmpty() || son_pb != pb) {
+                son_pb = pb;
+                son_ek = u' ' + para::SEMBOL.value(pb, pb);
+            }
+            return _kurus_metni(k.toLongLong(), son_ek);
+        }
+        default:
+            break;
+    }
     QString s = para::bicim(para::tutar(k));
     if (!sembol) return s;
     return s + u' ' + para::SEMBOL.value(pb, pb);
@@ -260,6 +309,11 @@ QString tarih_tr(const QVariant& t) {
     if (_yok_ya_da_bos(t)) return {};
     const QString metin = t.toString();
     const QStringView s = QStringView(metin).left(10);
+    // A valid ISO date (the usual case, in every table cell): its digits turned around.
+    if (s.size() == 10 && deger::iso_tarih_oku(s)) {
+        const QChar g[10] = {s[8], s[9], u'.', s[5], s[6], u'.', s[0], s[1], s[2], s[3]};
+        return QString(g, 10);
+    }
     // The compact form "YYYYMMDD" is read as "YYYY-MM-DD".
     const QString iso = s.size() == 8
                             ? QStringLiteral("%1-%2-%3").arg(s.left(4), s.mid(4, 2), s.mid(6, 2))
