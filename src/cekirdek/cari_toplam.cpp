@@ -192,12 +192,13 @@ void kur(veri::Veri& v) {
     QStringList adlar;
     for (const auto& t : TETIKLER) adlar << QString::fromUtf8(t[0]);
     for (int i = int(std::size(TABLOLAR)) - 1; i >= 0; --i) adlar << QString::fromUtf8(TABLOLAR[i][0]);
-    for (const QString& ad : adlar) {
-        const QString tur =
-            v.deger(QStringLiteral("SELECT type FROM sqlite_master WHERE name=?"), {ad}).toString();
-        if (tur == u"table" || tur == u"index" || tur == u"view" || tur == u"trigger")
-            v.q(QStringLiteral("DROP %1 IF EXISTS \"%2\"").arg(tur.toUpper(), ad));
-    }
+    for (const QString& ad : adlar)
+        for (const Kayit& r :
+             v.q(QStringLiteral("SELECT DISTINCT type FROM sqlite_master WHERE name=?"), {ad})) {
+            const QString tur = r.at(0).toString();
+            if (tur == u"table" || tur == u"index" || tur == u"view" || tur == u"trigger")
+                v.q(QStringLiteral("DROP %1 IF EXISTS \"%2\"").arg(tur.toUpper(), ad));
+        }
     for (const auto& t : TABLOLAR) v.q(QString::fromUtf8(t[1]));
     doldur(v);
     for (const auto& t : TETIKLER) v.q(QString::fromUtf8(t[1]));

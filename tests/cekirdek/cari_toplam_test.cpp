@@ -334,7 +334,8 @@ TEST_F(CariToplam, MissingStaleOrForeignTotalsAreBuiltAgain) {
         {"adı tutulmuş",
          {"DROP TRIGGER cari_toplam_ekle", "DROP TABLE cari_isaret",
           "CREATE VIEW cari_isaret AS SELECT 1", "CREATE TABLE baska (x)",
-          "CREATE INDEX ix_cari_isaret ON baska(x)"}},
+          "CREATE INDEX ix_cari_isaret ON baska(x)",
+          "CREATE TRIGGER cari_isaret AFTER INSERT ON baska BEGIN SELECT 1; END"}},
     };
     for (const auto& d : durumlar) {
         SCOPED_TRACE(d.ad);
