@@ -232,6 +232,15 @@ class Kuyruk {
     std::vector<Aday> yigin_;
 };
 
+// After "SELECT … FROM hareket ": an account's rows of one side (`borc` or `alacak`
+// above zero) through that side's index, from the latest in matching order back.
+const char* yan_sondan(bool borc_yani) {
+    return borc_yani ? "INDEXED BY ix_hareket_yas_borc WHERE cari_id=? AND borc>0 ORDER BY "
+                       "COALESCE(vade, tarih) DESC, tarih DESC, id DESC"
+                     : "INDEXED BY ix_hareket_yas_alacak WHERE cari_id=? AND alacak>0 ORDER BY "
+                       "COALESCE(vade, tarih) DESC, tarih DESC, id DESC";
+}
+
 // Lira totals of an account from the connection's totals.
 struct Toplam {
     qint64 borc = 0, alacak = 0, eksi_borc = 0, eksi_alacak = 0;
@@ -840,12 +849,7 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
             "SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
             "fatura_id FROM hareket ";
         const std::string sql =
-            std::string(SUTUNLAR) +
-            (!tl ? "WHERE cari_id=?"
-                 : alacagimiz ? "INDEXED BY ix_hareket_yas_borc WHERE cari_id=? AND borc>0 ORDER "
-                                "BY COALESCE(vade, tarih) DESC, tarih DESC, id DESC"
-                              : "INDEXED BY ix_hareket_yas_alacak WHERE cari_id=? AND alacak>0 "
-                                "ORDER BY COALESCE(vade, tarih) DESC, tarih DESC, id DESC");
+            std::string(SUTUNLAR) + (tl ? yan_sondan(alacagimiz) : "WHERE cari_id=?");
         Adimlar a(v, sql.c_str());
         a.bagla(1, cid);
         const QByteArray pb8 = p.toUtf8();
@@ -928,13 +932,9 @@ std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
 class SondanYasla {
   public:
     SondanYasla(Veri& v, bool alacak_yonu)
-        : a_(v, alacak_yonu
-                    ? "SELECT borc, COALESCE(vade, tarih), tarih FROM hareket INDEXED BY "
-                      "ix_hareket_yas_borc WHERE cari_id=? AND borc>0 ORDER BY COALESCE(vade, "
-                      "tarih) DESC, tarih DESC, id DESC"
-                    : "SELECT alacak, COALESCE(vade, tarih), tarih FROM hareket INDEXED BY "
-                      "ix_hareket_yas_alacak WHERE cari_id=? AND alacak>0 ORDER BY "
-                      "COALESCE(vade, tarih) DESC, tarih DESC, id DESC") {}
+        : a_(v, (std::string(alacak_yonu ? "SELECT borc" : "SELECT alacak") +
+                 ", COALESCE(vade, tarih), tarih FROM hareket " + yan_sondan(alacak_yonu))
+                    .c_str()) {}
 
     void yasla(Yaslanan& h, const QDate& ref) {
         if (h.acik <= 0) return;
