@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -176,8 +177,17 @@ class Kayit {
         const QStringList* ap = adlari();
         if (!ap) return -1;
         const QStringList& a = *ap;
-        for (int i = 0; i < a.size(); ++i)
-            if (a[i] == ad) return i;
+        const qsizetype n = ad.size();
+        const QChar* b = ad.constData();
+        // Names differ mostly in length or first letter: those are told apart inline.
+        for (int i = 0; i < a.size(); ++i) {
+            const QString& x = a[i];
+            if (x.size() != n) continue;
+            const QChar* d = x.constData();
+            if (d == b || n == 0 ||
+                (d[0] == b[0] && std::memcmp(d, b, std::size_t(n) * sizeof(QChar)) == 0))
+                return i;
+        }
         return -1;
     }
     // A name given as a literal, found without making a string of it.

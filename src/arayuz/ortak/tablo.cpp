@@ -14,6 +14,8 @@
 #include <array>
 #include <limits>
 
+#include "arayuz/ortak/hucre.h"
+#include "arayuz/ortak/ic.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/deger.h"
@@ -296,6 +298,7 @@ Tablo::Tablo(QList<Kolon> kolonlar, QWidget* ust, MenuFn menu) : QTableView(ust)
     proxy = new _Siralayici(this);
     proxy->setSourceModel(model_);
     setModel(proxy);
+    setItemDelegate(new HucreBoyaci(this));
 
     setSortingEnabled(true);
     setAlternatingRowColors(true);
@@ -506,9 +509,14 @@ QList<int> olculen_satirlar(const Tablo* tablo) {
 }  // namespace
 
 void sabit_kolonlari_daralt(Tablo* tablo) {
+    // As sizeHintForColumn does: a table not shown yet takes its style sheet first, so its
+    // cells are measured with their padding.
+    tablo->ensurePolished();
     QHeaderView* h = tablo->horizontalHeader();
     QAbstractItemModel* m = tablo->model();
     const TabloModel* kaynak = tablo->model_;
+    const QList<Kolon>& kolonlar = kaynak->kolonlar();
+    const Kayitlar& kayitlar = kaynak->satirlar();
     const QList<int> satirlar = olculen_satirlar(tablo);
     QList<int> kaynak_satir;
     kaynak_satir.reserve(satirlar.size());
@@ -520,7 +528,7 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
     latin.fill(-1);
     QHash<char16_t, qreal> harf;
     // A text's width as the sum of its characters': close enough to find the widest few.
-    auto yaklasik = [&](const QString& t) {
+    auto yaklasik = [&](QStringView t) {
         qreal g = 0;
         for (const QChar c : t) {
             const char16_t u = c.unicode();
@@ -536,7 +544,73 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
         }
         return g;
     };
-    QStringList metinler(satirlar.size());
+    // The same for a cell, its text written in place for the usual values (whole kuruş,
+    // ISO dates, texts) as the model would write it; other cells ask the model.
+    ic::Yazi yazi;
+    QString son_pb, son_ek;
+    bool ek_var = false;
+    auto ek = [&](const QString& pb) -> QStringView {
+        if (!ek_var || pb != son_pb) {
+            son_pb = pb;
+            son_ek = u' ' + para::SEMBOL.value(pb, pb);
+            ek_var = true;
+        }
+        return son_ek;
+    };
+    auto hucre = [&](int satir, int kolon) -> qreal {
+        const Kayit& r = kayitlar[satir];
+        const Kolon& k = kolonlar[kolon];
+        QVariant v;
+        try {
+            v = k.ham(r);
+        } catch (...) {
+            return yaklasik(kaynak->metin(satir, kolon));
+        }
+        if (_yok_ya_da_bos(v)) return 0;  // every type shows nothing
+        const int tur = v.typeId();
+        const bool bakiye = k.tip == u"bakiye";
+        if (bakiye || k.tip == u"para") {
+            bool tam = tur == QMetaType::LongLong || tur == QMetaType::Int;
+            if (!bakiye)
+                tam = tam || tur == QMetaType::Long || tur == QMetaType::Short ||
+                      tur == QMetaType::UInt || tur == QMetaType::UShort;
+            const qint64 x = tam ? v.toLongLong() : 0;
+            if (!tam || (bakiye && x == std::numeric_limits<qint64>::min()))
+                return yaklasik(kaynak->metin(satir, kolon));
+            const QVariant p = _para_birimi(k, r);
+            const QString pb = _yok(p) ? QString() : p.toString();
+            yazi.clear();
+            if (!bakiye) {
+                ic::kurus_yaz(yazi, x, ek(pb.isEmpty() ? QStringLiteral("TRY") : pb));
+            } else {
+                const QStringView e = !pb.isEmpty() && pb != u"TRY" ? ek(pb) : QStringView();
+                if (x == 0) {
+                    yazi.append(u"0,00", 4);
+                    yazi.append(reinterpret_cast<const char16_t*>(e.data()), e.size());
+                } else {
+                    ic::kurus_yaz(yazi, x < 0 ? -x : x, e);
+                    yazi.append(x > 0 ? u" B" : u" A", 2);
+                }
+            }
+            return yaklasik(QStringView(yazi.constData(), yazi.size()));
+        }
+        if (tur == QMetaType::QString) {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            if (k.tip == u"tarih") {
+                const QStringView s = QStringView(t).left(10);
+                if (s.size() == 10 && deger::iso_tarih_oku(s)) {
+                    const char16_t g[10] = {s[8].unicode(), s[9].unicode(), u'.',
+                                            s[5].unicode(), s[6].unicode(), u'.',
+                                            s[0].unicode(), s[1].unicode(), s[2].unicode(),
+                                            s[3].unicode()};
+                    return yaklasik(QStringView(g, 10));
+                }
+            } else if (k.tip != u"sayi") {
+                return yaklasik(t);
+            }
+        }
+        return yaklasik(kaynak->metin(satir, kolon));
+    };
     QList<qreal> genislikler(satirlar.size());
     QList<int> sira;
     for (int i = 0; i < h->count(); ++i) {
@@ -546,8 +620,7 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
         // read from the table's own model, past the sorter.
         qreal en = -1;
         for (qsizetype j = 0; j < satirlar.size(); ++j) {
-            metinler[j] = kaynak->metin(kaynak_satir[j], i);
-            genislikler[j] = yaklasik(metinler[j]);
+            genislikler[j] = hucre(kaynak_satir[j], i);
             en = std::max(en, genislikler[j]);
         }
         sira.clear();
@@ -560,8 +633,9 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
         int icerik = 0;
         for (int j : sira) {
             if (olculen.size() == 4) break;
-            if (olculen.contains(metinler[j])) continue;
-            olculen << metinler[j];
+            const QString t = kaynak->metin(kaynak_satir[j], i);
+            if (olculen.contains(t)) continue;
+            olculen << t;
             icerik = std::max(icerik, tablo->sizeHintForIndex(m->index(satirlar[j], i)).width());
         }
         if (tablo->showGrid()) ++icerik;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "arayuz/ortak/ic.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/para.h"
@@ -243,21 +244,11 @@ bool sor(QWidget* ust, const QString& metin, const Soru& soru) {
 
 // ---- Display texts and file names ---------------------------------------------------------
 
-bool _yok_ya_da_bos(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return true;
-    return v.typeId() == QMetaType::QString && v.toString().isEmpty();
-}
-
-namespace {
-
-// "1.234,56" of whole kuruş, as `para::bicim(para::tutar(k))` writes it, without the
-// decimal arithmetic (a table formats thousands of them), then `ek`.
-QString _kurus_metni(qint64 k, QStringView ek) {
+void ic::kurus_yaz(Yazi& s, qint64 k, QStringView ek) {
     const bool eksi = k < 0;
     const quint64 m = eksi ? 0 - quint64(k) : quint64(k);
     char r[24];
     const int n = int(std::to_chars(r, r + sizeof r, m).ptr - r);
-    QVarLengthArray<char16_t, 48> s;
     if (eksi) s.append(u'-');
     const int tam = std::max(1, n - 2);    // digits before the comma
     const int eksik = std::max(0, 3 - n);  // leading zeros to write
@@ -270,6 +261,20 @@ QString _kurus_metni(qint64 k, QStringView ek) {
         s.append(kaynak < 0 ? u'0' : char16_t(r[kaynak]));
     }
     s.append(reinterpret_cast<const char16_t*>(ek.data()), ek.size());
+}
+
+bool _yok_ya_da_bos(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    return v.typeId() == QMetaType::QString && v.toString().isEmpty();
+}
+
+namespace {
+
+// "1.234,56" of whole kuruş, as `para::bicim(para::tutar(k))` writes it, without the
+// decimal arithmetic (a table formats thousands of them), then `ek`.
+QString _kurus_metni(qint64 k, QStringView ek) {
+    ic::Yazi s;
+    ic::kurus_yaz(s, k, ek);
     return QString(reinterpret_cast<const QChar*>(s.constData()), s.size());
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// Helpers shared by the kit's own files only.
+#include <QStringView>
+#include <QVarLengthArray>
+
+namespace ortak::ic {
+
+using Yazi = QVarLengthArray<char16_t, 64>;
+
+// Appends "1.234,56" of whole kuruş `k` (as `para::bicim(para::tutar(k))` writes it), then `ek`.
+void kurus_yaz(Yazi& s, qint64 k, QStringView ek);
+
+}  // namespace ortak::ic
