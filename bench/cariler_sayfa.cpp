@@ -6,7 +6,8 @@
 //   liste: the page's reload (groups, list, totals line, cards, preview of the selected
 //          account with invoice lines), with the window shown and its events processed;
 //   detay: the detail view of the busiest account (ledger with invoice lines, open items,
-//          invoices, payments, card).
+//          invoices, payments, card); "oran" runs both in turns and gives the median
+//          ratio of the rounds.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTR_BENCH=ON -DTR_TESTS=OFF
 //   cmake --build build/bench --target bench_cariler_sayfa
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDate>
 #include <QRandomGenerator>
 #include <QStackedWidget>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/sayfa.h"
@@ -209,21 +212,49 @@ void BM_detay_sayfa(benchmark::State& st) {
 }
 
 // The core calls of one detail reload.
+void detay_cekirdegi(veri::Veri& v, qint64 c) {
+    benchmark::DoNotOptimize(cari::getir(v, c).size());
+    benchmark::DoNotOptimize(cari::bakiye_pb(v, c).second);
+    benchmark::DoNotOptimize(cari::bakiye(v, c));
+    benchmark::DoNotOptimize(cari::acik_kalemler(v, c, {}, true).size());
+    cari::Ekstre e = cari::ekstre(v, c);
+    benchmark::DoNotOptimize(cari::kalem_ekle(v, e.satirlar).size());
+    benchmark::DoNotOptimize(fatura::liste(v, {}, {}, {}, {}, {}, qlonglong(c)).size());
+    benchmark::DoNotOptimize(odeme::liste(v, {}, {}, {}, {}, c, {}, true).size());
+}
+
 void BM_detay_cekirdek(benchmark::State& st) {
     auto& o = ortam();
-    veri::Veri& v = *o.v;
-    const qint64 c = o.en_buyuk;
-    for (auto _ : st) {
-        benchmark::DoNotOptimize(cari::getir(v, c).size());
-        benchmark::DoNotOptimize(cari::bakiye_pb(v, c).second);
-        benchmark::DoNotOptimize(cari::bakiye(v, c));
-        benchmark::DoNotOptimize(cari::acik_kalemler(v, c, {}, true).size());
-        cari::Ekstre e = cari::ekstre(v, c);
-        benchmark::DoNotOptimize(cari::kalem_ekle(v, e.satirlar).size());
-        benchmark::DoNotOptimize(fatura::liste(v, {}, {}, {}, {}, {}, qlonglong(c)).size());
-        benchmark::DoNotOptimize(odeme::liste(v, {}, {}, {}, {}, c, {}, true).size());
-    }
+    for (auto _ : st) detay_cekirdegi(*o.v, o.en_buyuk);
 }
+
+// The two above one after the other in each round, so that a busy machine slows both
+// alike: the medians of each and of their ratio per round.
+void BM_detay_oran(benchmark::State& st) {
+    auto& o = ortam();
+    o.s->ac(o.en_buyuk);
+    std::vector<double> sayfa, cekirdek, oran;
+    for (auto _ : st) {
+        QElapsedTimer z;
+        z.start();
+        o.s->detay->goster(o.en_buyuk);
+        QApplication::processEvents();
+        sayfa.push_back(double(z.nsecsElapsed()) / 1e6);
+        z.restart();
+        detay_cekirdegi(*o.v, o.en_buyuk);
+        cekirdek.push_back(double(z.nsecsElapsed()) / 1e6);
+        oran.push_back(sayfa.back() / cekirdek.back());
+    }
+    auto orta = [](std::vector<double> x) {
+        std::nth_element(x.begin(), x.begin() + x.size() / 2, x.end());
+        return x[x.size() / 2];
+    };
+    st.counters["sayfa_ms"] = orta(sayfa);
+    st.counters["cekirdek_ms"] = orta(cekirdek);
+    st.counters["oran"] = orta(oran);
+    o.s->yigin->setCurrentIndex(0);
+}
+
 
 }  // namespace
 
@@ -231,3 +262,4 @@ BENCHMARK(BM_liste_sayfa)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_liste_cekirdek)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_detay_sayfa)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_detay_cekirdek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_detay_oran)->Unit(benchmark::kMillisecond)->MinTime(4.0);

@@ -68,6 +68,11 @@ class Kayit {
         int i = sira(ad);
         return i < 0 ? varsayilan : at(i);
     }
+    // The value of `ad` in place, or null when the key is missing.
+    const QVariant* bul(const QString& ad) const {
+        int i = sira(ad);
+        return i < 0 ? nullptr : &at(i);
+    }
     QVariant operator[](const QString& ad) const { return deger(ad); }
     QVariant operator[](const char* ad) const {
         int i = sira(ad);

@@ -7,11 +7,48 @@
 #include <QTextLine>
 #include <QTextOption>
 
+#include "arayuz/tema/tema.h"
+
 namespace ortak {
+
+size_t qHash(const HucreBoyaci::KutuAnahtari& a, size_t tohum) noexcept {
+    return qHashMulti(tohum, a.boyut.width(), a.boyut.height(), a.ozellik, a.durum, a.yon);
+}
+
+size_t qHash(const HucreBoyaci::BoyutAnahtari& a, size_t tohum) noexcept {
+    return qHashMulti(tohum, a.metin, a.font, a.ozellik, a.durum, a.yon, a.hiza);
+}
 
 size_t qHash(const HucreBoyaci::Anahtar& a, size_t tohum) noexcept {
     return qHashMulti(tohum, a.metin, a.font, a.kutu.width(), a.kutu.height(), a.hiza, a.yon,
                       a.kisaltma);
+}
+
+HucreBoyaci::HucreBoyaci(QObject* ust)
+    : QStyledItemDelegate(ust), cizgi_(QString::fromLatin1(tema::HUCRE_CIZGI)) {}
+
+QSize HucreBoyaci::sizeHint(const QStyleOptionViewItem& secenek, const QModelIndex& i) const {
+    const QVariant boyut = i.data(Qt::SizeHintRole);
+    if (boyut.isValid()) return qvariant_cast<QSize>(boyut);
+    QStyleOptionViewItem o = secenek;
+    initStyleOption(&o, i);
+    const QWidget* w = o.widget;
+    QStyle* st = w ? w->style() : QApplication::style();
+    // Under the theme's own sheet a plain one-line cell's size follows from its text, font
+    // and state alone.
+    const bool yalin = !(o.features & (QStyleOptionViewItem::HasDecoration |
+                                       QStyleOptionViewItem::HasCheckIndicator |
+                                       QStyleOptionViewItem::WrapText)) &&
+                       w && tema::uygulandi() && w->styleSheet().isEmpty();
+    if (!yalin) return st->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), w);
+    BoyutAnahtari a{o.text,           o.font, int(o.features), int(o.state), int(o.direction),
+                    int(o.decorationPosition)};
+    auto it = boyutlar_.constFind(a);
+    if (it == boyutlar_.cend()) {
+        if (boyutlar_.size() > 4096) boyutlar_.clear();
+        it = boyutlar_.insert(a, st->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), w));
+    }
+    return *it;
 }
 
 void HucreBoyaci::paint(QPainter* p, const QStyleOptionViewItem& secenek,
@@ -20,9 +57,34 @@ void HucreBoyaci::paint(QPainter* p, const QStyleOptionViewItem& secenek,
     initStyleOption(&o, i);
     const QWidget* w = o.widget;
     QStyle* st = w ? w->style() : QApplication::style();
+    QPalette::ColorGroup grup =
+        o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (grup == QPalette::Normal && !(o.state & QStyle::State_Active)) grup = QPalette::Inactive;
+    // A plain cell under the theme's own sheet: its background is its selection and the
+    // line under it, drawn here at once; any other cell's by the style.
+    const bool yalin = !(o.features & (QStyleOptionViewItem::HasDecoration |
+                                       QStyleOptionViewItem::HasCheckIndicator)) &&
+                       o.backgroundBrush.style() == Qt::NoBrush &&
+                       !(o.state & (QStyle::State_HasFocus | QStyle::State_MouseOver)) && w &&
+                       tema::uygulandi() && w->styleSheet().isEmpty();
+    auto zemin = [&] {  // with the text taken out of `o`
+        if (!yalin) {
+            st->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+            return;
+        }
+        const QRect& r = o.rect;
+        if (o.state & QStyle::State_Selected)
+            p->fillRect(QRect(r.left(), r.top(), r.width(), r.height() - 1),
+                        o.palette.brush(grup, QPalette::Highlight));
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), cizgi_);
+    };
+    if (o.text.isEmpty()) {
+        zemin();
+        return;
+    }
     // Wrapped, multi-line or edited texts, and layouts whose text box follows the text,
     // are left to the style as they are.
-    const bool duz = !o.text.isEmpty() && !(o.features & QStyleOptionViewItem::WrapText) &&
+    const bool duz = !(o.features & QStyleOptionViewItem::WrapText) &&
                      !(o.state & QStyle::State_Editing) && o.showDecorationSelected &&
                      (o.decorationPosition == QStyleOptionViewItem::Left ||
                       o.decorationPosition == QStyleOptionViewItem::Right) &&
@@ -34,9 +96,24 @@ void HucreBoyaci::paint(QPainter* p, const QStyleOptionViewItem& secenek,
 
     // The style's text box does not depend on the text here: it is the whole display area.
     const QString metin = std::exchange(o.text, QString());
-    const int kenar = st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-    const QRect kutu =
-        st->subElementRect(QStyle::SE_ItemViewItemText, &o, w).adjusted(kenar, 0, -kenar, 0);
+    // Nor, for a plain cell, on where the cell is: it is kept by the cell's size and state.
+    auto kutu_bul = [&] {
+        const int kenar = st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        return st->subElementRect(QStyle::SE_ItemViewItemText, &o, w)
+            .adjusted(kenar, 0, -kenar, 0);
+    };
+    QRect kutu;
+    if (yalin) {
+        const KutuAnahtari k{o.rect.size(), int(o.features), int(o.state), int(o.direction)};
+        auto it = kutular_.constFind(k);
+        if (it == kutular_.cend()) {
+            if (kutular_.size() > 256) kutular_.clear();
+            it = kutular_.insert(k, kutu_bul().translated(-o.rect.topLeft()));
+        }
+        kutu = it->translated(o.rect.topLeft());
+    } else {
+        kutu = kutu_bul();
+    }
 
     Anahtar a{metin,           o.font, kutu.size(), int(o.displayAlignment), int(o.direction),
               int(o.textElideMode)};
@@ -76,10 +153,7 @@ void HucreBoyaci::paint(QPainter* p, const QStyleOptionViewItem& secenek,
 
     // Background, check, icon and focus as the style draws them; then the text with the
     // pen the style would take.
-    st->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
-    QPalette::ColorGroup grup =
-        o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (grup == QPalette::Normal && !(o.state & QStyle::State_Active)) grup = QPalette::Inactive;
+    zemin();
     p->save();
     p->setClipRect(o.rect, Qt::IntersectClip);
     p->setPen(o.palette.color(grup, o.state & QStyle::State_Selected ? QPalette::HighlightedText

@@ -557,28 +557,37 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
         }
         return son_ek;
     };
-    auto hucre = [&](int satir, int kolon) -> qreal {
+    enum class Tur { Para, Bakiye, Tarih, Sayi, Metin };
+    const QVariant yok;
+    auto hucre = [&](int satir, int kolon, Tur tur) -> qreal {
         const Kayit& r = kayitlar[satir];
         const Kolon& k = kolonlar[kolon];
-        QVariant v;
-        try {
-            v = k.ham(r);
-        } catch (...) {
-            return yaklasik(kaynak->metin(satir, kolon));
+        QVariant hesap;
+        const QVariant* vp = &yok;
+        if (k.alan.fn) {
+            try {
+                hesap = k.alan.fn(r);
+            } catch (...) {
+                return yaklasik(kaynak->metin(satir, kolon));
+            }
+            vp = &hesap;
+        } else if (const QVariant* d = r.bul(k.alan.anahtar)) {
+            vp = d;
         }
+        const QVariant& v = *vp;
         if (_yok_ya_da_bos(v)) return 0;  // every type shows nothing
-        const int tur = v.typeId();
-        const bool bakiye = k.tip == u"bakiye";
-        if (bakiye || k.tip == u"para") {
-            bool tam = tur == QMetaType::LongLong || tur == QMetaType::Int;
+        const int vt = v.typeId();
+        if (tur == Tur::Para || tur == Tur::Bakiye) {
+            const bool bakiye = tur == Tur::Bakiye;
+            bool tam = vt == QMetaType::LongLong || vt == QMetaType::Int;
             if (!bakiye)
-                tam = tam || tur == QMetaType::Long || tur == QMetaType::Short ||
-                      tur == QMetaType::UInt || tur == QMetaType::UShort;
+                tam = tam || vt == QMetaType::Long || vt == QMetaType::Short ||
+                      vt == QMetaType::UInt || vt == QMetaType::UShort;
             const qint64 x = tam ? v.toLongLong() : 0;
             if (!tam || (bakiye && x == std::numeric_limits<qint64>::min()))
                 return yaklasik(kaynak->metin(satir, kolon));
-            const QVariant p = _para_birimi(k, r);
-            const QString pb = _yok(p) ? QString() : p.toString();
+            const QVariant* p = k.para_alani.isEmpty() ? nullptr : r.bul(k.para_alani);
+            const QString pb = !p || _yok(*p) ? QString() : p->toString();
             yazi.clear();
             if (!bakiye) {
                 ic::kurus_yaz(yazi, x, ek(pb.isEmpty() ? QStringLiteral("TRY") : pb));
@@ -594,9 +603,9 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
             }
             return yaklasik(QStringView(yazi.constData(), yazi.size()));
         }
-        if (tur == QMetaType::QString) {
+        if (vt == QMetaType::QString) {
             const QString& t = *static_cast<const QString*>(v.constData());
-            if (k.tip == u"tarih") {
+            if (tur == Tur::Tarih) {
                 const QStringView s = QStringView(t).left(10);
                 if (s.size() == 10 && deger::iso_tarih_oku(s)) {
                     const char16_t g[10] = {s[8].unicode(), s[9].unicode(), u'.',
@@ -605,7 +614,7 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
                                             s[3].unicode()};
                     return yaklasik(QStringView(g, 10));
                 }
-            } else if (k.tip != u"sayi") {
+            } else if (tur == Tur::Metin) {
                 return yaklasik(t);
             }
         }
@@ -618,9 +627,15 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
         // The rows of a column differ in their text only: the delegate measures the few
         // widest, as QTableView::sizeHintForColumn would measure them all. The texts are
         // read from the table's own model, past the sorter.
+        const QString& tip = kolonlar[i].tip;
+        const Tur tur = tip == u"para"     ? Tur::Para
+                        : tip == u"bakiye" ? Tur::Bakiye
+                        : tip == u"tarih"  ? Tur::Tarih
+                        : tip == u"sayi"   ? Tur::Sayi
+                                           : Tur::Metin;
         qreal en = -1;
         for (qsizetype j = 0; j < satirlar.size(); ++j) {
-            genislikler[j] = hucre(kaynak_satir[j], i);
+            genislikler[j] = hucre(kaynak_satir[j], i, tur);
             en = std::max(en, genislikler[j]);
         }
         sira.clear();

@@ -265,7 +265,8 @@ void ic::kurus_yaz(Yazi& s, qint64 k, QStringView ek) {
 
 bool _yok_ya_da_bos(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return true;
-    return v.typeId() == QMetaType::QString && v.toString().isEmpty();
+    return v.typeId() == QMetaType::QString &&
+           static_cast<const QString*>(v.constData())->isEmpty();
 }
 
 namespace {

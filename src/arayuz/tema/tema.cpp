@@ -78,7 +78,7 @@ QRadioButton::indicator { width: 16px; height: 16px; }
 
 /* Tables and splitters */
 QTableView, QTreeView, QListView, QTableWidget { background: white; border: 1px solid @CIZGI@; border-radius: 12px; gridline-color: transparent; alternate-background-color: #FAFBFE; selection-background-color: #E6EDFF; selection-color: @YAZI@; outline: none; }
-QTableView::item, QTableWidget::item { padding: 4px 8px; border-bottom: 1px solid #F1F3F8; }
+QTableView::item, QTableWidget::item { padding: 4px 8px; border-bottom: 1px solid @HUCRE_CIZGI@; }
 QHeaderView { background: transparent; }
 QHeaderView::section { background: #F7F9FC; color: #7A8499; font-weight: 600; font-size: 8.5pt; border: none; border-bottom: 1px solid @CIZGI@; padding: 8px 8px; }
 QHeaderView::section:first { border-top-left-radius: 12px; }
@@ -150,6 +150,7 @@ QString qss_olustur() {
         {"GECIS", GECIS},
         {"GECIS_KOYU", GECIS_KOYU},
         {"FONT_AILE", FONT_AILE},
+        {"HUCRE_CIZGI", HUCRE_CIZGI},
     };
     QString s = QString::fromUtf8(QSS_SABLON);
     for (const auto& [ad, deger] : degerler)
@@ -307,6 +308,13 @@ QString _ok_resmi(const QString& yon) {
     return yol;
 }
 
+namespace {
+QString& uygulanan_sayfa() {
+    static QString s;
+    return s;
+}
+}  // namespace
+
 void uygula(QApplication& app) {
     font_yedegi();
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -332,6 +340,13 @@ void uygula(QApplication& app) {
             "subcontrol-position: right center; width: 9px; height: 9px; right: 2px; }\n")
             .arg(asagi, yukari, onay, QLatin1String(VURGU2));
     app.setStyleSheet(QSS + resim_kurallari);
+    uygulanan_sayfa() = app.styleSheet();
+}
+
+bool uygulandi() {
+    // The application keeps the sheet it was given: the same text shares its data.
+    return qApp && !uygulanan_sayfa().isEmpty() &&
+           qApp->styleSheet().constData() == uygulanan_sayfa().constData();
 }
 
 }  // namespace tema

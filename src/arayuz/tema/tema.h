@@ -27,6 +27,7 @@ inline constexpr char YAN_SOLUK[] = "#8E9AC6";
 inline constexpr char YAZI[] = "#1E2433";
 inline constexpr char SOLUK[] = "#6B7488";
 inline constexpr char CIZGI[] = "#E3E8F0";
+inline constexpr char HUCRE_CIZGI[] = "#F1F3F8";  // line under each table cell
 inline constexpr char ZEMIN[] = "#FFFFFF";
 inline constexpr char SAYFA[] = "#EEF2F8";
 inline constexpr char YAN[] = "#F7F9FC";
@@ -87,6 +88,8 @@ QIcon avatar(const QString& metin = {}, int boyut = 26);
 
 // Fusion style, the application font and the style sheet with its image rules.
 void uygula(QApplication& app);
+// True while the application's style sheet is the one `uygula` set.
+bool uygulandi();
 
 // Drawn line icon `ad` in colour `renk`, `boyut` logical pixels (device pixel ratio 2).
 // An unknown name draws an outline circle.

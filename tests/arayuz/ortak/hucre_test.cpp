@@ -74,6 +74,19 @@ void ayni_ciz(Tablo& t, const char* durum) {
     ASSERT_EQ(ilk.size(), stil.size());
     EXPECT_TRUE(ilk == stil);
     EXPECT_TRUE(tekrar == stil);
+    // Sizes too, asked twice (the second from kept ones).
+    QStyleOptionViewItem o;
+    o.initFrom(&t);
+    o.widget = &t;
+    for (int r = 0; r < t.model()->rowCount(); ++r)
+        for (int c = 0; c < t.model()->columnCount(); ++c) {
+            const QModelIndex i = t.model()->index(r, c);
+            QStyleOptionViewItem oi = o;
+            if (t.selectionModel()->isSelected(i)) oi.state |= QStyle::State_Selected;
+            const QSize beklenen = duz.sizeHint(oi, i);
+            EXPECT_EQ(eski->sizeHint(oi, i), beklenen) << r << "," << c;
+            EXPECT_EQ(eski->sizeHint(oi, i), beklenen) << r << "," << c;
+        }
 }
 
 // A shown window holding the table, filled.
@@ -81,6 +94,7 @@ class HucreBoyaci_ : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { yardim::uygulama(); }
     void SetUp() override {
+        ASSERT_TRUE(tema::uygulandi());  // plain cells are drawn by the painter itself
         pencere.resize(760, 520);
         t.setGeometry(10, 10, 740, 500);
         t.yukle(satirlar());
