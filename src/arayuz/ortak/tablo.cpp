@@ -549,10 +549,10 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
     ic::Yazi yazi;
     QString son_pb, son_ek;
     bool ek_var = false;
-    auto ek = [&](const QString& pb) -> QStringView {
+    auto ek = [&](QStringView pb) -> QStringView {
         if (!ek_var || pb != son_pb) {
-            son_pb = pb;
-            son_ek = u' ' + para::SEMBOL.value(pb, pb);
+            son_pb = pb.toString();
+            son_ek = u' ' + para::SEMBOL.value(son_pb, son_pb);
             ek_var = true;
         }
         return son_ek;
@@ -587,10 +587,14 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
             if (!tam || (bakiye && x == std::numeric_limits<qint64>::min()))
                 return yaklasik(kaynak->metin(satir, kolon));
             const QVariant* p = k.para_alani.isEmpty() ? nullptr : r.bul(k.para_alani);
-            const QString pb = !p || _yok(*p) ? QString() : p->toString();
+            QString tut;
+            const QStringView pb = !p || _yok(*p)                   ? QStringView()
+                                   : p->typeId() == QMetaType::QString
+                                       ? QStringView(*static_cast<const QString*>(p->constData()))
+                                       : QStringView(tut = p->toString());
             yazi.clear();
             if (!bakiye) {
-                ic::kurus_yaz(yazi, x, ek(pb.isEmpty() ? QStringLiteral("TRY") : pb));
+                ic::kurus_yaz(yazi, x, ek(pb.isEmpty() ? QStringView(u"TRY") : pb));
             } else {
                 const QStringView e = !pb.isEmpty() && pb != u"TRY" ? ek(pb) : QStringView();
                 if (x == 0) {
