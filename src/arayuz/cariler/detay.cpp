@@ -435,7 +435,7 @@ void CariDetay::yenile() {
         satirlar.prepend(d);
     }
     _hareket_yukle(hareket, std::move(satirlar), e.pb, &v, kalem->isChecked());
-    hareket->scrollToBottom();
+    hareket->sona_kaydir();
 
     acik->yukle(acik_l, false);
     const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);

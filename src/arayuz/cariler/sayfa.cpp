@@ -556,7 +556,7 @@ void CarilerSayfasi::_alt_yenile() {
         QStringLiteral(";background:") + zemin +
         QStringLiteral(";border-radius:10px;padding:3px 10px;margin-left:8px;"));
     _hareket_yukle(alt_hareket, e.satirlar, e.pb, &v, alt_kalem->isChecked());
-    alt_hareket->scrollToBottom();
+    alt_hareket->sona_kaydir();
 }
 
 void CarilerSayfasi::_kalem_degisti(bool acik) {

@@ -214,7 +214,7 @@ void KasaBankaSayfasi::hareket_yenile() {
         }
     }
     hareketler->yukle(satirlar, false);
-    hareketler->scrollToBottom();
+    hareketler->sona_kaydir();
 }
 
 ortak::MenuOgeleri KasaBankaSayfasi::_hareket_menu(const Kayit& r) {

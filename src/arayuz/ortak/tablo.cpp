@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <limits>
 
@@ -383,6 +384,11 @@ void Tablo::yukle(const Kayitlar& satirlar, bool koru) {
             return;
         }
     }
+}
+
+void Tablo::sona_kaydir() {
+    scrollToBottom();
+    QTimer::singleShot(0, this, [this] { scrollToBottom(); });
 }
 
 QMenu* Tablo::_menu_kur(const Kayit& r) {

@@ -133,6 +133,9 @@ class Tablo : public QTableView {
     // Shows `satirlar` in place of the previous rows; with `koru` the record with the
     // same "id" as the selected one is selected again.
     void yukle(const Kayitlar& satirlar, bool koru = true);
+    // Scrolls to the last row, now and again once the view has its final height (a view
+    // about to be shown does not have it yet).
+    void sona_kaydir();
     // First selected row, else the current row, else none.
     std::optional<Kayit> secili() const;
     // Every selected row, in the selection model's order.
