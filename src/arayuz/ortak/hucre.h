@@ -60,7 +60,8 @@ class HucreBoyaci : public QStyledItemDelegate {
         QPointF konum;      // where the style puts the layout, from the box's corner
         bool sigar = true;  // false: the style shortens the text or moves it off the box
     };
-    mutable QCache<Anahtar, Dizgi> dizgiler_{1500};
+    // Enough for every cell on a large screen several times over, a few MB at most.
+    mutable QCache<Anahtar, Dizgi> dizgiler_{800};
     mutable QHash<KutuAnahtari, QRect> kutular_;
     mutable QHash<BoyutAnahtari, QSize> boyutlar_;
     const QColor cizgi_;
