@@ -189,7 +189,7 @@ class FaturaForm : public ortak::KayitPenceresi {
     static int _suren_getirmeler();
 
     QMap<QString, Kayit> _urunler;  // active products by name
-    int _bekleyen = 0;  // rows whose editors are not built yet
+    int _bekleyen = 0;  // rows whose editors are made when they come into view
     bool _yukleniyor = true;
     bool _vade_elle = false;
     bool _irsaliye_tarih_elle = false;  // a waybill date of its own, kept without a number

@@ -90,8 +90,8 @@ QWidget* FaturaForm::Satir::durak(int i) const {
 
 namespace {
 
-// A row whose editors are not built yet keeps its stored line and the record its editors
-// will give in an item under the name cell.
+// A row whose editors are made when it comes into view keeps, meanwhile, its stored line
+// and the record its editors will give in an item under the name cell.
 constexpr int BEKLEYEN = Qt::UserRole;
 constexpr int BEKLEYEN_KAYIT = Qt::UserRole + 1;
 
@@ -485,7 +485,7 @@ void FaturaForm::_urun_secildi(QLineEdit* ad, const QString& metin) {
 
 bool FaturaForm::_girdiler_gecerli() {
     QList<ortak::Girdi> alanlar{tarih, vade, irsaliye_tarih, kur};
-    // A row not built yet holds the figures the program wrote: readable.
+    // A row whose editors are not made yet holds the figures the program wrote: readable.
     for (int r = 0; r < tablo->rowCount(); ++r) {
         const auto k = _kurulu(r);
         if (!k) continue;
@@ -604,7 +604,8 @@ Kayit FaturaForm::_baslik_verisi() const {
 
 void FaturaForm::_hesapla() {
     if (_yukleniyor) return;
-    // The amount label of each row (none while not built) and whether it has a name.
+    // The amount label of each row (none before its editors are made) and whether it has
+    // a name.
     struct Yer {
         QLabel* tutar;
         bool adli;
