@@ -27,6 +27,15 @@ size_t qHash(const HucreBoyaci::Anahtar& a, size_t tohum) noexcept {
 HucreBoyaci::HucreBoyaci(QObject* ust)
     : QStyledItemDelegate(ust), cizgi_(QString::fromLatin1(tema::HUCRE_CIZGI)) {}
 
+namespace {
+
+// True while `w` is drawn under the theme's own style sheet alone.
+bool temanin(const QWidget* w) {
+    return w && tema::uygulandi() && w->styleSheet().isEmpty();
+}
+
+}  // namespace
+
 QSize HucreBoyaci::sizeHint(const QStyleOptionViewItem& secenek, const QModelIndex& i) const {
     const QVariant boyut = i.data(Qt::SizeHintRole);
     if (boyut.isValid()) return qvariant_cast<QSize>(boyut);
@@ -39,7 +48,7 @@ QSize HucreBoyaci::sizeHint(const QStyleOptionViewItem& secenek, const QModelInd
     const bool yalin = !(o.features & (QStyleOptionViewItem::HasDecoration |
                                        QStyleOptionViewItem::HasCheckIndicator |
                                        QStyleOptionViewItem::WrapText)) &&
-                       w && tema::uygulandi() && w->styleSheet().isEmpty();
+                       temanin(w);
     if (!yalin) return st->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), w);
     BoyutAnahtari a{o.text,           o.font, int(o.features), int(o.state), int(o.direction),
                     int(o.decorationPosition)};
@@ -65,8 +74,8 @@ void HucreBoyaci::paint(QPainter* p, const QStyleOptionViewItem& secenek,
     const bool yalin = !(o.features & (QStyleOptionViewItem::HasDecoration |
                                        QStyleOptionViewItem::HasCheckIndicator)) &&
                        o.backgroundBrush.style() == Qt::NoBrush &&
-                       !(o.state & (QStyle::State_HasFocus | QStyle::State_MouseOver)) && w &&
-                       tema::uygulandi() && w->styleSheet().isEmpty();
+                       !(o.state & (QStyle::State_HasFocus | QStyle::State_MouseOver)) &&
+                       temanin(w);
     auto zemin = [&] {  // with the text taken out of `o`
         if (!yalin) {
             st->drawControl(QStyle::CE_ItemViewItem, &o, p, w);

@@ -84,6 +84,18 @@ QVariant _para_birimi(const Kolon& k, const Kayit& r) {
     return k.para_alani.isEmpty() ? QVariant() : r.deger(k.para_alani);
 }
 
+// A "bakiye" cell of whole kuruş `x`: "0,00" for none, else the amount without its sign,
+// `ek` (the symbol of a foreign currency, or nothing) and "B" (owed to us) or "A".
+void bakiye_yaz(ic::Yazi& s, qint64 x, QStringView ek) {
+    if (x == 0) {
+        s.append(u"0,00", 4);
+        s.append(reinterpret_cast<const char16_t*>(ek.data()), ek.size());
+        return;
+    }
+    ic::kurus_yaz(s, x < 0 ? -x : x, ek);
+    s.append(x > 0 ? u" B" : u" A", 2);
+}
+
 }  // namespace
 
 // ---- Kolon ------------------------------------------------------------------------------
@@ -143,9 +155,11 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
             if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
                 // Whole kuruş, the usual case: formatted at once.
                 const qint64 x = v.toLongLong();
-                if (x != std::numeric_limits<qint64>::min())
-                    return para_tr(x < 0 ? -x : x, QString(), false) + ek +
-                           (x > 0 ? QStringLiteral(" B") : QStringLiteral(" A"));
+                if (x != std::numeric_limits<qint64>::min()) {
+                    ic::Yazi y;
+                    bakiye_yaz(y, x, ek);
+                    return QString(reinterpret_cast<const QChar*>(y.constData()), y.size());
+                }
             }
             const Ondalik t = para::tutar(v);
             if (t.sifir()) return QStringLiteral("0,00") + ek;
@@ -602,14 +616,7 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
             if (!bakiye) {
                 ic::kurus_yaz(yazi, x, ek(pb.isEmpty() ? QStringView(u"TRY") : pb));
             } else {
-                const QStringView e = !pb.isEmpty() && pb != u"TRY" ? ek(pb) : QStringView();
-                if (x == 0) {
-                    yazi.append(u"0,00", 4);
-                    yazi.append(reinterpret_cast<const char16_t*>(e.data()), e.size());
-                } else {
-                    ic::kurus_yaz(yazi, x < 0 ? -x : x, e);
-                    yazi.append(x > 0 ? u" B" : u" A", 2);
-                }
+                bakiye_yaz(yazi, x, !pb.isEmpty() && pb != u"TRY" ? ek(pb) : QStringView());
             }
             return yaklasik(QStringView(yazi.constData(), yazi.size()));
         }
