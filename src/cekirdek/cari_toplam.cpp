@@ -58,6 +58,23 @@ namespace {
     ".cari_id AND para=COALESCE(" R ".para,''); DELETE FROM cari_toplam WHERE cari_id=" R   \
     ".cari_id AND para=COALESCE(" R ".para,'') AND n<=0;"
 
+// A row replaced by INSERT OR REPLACE (another program's, say) is deleted without the
+// delete trigger: its share is taken out before the new row is counted. A plain INSERT
+// that meets the same id fails, and what this did goes with the statement.
+#define TR_YERINE                                                                            \
+    "INSERT INTO cari_toplam (cari_id, para, borc, alacak, eksi_borc, eksi_alacak, doviz, "  \
+    "n, son_tarih) SELECT o.cari_id, COALESCE(o.para,''), -COALESCE(o.borc,0), "             \
+    "-COALESCE(o.alacak,0), -MIN(COALESCE(o.borc,0),0), -MIN(COALESCE(o.alacak,0),0), "      \
+    "-(" TR_DOVIZ("o") "), -1, NULL FROM hareket o WHERE o.id=NEW.id ON CONFLICT (cari_id, "  \
+    "para) DO UPDATE SET borc=borc+excluded.borc, alacak=alacak+excluded.alacak, "           \
+    "eksi_borc=eksi_borc+excluded.eksi_borc, eksi_alacak=eksi_alacak+excluded.eksi_alacak, " \
+    "doviz=doviz+excluded.doviz, n=n+excluded.n, son_tarih=(SELECT MAX(h.tarih) FROM "       \
+    "hareket h WHERE h.cari_id=excluded.cari_id AND COALESCE(h.para,'')=excluded.para AND "  \
+    "h.id<>NEW.id); DELETE FROM cari_toplam WHERE n<=0 AND cari_id=(SELECT cari_id FROM "    \
+    "hareket WHERE id=NEW.id); INSERT INTO cari_isaret (cari_id, sira) SELECT cari_id, "     \
+    "(SELECT COALESCE(MAX(sira),0)+1 FROM cari_isaret) FROM hareket WHERE id=NEW.id ON "     \
+    "CONFLICT (cari_id) DO UPDATE SET sira=excluded.sira;"
+
 // The triggers as the engine keeps their text, so that ours are told from any other.
 const char* const TETIKLER[][2] = {
     {"cari_toplam_ekle",
@@ -70,6 +87,9 @@ const char* const TETIKLER[][2] = {
      "CREATE TRIGGER cari_toplam_degis AFTER UPDATE OF cari_id, tarih, vade, borc, alacak, para, "
      "doviz_tutar ON hareket BEGIN " TR_CIKAR("OLD") " " TR_EKLE("NEW") " " TR_ISARET(
          "OLD") " " TR_ISARET("NEW") " END"},
+    {"cari_toplam_yerine",
+     "CREATE TRIGGER cari_toplam_yerine BEFORE INSERT ON hareket WHEN EXISTS (SELECT 1 FROM "
+     "hareket WHERE id=NEW.id) BEGIN " TR_YERINE " END"},
 };
 
 const char* const TABLOLAR[][2] = {
@@ -97,6 +117,7 @@ const QString KIMLIK = QStringLiteral("cari_toplam_kimlik");
 #undef TR_EKLE
 #undef TR_CIKAR
 #undef TR_ISARET
+#undef TR_YERINE
 
 struct Grup {
     qint64 borc = 0, alacak = 0, eksi_borc = 0, eksi_alacak = 0, doviz = 0, n = 0;
@@ -239,9 +260,14 @@ qint64 toplamlar_hazir(veri::Veri& v) {
         const quint64 dosya = quint64(r->at(0).toString().toLongLong());
         return qint64(((dosya * 0x9E3779B97F4A7C15ull) ^ quint64(r->at(1).toLongLong())) >> 1);
     };
-    // Looked at once per connection; afterwards the triggers keep them current for
-    // every writer of the file.
-    if (const auto n = numara()) return *n;
+    // Looked at once per connection; afterwards the triggers keep them current for every
+    // writer of the file that has them. When another connection wrote (another program
+    // may have rebuilt the ledger without them), the cheap check runs again.
+    const qint64 surum = v.deger(QStringLiteral("PRAGMA data_version")).toLongLong();
+    const auto onceki = numara();
+    if (onceki && v.deger(QStringLiteral("SELECT surum FROM temp.cari_toplam_bakildi"))
+                          .toLongLong() == surum)
+        return *onceki;
     // Building is the program's own bookkeeping, no change that calls for a backup.
     const qint64 once = v.degisim_sayisi();
     struct Say {
@@ -249,23 +275,34 @@ qint64 toplamlar_hazir(veri::Veri& v) {
         qint64 once;
         ~Say() { v.yedek_kendi += v.degisim_sayisi() - once; }
     } say{v, once};
-    const auto isaretle = [&] {
-        v.q(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cari_toplam_bakildi (x INTEGER)"));
+    // A new number for totals built (or first looked at) here; totals found whole again
+    // keep theirs.
+    const auto isaretle = [&](bool yeni) {
+        if (!yeni) {
+            v.q(QStringLiteral("UPDATE temp.cari_toplam_bakildi SET surum=?"), {surum});
+            return;
+        }
+        v.q(QStringLiteral(
+            "CREATE TEMP TABLE IF NOT EXISTS cari_toplam_bakildi (x INTEGER, surum INTEGER)"));
         v.q(QStringLiteral("DELETE FROM temp.cari_toplam_bakildi"));
-        v.q(QStringLiteral("INSERT INTO temp.cari_toplam_bakildi (x) VALUES (?)"),
-            {qint64(QRandomGenerator::global()->generate64() >> 1)});
+        v.q(QStringLiteral("INSERT INTO temp.cari_toplam_bakildi (x, surum) VALUES (?, ?)"),
+            {qint64(QRandomGenerator::global()->generate64() >> 1), surum});
     };
     const bool disarida = sqlite3_get_autocommit(v.db()) != 0;
     if (disarida && yerinde(v)) {
-        isaretle();
+        isaretle(!onceki);
         return *numara();
     }
     // Outside a transaction the build is a write transaction of its own that looks
     // again first, so that another connection building at the same time is waited for.
     v.q(disarida ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT cari_toplam"));
     try {
-        if (!yerinde(v)) kur(v);
-        isaretle();
+        if (!yerinde(v)) {
+            kur(v);
+            isaretle(true);
+        } else {
+            isaretle(!onceki);
+        }
         v.q(disarida ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE cari_toplam"));
     } catch (...) {
         try {

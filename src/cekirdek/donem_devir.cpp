@@ -66,6 +66,28 @@ void gecici_sil(const QString& yol) {
     for (const char* ek : {"", "-wal", "-shm", "-journal"}) QFile::remove(yol + QLatin1String(ek));
 }
 
+// Whether `gecici` is a carry-over of `v` into `yeni_yil` that finished and was closed
+// (only its rename is missing): whole, ours, with the year's marks, nothing beside it.
+bool bitmis_devir(veri::Veri& v, const QString& gecici, int yeni_yil) {
+    if (!QFileInfo(gecici).isFile()) return false;
+    for (const char* ek : {"-wal", "-journal"})
+        if (QFileInfo(gecici + QLatin1String(ek)).size() > 0) return false;
+    if (!yedek::dogrula(gecici)) return false;
+    try {
+        veri::Baglanti b(gecici, veri::Baglanti::Kip::SaltOkuSabit);
+        const auto meta = [&](const char* k) {
+            return b.deger(QStringLiteral("SELECT deger FROM meta WHERE anahtar=?"),
+                           {QString::fromLatin1(k)})
+                .toString();
+        };
+        return meta("calisma_yili") == QString::number(yeni_yil) &&
+               meta("onceki_yil_dosya") == QFileInfo(v.yol).fileName() &&
+               !meta("devir_tarihi").isEmpty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 Ondalik cift_yuvarla(const Ondalik& d, int basamak) {
     using Tam = Ondalik::Tam;
     const std::int64_t hedef = -basamak;
@@ -105,7 +127,18 @@ void kalan_gecicileri_sil(veri::Veri& v) {
     } catch (const hata::DegerHatasi&) {
         return;  // no year, no carry-over of it
     }
-    if (y > 0 && y < 9999) gecici_sil(gecici_yolu(devir_yolu(v, y + 1)));
+    if (y <= 0 || y >= 9999) return;
+    const QString hedef = devir_yolu(v, y + 1);
+    const QString gecici = gecici_yolu(hedef);
+    // A finished year file whose rename did not reach the disk is put in its place, not lost.
+    if (!QFileInfo::exists(hedef) && bitmis_devir(v, gecici, y + 1)) {
+        try {
+            yedek::yerine_koy(gecici, hedef);
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+    gecici_sil(gecici);
 }
 
 QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil) {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "cekirdek/disk.h"
 #include "cekirdek/hata.h"
 
 namespace pdf {
@@ -961,6 +962,12 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
     QSaveFile f(yol);
     if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size() || !f.commit())
         throw DosyaYazilamadi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
+    // The saved file syncs itself, not the folder entry that its rename made.
+    try {
+        disk::olusturuldu(yol);
+    } catch (const hata::Hata& e) {
+        throw DosyaYazilamadi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, e.mesaj()));
+    }
     return sayfa;
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,7 @@
 #endif
 
 #include "cekirdek/deger.h"
+#include "cekirdek/disk.h"
 #include "cekirdek/yollar.h"
 
 namespace veri {
@@ -573,9 +575,29 @@ Veri::Veri(const QString& yol_) {
     // database is refused before anything is written to it or beside it (not even its
     // journal mode or side files). A database without tables becomes a new data file.
     const QFileInfo fi(yol);
-    if (fi.exists()) {
+    const bool yeni = !fi.exists();
+    if (!yeni) {
         if (fi.isFile() && fi.size() == 0) throw hata::DegerHatasi(BOS_DOSYA);
-        Baglanti bak(yol, Baglanti::Kip::SaltOkuSabit);
+        // A journal left by an interrupted write cannot be rolled back read-only: the file
+        // is looked at as a copy of the two rolled back, and only one of ours is then
+        // opened in place, where the engine rolls it back the same way.
+        std::optional<QTemporaryDir> kopya_klasoru;
+        QString bakilan = yol;
+        const QString gunluk = yol + QStringLiteral("-journal");
+        if (QFileInfo(gunluk).isFile() && QFileInfo(gunluk).size() > 0) {
+            kopya_klasoru.emplace();
+            bakilan = kopya_klasoru->filePath(QStringLiteral("bak") + UZANTI);
+            const auto yazilabilir = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            if (!kopya_klasoru->isValid() || !QFile::copy(yol, bakilan) ||
+                !QFile::copy(gunluk, bakilan + QStringLiteral("-journal")) ||
+                !QFile::setPermissions(bakilan, yazilabilir) ||
+                !QFile::setPermissions(bakilan + QStringLiteral("-journal"), yazilabilir))
+                throw hata::MotorHatasi(
+                    SQLITE_CANTOPEN,
+                    QStringLiteral("Veri dosyası açılamadı: yarım kalmış yazmanın günlüğü "
+                                   "denetim için kopyalanamadı."));
+        }
+        Baglanti bak(bakilan, kopya_klasoru ? Baglanti::Kip::VarOlan : Baglanti::Kip::SaltOkuSabit);
         const bool bos = bak.deger("SELECT COUNT(*) FROM sqlite_master").toLongLong() == 0;
         // A newer version of ours may hold other tables: its own message comes first.
         const bool meta_var =
@@ -600,6 +622,8 @@ Veri::Veri(const QString& yol_) {
         b_.q("PRAGMA cache_size = -16384");  // 16 MiB: a year's ledger fits in memory
         _kur();
         gocler();
+        // A new company's file is there for good once its folder entry is.
+        if (yeni) disk::olusturuldu(yol);
     } catch (...) {
         b_.kapat();
         if (!wal_vardi && !shm_vardi && QFileInfo(wal).size() == 0) {

@@ -1,5 +1,7 @@
 #include "cekirdek/xlsx.h"
 
+#include "cekirdek/disk.h"
+
 #include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
@@ -88,7 +90,7 @@ QString _sistem_nedeni(int e) {
                      _izin_hatasi(e));
 }
 
-int _hata_kodu(const std::error_code& ec) {
+[[maybe_unused]] int _hata_kodu(const std::error_code& ec) {
     return ec.category() == std::generic_category() || ec.category() == std::system_category()
                ? ec.value()
                : EIO;
@@ -304,20 +306,14 @@ void Yazici::kaydet() {
             QStringLiteral("Excel dosyası yazılamadı: ") + QDir::toNativeSeparators(ic_->yol) +
             QStringLiteral(" (yazılan dosya eksik çıktı; diskte yer kalmamış olabilir)."));
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(gecici.toStdU16String()),
-                            std::filesystem::path(ic_->yol.toStdU16String()), ec);
-    if (ec) {
-        QFile::remove(gecici);
-        _yazma_hatasi(ic_->yol, _hata_kodu(ec));
-    }
-#ifdef Q_OS_UNIX
-    fd = ::open(ic_->klasor_ad.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    int kod = 0;
+    if (!disk::yerine_koy(gecici, ic_->yol, &kod)) {
+        if (QFileInfo::exists(gecici)) QFile::remove(gecici);
+#ifdef Q_OS_WIN
+        kod = _hata_kodu(std::error_code(kod, std::system_category()));
 #endif
+        _yazma_hatasi(ic_->yol, kod ? kod : EIO);
+    }
 }
 
 void* SayfaYazici::bicim(const Bicim& b) {

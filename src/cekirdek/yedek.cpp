@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTime>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -25,6 +27,7 @@
 #include <cerrno>
 
 #include "cekirdek/deger.h"
+#include "cekirdek/disk.h"
 #include "cekirdek/excel_yedek.h"
 
 namespace yedek {
@@ -83,14 +86,6 @@ constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
 #else
     Qt::CaseSensitive;
 #endif
-
-std::filesystem::path fs_yol(const QString& s) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(s.toStdWString());
-#else
-    return std::filesystem::path(s.toStdString());
-#endif
-}
 
 [[noreturn]] void dosya_hatasi(const QString& ne, const QString& yol, const QString& neden) {
     throw hata::Hata(QStringLiteral("%1: %2 (%3)").arg(ne, QDir::toNativeSeparators(yol), neden));
@@ -181,11 +176,7 @@ bool yedek_adi_mi(const QString& ad, const QString& ad_taban, bool son_dahil) {
     return true;
 }
 
-void yerine_koy(const QString& kaynak, const QString& hedef) {
-    std::error_code ec;
-    std::filesystem::rename(fs_yol(kaynak), fs_yol(hedef), ec);
-    if (ec) dosya_hatasi(QStringLiteral("Dosya yerine konamadı"), hedef, QString::fromStdString(ec.message()));
-}
+void yerine_koy(const QString& kaynak, const QString& hedef) { disk::yerine_koy(kaynak, hedef); }
 
 void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
     const QString gecici = hedef + QStringLiteral(".yaziliyor");
@@ -349,18 +340,33 @@ QStringList al_(veri::Veri& v, const QString& etiket, bool son, std::optional<bo
     DosyaKilidi tek(dosya_kilidi(veri::yol_kimligi(v.yol)));
     bool excel_yaz = excel.has_value() ? *excel : excel_acik(v);
     if (!excel_yaz) excel_hata_yaz({});
-    const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    QString ad = taban(v);
-    if (son)
-        ad += QStringLiteral("_SON");
-    else {
-        ad += QLatin1Char('_') + damga;
-        if (!etiket.isEmpty()) ad += QLatin1Char('_') + etiket;
+    const QStringList klasorler = hedefler(v);
+    QString ad;
+    const auto adlandir = [&] {
+        const QString damga =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        ad = taban(v);
+        if (son)
+            ad += QStringLiteral("_SON");
+        else {
+            ad += QLatin1Char('_') + damga;
+            if (!etiket.isEmpty()) ad += QLatin1Char('_') + etiket;
+        }
+    };
+    adlandir();
+    // A dated copy never replaces another: a second one within the same second takes the next.
+    const auto alinmis = [&] {
+        for (const QString& k : klasorler)
+            if (QFileInfo::exists(QDir(k).filePath(ad + veri::UZANTI))) return true;
+        return false;
+    };
+    while (!son && alinmis()) {
+        QThread::msleep(ulong(1001 - QTime::currentTime().msec()));
+        adlandir();
     }
     QStringList sonuc;
     QString ilk;
     bool ilk_excel_tamam = false;
-    const QStringList klasorler = hedefler(v);
     for (int i = 0; i < klasorler.size(); ++i) {
         const QString k = klasorler[i];
         const QString hedef = QDir(k).filePath(ad + veri::UZANTI);
@@ -531,15 +537,35 @@ namespace {
 
 const QString GECERSIZ = QStringLiteral("Seçilen dosya geçerli bir Tarvelo Rizu yedeği değil.");
 
-// Side files of a data file; a stale write-ahead log replayed into a restored
-// file would corrupt it, so one that cannot be removed stops the restore.
+// Side files of a data file, every one the engine may read with it.
+constexpr const char* YAN_DOSYALAR[] = {"-journal", "-wal", "-shm"};
+
+// Side files of a data file; a stale log or journal replayed into a restored
+// file would corrupt it, so one that cannot be removed stops the restore. Their
+// removal is on the disk before anything is put in the file's place.
 void yan_dosyalari_sil(const QString& yol) {
-    for (const char* ek : {"-wal", "-shm"}) {
+    for (const char* ek : YAN_DOSYALAR) {
         const QString p = yol + QString::fromLatin1(ek);
         if (QFileInfo::exists(p) && !QFile::remove(p))
             throw hata::DegerHatasi(
                 QStringLiteral("Yedek geri yüklenemedi: %1 dosyası silinemedi.").arg(QFileInfo(p).fileName()));
     }
+    disk::klasoru_esitle(QFileInfo(yol).absolutePath());
+}
+
+// A backup's copy made ready to be renamed into the data file's place: switched to the
+// write-ahead log there, so that its first opening in place writes no rollback journal
+// beside the data file, and the switch's own journal is gone from the disk too.
+void yerine_hazirla(const QString& yol) {
+    try {
+        veri::Baglanti b(yol, veri::Baglanti::Kip::VarOlan);
+        b.q("PRAGMA journal_mode=WAL");
+    } catch (const hata::MotorHatasi& e) {
+        const QString m = veri::disk_mesaji(e.kod(), veri::Is::Kopya);
+        if (m.isEmpty()) throw;
+        throw hata::MotorHatasi(e.kod(), m);
+    }
+    disk::klasoru_esitle(QFileInfo(yol).absolutePath());
 }
 
 // The text of a caught error.
@@ -564,8 +590,10 @@ std::function<void()>& _geri_koyma_kancasi() {
 
 void geri_gecicilerini_sil(const QString& veri_yolu) {
     const QString yol = veri::mutlak_yol(veri_yolu);
+    // Copies of a backup that is still in its folder, with whatever the engine left beside them.
     for (const char* ad : {".geri.yaziliyor", ".kurtar.yaziliyor"})
-        for (const char* ek : {"", ".yaziliyor"}) sil(yol + QLatin1String(ad) + QLatin1String(ek));
+        for (const char* ek : {"", ".yaziliyor", "-journal", "-wal", "-shm"})
+            sil(yol + QLatin1String(ad) + QLatin1String(ek));
 }
 
 void geri_yukle(VeriP& v, const QString& yedek_yolu) {
@@ -579,6 +607,7 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     guvenli_kopyala(yedek_yolu, gecici);
     QStringList emniyet;
     try {
+        yerine_hazirla(gecici);
         emniyet = al(*v, QStringLiteral("geri_yukleme_oncesi"));
     } catch (...) {
         sil(gecici);
@@ -608,7 +637,9 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
         try {
             if (_geri_koyma_kancasi()) _geri_koyma_kancasi()();
             yan_dosyalari_sil(yol);
-            guvenli_kopyala(emniyet.first(), yol);
+            guvenli_kopyala(emniyet.first(), gecici);
+            yerine_hazirla(gecici);
+            yerine_koy(gecici, yol);
             v = std::make_shared<veri::Veri>(yol);
         } catch (...) {
             // No handle rather than a closed one; both causes and the safety copy are named.
@@ -627,36 +658,58 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     const QString yol = veri::mutlak_yol(veri_yolu);
     geri_gecicilerini_sil(yol);
-    const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    const QString bozuk = QStringLiteral(".") + damga + QStringLiteral(".bozuk");
-    // Copied beside the data file before anything is renamed.
+    // Copied beside the data file and made ready before anything is renamed.
     const QString gecici = yol + QStringLiteral(".kurtar.yaziliyor");
     guvenli_kopyala(yedek_yolu, gecici);
-    if (QFileInfo::exists(yol)) {
-        try {
-            yerine_koy(yol, yol + bozuk);
-        } catch (...) {
-            sil(gecici);
-            throw;
-        }
+    try {
+        yerine_hazirla(gecici);
+    } catch (...) {
+        sil(gecici);
+        throw;
     }
-    for (const char* ek : {"-wal", "-shm"}) {
-        const QString p = yol + QString::fromLatin1(ek);
-        if (QFileInfo::exists(p)) {
+    // The damaged file is set aside with every side file under the names the engine looks
+    // for beside it, so that the kept copy opens as it was (its journal rolled back, its
+    // log read); a name already taken by an earlier kept copy is never reused.
+    const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString bozuk;
+    for (int n = 1;; ++n) {
+        bozuk = yol + QLatin1Char('.') + damga +
+                (n > 1 ? QLatin1Char('_') + QString::number(n) : QString()) +
+                QStringLiteral(".bozuk");
+        bool alinmis = QFileInfo::exists(bozuk);
+        for (const char* ek : YAN_DOSYALAR)
+            alinmis = alinmis || QFileInfo::exists(bozuk + QLatin1String(ek));
+        if (!alinmis) break;
+    }
+    const auto vazgec = [&](const QString& ad) {
+        sil(gecici);
+        for (const char* ek : YAN_DOSYALAR) sil(bozuk + QLatin1String(ek));
+        throw hata::DegerHatasi(QStringLiteral("Yedek geri yüklenemedi: %1 dosyası taşınamadı.").arg(ad));
+    };
+    if (QFileInfo::exists(yol)) {
+        // Side files are copied first: the file never stands anywhere without them.
+        for (const char* ek : YAN_DOSYALAR) {
+            const QString p = yol + QLatin1String(ek);
+            if (!QFileInfo::exists(p)) continue;
             try {
-                yerine_koy(p, p + bozuk);
+                guvenli_kopyala(p, bozuk + QLatin1String(ek));
             } catch (const std::exception&) {
-                sil(gecici);
-                if (QFileInfo::exists(yol + bozuk)) {
-                    try {
-                        yerine_koy(yol + bozuk, yol);
-                    } catch (const std::exception&) {
-                    }
-                }
-                throw hata::DegerHatasi(
-                    QStringLiteral("Yedek geri yüklenemedi: %1 dosyası taşınamadı.").arg(QFileInfo(p).fileName()));
+                vazgec(QFileInfo(p).fileName());
             }
         }
+        try {
+            yerine_koy(yol, bozuk);
+        } catch (const std::exception&) {
+            vazgec(QFileInfo(yol).fileName());
+        }
+    }
+    // What stays beside the data path now belongs to the kept copy; none may meet the
+    // restored file.
+    try {
+        yan_dosyalari_sil(yol);
+    } catch (...) {
+        sil(gecici);
+        throw;
     }
     yerine_koy(gecici, yol);
     return std::make_shared<veri::Veri>(yol);

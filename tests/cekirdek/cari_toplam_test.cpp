@@ -354,7 +354,7 @@ TEST_F(CariToplam, MissingStaleOrForeignTotalsAreBuiltAgain) {
         EXPECT_EQ(v->deger("SELECT COUNT(*) FROM sqlite_master WHERE type='trigger' AND "
                            "name LIKE 'cari_toplam%'")
                       .toLongLong(),
-                  3);
+                  4);
         v.reset();
     }
 }

@@ -407,7 +407,8 @@ TEST(YedekKurtar, DamagedFileIsRecoveredFromItsNewestHealthyBackup) {
         EXPECT_EQ(v->deger("SELECT unvan FROM cari").toString(), "Kayıtlı");
         const QStringList d = dosyalar(tmp.yol());
         EXPECT_EQ(d.filter(QRegularExpression(R"(^Firma 2024\.kovd\.\d{8}_\d{6}\.bozuk$)")).size(), 1);
-        EXPECT_EQ(d.filter(QRegularExpression(R"(^Firma 2024\.kovd-wal\.\d{8}_\d{6}\.bozuk$)")).size(), 1);
+        // The log is kept where the engine finds it beside the kept copy.
+        EXPECT_EQ(d.filter(QRegularExpression(R"(^Firma 2024\.kovd\.\d{8}_\d{6}\.bozuk-wal$)")).size(), 1);
         EXPECT_EQ(d.filter("yaziliyor").size(), 0);
     }
 }

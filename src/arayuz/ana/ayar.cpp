@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arayuz/ana/ana.h"
+#include "cekirdek/disk.h"
 #include "cekirdek/yollar.h"
 
 namespace ana {
@@ -191,10 +192,11 @@ Kayit kullanici_ayar_oku() {
 
 void kullanici_ayar_kaydet(const Kayit& d) {
     try {
-        QSaveFile f(yollar::kullanici_klasoru() + u'/' + DOSYA);
+        const QString yol = yollar::kullanici_klasoru() + u'/' + DOSYA;
+        QSaveFile f(yol);
         if (!f.open(QIODevice::WriteOnly)) return;
         f.write(_json_yaz(d));
-        f.commit();
+        if (f.commit()) disk::olusturuldu(yol);
     } catch (...) {
     }
 }

@@ -35,7 +35,7 @@ struct Isci::Durum {
 };
 
 bool Isci::agir(veri::Veri& v) {
-    return v.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM hareket")).toLongLong() >= esik;
+    return v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket")).toLongLong() >= esik;
 }
 
 int Isci::surenler() { return g_surenler.load(); }
