@@ -103,7 +103,10 @@ void diske_yaz(QFile& f) {
 }
 
 void klasor_olustur(const QString& k) {
+    if (QFileInfo(k).isDir()) return;
     if (!QDir().mkpath(k)) dosya_hatasi(QStringLiteral("Yedek klasörü oluşturulamadı"), k, QStringLiteral("erişim yok"));
+    // A new folder is there for good once its parent's entry is.
+    disk::olusturuldu(k);
 }
 
 int sakla_gun(veri::Veri& v) {
