@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 #include "yardim/yardim.h"
@@ -266,5 +267,61 @@ TEST(DisYazan, KeptTotalsFollowAnotherConnectionsReplaceAndRebuiltLedger) {
         for (qint64 cid : {c, c2}) EXPECT_EQ(listedeki(v, cid), defter_bakiyesi(v, cid)) << cid;
         EXPECT_EQ(cari::ozet(v).alacak, defter_bakiyesi(v, c) + std::max<qint64>(0, defter_bakiyesi(v, c2)));
     }
+    v.kapat();
+}
+
+TEST(KalanGeciciler, AFinishedCarryOverWhoseRenameWasLostIsPutInPlaceAndAHalfOneGoes) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Demir 2024.kovd");
+    QString yeni;
+    {
+        Veri v(yol);
+        v.yaz("UPDATE meta SET deger='2024' WHERE anahtar='calisma_yili'");
+        v.ayar_yaz("yedek_excel", "0");
+        cari::ekle(v, {{"unvan", "Acar"}});
+        yeni = donem::devret(v, std::nullopt, false).first;
+        v.kapat();
+    }
+    // The cut took the rename back: the finished year file lies under its temporary name.
+    ASSERT_TRUE(QFile::rename(yeni, yeni + ".yaziliyor"));
+    {
+        Veri v(yol);
+        donem::kalan_gecicileri_sil(v);
+        v.kapat();
+    }
+    ASSERT_TRUE(QFileInfo::exists(yeni));
+    EXPECT_FALSE(QFileInfo::exists(yeni + ".yaziliyor"));
+    {
+        Veri n(yeni);
+        EXPECT_EQ(n.deger("SELECT unvan FROM cari").toString(), "Acar");
+        n.kapat();
+    }
+    // One cut before its transaction finished (no year marks yet) is not a year file.
+    ASSERT_TRUE(QFile::remove(yeni));
+    ASSERT_TRUE(QFile::copy(yol, yeni + ".yaziliyor"));
+    {
+        Veri v(yol);
+        donem::kalan_gecicileri_sil(v);
+        v.kapat();
+    }
+    EXPECT_FALSE(QFileInfo::exists(yeni));
+    EXPECT_FALSE(QFileInfo::exists(yeni + ".yaziliyor"));
+}
+
+TEST(YedekAdi, TwoDatedBackupsWithinASecondKeepBothCopies) {
+    yardim::GeciciKlasor tmp;
+    Veri v(tmp.yol("Demir 2024.kovd"));
+    v.ayar_yaz("yedek_excel", "0");
+    v.ekle("cari", {{"unvan", "Birinci"}});
+    const QString a = yedek::al(v).first();
+    v.ekle("cari", {{"unvan", "İkinci"}});
+    const QString b = yedek::al(v).first();
+    EXPECT_NE(a, b);
+    for (const auto& [y, n] : {std::pair{a, 1}, std::pair{b, 2}}) {
+        ASSERT_TRUE(yedek::dogrula(y));
+        veri::Baglanti k(y, veri::Baglanti::Kip::SaltOkuSabit);
+        EXPECT_EQ(k.deger("SELECT COUNT(*) FROM cari").toLongLong(), n);
+    }
+    EXPECT_TRUE(yedek::yedek_adi_mi(QFileInfo(b).fileName(), "Demir 2024", false));
     v.kapat();
 }
