@@ -689,17 +689,18 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
         for (const char* ek : YAN_DOSYALAR) sil(bozuk + QLatin1String(ek));
         throw hata::DegerHatasi(QStringLiteral("Yedek geri yüklenemedi: %1 dosyası taşınamadı.").arg(ad));
     };
-    if (QFileInfo::exists(yol)) {
-        // Side files are copied first: the file never stands anywhere without them.
-        for (const char* ek : YAN_DOSYALAR) {
-            const QString p = yol + QLatin1String(ek);
-            if (!QFileInfo::exists(p)) continue;
-            try {
-                guvenli_kopyala(p, bozuk + QLatin1String(ek));
-            } catch (const std::exception&) {
-                vazgec(QFileInfo(p).fileName());
-            }
+    // Side files are copied first (kept even without the file): the file never stands
+    // anywhere without them.
+    for (const char* ek : YAN_DOSYALAR) {
+        const QString p = yol + QLatin1String(ek);
+        if (!QFileInfo::exists(p)) continue;
+        try {
+            guvenli_kopyala(p, bozuk + QLatin1String(ek));
+        } catch (const std::exception&) {
+            vazgec(QFileInfo(p).fileName());
         }
+    }
+    if (QFileInfo::exists(yol)) {
         try {
             yerine_koy(yol, bozuk);
         } catch (const std::exception&) {
