@@ -207,7 +207,9 @@ const QList<Islem>& islemler() {
          [](VeriP& v) {
              const QString yol = v->yol;
              v.reset();
-             v = yedek::dosyadan_geri_yukle(yol, yedek::son_saglam(yol));
+             const QString son = QFileInfo(yol).absolutePath() + "/Yedekler/Firma 2024_SON.kovd";
+             EXPECT_TRUE(yedek::dogrula(son));
+             v = yedek::dosyadan_geri_yukle(yol, son);
              return Sonuc{};
          },
          [](Veri& v, const QString&, bool, const Sonuc&) {

@@ -132,6 +132,22 @@ class Isci_ : public cari_test::CariTest {
     qint64 onceki_esik = 0;
 };
 
+// A carried-over year: few ledger rows numbered on from the year before.
+TEST_F(Isci_, AFileIsBusyByItsLedgerRowsNotByItsHighestRowNumber) {
+    const qint64 c = cari::ekle(*v, {{"unvan", "Devir Ltd"}});
+    v->yaz("DELETE FROM hareket");
+    v->islem([&] {
+        for (int i = 0; i < 50; ++i)
+            v->yaz("INSERT INTO hareket (id, cari_id, tarih, tur, borc) VALUES (?, ?, '2025-01-01', "
+                   "'acilis', 100)",
+                   {21000 + i, c});
+    });
+    ortak::Isci::esik = 20000;
+    EXPECT_FALSE(ortak::Isci::agir(*v));
+    ortak::Isci::esik = 50;
+    EXPECT_TRUE(ortak::Isci::agir(*v));
+}
+
 TEST_F(Isci_, ANewerRequestDropsTheOlderAnswerAndAFailureIsReported) {
     ortak::Isci isci;
     std::atomic<bool> birinci_bekle{true};
