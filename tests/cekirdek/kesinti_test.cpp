@@ -196,6 +196,25 @@ const QList<Islem>& islemler() {
                  ADD_FAILURE() << "the new year's file does not open: " << e.what();
              }
          }},
+        // A backup copied into place by hand (or by an older restore): its first opening
+        // switches it from the rollback journal to the log.
+        {"ilk açılış",
+         [](Veri& v) {
+             const QString yol = v.yol;
+             v.kapat();
+             QFile::remove(yol);
+             ASSERT_TRUE(QFile::copy(QFileInfo(yol).absolutePath() + "/Yedekler/Firma 2024_SON.kovd", yol));
+         },
+         [](VeriP& v) {
+             const QString yol = v->yol;
+             v = std::make_shared<Veri>(yol);
+             cari::toplamlari_hazirla(*v);
+             return Sonuc{};
+         },
+         [](Veri& v, const QString&, bool, const Sonuc&) {
+             EXPECT_EQ(unvanlar(v), (QStringList{"Acar Ticaret", "Bulut Ltd"}));
+             EXPECT_EQ(v.deger("SELECT COUNT(*) FROM odeme").toLongLong(), 1);
+         }},
         {"onarım",
          [](Veri& v) {
              const QString yol = v.yol;
@@ -418,7 +437,8 @@ TEST_F(Kesinti, EveryRenameIsFollowedByItsFolderSyncBeforeTheCallReturns) {
         is.calistir(v);
         disk::_gozcu() = eski;
         for (const auto& [k, n] : bekleyen) EXPECT_EQ(n, 0) << k.toStdString();
-        if (is.denetle && QByteArray(is.ad) != "fatura" && QByteArray(is.ad) != "tahsilat")
+        // Saves and openings rename nothing; the rest of the operations write files.
+        if (!QStringList{"fatura", "tahsilat", "ilk açılış"}.contains(QString::fromUtf8(is.ad)))
             EXPECT_GT(liste.size(), 0);
         std::fprintf(stderr, "%s:\n  %s\n", is.ad, qPrintable(liste.join("\n  ")));
         if (v) v->kapat();
