@@ -155,7 +155,8 @@ void Arama::_ara() {
                                                                            : QStringLiteral("alış");
             const bool iade = f.metin(QStringLiteral("tip")) == u"IADE";
             _ekle(no + QStringLiteral(" · ") + f.metin(QStringLiteral("unvan")),
-                  yon + (iade ? QStringLiteral(" iade faturası · ") : QStringLiteral(" faturası · ")) +
+                  yon + (iade ? QStringLiteral(" iade faturası · ")
+                              : QStringLiteral(" faturası · ")) +
                       ortak::tarih_tr(f.deger(QStringLiteral("tarih"))) + QStringLiteral(" · ") +
                       ortak::para_tr(f.tam(QStringLiteral("odenecek")),
                                      f.metin(QStringLiteral("para"))),
