@@ -105,6 +105,7 @@ void Arama::_ekle(const QString& metin, const QString& alt, const QString& ikon_
 }
 
 void Arama::_ara() {
+    z->stop();  // this search is for the text as it is now
     liste->clear();
     _eylemler.clear();
     const QString q = veri::tr_kucuk(kutu->text().trimmed());
@@ -140,7 +141,7 @@ void Arama::_ara() {
         }
 
         const Kayitlar faturalar = v.q(
-            QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, c.unvan "
+            QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, f.tip, c.unvan "
                            "FROM fatura f JOIN cari c ON c.id = f.cari_id "
                            "WHERE trl(f.no) LIKE ? ESCAPE '\\' OR trl(c.unvan) LIKE ? ESCAPE '\\' "
                            "ORDER BY f.tarih "
@@ -152,8 +153,10 @@ void Arama::_ara() {
             const qint64 fid = f.tam(QStringLiteral("id"));
             const QString yon = f.metin(QStringLiteral("yon")) == u"satis" ? QStringLiteral("satış")
                                                                            : QStringLiteral("alış");
+            const bool iade = f.metin(QStringLiteral("tip")) == u"IADE";
             _ekle(no + QStringLiteral(" · ") + f.metin(QStringLiteral("unvan")),
-                  yon + QStringLiteral(" faturası · ") +
+                  yon + (iade ? QStringLiteral(" iade faturası · ")
+                              : QStringLiteral(" faturası · ")) +
                       ortak::tarih_tr(f.deger(QStringLiteral("tarih"))) + QStringLiteral(" · ") +
                       ortak::para_tr(f.tam(QStringLiteral("odenecek")),
                                      f.metin(QStringLiteral("para"))),
@@ -179,7 +182,15 @@ void Arama::_ara() {
     if (liste->count() > 0) liste->setCurrentRow(0);
 }
 
+bool Arama::_bekleyeni_ara() {
+    if (!z->isActive()) return true;
+    z->stop();
+    return ortak::dene(this, [this] { _ara(); });
+}
+
 void Arama::_sec() {
+    // Enter right after typing acts on the rows of the text as typed.
+    if (!_bekleyeni_ara()) return;
     QListWidgetItem* o = liste->currentItem();
     if (!o) return;
     const int i = o->data(Qt::UserRole).toInt();
@@ -193,6 +204,7 @@ bool Arama::eventFilter(QObject* o, QEvent* e) {
     if (o == kutu && e->type() == QEvent::KeyPress) {
         const int tus = static_cast<QKeyEvent*>(e)->key();
         if (tus == Qt::Key_Down || tus == Qt::Key_Up) {
+            _bekleyeni_ara();
             const int n = liste->count();
             if (n > 0) {
                 const int simdi = liste->currentRow();

@@ -31,6 +31,8 @@ class Arama : public QDialog {
     void _ekle(const QString& metin, const QString& alt, const QString& ikon_ad,
                std::function<void()> eylem);
     void _sec();
+    // Runs a search still waiting for its timer; false when it failed (reported).
+    bool _bekleyeni_ara();
 
     AnaPencere* ana;
     QLineEdit* kutu;

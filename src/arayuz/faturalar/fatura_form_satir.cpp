@@ -1,8 +1,10 @@
 // Invoice form, line grid and totals: building and reading the rows, keyboard movement
 // between the editors, product completion, and the live recalculation through the core.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -101,9 +103,40 @@ void birim_hazirla(QComboBox* birim) {
     birim->addItems(F::BIRIMLER);
 }
 
+// The VAT box picks a rate by its typed digits ("20", "1"): the rate equal to the digits
+// typed in a row, otherwise the first that starts with them.
+class OranYazimi : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->text().size() != 1 || !k->text()[0].isDigit() ||
+            (k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+            return false;
+        if (!_son.isValid() || _son.elapsed() > QApplication::keyboardInputInterval())
+            _yazilan.clear();
+        _son.start();
+        _yazilan += k->text();
+        auto* kutu = static_cast<QComboBox*>(o);
+        int bulunan = -1;
+        for (int i = 0; i < kutu->count() && bulunan < 0; ++i)
+            if (QString::number(kutu->itemData(i).toInt()) == _yazilan) bulunan = i;
+        for (int i = 0; i < kutu->count() && bulunan < 0; ++i)
+            if (QString::number(kutu->itemData(i).toInt()).startsWith(_yazilan)) bulunan = i;
+        if (bulunan >= 0) kutu->setCurrentIndex(bulunan);
+        return true;
+    }
+
+  private:
+    QString _yazilan;
+    QElapsedTimer _son;
+};
+
 void kdv_hazirla(QComboBox* kdv) {
     for (int oran : F::KDV_ORANLARI)
         kdv->addItem(QStringLiteral("%") + QString::number(oran), oran);
+    kdv->installEventFilter(new OranYazimi(kdv));
 }
 
 }  // namespace
@@ -155,10 +188,7 @@ FaturaForm::Satir FaturaForm::_satir_kur(int r, const Kayit& s) {
 
     auto* ad = new QLineEdit;
     ad->setPlaceholderText(QStringLiteral("Ürün / hizmet adı yazın ya da listeden seçin"));
-    auto* tamamla = new QCompleter(_urun_adlari, ad);
-    tamamla->setFilterMode(Qt::MatchContains);
-    tamamla->setCaseSensitivity(Qt::CaseInsensitive);
-    tamamla->setCompletionMode(QCompleter::PopupCompletion);
+    auto* tamamla = new ortak::TurkceTamamlayici(_urun_adlari, ad);
     ad->setCompleter(tamamla);
     ortak::metin_suz(ad);
 

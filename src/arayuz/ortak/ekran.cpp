@@ -5,12 +5,37 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace ortak {
 
 namespace {
+
+// The window manager's frame around `w`; none until it has framed the window. Asked of
+// the native window: a widget learns its frame only when the window moves.
+QMargins cerceve(const QWidget* w) {
+    const QWindow* p = w->testAttribute(Qt::WA_WState_Created) ? w->windowHandle() : nullptr;
+    return p ? p->frameMargins() : QMargins();
+}
+
+// A window shown before it was framed is fitted again once its frame is known (checked
+// for three seconds).
+void cerceveyi_bekle(QWidget* w) {
+    auto* t = new QTimer(w);
+    t->setInterval(50);
+    QObject::connect(t, &QTimer::timeout, w, [w, t, kalan = 60]() mutable {
+        const bool bilinen = !cerceve(w).isNull();
+        if (!bilinen && w->isVisible() && --kalan > 0) return;
+        t->stop();
+        t->deleteLater();
+        if (bilinen && w->isVisible()) ekrana_sigdir(w);
+    });
+    t->start();
+}
 
 class Sigdirici : public QObject {
   public:
@@ -18,7 +43,12 @@ class Sigdirici : public QObject {
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Show && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
-            if (w->isWindow()) ekrana_sigdir(w);
+            if (w->isWindow()) {
+                ekrana_sigdir(w);
+                if (cerceve(w).isNull() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
+                    (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                    cerceveyi_bekle(w);
+            }
         }
         return false;
     }
@@ -41,23 +71,33 @@ void ekrana_sigdir(QWidget* w) {
     if (w->isMaximized() || w->isFullScreen()) return;
     const QRect alan = ekran_alani(w);
     if (alan.isEmpty()) return;
-    // The frame the window manager adds, once it is known.
-    const QSize olcu = w->frameGeometry().size() - w->geometry().size();
-    const QSize pay = w->testAttribute(Qt::WA_WState_Created) && !olcu.isEmpty() ? olcu
-                      : w->windowFlags() & Qt::FramelessWindowHint          ? QSize()
-                                                                              : CERCEVE_PAYI;
+    // The frame the window manager adds, once it is known; until then room for one, its
+    // title bar above.
+    const QMargins m = cerceve(w);
+    const bool bilinen = !m.isNull();
+    const bool cercevesiz = w->windowFlags() & Qt::FramelessWindowHint;
+    const QSize pay = bilinen      ? QSize(m.left() + m.right(), m.top() + m.bottom())
+                      : cercevesiz ? QSize()
+                                   : CERCEVE_PAYI;
+    const QPoint ic = bilinen ? QPoint(m.left(), m.top())
+                              : QPoint(pay.width() / 2, pay.height() - pay.width() / 2);
     const QSize sigan = (alan.size() - pay).expandedTo(QSize(200, 150));
     const QSize en_az = w->minimumSize();
     if (en_az.width() > sigan.width() || en_az.height() > sigan.height())
         w->setMinimumSize(en_az.boundedTo(sigan));
     if (w->width() > sigan.width() || w->height() > sigan.height())
         w->resize(w->size().boundedTo(sigan));
-    // Inside the screen, frame included.
+    // A window not placed by the program is placed by the window manager; it is checked
+    // again once framed.
+    if (!bilinen && !w->testAttribute(Qt::WA_Moved)) return;
+    // Inside the screen, frame included. The position set is the client area's (a
+    // window's own position includes a frame only once the widget has seen it).
     const QSize dis = w->size() + pay;
-    QPoint p = w->frameGeometry().topLeft();
+    const QPoint once = w->geometry().topLeft() - ic;
+    QPoint p = once;
     p.setX(qBound(alan.left(), p.x(), qMax(alan.left(), alan.right() + 1 - dis.width())));
     p.setY(qBound(alan.top(), p.y(), qMax(alan.top(), alan.bottom() + 1 - dis.height())));
-    if (p != w->frameGeometry().topLeft()) w->move(p);
+    if (p != once) w->setGeometry(QRect(p + ic, w->size()));
 }
 
 void ipucu_sigsin(QLineEdit* e) {

@@ -2,6 +2,7 @@
 // Widget kit, inputs and panels: money, exchange-rate and date inputs, the search box,
 // the account picker, the segmented choice and the summary card.
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLineEdit>
@@ -263,6 +264,22 @@ class AramaKutusu : public QLineEdit {
     void arandi(const QString& metin);
 };
 
+// ---- Completion by Turkish letters ------------------------------------------------------------
+
+// Completer that offers the entries of `kaynak` containing the typed text, letters matched
+// by the rule of the search boxes (veri::tr_kucuk: i with İ, ı with I). It reads the
+// entries through a folding layer of its own: a model set on it later is searched with
+// Qt's case folding, so a combo box given a new model gets a new completer.
+class TurkceTamamlayici : public QCompleter {
+    Q_OBJECT
+  public:
+    explicit TurkceTamamlayici(QAbstractItemModel* kaynak, QObject* ust = nullptr);
+    explicit TurkceTamamlayici(const QStringList& adlar, QObject* ust = nullptr);
+
+    QStringList splitPath(const QString& yol) const override;
+    QString pathFromIndex(const QModelIndex& i) const override;
+};
+
 // ---- Account picker ---------------------------------------------------------------------------
 
 // Editable drop-down of the active accounts (optionally of kind `tur`: "musteri" or
@@ -287,7 +304,8 @@ class CariSecici : public QComboBox {
 // ---- Segmented choice and summary card
 // ------------------------------------------------------------
 
-// Joined toggle buttons of which exactly one is on.
+// Joined toggle buttons of which exactly one is on; one Tab stop, the arrows move the
+// choice, a ring shows the focus.
 class Segment : public QWidget {
     Q_OBJECT
   public:
@@ -303,9 +321,18 @@ class Segment : public QWidget {
 
     QButtonGroup* grup;
     QList<std::pair<QString, QPushButton*>> dugmeler;  // in option order
+    QWidget* odak_cercevesi;  // the ring shown while the group has the focus
 
   Q_SIGNALS:
     void secildi(const QString& anahtar);
+
+  protected:
+    // Left / Up and Right / Down choose the neighbouring option, Home and End the first
+    // and the last; the buttons take no focus of their own.
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 };
 
 // Summary card: title, optional icon, large value and subtitle; white, or a gradient of

@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,9 +26,8 @@ CariSecici::CariSecici(veri::Veri& v_, const QString& tur_, QWidget* ust)
     lineEdit()->setPlaceholderText(QStringLiteral("Cari ara: ünvan, kod ya da vergi no…"));
     setMinimumWidth(320);
     setMaxVisibleItems(15);
-    completer()->setFilterMode(Qt::MatchContains);
-    completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    completer()->setCompletionMode(QCompleter::PopupCompletion);
+    // Matched by Turkish letters, over the box's own list.
+    setCompleter(new TurkceTamamlayici(model(), this));
     connect(this, &QComboBox::currentIndexChanged, this,
             [this] { Q_EMIT cari_degisti(cari_id()); });
     yenile();
@@ -79,8 +80,34 @@ void CariSecici::setCari(std::optional<qint64> cid) {
 
 // ---- Segment ------------------------------------------------------------------------------
 
+namespace {
+
+// The ring drawn over a segment group while it has the keyboard focus.
+class OdakCercevesi : public QWidget {
+  public:
+    explicit OdakCercevesi(QWidget* ust) : QWidget(ust) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(T::VURGU2), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+};
+
+}  // namespace
+
 Segment::Segment(const QList<std::pair<QString, QString>>& secenekler, QWidget* ust)
     : QWidget(ust) {
+    // One Tab stop for the group; the arrows move the choice.
+    setFocusPolicy(Qt::StrongFocus);
+    odak_cercevesi = new OdakCercevesi(this);
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
@@ -93,6 +120,7 @@ Segment::Segment(const QList<std::pair<QString, QString>>& secenekler, QWidget* 
         b->setObjectName(QStringLiteral("segment"));
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
         const QString sol = i == 0 ? QStringLiteral("6px") : QStringLiteral("0");
         const QString sag = i == n - 1 ? QStringLiteral("6px") : QStringLiteral("0");
         QString qss = QStringLiteral(
@@ -108,9 +136,69 @@ Segment::Segment(const QList<std::pair<QString, QString>>& secenekler, QWidget* 
         // chosen option.
         b->ensurePolished();
         b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(etiket) + 44);
+        connect(b, &QPushButton::pressed, this, [this] {
+            if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
+        });
         connect(b, &QPushButton::clicked, this, [this, k = anahtar] { Q_EMIT secildi(k); });
     }
     if (!dugmeler.isEmpty()) dugmeler.first().second->setChecked(true);
+    odak_cercevesi->raise();
+}
+
+void Segment::keyPressEvent(QKeyEvent* e) {
+    int yon = 0;
+    switch (e->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            yon = -1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            yon = 1;
+            break;
+        case Qt::Key_Home:
+            yon = -int(dugmeler.size());
+            break;
+        case Qt::Key_End:
+            yon = int(dugmeler.size());
+            break;
+        default:
+            QWidget::keyPressEvent(e);
+            return;
+    }
+    int simdi = -1;
+    for (int i = 0; i < dugmeler.size(); ++i)
+        if (dugmeler[i].second->isChecked()) simdi = i;
+    // The next option that can be chosen, as far as the key reaches; none past the ends.
+    int hedef = -1;
+    const int adim = yon < 0 ? -1 : 1;
+    for (int i = simdi < 0 ? (adim > 0 ? 0 : int(dugmeler.size()) - 1) : simdi + adim, n = 0;
+         i >= 0 && i < dugmeler.size() && n < std::abs(yon); i += adim) {
+        QPushButton* b = dugmeler[i].second;
+        if (b->isEnabled() && !b->isHidden()) {
+            hedef = i;
+            ++n;
+        }
+    }
+    if (hedef >= 0) dugmeler[hedef].second->click();
+    e->accept();
+}
+
+void Segment::focusInEvent(QFocusEvent* e) {
+    odak_cercevesi->setGeometry(rect());
+    odak_cercevesi->raise();
+    odak_cercevesi->show();
+    QWidget::focusInEvent(e);
+}
+
+void Segment::focusOutEvent(QFocusEvent* e) {
+    odak_cercevesi->hide();
+    QWidget::focusOutEvent(e);
+}
+
+void Segment::resizeEvent(QResizeEvent* e) {
+    odak_cercevesi->setGeometry(rect());
+    QWidget::resizeEvent(e);
 }
 
 QPushButton* Segment::dugmesi(const QString& anahtar) const {

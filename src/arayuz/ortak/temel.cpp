@@ -9,6 +9,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
@@ -100,6 +103,19 @@ QString _dosya_penceresi(QWidget* ust, const QString& baslik, const QString& yol
     d.setFileMode(mod);
     if (mod == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
     d.setProxyModel(new TurkceDosyaListesi(&d));
+    // The size, kind and date columns as wide as their Turkish headers and a date.
+    if (auto* liste = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* h = liste->header();
+        const QFontMetrics fm(h->font());
+        for (int c = 1; c < 4 && c < h->count(); ++c) {
+            int gen = fm.horizontalAdvance(
+                          liste->model()->headerData(c, Qt::Horizontal).toString()) + 32;
+            if (c == 3)
+                gen = qMax(gen, liste->fontMetrics().horizontalAdvance(
+                                    QStringLiteral("00.00.0000 00:00")) + 24);
+            if (h->sectionSize(c) < gen) h->resizeSection(c, gen);
+        }
+    }
     // Room for the whole date column; a smaller screen shrinks it again.
     d.resize(d.sizeHint().expandedTo(QSize(820, 500)));
     const QFileInfo bilgi(yol);

@@ -43,23 +43,26 @@ void Grafik::ayarla(const QList<Nokta>& yeni) {
 double Grafik::eksen_ust(double en) {
     en = std::max(en, 1.0);
     if (!std::isfinite(en)) return en;
-    // The power of ten at or below `en`, counted exactly.
-    double us = 1;
-    while (us * 10 <= en) us *= 10;
-    for (double k : {1.0, 2.0, 2.5, 5.0})
-        if (k * us >= en) return k * us;
-    return 10 * us;
+    // Four equal steps, each a round amount, so every grid line is labelled with its own
+    // value; 2.5 times a power of ten only from 25 up, where its lines stay whole.
+    for (double us = 1;; us *= 10)
+        for (double k : {1.0, 2.0, 2.5, 5.0}) {
+            if (k == 2.5 && us < 10) continue;
+            if (ADIM * k * us >= en) return ADIM * k * us;
+        }
 }
 
 QString Grafik::etiket(double deger) {
-    if (deger >= 1000000) {
-        QString m = _sabit(deger / 1000000, 1) + QStringLiteral(" Mn");
+    const auto kisa = [](double x, const QString& birim) {
+        QString m = _sabit(x, 2);
+        while (m.endsWith(u'0') && m.contains(u'.')) m.chop(1);
+        if (m.endsWith(u'.')) m.chop(1);
         m.replace(u'.', u',');
-        m.replace(QStringLiteral(",0 "), QStringLiteral(" "));
-        return m;
-    }
-    if (deger >= 1000) return _sabit(deger / 1000, 0) + QStringLiteral(" B");
-    return _sabit(deger, 0);
+        return birim.isEmpty() ? m : m + u' ' + birim;
+    };
+    if (deger >= 1000000) return kisa(deger / 1000000, QStringLiteral("Mn"));
+    if (deger >= 1000) return kisa(deger / 1000, QStringLiteral("B"));
+    return kisa(deger, {});
 }
 
 QString Grafik::ay_adi(const QString& ay) {
@@ -83,13 +86,13 @@ void Grafik::paintEvent(QPaintEvent*) {
 
     const QFont yazi(QString::fromLatin1(T::FONT_AILE), 8);
     p.setFont(yazi);
-    for (int i = 0; i < 5; ++i) {
-        const double y = alt - yuk * i / 4;
+    for (int i = 0; i <= ADIM; ++i) {
+        const double y = alt - yuk * i / ADIM;
         p.setPen(QPen(QColor(T::CIZGI), 1));
         p.drawLine(QPointF(sol, int(y)), QPointF(sag, int(y)));
         p.setPen(QColor(T::SOLUK));
         p.drawText(QRectF(0, y - 8, 50, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   etiket(ust * i / 4));
+                   etiket(ust / ADIM * i));
     }
 
     const double gw = gen / double(veri.size());

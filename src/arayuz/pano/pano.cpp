@@ -81,8 +81,10 @@ QFrame* _kutu(const QString& baslik, QWidget* ic, QWidget* sag) {
 }
 
 QString fatura_turu(const Kayit& r) {
-    QString t = r.metin(QStringLiteral("yon")) == u"satis" ? QStringLiteral("Satış")
-                                                           : QStringLiteral("Alış");
+    const bool satis = r.metin(QStringLiteral("yon")) == u"satis";
+    QString t = r.metin(QStringLiteral("tip")) == u"IADE"
+                    ? (satis ? QStringLiteral("Satış iadesi") : QStringLiteral("Alış iadesi"))
+                    : (satis ? QStringLiteral("Satış") : QStringLiteral("Alış"));
     const QString d = r.metin(QStringLiteral("durum"));
     if (d == u"taslak") t += QStringLiteral(" · taslak");
     if (d == u"iptal") t += QStringLiteral(" · iptal");
@@ -260,7 +262,8 @@ PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     pano::_sigdir(geciken, 1, {tutar});
     pano::_sigdir(son, 0, {tarih});
     pano::_sigdir(son, 1, {QStringLiteral("BXR2025000000000")});
-    pano::_sigdir(son, 3, {QStringLiteral("Satış · taslak"), QStringLiteral("Alış · iptal")});
+    pano::_sigdir(son, 3,
+                  {QStringLiteral("Satış iadesi · taslak"), QStringLiteral("Alış · iptal")});
     pano::_sigdir(son, 4, {tutar});
     pano::_sigdir(evrak, 0, {tarih});
     pano::_sigdir(evrak, 1, {QStringLiteral("Verilen senet"), QStringLiteral("Alınan senet")});

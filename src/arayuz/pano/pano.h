@@ -46,10 +46,13 @@ class Grafik : public QWidget {
 
     QList<Nokta> veri;
 
-    // Top of the value axis for the largest value `en`: the first of 1, 2, 2.5, 5 and
-    // 10 times the power of ten below it that reaches it (never below 1).
+    // Steps between the baseline and the axis top; a grid line at each.
+    static constexpr int ADIM = 4;
+    // Top of the value axis for the largest value `en`: ADIM steps of 1, 2, 2.5 (from 25
+    // up) or 5 times a power of ten, the smallest that reach it (never below 4).
     static double eksen_ust(double en);
-    // Axis label of a value: "2,5 Mn", "625 B", "625"; ties round to the even digit.
+    // Axis label of a value, at most two decimals: "2,5 Mn", "7,5 B", "625"; ties round
+    // to the even digit.
     static QString etiket(double deger);
     // Abbreviation of the month in characters 6 and 7 of a key; empty for no month.
     static QString ay_adi(const QString& ay);
@@ -61,7 +64,8 @@ class Grafik : public QWidget {
 // A white titled panel around `ic`, with `sag` at the right end of its title row.
 QFrame* _kutu(const QString& baslik, QWidget* ic, QWidget* sag = nullptr);
 
-// "Satış" / "Alış" of an invoice row, with " · taslak" or " · iptal".
+// "Satış" / "Alış" of an invoice row ("Satış iadesi" / "Alış iadesi" for a return), with
+// " · taslak" or " · iptal".
 QString fatura_turu(const Kayit& r);
 // "Alınan çek", "Verilen senet", ... of a cheque or note row.
 QString evrak_turu(const Kayit& r);

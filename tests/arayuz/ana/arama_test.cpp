@@ -210,6 +210,18 @@ TEST_F(AramaTest, InvoiceRows) {
                 "BXR2025000000003 · Kuzey Export    —  satış faturası · 15.03.2025 · 1.234,56 $"),
         }));
     EXPECT_EQ(ara(a, "bxr2025000000003").size(), 1);  // number, folded
+
+    // A return says so, sales or purchase.
+    const qint64 iade = fatura(tl, "BXR2025000000004", "2025-04-03", 2000);
+    const qint64 alis_iade = fatura(tl, "BXR2025000000005", "2025-04-04", 3000, "TRY", "alis");
+    v->q("UPDATE fatura SET tip='IADE' WHERE id IN (?, ?)", {iade, alis_iade});
+    EXPECT_EQ(kayitlar(ara(a, "bxr202500000000")).mid(0, 2),
+              (QStringList{
+                  QStringLiteral("BXR2025000000005 · Kuzey Gıda    —  alış iade faturası · "
+                                 "04.04.2025 · 30,00 ₺"),
+                  QStringLiteral("BXR2025000000004 · Kuzey Gıda    —  satış iade faturası · "
+                                 "03.04.2025 · 20,00 ₺"),
+              }));
 }
 
 TEST_F(AramaTest, KeysMoveTheSelectionAndEnterRunsTheCurrentRow) {
@@ -251,22 +263,52 @@ TEST_F(AramaTest, NothingFoundLeavesTheBoxOpen) {
     EXPECT_EQ(a.result(), QDialog::Rejected);
 }
 
-TEST_F(AramaTest, EnterBeforeTheSearchRunsActsOnTheRowsShown) {
-    Arama a(w.get());
-    a.show();
-    a.kutu->setFocus();
-    yardim::yaz(a.kutu, QStringLiteral("çek"));
-    EXPECT_TRUE(a.z->isActive());
-    EXPECT_EQ(satirlar(a), KOMUT_SATIRLARI);  // not searched yet
-    ASSERT_TRUE(bekle([&] { return satirlar(a) == QStringList{KOMUT_SATIRLARI[6]}; }, 2000));
-
-    // Type and press Enter at once: the row current for the previous text runs.
-    a.liste->setCurrentRow(0);
-    gunluk().clear();
-    yardim::yaz(a.kutu, QStringLiteral("xyz"));
-    QTest::keyClick(a.kutu, Qt::Key_Return);
-    EXPECT_EQ(a.result(), QDialog::Accepted);
-    EXPECT_EQ(gunluk(), (QStringList{"filtre:tahsilat:evrak", "yenile:tahsilat"}));
+TEST_F(AramaTest, EnterRightAfterTypingActsOnTheRowsOfTheTextTyped) {
+    {
+        // "Vade" typed and Enter at once: the ageing report, not the first command.
+        Arama a(w.get());
+        a.show();
+        a.kutu->setFocus();
+        gunluk().clear();
+        yardim::yaz(a.kutu, QStringLiteral("Vade"));
+        EXPECT_TRUE(a.z->isActive());
+        EXPECT_EQ(satirlar(a), KOMUT_SATIRLARI);  // not searched yet
+        EXPECT_EQ(a.liste->currentRow(), 0);
+        QTest::keyClick(a.kutu, Qt::Key_Return);
+        EXPECT_FALSE(a.z->isActive());
+        EXPECT_EQ(satirlar(a), QStringList{KOMUT_SATIRLARI[5]});
+        EXPECT_EQ(a.result(), QDialog::Accepted);
+        EXPECT_EQ(gunluk(), (QStringList{"filtre:raporlar:yaslandirma", "yenile:raporlar"}));
+    }
+    {
+        // A text with no rows leaves the box open, whatever the old list had chosen.
+        Arama a(w.get());
+        a.show();
+        a.kutu->setFocus();
+        gunluk().clear();
+        yardim::yaz(a.kutu, QStringLiteral("xyz"));
+        QTest::keyClick(a.kutu, Qt::Key_Return);
+        EXPECT_TRUE(a.isVisible());
+        EXPECT_TRUE(satirlar(a).isEmpty());
+        EXPECT_TRUE(gunluk().isEmpty());
+    }
+    {
+        // An arrow key right after typing moves in the new rows.
+        Arama a(w.get());
+        const qint64 cid = cari(QStringLiteral("Çekirdek Gıda"));
+        a.show();
+        a.kutu->setFocus();
+        yardim::yaz(a.kutu, QStringLiteral("çek"));
+        QTest::keyClick(a.kutu, Qt::Key_Down);
+        ASSERT_EQ(satirlar(a).size(), 2);
+        EXPECT_EQ(satirlar(a)[0], KOMUT_SATIRLARI[6]);
+        EXPECT_EQ(a.liste->currentRow(), 1);
+        gunluk().clear();
+        QTest::keyClick(a.kutu, Qt::Key_Return);
+        EXPECT_EQ(a.result(), QDialog::Accepted);
+        EXPECT_TRUE(gunluk().contains(QStringLiteral("ac:%1").arg(cid)))
+            << gunluk().join(u',').toStdString();
+    }
 }
 
 TEST_F(AramaTest, ChoosingAProductOpensItOnTheProductsPage) {

@@ -139,6 +139,30 @@ TEST_F(CariFormTest, YeniFormunBaslangici) {
     EXPECT_EQ(say("cari"), 3);
 }
 
+// The account kind is reached by Tab and Shift+Tab, the arrows change it, and a Space there
+// leaves it as chosen: a supplier is saved as a supplier.
+TEST_F(CariFormTest, CariTuruSekmeyleVeOklarla) {
+    auto& f = ac();
+    goster();
+    f.aktif->setFocus();
+    QTest::keyClick(f.aktif, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), f.tur);
+    EXPECT_TRUE(f.tur->odak_cercevesi->isVisible());
+    QTest::keyClick(f.tur, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.aktif);
+    QTest::keyClick(f.aktif, Qt::Key_Backtab);
+    QTest::keyClick(f.tur, Qt::Key_Right);
+    QTest::keyClick(f.tur, Qt::Key_Space);
+    EXPECT_EQ(f.tur->secili(), "tedarikci");
+    f.unvan->setText(QStringLiteral("Yılmaz Tedarik"));
+    f.unvan->setFocus();
+    QTest::keyClick(f.unvan, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(kabul_edildi());
+    EXPECT_EQ(satir(QStringLiteral("SELECT tur FROM cari WHERE unvan=?"), {"Yılmaz Tedarik"})
+                  .metin(QStringLiteral("tur")),
+              "tedarikci");
+}
+
 TEST_F(CariFormTest, OnAyarVeDuzenlemeKipi) {
     auto& t = ac({}, Kayit{{"tur", "tedarikci"}});
     EXPECT_EQ(t.tur->secili(), "tedarikci");

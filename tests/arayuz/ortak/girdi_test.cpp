@@ -8,7 +8,9 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
@@ -599,6 +601,70 @@ TEST_F(OrtakGirdi, Segment) {
     // A longer label gets a wider button.
     ortak::Segment iki({{"a", "Kısa"}, {"b", "Çok daha uzun bir seçenek"}});
     EXPECT_GT(iki.dugmeler[1].second->minimumWidth(), iki.dugmeler[0].second->minimumWidth());
+}
+
+// One Tab stop between its neighbours; the arrows move the choice (and announce it), Space
+// changes nothing, a ring shows the focus.
+TEST_F(OrtakGirdi, SegmentIsOneTabStopMovedByArrows) {
+    QWidget w;
+    auto* l = new QHBoxLayout(&w);
+    auto* once = new QLineEdit;
+    auto* s = new ortak::Segment(
+        {{"musteri", "Müşteri"}, {"tedarikci", "Tedarikçi"}, {"kapali", "Kapalı"}, {"ikisi", "İkisi de"}});
+    auto* sonra = new QLineEdit;
+    for (QWidget* x : {static_cast<QWidget*>(once), static_cast<QWidget*>(s),
+                       static_cast<QWidget*>(sonra)})
+        l->addWidget(x);
+    s->dugmesi("kapali")->setEnabled(false);
+    QStringList secilen;
+    QObject::connect(s, &ortak::Segment::secildi, [&](const QString& k) { secilen << k; });
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    once->setFocus();
+    QTest::keyClick(once, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s);
+    EXPECT_TRUE(s->odak_cercevesi->isVisible());
+    QTest::keyClick(s, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sonra);
+    EXPECT_FALSE(s->odak_cercevesi->isVisible());
+    QTest::keyClick(sonra, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), s);
+
+    const struct {
+        Qt::Key tus;
+        const char* secili;
+    } adimlar[] = {
+        {Qt::Key_Right, "tedarikci"}, {Qt::Key_Space, "tedarikci"}, {Qt::Key_Right, "ikisi"},
+        {Qt::Key_Right, "ikisi"},     {Qt::Key_Left, "tedarikci"},  {Qt::Key_Up, "musteri"},
+        {Qt::Key_Left, "musteri"},    {Qt::Key_End, "ikisi"},       {Qt::Key_Home, "musteri"},
+        {Qt::Key_Down, "tedarikci"},
+    };
+    for (const auto& a : adimlar) {
+        QTest::keyClick(s, a.tus);
+        EXPECT_EQ(s->secili(), QString(a.secili)) << a.tus;
+    }
+    EXPECT_EQ(secilen, (QStringList{"tedarikci", "ikisi", "tedarikci", "musteri", "ikisi",
+                                    "musteri", "tedarikci"}));
+    EXPECT_EQ(QApplication::focusWidget(), s);
+    for (const auto& [k, b] : s->dugmeler) EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << k.toStdString();
+
+    // The ring is drawn over the buttons' edge in the focus colour.
+    const QImage im = s->grab().toImage();
+    const QColor c = im.pixelColor(1, im.height() / 2);
+    const QColor vurgu(tema::VURGU2);
+    EXPECT_LT(std::abs(c.red() - vurgu.red()) + std::abs(c.green() - vurgu.green()) +
+                  std::abs(c.blue() - vurgu.blue()),
+              90)
+        << c.name().toStdString();
+
+    // A click chooses and takes the focus, so the arrows go on from there.
+    sonra->setFocus();
+    QTest::mouseClick(s->dugmesi("musteri"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), s);
+    QTest::keyClick(s, Qt::Key_Right);
+    EXPECT_EQ(s->secili(), QString("tedarikci"));
 }
 
 // ---- Summary card ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -176,7 +177,7 @@ TEST_F(Ekran, FileDialogListsFoldersAndDatesInTurkish) {
     f.write("x");
     f.close();
     ortak::kancalari_sifirla();
-    QStringList tur, tarih, basliklar;
+    QStringList tur, tarih, basliklar, dar;
     QString secilen;
     // The dialog is answered once its list has been read.
     QTimer t;
@@ -187,6 +188,11 @@ TEST_F(Ekran, FileDialogListsFoldersAndDatesInTurkish) {
         if (!liste || !liste->model() || liste->model()->rowCount(liste->rootIndex()) < 2) return;
         QAbstractItemModel* m = liste->model();
         for (int c = 0; c < 4; ++c) basliklar << m->headerData(c, Qt::Horizontal).toString();
+        // Each header shows whole in its column.
+        for (int c = 1; c < 4; ++c)
+            if (liste->header()->sectionSize(c) <
+                liste->header()->fontMetrics().horizontalAdvance(basliklar[c]) + 16)
+                dar << basliklar[c];
         for (int r = 0; r < m->rowCount(liste->rootIndex()); ++r) {
             tur << m->index(r, 2, liste->rootIndex()).data().toString();
             tarih << m->index(r, 3, liste->rootIndex()).data().toString();
@@ -198,6 +204,7 @@ TEST_F(Ekran, FileDialogListsFoldersAndDatesInTurkish) {
     secilen = ortak::kaydet_sor(nullptr, "Excel'e aktar", k.yol("liste.xlsx"), "Excel (*.xlsx)");
     EXPECT_TRUE(secilen.isEmpty());
     EXPECT_EQ(basliklar, (QStringList{"Ad", "Boyut", "Tür", "Değiştirilme tarihi"}));
+    EXPECT_TRUE(dar.isEmpty()) << dar.join(',').toStdString();
     EXPECT_TRUE(tur.contains("Klasör")) << tur.join(',').toStdString();
     EXPECT_TRUE(tur.contains("XLSX dosyası")) << tur.join(',').toStdString();
     const QString bugun = QDate::currentDate().toString("dd.MM.yyyy");

@@ -152,6 +152,51 @@ TEST_F(OrtakSecici, ListedenVeTamamlamadanSecim) {
     EXPECT_EQ(sinyaller.last(), cinar);
 }
 
+// The completion list follows the search boxes' letter rule: i with İ, ı with I.
+TEST_F(OrtakSecici, TamamlamaTurkceHarflerle) {
+    for (const char* ad : {"Irmak", "Işıl", "İĞNE", "ıhlamur", "ışık", "iğne"})
+        cari::ekle(*v, {{"unvan", ad}, {"tur", "musteri"}});
+    CariSecici s(*v);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    const QStringList hepsi{"Irmak", "Işıl", "İĞNE", "ıhlamur", "ışık", "iğne"};
+    const struct {
+        const char* yazilan;
+        QStringList beklenen;
+    } durumlar[] = {
+        {"i", {"İĞNE", "iğne"}},
+        {"İ", {"İĞNE", "iğne"}},
+        {"I", {"Irmak", "Işıl", "ıhlamur", "ışık"}},
+        {"ı", {"Irmak", "Işıl", "ıhlamur", "ışık"}},
+        {"IŞ", {"Işıl", "ışık"}},
+        {"iĞn", {"İĞNE", "iğne"}},
+        {"ırm", {"Irmak"}},
+    };
+    QCompleter* c = s.completer();
+    for (const auto& d : durumlar) {
+        yaz(s, QString::fromUtf8(d.yazilan));
+        QTRY_VERIFY(c->popup()->isVisible());
+        QStringList bulunan;
+        for (int i = 0; i < c->completionModel()->rowCount(); ++i) {
+            const QString m = c->completionModel()->index(i, 0).data().toString();
+            if (hepsi.contains(m)) bulunan << m;
+        }
+        QStringList beklenen = d.beklenen;
+        bulunan.sort();
+        beklenen.sort();
+        EXPECT_EQ(bulunan.join(u','), beklenen.join(u',')) << d.yazilan;
+        c->popup()->hide();
+    }
+    // The entry chosen from the list is the account, its text as listed.
+    yaz(s, QStringLiteral("iĞN"));
+    QTRY_VERIFY(c->popup()->isVisible());
+    QTest::keyClick(c->popup(), Qt::Key_Down);
+    QTest::keyClick(c->popup(), Qt::Key_Return);
+    EXPECT_EQ(s.currentText(), "İĞNE");
+    EXPECT_EQ(s.cari_id(), s.itemData(s.findText("İĞNE")).toLongLong());
+}
+
 TEST_F(OrtakSecici, YenileVeSetCari) {
     CariSecici s(*v);
     QList<std::optional<qint64>> sinyaller;

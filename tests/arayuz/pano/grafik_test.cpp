@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <QPixmap>
 
 #include "arayuz/pano/pano.h"
@@ -12,18 +13,22 @@
 using pano::Grafik;
 
 TEST(Grafik, AxisTopFromTheLargestValue) {
-    const QList<std::pair<double, double>> ornekler{{0, 1},
-                                                    {0.4, 1},
-                                                    {1, 1},
+    const QList<std::pair<double, double>> ornekler{{0, 4},
+                                                    {0.4, 4},
+                                                    {1, 4},
+                                                    {9, 20},
+                                                    {90, 100},
+                                                    {999.99, 1000},
                                                     {1000, 1000},
                                                     {1001, 2000},
-                                                    {2100, 2500},
-                                                    {7600, 10000},
-                                                    {2345678.9, 2500000},
+                                                    {2100, 4000},
+                                                    {5000.5, 8000},
+                                                    {7600, 8000},
+                                                    {8000, 8000},
+                                                    {9000, 10000},
+                                                    {2345678.9, 4000000},
                                                     {12000000, 20000000},
-                                                    {999.99, 1000},
-                                                    {5000.5, 10000},
-                                                    {-300, 1}};
+                                                    {-300, 4}};
     for (const auto& [en, ust] : ornekler) EXPECT_EQ(Grafik::eksen_ust(en), ust) << en;
 }
 
@@ -33,29 +38,54 @@ TEST(Grafik, LabelsOfTheFiveLevels) {
         QStringList etiketler;  // baseline first
     };
     const QList<Durum> durumlar{
-        {0, {"0", "0", "0", "1", "1"}},
+        {0, {"0", "1", "2", "3", "4"}},
+        {9, {"0", "5", "10", "15", "20"}},
+        {90, {"0", "25", "50", "75", "100"}},
         {1000, {"0", "250", "500", "750", "1 B"}},
-        {1001, {"0", "500", "1 B", "2 B", "2 B"}},
-        {2100, {"0", "625", "1 B", "2 B", "2 B"}},
-        {2345678.9, {"0", "625 B", "1,2 Mn", "1,9 Mn", "2,5 Mn"}},
-        {12000000, {"0", "5 Mn", "10 Mn", "15 Mn", "20 Mn"}},
+        {1001, {"0", "500", "1 B", "1,5 B", "2 B"}},
+        {7600, {"0", "2 B", "4 B", "6 B", "8 B"}},
+        {9000, {"0", "2,5 B", "5 B", "7,5 B", "10 B"}},
         {1000000, {"0", "250 B", "500 B", "750 B", "1 Mn"}},
-        {7600, {"0", "2 B", "5 B", "8 B", "10 B"}},
+        {2345678.9, {"0", "1 Mn", "2 Mn", "3 Mn", "4 Mn"}},
+        {9000000, {"0", "2,5 Mn", "5 Mn", "7,5 Mn", "10 Mn"}},
+        {12000000, {"0", "5 Mn", "10 Mn", "15 Mn", "20 Mn"}},
     };
     for (const Durum& d : durumlar) {
         const double ust = Grafik::eksen_ust(d.en);
         QStringList l;
-        for (int i = 0; i < 5; ++i) l << Grafik::etiket(ust * i / 4);
+        for (int i = 0; i <= Grafik::ADIM; ++i) l << Grafik::etiket(ust / Grafik::ADIM * i);
         EXPECT_EQ(l, d.etiketler) << d.en;
     }
     // Ties go to the even digit.
-    EXPECT_EQ(Grafik::etiket(1250000), QStringLiteral("1,2 Mn"));
-    EXPECT_EQ(Grafik::etiket(1350000), QStringLiteral("1,4 Mn"));
-    EXPECT_EQ(Grafik::etiket(1500), QStringLiteral("2 B"));
-    EXPECT_EQ(Grafik::etiket(2500), QStringLiteral("2 B"));
-    EXPECT_EQ(Grafik::etiket(7500), QStringLiteral("8 B"));
-    EXPECT_EQ(Grafik::etiket(0.5), QStringLiteral("0"));
+    EXPECT_EQ(Grafik::etiket(1125), QStringLiteral("1,12 B"));
+    EXPECT_EQ(Grafik::etiket(1375), QStringLiteral("1,38 B"));
+    EXPECT_EQ(Grafik::etiket(2500), QStringLiteral("2,5 B"));
+    EXPECT_EQ(Grafik::etiket(0.5), QStringLiteral("0,5"));
     EXPECT_EQ(Grafik::etiket(10000000), QStringLiteral("10 Mn"));
+}
+
+// Every grid line's label reads back as the value the line stands at, and the axis is
+// never more than two and a half times the largest value.
+TEST(Grafik, EachLabelIsItsLinesValue) {
+    const auto oku = [](QString e) {
+        double carpan = 1;
+        if (e.endsWith(QStringLiteral(" Mn"))) carpan = 1000000;
+        if (e.endsWith(QStringLiteral(" B"))) carpan = 1000;
+        e = e.section(u' ', 0, 0).replace(u',', u'.');
+        bool tamam = false;
+        const double x = e.toDouble(&tamam);
+        return tamam ? x * carpan : -1;
+    };
+    for (double en = 1; en < 5e8; en *= 1.37) {
+        const double ust = Grafik::eksen_ust(en);
+        EXPECT_GE(ust, en);
+        EXPECT_LE(ust, 2.5 * std::max(en, 8.0)) << en;
+        for (int i = 0; i <= Grafik::ADIM; ++i) {
+            const double deger = ust / Grafik::ADIM * i;
+            EXPECT_DOUBLE_EQ(oku(Grafik::etiket(deger)), deger)
+                << en << ": " << Grafik::etiket(deger).toStdString();
+        }
+    }
 }
 
 TEST(Grafik, MonthNamesFromTheKey) {

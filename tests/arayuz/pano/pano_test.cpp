@@ -294,6 +294,12 @@ TEST_F(PanoTest, NegativeMonthAndAFailingReloadLeavesThePageAsItWas) {
     w->git(QStringLiteral("pano"));
     EXPECT_EQ(s->k_satis->deger->text(), QStringLiteral("-1.080,00 ₺"));
     EXPECT_DOUBLE_EQ(s->grafik->veri[5].satis, -1080.0);
+    // The return is listed as a return, with its amount as the invoices page shows it.
+    ASSERT_EQ(s->son->model()->rowCount(), 2);
+    EXPECT_EQ(hucre(s->son, 0, 3), QStringLiteral("Satış iadesi"));
+    EXPECT_EQ(hucre(s->son, 0, 4), QStringLiteral("1.200,00 ₺"));
+    EXPECT_EQ(hucre(s->son, 1, 3), QStringLiteral("Satış"));
+    EXPECT_EQ(hucre(s->son, 1, 4), QStringLiteral("120,00 ₺"));
 
     const QString once = s->k_satis->deger->text();
     v->yaz(QStringLiteral("ALTER TABLE odeme RENAME TO odeme_gizli"));
@@ -317,7 +323,13 @@ TEST(PanoMetin, KindTexts) {
     for (const Durum& d : {Durum{{{"yon", "satis"}, {"durum", "taslak"}}, "Satış · taslak"},
                            Durum{{{"yon", "alis"}, {"durum", "iptal"}}, "Alış · iptal"},
                            Durum{{{"yon", "satis"}, {"durum", "kesildi"}}, "Satış"},
-                           Durum{{{"yon", "?"}, {"durum", "?"}}, "Alış"}})
+                           Durum{{{"yon", "?"}, {"durum", "?"}}, "Alış"},
+                           Durum{{{"yon", "satis"}, {"tip", "IADE"}, {"durum", "kesildi"}},
+                                 "Satış iadesi"},
+                           Durum{{{"yon", "alis"}, {"tip", "IADE"}, {"durum", "taslak"}},
+                                 "Alış iadesi · taslak"},
+                           Durum{{{"yon", "satis"}, {"tip", "SATIS"}, {"durum", "iptal"}},
+                                 "Satış · iptal"}})
         EXPECT_EQ(pano::fatura_turu(d.r), QString::fromUtf8(d.beklenen));
     for (const Durum& d : {Durum{{{"yon", "tahsilat"}, {"sekil", "cek"}}, "Alınan çek"},
                            Durum{{{"yon", "odeme"}, {"sekil", "senet"}}, "Verilen senet"},

@@ -1,0 +1,148 @@
+// A main window saved and restored under a real window manager (Xvfb and openbox at
+// 1366x768): the frame and its title bar stay on the screen across restarts. Skipped
+// where Xvfb or openbox is not installed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+
+#include "arayuz/ortak/ortak.h"
+#include "yardim/uygulama.h"
+
+namespace {
+
+constexpr const char* ALT_SUREC = "TR_PENCERE_YONETICISI_ALTI";
+
+QString kutu(const QRect& r) {
+    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// A saved geometry as `saveGeometry` writes it (format 3.0): frame, normal geometry,
+// screen 0, neither maximised nor full screen, the screen's width and the geometry.
+QByteArray durum(const QRect& cerceve, const QRect& normal, int ekran_genisligi) {
+    QByteArray b;
+    QDataStream d(&b, QIODevice::WriteOnly);
+    d.setVersion(QDataStream::Qt_4_0);
+    d << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << cerceve << normal << qint32(0)
+      << quint8(0) << quint8(0) << qint32(ekran_genisligi) << normal;
+    return b;
+}
+
+// The frame as the window manager drew it.
+QRect cerceve(const QWidget& w) { return w.windowHandle()->frameGeometry(); }
+
+// Shows `w`, waits until the window manager framed it and it settled.
+::testing::AssertionResult goster(QMainWindow& w) {
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w, 5000))
+        return ::testing::AssertionFailure() << "not shown";
+    if (!QTest::qWaitFor([&] { return !w.windowHandle()->frameMargins().isNull(); }, 5000))
+        return ::testing::AssertionFailure() << "not framed: " << kutu(w.geometry()).toStdString();
+    QTest::qWait(300);
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Runs in the child process on the virtual display.
+TEST(PencereYoneticisiAlti, RestoredWindowLiesInsideTheScreenFrameIncluded) {
+    if (qEnvironmentVariableIsEmpty(ALT_SUREC)) GTEST_SKIP() << "runs under the test below";
+    yardim::uygulama();
+    ortak::ekrana_sigdir_kur();
+    const QRect alan = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(alan.size(), QSize(1366, 768));
+
+    // First start: larger than the screen, fitted; closed, its geometry saved.
+    QByteArray kayit;
+    {
+        QMainWindow w;
+        w.setMinimumSize(1024, 640);
+        w.resize(1360, 860);
+        ASSERT_TRUE(goster(w));
+        EXPECT_TRUE(alan.contains(cerceve(w))) << kutu(cerceve(w)).toStdString();
+        kayit = w.saveGeometry();
+        w.close();
+    }
+    // Restarts from that state, from a frame saved at the corner and from a window whose
+    // title bar was above the screen.
+    struct {
+        const char* ad;
+        QByteArray durum;
+    } durumlar[] = {
+        {"saved by the first start", kayit},
+        {"frame at 0,0", durum({0, 0, 1355, 752}, {0, 0, 1354, 728}, 1366)},
+        {"frame at 0,0 with the client below its title",
+         durum({0, 0, 1355, 752}, {1, 20, 1354, 728}, 1366)},
+        {"title bar above the screen", durum({-1, -20, 1356, 753}, {0, 0, 1354, 728}, 1366)},
+        {"half off the bottom right", durum({900, 500, 802, 601}, {901, 520, 800, 576}, 1366)},
+    };
+    for (int tur = 0; tur < 2; ++tur)  // and once more from what each run saved
+        for (auto& d : durumlar) {
+            QMainWindow w;
+            w.setMinimumSize(1024, 640);
+            w.resize(1360, 860);
+            ASSERT_TRUE(w.restoreGeometry(d.durum)) << d.ad;
+            ASSERT_TRUE(goster(w)) << d.ad;
+            EXPECT_TRUE(alan.contains(cerceve(w)))
+                << d.ad << " (run " << tur + 1 << "): frame "
+                << kutu(cerceve(w)).toStdString() << ", client "
+                << kutu(w.geometry()).toStdString();
+            EXPECT_GE(w.geometry().top() - cerceve(w).top(), 10) << d.ad << ": no title bar";
+            d.durum = w.saveGeometry();
+            w.close();
+        }
+}
+
+TEST(PencereYoneticisi, RestoredWindowKeepsItsTitleBarOnTheScreen) {
+    if (!qEnvironmentVariableIsEmpty(ALT_SUREC)) GTEST_SKIP();
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfb.isEmpty() || openbox.isEmpty()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    yardim::uygulama();
+
+    QProcess x;
+    x.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+    ASSERT_TRUE(x.waitForStarted(5000));
+    QByteArray no;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            no += x.readAllStandardOutput();
+            return no.contains('\n');
+        },
+        10000));
+    const QString ekran = u':' + QString::fromLatin1(no.trimmed());
+
+    QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+    ortam.insert(QStringLiteral("DISPLAY"), ekran);
+    QProcess wm;
+    wm.setProcessEnvironment(ortam);
+    wm.start(openbox, {});
+    ASSERT_TRUE(wm.waitForStarted(5000));
+    QTest::qWait(1000);
+
+    ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ortam.insert(QString::fromLatin1(ALT_SUREC), QStringLiteral("1"));
+    QProcess alt;
+    alt.setProcessEnvironment(ortam);
+    alt.setProcessChannelMode(QProcess::MergedChannels);
+    alt.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=PencereYoneticisiAlti.*")});
+    const bool bitti = alt.waitForFinished(120000);
+    const QByteArray cikti = alt.readAll();
+    if (!bitti) alt.kill();
+    wm.terminate();
+    wm.waitForFinished(5000);
+    x.terminate();
+    x.waitForFinished(5000);
+    ASSERT_TRUE(bitti) << cikti.toStdString();
+    EXPECT_EQ(alt.exitStatus(), QProcess::NormalExit) << cikti.toStdString();
+    EXPECT_EQ(alt.exitCode(), 0) << cikti.toStdString();
+    EXPECT_TRUE(cikti.contains("[  PASSED  ] 1 test")) << cikti.toStdString();
+}
