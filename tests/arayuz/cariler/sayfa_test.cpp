@@ -563,6 +563,21 @@ TEST_F(Sayfa_, ListExportsAsShown) {
     EXPECT_EQ(h["A1"].toObject()["v"].toString(), "Kod");
     EXPECT_EQ(h["H1"].toObject()["v"].toString(), "Bakiye");
     EXPECT_EQ(k[sayfa_adi].toObject()["en_cok_satir"].toInt(), 5);
+    // Every balance is a number; the dollar account's shows its sign, the lira ones none,
+    // so no sum of the column reads dollars as lira unseen.
+    int dolar_satiri = 0;
+    for (int r = 2; r <= 5; ++r) {
+        const QString n = QString::number(r);
+        const QJsonObject b = h["H" + n].toObject();
+        EXPECT_TRUE(b["v"].isDouble()) << r;
+        if (h["B" + n].toObject()["v"].toString() == "Global Trade Inc.") {
+            dolar_satiri = r;
+            EXPECT_EQ(b["bicim"].toString(), "#,##0.00 \"$\"");
+        } else {
+            EXPECT_EQ(b["bicim"].toString(), "#,##0.00") << r;
+        }
+    }
+    EXPECT_GT(dolar_satiri, 0);
 }
 
 // ---- Account card --------------------------------------------------------------------------
