@@ -692,3 +692,18 @@ TEST(DevirGuvenilirlik, KilledCarryOverLeavesNoHalfMadeYear) {
     EXPECT_EQ(klasor_dosyalari(tmp.yol()), (QStringList{ADI, QFileInfo(hedef).fileName()}));
 }
 #endif
+
+TEST_F(Devir, InformationSaysFromWhenTheCarryOverIsOffered) {
+    EXPECT_EQ(donem::devir_bilgisi(*v, QDate(2026, 12, 31)),
+              "2026 yılının 2027 yılına devri yıl bitince sunulur: 01.01.2027 tarihinden "
+              "itibaren giriş ekranında (Dosya › Yıl / firma değiştir) \"2027 yılına devret\" "
+              "düğmesiyle.");
+    for (const QDate& d : {QDate(2027, 1, 1), QDate(2028, 6, 1)})
+        EXPECT_EQ(donem::devir_bilgisi(*v, d),
+                  "2026 yılı bitti: 2027 yılına devir yapılabilir. Giriş ekranında (Dosya › "
+                  "Yıl / firma değiştir) \"2027 yılına devret\" düğmesine basın.");
+    donem::devret(*v, 2027, false);
+    EXPECT_EQ(donem::devir_bilgisi(*v, QDate(2027, 1, 2)),
+              "2027 yılı açıldı (Yıldız Gıda 2027.kovd). 2026 yılında sonradan yapılan "
+              "değişiklikler için 2027 yılının dosyasında Dosya › Devri yenile'yi kullanın.");
+}
