@@ -947,7 +947,9 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         };
         QTest::mouseClick(metinli(w.get(), QStringLiteral("  Ayarlar")), Qt::LeftButton);
         kanca.pencere = nullptr;
-        EXPECT_EQ(kutu_metinleri().value(1), QStringLiteral("Yedek geri yüklendi."))
+        EXPECT_TRUE(kutu_metinleri().value(1).startsWith(
+            QStringLiteral("Yedek geri yüklendi:\n\n") + QFileInfo(yedek_yolu).fileName() +
+            u'\n' + QString::number(donem::yil(v())) + QStringLiteral(" yılı · ")))
             << kutu_metinleri().join('|').toStdString();
         ASSERT_TRUE(v().acik());
         EXPECT_EQ(v().yol, yol);

@@ -11,12 +11,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
@@ -100,6 +102,10 @@ QString _dosya_penceresi(QWidget* ust, const QString& baslik, const QString& yol
     d.setFileMode(mod);
     if (mod == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
     d.setProxyModel(new TurkceDosyaListesi(&d));
+    // Names show whole, never cut: backups of two years differ only at their ends.
+    d.setViewMode(QFileDialog::Detail);
+    if (auto* liste = d.findChild<QTreeView*>(QStringLiteral("treeView")))
+        liste->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     // Room for the whole date column; a smaller screen shrinks it again.
     d.resize(d.sizeHint().expandedTo(QSize(820, 500)));
     const QFileInfo bilgi(yol);
