@@ -299,7 +299,9 @@ class Gun : public ::testing::Test {
         const Kayitlar rr = t->satirlar();
         int sutun = -1;
         for (int c = 0; c < t->model()->columnCount(); ++c)
-            if (t->model()->headerData(c, Qt::Horizontal).toString() == baslik) sutun = c;
+            if (t->model()->headerData(c, Qt::Horizontal).toString().replace(u'\n', u' ') ==
+                baslik)
+                sutun = c;
         for (int r = 0; r < rr.size(); ++r)
             if (rr[r].tam(QStringLiteral("id")) == id || rr[r].tam(QStringLiteral("cari_id")) == id)
                 return sutun < 0 ? QStringLiteral("<no column>")

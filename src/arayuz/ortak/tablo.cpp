@@ -436,7 +436,7 @@ ExcelSatirlari Tablo::excel_satirlari() const {
     ExcelSatirlari x;
     const QList<Kolon>& kolonlar = model_->kolonlar();
     for (int i = 0; i < kolonlar.size(); ++i) {
-        x.basliklar << kolonlar[i].baslik;
+        x.basliklar << QString(kolonlar[i].baslik).replace(u'\n', u' ');  // a header on two lines
         if (kolonlar[i].tip == u"para" || kolonlar[i].tip == u"bakiye") x.para_sutunlari << i;
     }
     for (const Kayit& r : satirlar()) {
