@@ -256,4 +256,30 @@ QString onceki_yil_yolu(veri::Veri& v) {
     return yol;
 }
 
+QString devir_bilgisi(veri::Veri& v, const QDate& bugun) {
+    const int y = yil(v), n = y + 1;
+    const QString sonraki = devredilmis_mi(v, n);
+    if (!sonraki.isEmpty())
+        return QStringLiteral(
+                   "%1 yılı açıldı (%2). %3 yılında sonradan yapılan değişiklikler için %1 "
+                   "yılının dosyasında Dosya › Devri yenile'yi kullanın.")
+            .arg(n)
+            .arg(QFileInfo(sonraki).fileName())
+            .arg(y);
+    const QDate ilk_gun(n, 1, 1);
+    if (bugun < ilk_gun)
+        return QStringLiteral(
+                   "%1 yılının %2 yılına devri yıl bitince sunulur: %3 tarihinden itibaren "
+                   "giriş ekranında (Dosya › Yıl / firma değiştir) \"%2 yılına devret\" "
+                   "düğmesiyle.")
+            .arg(y)
+            .arg(n)
+            .arg(ilk_gun.toString(QStringLiteral("dd.MM.yyyy")));
+    return QStringLiteral(
+               "%1 yılı bitti: %2 yılına devir yapılabilir. Giriş ekranında (Dosya › Yıl / "
+               "firma değiştir) \"%2 yılına devret\" düğmesine basın.")
+        .arg(y)
+        .arg(n);
+}
+
 }  // namespace donem

@@ -1,6 +1,7 @@
 #pragma once
 // Working years of a company, carry-over and the login user.
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -65,6 +66,10 @@ QString devir_yolu(veri::Veri& v, int yeni_yil);
 void kalan_gecicileri_sil(veri::Veri& v);
 // Path of the company's year file for `yeni_yil` (default: next year) in the folder, or empty.
 QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt);
+// Where and from when the open year's carry-over is offered, for the places the user
+// looks for it: from 1 January of the next year on the login screen; that it can be done
+// now; or the next year's file when it is already there.
+QString devir_bilgisi(veri::Veri& v, const QDate& bugun = QDate::currentDate());
 // Writes opening rows and carried cheques and notes from `eski` into `yeni`, inside the
 // caller's transaction of `yeni`.
 DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil);

@@ -1,5 +1,6 @@
 // Carrying a working year over into the next year's file, the opening rows and
 // carried cheques and notes, and refreshing them from the previous year.
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +105,74 @@ Ondalik cift_yuvarla(const Ondalik& d, int basamak) {
     return Ondalik(d.negatif(), q, hedef);
 }
 
+
+// One opening row of an account: what stays open of one of its rows, in lira and in
+// the account's currency (both without sign, on the side of the balance), with the
+// row's due date and its document in the text.
+struct AcilisKalemi {
+    qint64 tl = 0, doviz = 0;
+    QVariant vade;
+    QString ayrinti;  // " (FS-2026-0012, vade 10.03.2026)"
+};
+
+// " (document, vade dd.mm.yyyy)" of an open item; a carried row keeps the detail of
+// the row it was carried from.
+QString kalem_ayrintisi(const Kayit& k) {
+    const QString no = k.metin("belge_no");
+    if (no == DEVIR) {
+        static const QRegularExpression ayrinti(QStringLiteral(R"(\s\([^()]*\)$)"));
+        const auto m = ayrinti.match(k.metin("aciklama"));
+        return m.hasMatch() ? m.captured(0) : QString();
+    }
+    QStringList l;
+    if (!no.trimmed().isEmpty()) l << no.trimmed();
+    const QString vade = k.metin("vade");
+    const QDate g = QDate::fromString(vade.left(10), Qt::ISODate);
+    if (!vade.isEmpty())
+        l << QStringLiteral("vade ") + (g.isValid() ? g.toString(QStringLiteral("dd.MM.yyyy")) : vade);
+    return l.isEmpty() ? QString() : QStringLiteral(" (") + l.join(QStringLiteral(", ")) + u')';
+}
+
+// The open items of an account at the year's end, matched oldest first as the aging
+// matches them: one opening row per row of the old year that stays open in lira or in
+// the account's currency. The rows sum to the balances `b` and `dv` exactly; what the
+// matching leaves over them (rows below zero) is taken off the oldest.
+QList<AcilisKalemi> acilis_kalemleri(veri::Veri& eski, qint64 cid, qint64 b, qint64 dv,
+                                     bool doviz, const QString& son_gun) {
+    QList<AcilisKalemi> l;
+    QHash<qint64, qsizetype> yer;
+    auto ekle = [&](const Kayitlar& kalemler, qint64 toplam, bool pb) {
+        qint64 fazla = -toplam;
+        for (const Kayit& k : kalemler) fazla += k.tam("kalan");
+        for (const Kayit& k : kalemler) {
+            const qint64 dus = std::clamp<qint64>(fazla, 0, k.tam("kalan"));
+            fazla -= dus;
+            const qint64 kalan = k.tam("kalan") - dus;
+            if (kalan <= 0) continue;
+            const qint64 hid = k.tam("id");
+            qsizetype i = yer.value(hid, -1);
+            if (i < 0) {
+                i = l.size();
+                yer.insert(hid, i);
+                l.append({0, 0, k.deger("vade"), kalem_ayrintisi(k)});
+            }
+            (pb ? l[i].doviz : l[i].tl) += kalan;
+        }
+        // The matching never leaves less open than the balance; should it, the rest is
+        // carried due on the new year's first day.
+        if (fazla < 0) {
+            l.append({0, 0, QVariant(), QString()});
+            (pb ? l.last().doviz : l.last().tl) += -fazla;
+        }
+    };
+    if (b != 0) ekle(cari::acik_kalemler(eski, cid, son_gun, false), b < 0 ? -b : b, false);
+    if (doviz && dv != 0) ekle(cari::acik_kalemler(eski, cid, son_gun, true), dv < 0 ? -dv : dv, true);
+    // In the order the aging matches them.
+    std::stable_sort(l.begin(), l.end(), [](const AcilisKalemi& x, const AcilisKalemi& y) {
+        return x.vade.toString() < y.vade.toString();
+    });
+    return l;
+}
 }  // namespace
 
 // ---- Names and refusals ---------------------------------------------------------
@@ -234,26 +303,33 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
     for (qint64 id : bk.doviz.keys())
         if (!bk.cari.contains(id)) hesaplar << id;
     std::sort(hesaplar.begin(), hesaplar.end());
+    const QString son_gun = QString::number(onceki) + QStringLiteral("-12-31");
     for (qint64 id : hesaplar) {
         const qint64 b = bk.cari.value(id, 0);
         const auto [pb, dv] = bk.doviz.value(id, {TRY, 0});
         if ((b == 0 && dv == 0) || !cari_es.contains(id)) continue;
-        Kayit satir{
-            {"cari_id", cari_es.value(id)},
-            {"tarih", tarih},
-            {"vade", tarih},
-            {"tur", "acilis"},
-            {"belge_no", DEVIR},
-            {"aciklama", QString::number(onceki) + QStringLiteral(" yılından devir bakiyesi")},
-            {"borc", b > 0 ? b : 0},
-            {"alacak", b < 0 ? -b : 0}};
-        if (pb != TRY) {
-            satir["para"] = pb;
-            satir["doviz_tutar"] = b >= 0 ? dv : -dv;
-            satir["kur"] = (b != 0 && dv != 0) ? QVariant(_devir_kur(b, dv)) : QVariant();
+        const bool doviz = pb != TRY;
+        for (const AcilisKalemi& k : acilis_kalemleri(eski, id, b, doviz ? dv : 0, doviz, son_gun)) {
+            const qint64 tl = k.tl;
+            Kayit satir{{"cari_id", cari_es.value(id)},
+                        {"tarih", tarih},
+                        {"vade", k.vade.isNull() ? QVariant(tarih) : k.vade},
+                        {"tur", "acilis"},
+                        {"belge_no", DEVIR},
+                        {"aciklama", QString::number(onceki) +
+                                         QStringLiteral(" yılından devir bakiyesi") + k.ayrinti},
+                        {"borc", b > 0 ? tl : 0},
+                        {"alacak", b < 0 ? tl : 0}};
+            if (doviz) {
+                // A row with a credit counts its currency amount negatively.
+                const qint64 d = dv < 0 ? -k.doviz : k.doviz;
+                satir["para"] = pb;
+                satir["doviz_tutar"] = (b < 0 && tl > 0) ? -d : d;
+                satir["kur"] = (tl != 0 && d != 0) ? QVariant(_devir_kur(tl, d)) : QVariant();
+            }
+            satir["olusturma"] = veri::simdi();
+            yeni.ekle(QStringLiteral("hareket"), satir);
         }
-        satir["olusturma"] = veri::simdi();
-        yeni.ekle(QStringLiteral("hareket"), satir);
         ++ozet.cari;
     }
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <charconv>
@@ -10,6 +11,7 @@
 
 #include "cekirdek/deger.h"
 #include "cekirdek/ondalik.h"
+#include "cekirdek/para.h"
 #include "cekirdek/xlsx.h"
 
 namespace excel {
@@ -40,6 +42,11 @@ std::optional<QString> _ondalik(const QVariant& v) {
     return std::nullopt;
 }
 
+std::optional<DovizTutar> _doviz(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<DovizTutar>()) return v.value<DovizTutar>();
+    return std::nullopt;
+}
+
 // Shortest text that reads back as the same double.
 QString _kayan_metin(double d) {
     char b[64];
@@ -52,6 +59,7 @@ std::optional<qsizetype> _uzunluk(const QVariant& v) {
     if (_yok(v)) return std::nullopt;
     if (_metin_mi(v)) return xlsx::karakter_sayisi(v.toString());
     if (const auto o = _ondalik(v)) return o->size();
+    if (const auto t = _doviz(v)) return t->tutar.sabit().size() + 2;  // " €"
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? 4 : 5;  // True / False
     if (_tam_mi(v)) return v.toString().size();
     if (_kayan_mi(v)) return _kayan_metin(v.toDouble()).size();
@@ -63,7 +71,9 @@ std::optional<qsizetype> _uzunluk(const QVariant& v) {
 // Value of a money cell as a double.
 double _paraya(const QVariant& v, int satir, int sutun, const QStringList& basliklar) {
     std::optional<double> d;
-    if (const auto o = _ondalik(v))
+    if (const auto t = _doviz(v))
+        d = xlsx::duz_sayi(t->tutar.sabit());
+    else if (const auto o = _ondalik(v))
         d = xlsx::duz_sayi(*o);
     else if (v.typeId() == QMetaType::Bool)
         d = v.toBool() ? 1 : 0;
@@ -103,6 +113,13 @@ void _yaz(xlsx::SayfaYazici& s, int satir, int sutun, const QVariant& v) {
 
 }  // namespace
 
+QString para_bicimi(const QString& pb) {
+    if (pb.isEmpty() || pb == QLatin1String("TRY")) return QString::fromLatin1(xlsx::PARA_BICIMI);
+    QString isaret = para::SEMBOL.value(pb, pb);
+    isaret.replace(u'"', QString());
+    return QString::fromLatin1(xlsx::PARA_BICIMI) + QStringLiteral(" \"") + isaret + u'"';
+}
+
 void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList& basliklar,
                 const QList<QVariantList>& satirlar, const QList<int>& para_sutunlari) {
     xlsx::Yazici kitap(yol);
@@ -115,6 +132,16 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
     for (int i : para_sutunlari)
         if (i >= 0) para.insert(i);
     const xlsx::Bicim para_bicimi = xlsx::sayi_bicimi(xlsx::PARA_BICIMI);
+    QHash<QString, xlsx::Bicim> doviz_bicimleri;
+    auto doviz_bicimi = [&](const QString& pb) -> const xlsx::Bicim& {
+        auto it = doviz_bicimleri.find(pb);
+        if (it == doviz_bicimleri.end()) {
+            xlsx::Bicim b = para_bicimi;
+            b.sayi = excel::para_bicimi(pb);
+            it = doviz_bicimleri.insert(pb, b);
+        }
+        return *it;
+    };
 
     for (int r = 0; r < satirlar.size(); ++r) {
         const QVariantList& satir = satirlar[r];
@@ -123,7 +150,8 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
             const QVariant& v = satir[i];
             if (_yok(v) || (_metin_mi(v) && v.toString().isEmpty())) continue;
             if (para.contains(i))
-                sayfa.sayi(sr, i, _paraya(v, sr, i, basliklar), para_bicimi);
+                sayfa.sayi(sr, i, _paraya(v, sr, i, basliklar),
+                           _doviz(v) ? doviz_bicimi(_doviz(v)->para) : para_bicimi);
             else
                 _yaz(sayfa, sr, i, v);
         }

@@ -9,6 +9,7 @@
 
 #include "cekirdek/hata.h"
 #include "cekirdek/kayit.h"
+#include "cekirdek/ondalik.h"
 
 namespace veri {
 class Veri;
@@ -19,10 +20,21 @@ namespace excel {
 // Header fill of every export (solid, foreground 1F4E79).
 inline constexpr int BASLIK_DOLGU = 0x1F4E79;
 
+// A money cell in a currency other than lira: written as its number with a format
+// that shows the currency's sign ("#,##0.00 \"€\""), so that no amount in the sheet
+// reads as lira.
+struct DovizTutar {
+    Ondalik tutar;
+    QString para;
+};
+// Number format of money in currency `pb`: "#,##0.00" for lira, else with its sign.
+QString para_bicimi(const QString& pb);
+
 // Writes the list to `yol` as one sheet named `sayfa_adi` (first 31
 // characters, characters the format forbids in sheet names turned into "_"):
 // a styled, frozen header row, the rows as given, the money columns
-// (`para_sutunlari`, 0-based) as numbers with "#,##0.00", widths fitted to the
+// (`para_sutunlari`, 0-based) as numbers with "#,##0.00" (a `DovizTutar` with its
+// currency's sign), widths fitted to the
 // header and the first 500 rows. Cell values: text (always a text cell), whole
 // numbers, exact decimals (`Ondalik`), doubles, truth values, dates; no value
 // and the empty text leave the cell empty. An existing file at `yol` is
@@ -102,3 +114,5 @@ inline constexpr int COK_SATIR = 10000;
 AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol);
 
 }  // namespace excel
+
+Q_DECLARE_METATYPE(excel::DovizTutar)

@@ -316,10 +316,10 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
     auto r = satir(a);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->metin("tarih"), "2027-01-01");
-    EXPECT_EQ(r->metin("vade"), "2027-01-01");
+    EXPECT_EQ(r->metin("vade"), "2026-06-01");  // the open item's own due date
     EXPECT_EQ(r->metin("tur"), "acilis");
     EXPECT_EQ(r->metin("belge_no"), "DEVIR");
-    EXPECT_EQ(r->metin("aciklama"), "2026 yılından devir bakiyesi");
+    EXPECT_EQ(r->metin("aciklama"), "2026 yılından devir bakiyesi (vade 01.06.2026)");
     EXPECT_EQ(r->tam("borc"), 150000);
     EXPECT_EQ(r->tam("alacak"), 0);
     EXPECT_EQ(r->metin("para"), "TRY");
@@ -416,7 +416,7 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
     EXPECT_EQ(a28, aciklamalar);
     EXPECT_EQ(n28.deger("SELECT borc FROM hareket WHERE cari_id=?", {a}).toLongLong(), 150000);
     EXPECT_EQ(n28.deger("SELECT aciklama FROM hareket WHERE cari_id=?", {a}).toString(),
-              "2027 yılından devir bakiyesi");
+              "2027 yılından devir bakiyesi (vade 01.06.2026)");
     EXPECT_EQ(cari::doviz_bakiye(n28, usd), -10000);
     EXPECT_EQ(yedekler(tmp.yol(), "devir_oncesi").size(), 1);  // none for 2028
 }
@@ -497,8 +497,10 @@ TEST_F(Devir, RefreshRewritesFromThePreviousYearAndKeepsWhatTheNewYearDid) {
     auto devir = [&](qint64 cid) {
         return n.q("SELECT borc, alacak FROM hareket WHERE cari_id=? AND belge_no='DEVIR'", {cid});
     };
-    EXPECT_EQ(devir(a).size(), 1);
-    EXPECT_EQ(devir(a)[0].tam("borc"), 160000);
+    // One row per open item: what stays of the first invoice and the old year's new one.
+    ASSERT_EQ(devir(a).size(), 2);
+    EXPECT_EQ(devir(a)[0].tam("borc"), 150000);
+    EXPECT_EQ(devir(a)[1].tam("borc"), 10000);
     EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE cari_id=? AND belge_no IS NULL", {a})
                   .toLongLong(),
               1);
@@ -690,3 +692,18 @@ TEST(DevirGuvenilirlik, KilledCarryOverLeavesNoHalfMadeYear) {
     EXPECT_EQ(klasor_dosyalari(tmp.yol()), (QStringList{ADI, QFileInfo(hedef).fileName()}));
 }
 #endif
+
+TEST_F(Devir, InformationSaysFromWhenTheCarryOverIsOffered) {
+    EXPECT_EQ(donem::devir_bilgisi(*v, QDate(2026, 12, 31)),
+              "2026 yılının 2027 yılına devri yıl bitince sunulur: 01.01.2027 tarihinden "
+              "itibaren giriş ekranında (Dosya › Yıl / firma değiştir) \"2027 yılına devret\" "
+              "düğmesiyle.");
+    for (const QDate& d : {QDate(2027, 1, 1), QDate(2028, 6, 1)})
+        EXPECT_EQ(donem::devir_bilgisi(*v, d),
+                  "2026 yılı bitti: 2027 yılına devir yapılabilir. Giriş ekranında (Dosya › "
+                  "Yıl / firma değiştir) \"2027 yılına devret\" düğmesine basın.");
+    donem::devret(*v, 2027, false);
+    EXPECT_EQ(donem::devir_bilgisi(*v, QDate(2027, 1, 2)),
+              "2027 yılı açıldı (Yıldız Gıda 2027.kovd). 2026 yılında sonradan yapılan "
+              "değişiklikler için 2027 yılının dosyasında Dosya › Devri yenile'yi kullanın.");
+}

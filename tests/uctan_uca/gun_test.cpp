@@ -299,7 +299,9 @@ class Gun : public ::testing::Test {
         const Kayitlar rr = t->satirlar();
         int sutun = -1;
         for (int c = 0; c < t->model()->columnCount(); ++c)
-            if (t->model()->headerData(c, Qt::Horizontal).toString() == baslik) sutun = c;
+            if (t->model()->headerData(c, Qt::Horizontal).toString().replace(u'\n', u' ') ==
+                baslik)
+                sutun = c;
         for (int r = 0; r < rr.size(); ++r)
             if (rr[r].tam(QStringLiteral("id")) == id || rr[r].tam(QStringLiteral("cari_id")) == id)
                 return sutun < 0 ? QStringLiteral("<no column>")
@@ -947,7 +949,9 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         };
         QTest::mouseClick(metinli(w.get(), QStringLiteral("  Ayarlar")), Qt::LeftButton);
         kanca.pencere = nullptr;
-        EXPECT_EQ(kutu_metinleri().value(1), QStringLiteral("Yedek geri yüklendi."))
+        EXPECT_TRUE(kutu_metinleri().value(1).startsWith(
+            QStringLiteral("Yedek geri yüklendi:\n\n") + QFileInfo(yedek_yolu).fileName() +
+            u'\n' + QString::number(donem::yil(v())) + QStringLiteral(" yılı · ")))
             << kutu_metinleri().join('|').toStdString();
         ASSERT_TRUE(v().acik());
         EXPECT_EQ(v().yol, yol);

@@ -234,6 +234,22 @@ QWidget* AnaPencere::_yan_menu() {
     m->addSeparator();
     ekle("takvim", QStringLiteral("Yıl / firma değiştir (giriş ekranı)…"),
          [this] { giris_ekrani(); });
+    // The carry-over itself is on the login screen once the year is over; the entry says
+    // from when, and opens that screen when it is offered.
+    QAction* devir_a = m->addAction(T::ikon(QStringLiteral("takvim"), T::SOLUK, 16), QString());
+    devir_a->setObjectName(QStringLiteral("devir"));
+    auto devir_metni = [this, devir_a] {
+        const int n = donem::yil(v()) + 1;
+        const QDate ilk(n, 1, 1);
+        devir_a->setText(QDate::currentDate() < ilk
+                             ? QStringLiteral("%1 yılına devir (%2 tarihinden itibaren)…")
+                                   .arg(n)
+                                   .arg(ilk.toString(QStringLiteral("dd.MM.yyyy")))
+                             : QStringLiteral("%1 yılına devir…").arg(n));
+    };
+    devir_metni();
+    connect(m, &QMenu::aboutToShow, this, ortak::korumali(this, devir_metni));
+    connect(devir_a, &QAction::triggered, this, ortak::korumali(this, [this] { yeni_yila_devir(); }));
     ekle("indir", QStringLiteral("Devri yenile (önceki yıldan)…"), [this] { devri_yenile(); });
     m->addSeparator();
     ekle("yardim", QStringLiteral("Kullanım kitapçığı"),

@@ -144,6 +144,9 @@ class AnaPencere : public QMainWindow {
     void veri_degistir(yedek::VeriP yeni);
     void giris_ekrani();
     void devri_yenile();
+    // The file menu's carry-over entry: the login screen once the year is over, else
+    // when and where it will be offered.
+    void yeni_yila_devir();
     void eski_aktar();
     // When a modal dialog is open over the window, brings the window and the dialog
     // to the front and answers true: a file handed over then is not switched to.

@@ -68,6 +68,15 @@ void AnaPencere::giris_ekrani() {
     if (g.exec() == QDialog::Accepted && g.v) veri_degistir(g.v);
 }
 
+void AnaPencere::yeni_yila_devir() {
+    const int y = donem::yil(v());
+    if (donem::devredilmis_mi(v()).isEmpty() && QDate::currentDate() >= QDate(y + 1, 1, 1)) {
+        giris_ekrani();
+        return;
+    }
+    ortak::bilgi(this, donem::devir_bilgisi(v()));
+}
+
 void AnaPencere::devri_yenile() {
     const QString oy = donem::onceki_yil_yolu(v());
     if (oy.isEmpty()) {

@@ -14,6 +14,7 @@
 #include "arayuz/ayarlar/ayarlar.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/il_ilce.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/logo.h"
@@ -113,7 +114,13 @@ QWidget* AyarlarDialog::_firma() {
     g->addWidget(ayarlar::_not(QStringLiteral("Bu bilgiler fatura, ekstre, makbuz ve mutabakat "
                                               "çıktılarının üstünde yer alır.")),
                  8, 0, 1, 4);
-    g->setRowStretch(9, 1);
+
+    // The working year and when its carry-over is offered.
+    g->addWidget(ayarlar::_baslik(QStringLiteral("Çalışma yılı: ") + QString::number(donem::yil(v()))),
+                 9, 0, 1, 4);
+    QLabel* devir = ayarlar::_not(donem::devir_bilgisi(v()));
+    g->addWidget(devir, 10, 0, 1, 4);
+    g->setRowStretch(11, 1);
     g->setColumnStretch(3, 1);
     _vno_bak(vno->text());
     return w;

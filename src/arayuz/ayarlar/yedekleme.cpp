@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/ayarlar/ayarlar.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/donem.h"
 
 namespace Y = yedek;
 
@@ -55,6 +57,36 @@ QString tur(const QString& ad) {
     if (ad.endsWith(QStringLiteral("_SON.kovd"))) return QStringLiteral("son durum");
     if (ad.contains(QStringLiteral("_elle"))) return QStringLiteral("elle");
     return QStringLiteral("tarihli");
+}
+
+// A backup named for the user: its file name whole, then its year (read from the file)
+// and when it was taken (from its name, else the file's time).
+QString yedek_tanimi(const QString& yol) {
+    const QFileInfo fi(yol);
+    static const QRegularExpression damga(
+        QStringLiteral(R"(_(\d{8})_(\d{6})(?:_[a-z_]+)?\.kovd$)"));
+    QDateTime zaman;
+    if (const auto m = damga.match(fi.fileName()); m.hasMatch())
+        zaman = QDateTime::fromString(m.captured(1) + m.captured(2),
+                                      QStringLiteral("yyyyMMddHHmmss"));
+    if (!zaman.isValid()) zaman = fi.lastModified();
+    QStringList parca;
+    if (const auto b = donem::dosya_bilgi(yol); b && b->tam(QStringLiteral("yil")) > 0)
+        parca << QString::number(b->tam(QStringLiteral("yil"))) + QStringLiteral(" yılı");
+    parca << zaman.toString(QStringLiteral("dd.MM.yyyy"))
+          << QStringLiteral("saat ") + zaman.toString(QStringLiteral("HH:mm:ss"));
+    return fi.fileName() + u'\n' + parca.join(QStringLiteral(" · "));
+}
+
+// The data file a backup was taken of, by its name: the name without the time stamp,
+// label and extension ("Deneme Ltd 2025"), so that two years' backups tell apart.
+QString yedek_kaynagi(const QString& ad) {
+    static const QRegularExpression ek(
+        QStringLiteral(R"((_SON|_\d{8}_\d{6}(_[a-z_]+)?)?\.kovd$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString t = ad;
+    t.remove(ek);
+    return t;
 }
 
 // Whole days kept: the stored text as a whole number, 30 when it is none.
@@ -215,7 +247,8 @@ void AyarlarDialog::_yliste_doldur() {
         if (QFileInfo(excel_yolu(p)).isFile()) t += QStringLiteral(" + Excel");
         auto* i =
             new QListWidgetItem(fi.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")) +
-                                AYRAC + t + AYRAC + QDir::toNativeSeparators(fi.absolutePath()));
+                                AYRAC + yedek_kaynagi(fi.fileName()) + AYRAC + t + AYRAC +
+                                QDir::toNativeSeparators(fi.absolutePath()));
         i->setData(Qt::UserRole, p);
         i->setToolTip(ortak::duz_ipucu(QDir::toNativeSeparators(p)));
         yliste->addItem(i);
@@ -272,11 +305,12 @@ void AyarlarDialog::_geri_yukle() {
     const QString secilen = ortak::dosya_sor(this, QStringLiteral("Yedek dosyası"), Y::klasor(v()),
                                              QStringLiteral("Tarvelo Rizu yedeği (*.kovd)"));
     if (secilen.isEmpty()) return;
-    if (!ortak::sor(
-            this,
-            QStringLiteral("Şu anki veriler seçilen yedekle DEĞİŞTİRİLECEK. (Öncesinde mevcut "
-                           "halin bir yedeği alınır.) Devam edilsin mi?"),
-            {.evet = QStringLiteral("Geri yükle"), .tehlikeli = true}))
+    const QString tanim = yedek_tanimi(secilen);
+    if (!ortak::sor(this,
+                    QStringLiteral("Şu anki veriler seçilen yedekle DEĞİŞTİRİLECEK:\n\n") + tanim +
+                        QStringLiteral("\n\n(Öncesinde mevcut halin bir yedeği alınır.) Devam "
+                                       "edilsin mi?"),
+                    {.evet = QStringLiteral("Geri yükle"), .tehlikeli = true}))
         return;
     ana->_yedek_bekle(60);
     Y::VeriP d = ana->vp();
@@ -298,7 +332,7 @@ void AyarlarDialog::_geri_yukle() {
     }
     ana->veri_degistir(d);
     vp_ = d;
-    ortak::bilgi(this, QStringLiteral("Yedek geri yüklendi."));
+    ortak::bilgi(this, QStringLiteral("Yedek geri yüklendi:\n\n") + tanim);
     accept();
 }
 

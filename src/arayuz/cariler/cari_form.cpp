@@ -116,8 +116,8 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     grup->addItems(C::gruplar(v));
     grup->setCurrentIndex(0);
     para = new QComboBox;
-    for (const QString& p : ::para::PARA_BIRIMLERI)
-        para->addItem(p == u"TRY" ? QStringLiteral("TL") : p, p);
+    // The codes as every other currency list shows them ("TRY" for the lira).
+    for (const QString& p : ::para::PARA_BIRIMLERI) para->addItem(p, p);
     para->setCurrentIndex(0);
     para->setToolTip(QStringLiteral(
         "Döviz cari: hesap bu dövizle tutulur, faturası bu dövizle kesilir; TL tahsilat günün "

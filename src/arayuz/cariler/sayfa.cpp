@@ -76,6 +76,17 @@ class KisalanEtiket : public QLabel {
     }
 };
 
+// The preview's title and balance: asks for the same width whatever they hold, so that
+// the buttons beside them wrap by the window's width alone and never move as the
+// selection changes; it takes the line's spare room and the title gives way in it.
+class BaslikKutusu : public QWidget {
+  public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {EN, QWidget::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {EN, QWidget::minimumSizeHint().height()}; }
+    static constexpr int EN = 300;
+};
+
 }  // namespace
 
 CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
@@ -231,14 +242,20 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     al->setContentsMargins(0, 8, 0, 0);
     al->setSpacing(6);
     auto* ab = new ortak::AkisDuzeni;
+    auto* baslik_kutu = new BaslikKutusu;
+    baslik_kutu->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* bk = new QHBoxLayout(baslik_kutu);
+    bk->setContentsMargins(0, 0, 0, 0);
+    bk->setSpacing(8);
     alt_unvan = new KisalanEtiket(QStringLiteral("Cari seçin"));
     alt_unvan->setObjectName(QStringLiteral("bolum"));
     alt_unvan->setTextFormat(Qt::PlainText);
-    ab->addWidget(alt_unvan);
+    bk->addWidget(alt_unvan, 1);
     alt_bakiye = new QLabel;
     alt_bakiye->setTextFormat(Qt::PlainText);
     alt_bakiye->setStyleSheet(QStringLiteral("font-weight:700;font-size:11pt;"));
-    ab->addWidget(alt_bakiye);
+    bk->addWidget(alt_bakiye);
+    ab->addWidget(baslik_kutu);
     ab->saga_yasla();
     alt_kalem = new QCheckBox(QStringLiteral("Fatura kalemleri"));
     alt_kalem->setToolTip(QStringLiteral("Her faturanın altında satılan mal / hizmetleri göster"));

@@ -436,7 +436,7 @@ ExcelSatirlari Tablo::excel_satirlari() const {
     ExcelSatirlari x;
     const QList<Kolon>& kolonlar = model_->kolonlar();
     for (int i = 0; i < kolonlar.size(); ++i) {
-        x.basliklar << kolonlar[i].baslik;
+        x.basliklar << QString(kolonlar[i].baslik).replace(u'\n', u' ');  // a header on two lines
         if (kolonlar[i].tip == u"para" || kolonlar[i].tip == u"bakiye") x.para_sutunlari << i;
     }
     for (const Kayit& r : satirlar()) {
@@ -446,8 +446,15 @@ ExcelSatirlari Tablo::excel_satirlari() const {
             const QVariant v = k.ham(r);
             if ((k.tip == u"para" || k.tip == u"bakiye") && k.bos_hucre && _yok(v))
                 hucreler << QVariant();
-            else if (k.tip == u"para" || k.tip == u"bakiye")
-                hucreler << QVariant::fromValue(para::tutar(v));
+            else if (k.tip == u"para" || k.tip == u"bakiye") {
+                // An amount in another currency carries it, so that it never reads as lira.
+                const QVariant p = _para_birimi(k, r);
+                const QString pb = _yok(p) ? QString() : p.toString();
+                if (pb.isEmpty() || pb == u"TRY")
+                    hucreler << QVariant::fromValue(para::tutar(v));
+                else
+                    hucreler << QVariant::fromValue(excel::DovizTutar{para::tutar(v), pb});
+            }
             else if (k.tip == u"tarih")
                 hucreler << tarih_tr(v);
             else

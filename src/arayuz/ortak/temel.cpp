@@ -9,17 +9,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontMetrics>
-#include <QTreeView>
-#include <QHeaderView>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
@@ -103,9 +103,12 @@ QString _dosya_penceresi(QWidget* ust, const QString& baslik, const QString& yol
     d.setFileMode(mod);
     if (mod == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
     d.setProxyModel(new TurkceDosyaListesi(&d));
+    // Names show whole, never cut: backups of two years differ only at their ends.
+    d.setViewMode(QFileDialog::Detail);
     // The size, kind and date columns as wide as their Turkish headers and a date.
     if (auto* liste = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* h = liste->header();
+        h->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         const QFontMetrics fm(h->font());
         for (int c = 1; c < 4 && c < h->count(); ++c) {
             int gen = fm.horizontalAdvance(

@@ -68,24 +68,44 @@ QString kur_metni(const QVariant& kur) {
     return para::bicim(k, 4);
 }
 
+// A header on two lines, broken at its last space ("Vadesi\ngelmemiş"), so that its
+// column is as narrow as its amounts; an export joins the lines again.
+QString iki_satir(QString baslik) {
+    const qsizetype i = baslik.lastIndexOf(u' ');
+    if (i > 0) baslik[i] = u'\n';
+    return baslik;
+}
+
 // Keeps the name column of a report table readable: the other columns are at least as
-// wide as their headers, and the name takes the rest but never less than `en_az`; a
-// narrow window scrolls the table instead of cutting the names to a few letters.
+// wide as their headers, and the name takes the rest but never less than `en_az`. When
+// that does not fit, the columns of `daralan` give way next, down to what their cells
+// need (their headers then end in "…"), so that the columns after them (a total) stay in
+// sight; only what still does not fit scrolls.
 class AdSutunu : public QObject {
   public:
-    AdSutunu(ortak::Tablo* t, int en_az) : QObject(t), t_(t), en_az_(en_az) {
+    AdSutunu(ortak::Tablo* t, int en_az, QList<int> daralan = {})
+        : QObject(t), t_(t), en_az_(en_az), daralan_(std::move(daralan)) {
         QHeaderView* h = t->horizontalHeader();
         QFont f = h->font();
         f.setBold(true);
         const QFontMetrics fm(f);
         for (int i = 1; i < h->count(); ++i) {
-            const int gerek =
-                fm.horizontalAdvance(t->model()->headerData(i, Qt::Horizontal).toString()) + 28;
+            int gerek = 0;
+            for (const QString& satir :
+                 t->model()->headerData(i, Qt::Horizontal).toString().split(u'\n'))
+                gerek = std::max(gerek, fm.horizontalAdvance(satir) + 28);
             if (h->sectionSize(i) < gerek) t->setColumnWidth(i, gerek);
         }
+        // A header narrowed below its text ends in "…"; its tooltip holds it whole.
+        if (!daralan_.isEmpty()) h->setTextElideMode(Qt::ElideRight);
+        istenen_.resize(h->count());
+        for (int i = 0; i < h->count(); ++i) istenen_[i] = h->sectionSize(i);
         h->setSectionResizeMode(0, QHeaderView::Interactive);
-        connect(h, &QHeaderView::sectionResized, this, [this](int i) {
-            if (i != 0) uydur();
+        connect(h, &QHeaderView::sectionResized, this, [this](int i, int, int yeni) {
+            if (kendi_ || i == 0) return;
+            // A width set by the table's fitting or by the user is what the column asks for.
+            if (i < istenen_.size()) istenen_[i] = yeni;
+            uydur();
         });
         t->viewport()->installEventFilter(this);
         uydur();
@@ -98,14 +118,50 @@ class AdSutunu : public QObject {
     }
 
   private:
+    // The widest cell of column `c` as the view draws it.
+    int icerik(int c) const {
+        const QAbstractItemModel* m = t_->model();
+        const QFontMetrics fm(t_->font());
+        int en = -1, satir = -1;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const int g = fm.horizontalAdvance(m->index(r, c).data().toString());
+            if (g > en) en = g, satir = r;
+        }
+        return satir < 0 ? 0 : t_->sizeHintForIndex(m->index(satir, c)).width() + 2;
+    }
+
     void uydur() {
         QHeaderView* h = t_->horizontalHeader();
-        int diger = 0;
-        for (int i = 1; i < h->count(); ++i) diger += h->sectionSize(i);
-        h->resizeSection(0, std::max(en_az_, t_->viewport()->width() - diger));
+        if (istenen_.size() != h->count()) return;
+        QList<int> boy = istenen_;
+        const int alan = t_->viewport()->width();
+        auto digerleri = [&] {
+            int d = 0;
+            for (int i = 1; i < h->count(); ++i)
+                if (!h->isSectionHidden(i)) d += boy[i];
+            return d;
+        };
+        int eksik = en_az_ + digerleri() - alan;
+        for (int i : daralan_) {
+            if (eksik <= 0) break;
+            if (i <= 0 || i >= boy.size() || h->isSectionHidden(i)) continue;
+            const int pay = std::max(0, boy[i] - std::max(icerik(i), h->minimumSectionSize()));
+            const int al = std::min(pay, eksik);
+            boy[i] -= al;
+            eksik -= al;
+        }
+        kendi_ = true;
+        for (int i = 1; i < h->count(); ++i)
+            if (h->sectionSize(i) != boy[i]) h->resizeSection(i, boy[i]);
+        h->resizeSection(0, std::max(en_az_, alan - digerleri()));
+        kendi_ = false;
     }
+
     ortak::Tablo* t_;
     int en_az_;
+    QList<int> daralan_;
+    QList<int> istenen_;
+    bool kendi_ = false;
 };
 
 }  // namespace
@@ -176,10 +232,11 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             if (b >= d.size() || d[b].toLongLong() == 0) return {};
             return d[b];
         };
-        Kolon k{.baslik = C::DILIMLER[b].etiket,
+        Kolon k{.baslik = iki_satir(C::DILIMLER[b].etiket),
                 .alan = Kolon::Fn(tutar),
                 .tip = QStringLiteral("para"),
-                .genislik = 110};
+                .genislik = 110,
+                .ipucu = C::DILIMLER[b].etiket};
         if (b >= 3)
             k.renk = [tutar](const Kayit& r) -> QVariant {
                 return tutar(r).isNull() ? QVariant() : QVariant(QString::fromLatin1(T::KIRMIZI));
@@ -190,13 +247,14 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
                  .alan = "toplam",
                  .tip = QStringLiteral("para"),
                  .genislik = 120}
-        << Kolon{.baslik = QStringLiteral("En eski (gün)"),
+        << Kolon{.baslik = iki_satir(QStringLiteral("En eski (gün)")),
                  .alan = [](const Kayit& r) -> QVariant {
                      const QVariant g = r.deger(QStringLiteral("en_eski"));
                      return g.toLongLong() > 0 ? g : QVariant();
                  },
                  .tip = QStringLiteral("sayi"),
-                 .genislik = 90};
+                 .genislik = 90,
+                 .ipucu = QStringLiteral("En eski (gün)")};
     t_yas = new ortak::Tablo(yas);
 
     t_kdv = new ortak::Tablo({
@@ -287,10 +345,10 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         connect(t, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
             if (r) ortak::dene(this, [&] { ana->cari_ac(r->tam(QStringLiteral("cari_id"))); });
         });
-    for (ortak::Tablo* t : {t_yas, t_kdv, t_cari, t_urun, t_kur}) {
-        new AdSutunu(t, 120);
-        yigin->addWidget(t);
-    }
+    // The aging's buckets and oldest day give way before its total.
+    new AdSutunu(t_yas, 120, {1, 2, 3, 4, 5, 7});
+    for (ortak::Tablo* t : {t_kdv, t_cari, t_urun, t_kur}) new AdSutunu(t, 120);
+    for (ortak::Tablo* t : {t_yas, t_kdv, t_cari, t_urun, t_kur}) yigin->addWidget(t);
     sag->addWidget(yigin, 1);
 
     ozet = new QLabel;

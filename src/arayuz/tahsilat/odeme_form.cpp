@@ -120,6 +120,13 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     bakiye = new QLabel;
     bakiye->setObjectName(QStringLiteral("etiket"));
     bakiye->setTextFormat(Qt::PlainText);
+    // The preview grows as the amount is typed: it wraps within two lines kept for it and
+    // never widens the dialog, so no field moves under the pointer.
+    bakiye->setWordWrap(true);
+    bakiye->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    bakiye->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    bakiye->ensurePolished();
+    bakiye->setFixedHeight(2 * bakiye->fontMetrics().lineSpacing() + 2);
     auto* cari_blok = new QWidget;
     auto* cb = new QVBoxLayout(cari_blok);
     cb->setContentsMargins(0, 0, 0, 0);
@@ -163,6 +170,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     karsilik = new QLabel;
     karsilik->setTextFormat(Qt::PlainText);
     karsilik->setStyleSheet(QStringLiteral("font-weight:600;"));
+    karsilik->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     g->addWidget(karsilik, 2, 2, 1, 2);
     l->addLayout(g);
 

@@ -131,6 +131,9 @@ TEST_F(AnaTest, BuiltOnTheFileOpensOnTheAccountsPage) {
               (QStringList{QStringLiteral("Şimdi yedekle"), QStringLiteral("Yedekten geri yükle…"),
                            "-", QStringLiteral("Eski programdan veri aktar…"), "-",
                            QStringLiteral("Yıl / firma değiştir (giriş ekranı)…"),
+                           QDate::currentDate() < QDate(2026, 1, 1)
+                               ? QStringLiteral("2026 yılına devir (01.01.2026 tarihinden itibaren)…")
+                               : QStringLiteral("2026 yılına devir…"),
                            QStringLiteral("Devri yenile (önceki yıldan)…"), "-",
                            QStringLiteral("Kullanım kitapçığı"),
                            QStringLiteral("Güncellemeleri denetle…"), QStringLiteral("Hakkında")}));

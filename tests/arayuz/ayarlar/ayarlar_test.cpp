@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -113,6 +114,34 @@ TEST_F(AyarlarTest, FrameHoldsSixTabsAndOpensOnTheNamedOne) {
 }
 
 // ---- Company tab -----------------------------------------------------------------------------
+
+// Where the user looks for the carry-over, the company tab and the file menu say from
+// when it is offered; before the year is over the menu entry explains instead.
+TEST_F(AyarlarTest, CarryOverSaysFromWhenItIsOffered) {
+    const int y = QDate::currentDate().year();
+    donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), y);
+    const QString bilgi = donem::devir_bilgisi(*v);
+    EXPECT_TRUE(bilgi.contains(QStringLiteral("01.01.%1 tarihinden itibaren").arg(y + 1)));
+    AyarlarDialog& a = ac();
+    QStringList yazilar;
+    for (QLabel* l : a.sek->widget(0)->findChildren<QLabel*>()) yazilar << l->text();
+    EXPECT_TRUE(yazilar.contains(QStringLiteral("Çalışma yılı: %1").arg(y)));
+    EXPECT_TRUE(yazilar.contains(bilgi));
+
+    QPushButton* dosya_b = nullptr;
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == "  Dosya") dosya_b = b;
+    ASSERT_TRUE(dosya_b && dosya_b->menu());
+    QAction* devir = dosya_b->menu()->findChild<QAction*>(QStringLiteral("devir"));
+    ASSERT_TRUE(devir);
+    Q_EMIT dosya_b->menu()->aboutToShow();  // the entry reads the open year as the menu opens
+    EXPECT_EQ(devir->text(), QStringLiteral("%1 yılına devir (01.01.%1 tarihinden itibaren)…")
+                                 .arg(y + 1));
+    const int n = int(kanca.kutular.size());
+    devir->trigger();
+    ASSERT_EQ(kanca.kutular.size(), n + 1);
+    EXPECT_EQ(kanca.kutular.last().metin, bilgi);
+}
 
 TEST_F(AyarlarTest, EmptyCompanyCardShowsEmptyFields) {
     v->yaz("UPDATE firma SET unvan=NULL WHERE id=1");

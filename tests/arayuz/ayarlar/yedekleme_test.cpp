@@ -206,10 +206,14 @@ TEST_F(Yedekleme, ListShowsTimeKindAndFolderNewestFirst) {
     AyarlarDialog& a = ac();
     const QString ayrac = QStringLiteral("   \u00B7   ");
     EXPECT_EQ(satirlar(a.yliste),
-              (QStringList{"01.05.2025 09:00" + ayrac + "son durum" + ayrac + klasor,
-                           "01.05.2025 08:00" + ayrac + "elle + Excel" + ayrac + klasor,
-                           "01.05.2025 07:00" + ayrac + "tarihli" + ayrac + klasor,
-                           "01.05.2025 06:00" + ayrac + "tarihli" + ayrac + ikinci}));
+              (QStringList{"01.05.2025 09:00" + ayrac + "Deneme Ltd 2025" + ayrac + "son durum" +
+                               ayrac + klasor,
+                           "01.05.2025 08:00" + ayrac + "Deneme Ltd 2025" + ayrac +
+                               "elle + Excel" + ayrac + klasor,
+                           "01.05.2025 07:00" + ayrac + "Deneme Ltd 2025" + ayrac + "tarihli" +
+                               ayrac + klasor,
+                           "01.05.2025 06:00" + ayrac + "Deneme Ltd 2025" + ayrac + "tarihli" +
+                               ayrac + ikinci}));
     EXPECT_EQ(a.yliste->item(1)->data(Qt::UserRole).toString(), elle);
     EXPECT_EQ(a.yliste->item(1)->toolTip(), elle);
     Q_EMIT a.yliste->itemDoubleClicked(a.yliste->item(3));
@@ -324,9 +328,14 @@ TEST_F(Yedekleme, RestoreRefusalsChangeNothing) {
     kanca.cevaplar = {QStringLiteral("Vazgeç")};
     a.geri_b->click();
     ASSERT_EQ(kanca.kutular.size(), 1);
+    // The question names the chosen file; one that is no data file has no year to show.
+    const QDateTime zaman = QFileInfo(bozuk).lastModified();
     EXPECT_EQ(kanca.kutular[0].metin,
-              QStringLiteral("Şu anki veriler seçilen yedekle DEĞİŞTİRİLECEK. (Öncesinde "
-                             "mevcut halin bir yedeği alınır.) Devam edilsin mi?"));
+              QStringLiteral("Şu anki veriler seçilen yedekle DEĞİŞTİRİLECEK:\n\nbozuk.kovd\n") +
+                  zaman.toString("dd.MM.yyyy") + QStringLiteral(" · saat ") +
+                  zaman.toString("HH:mm:ss") +
+                  QStringLiteral("\n\n(Öncesinde mevcut halin bir yedeği alınır.) Devam "
+                                 "edilsin mi?"));
     EXPECT_EQ(kanca.kutular[0].ikon, QMessageBox::Warning);
     EXPECT_EQ(kanca.kutular[0].varsayilan, QStringLiteral("Vazgeç"));
     EXPECT_TRUE(kanca.kutular[0].dugmeler.contains(QStringLiteral("Geri yükle")));
@@ -359,7 +368,12 @@ TEST_F(Yedekleme, GoodBackupIsRestoredAndTheWindowAdoptsIt) {
     kanca.acma_cevaplari = {yedek_};
     kanca.cevaplar = {QStringLiteral("Geri yükle")};
     a.geri_b->click();
-    EXPECT_EQ(metinler().last(), QStringLiteral("Yedek geri yüklendi."));
+    // Both messages name the backup: its whole name, its year, the day and time it was taken.
+    const QString tanim =
+        QStringLiteral("Deneme Ltd 2025_20250101_120000.kovd\n2025 yılı · 01.01.2025 · saat 12:00:00");
+    EXPECT_TRUE(metinler().first().contains(
+        QStringLiteral("DEĞİŞTİRİLECEK:\n\n") + tanim + QStringLiteral("\n\n")));
+    EXPECT_EQ(metinler().last(), QStringLiteral("Yedek geri yüklendi:\n\n") + tanim);
     EXPECT_EQ(a.result(), QDialog::Accepted);
     ASSERT_NE(w->vp(), v);
     EXPECT_TRUE(w->v().acik());

@@ -797,8 +797,8 @@ TEST_F(Baslangic, CarryOverCreatesTheNextYearAndLogsIntoIt) {
     g.devir_b->click();
     ASSERT_EQ(k.kutular.size(), 1);
     EXPECT_EQ(k.kutular[0].metin,
-              QString("%1 yılı %2 yılına devredilsin mi?\n\n• Her cari için tek satır devir "
-                      "bakiyesi\n• Kasa / banka açılış bakiyeleri\n• Portföydeki çek / "
+              QString("%1 yılı %2 yılına devredilsin mi?\n\n• Carilerin açık kalemleri, kendi "
+                      "vadeleriyle\n• Kasa / banka açılış bakiyeleri\n• Portföydeki çek / "
                       "senetler\n• Cariler, ürünler, ayarlar\n\nÖnce yedek alınır. %1 yılının "
                       "dosyası değişmez ve açılabilir kalır.")
                   .arg(Y)

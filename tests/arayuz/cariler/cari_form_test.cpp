@@ -107,8 +107,8 @@ TEST_F(CariFormTest, YeniFormunBaslangici) {
     EXPECT_EQ(f.tur->secili(), "musteri");
     EXPECT_EQ(f.tur->dugmesi("ikisi")->text(), "İkisi de");
     EXPECT_TRUE(f.aktif->isChecked());
-    EXPECT_EQ(f.para->currentText(), "TL");
-    EXPECT_EQ(ogeler(f.para), (QStringList{"TL", "USD", "EUR", "GBP"}));
+    EXPECT_EQ(f.para->currentText(), "TRY");
+    EXPECT_EQ(ogeler(f.para), (QStringList{"TRY", "USD", "EUR", "GBP"}));
     EXPECT_TRUE(f.para->isEnabled());
     EXPECT_EQ(f.ulke->text(), "Türkiye");
     EXPECT_EQ(f.vade->value(), 0);
@@ -170,7 +170,7 @@ TEST_F(CariFormTest, OnAyarVeDuzenlemeKipi) {
     EXPECT_EQ(t.ulke->text(), "Türkiye");
     EXPECT_EQ(t.risk->deger(), Ondalik(0));
     EXPECT_TRUE(t.aktif->isChecked());
-    EXPECT_EQ(t.para->currentText(), "TL");
+    EXPECT_EQ(t.para->currentText(), "TRY");
     EXPECT_FALSE(t.acilis_kutu->isHidden());
 
     const qint64 id = cari::ekle(*v, {{"unvan", "Kayıtlı"}, {"tur", "ikisi"}, {"para", "EUR"}});
@@ -545,7 +545,7 @@ TEST_F(CariFormTest, HareketliCariParaBirimiKilitli) {
     v->yaz("UPDATE cari SET para='CHF' WHERE id=?", {hareketli});
     auto& c = ac(hareketli);
     EXPECT_FALSE(c.para->isEnabled());
-    EXPECT_EQ(c.para->currentText(), "TL");
+    EXPECT_EQ(c.para->currentText(), "TRY");
     c.kaydet->click();
     ASSERT_EQ(c.result(), QDialog::Accepted);
     EXPECT_EQ(cari::getir(*v, hareketli).metin("para"), "CHF");

@@ -290,6 +290,44 @@ TEST_F(Sayfa_, FiltersReloadOnceAndKeepTheirChoices) {
     EXPECT_EQ(w->yigin->currentWidget(), w->sayfa("tahsilat"));
 }
 
+// The preview's controls hold their places whatever account is selected: a long title
+// and a large balance beside a short one, at full width and where the row wraps.
+TEST_F(Sayfa_, PreviewButtonsHoldStillAsTheSelectionChanges) {
+    const qint64 uzun = hesap("Karadeniz Ereğli Demir Çelik Fabrikaları Türk Anonim Şirketi "
+                              "İstanbul Bölge Müdürlüğü",
+                              "EUR");
+    cari::duzeltme_ekle(*v, uzun, 1234567890, "borc", "2025-01-05", "", "", "1");
+    CarilerSayfasi* s = sayfa();
+    w->show();
+    auto yerler = [&] {
+        QCoreApplication::processEvents();
+        QStringList l;
+        QList<QWidget*> l_ = {s->alt_kalem};
+        for (QPushButton* b : s->alt_dugmeler) l_ << b;
+        for (QWidget* b : l_)
+            l << QStringLiteral("%1 %2,%3 %4x%5")
+                     .arg(b->property("text").toString())
+                     .arg(b->mapTo(s, QPoint()).x())
+                     .arg(b->mapTo(s, QPoint()).y())
+                     .arg(b->width())
+                     .arg(b->height());
+        return l;
+    };
+    for (const QSize boyut : {QSize(1366, 768), QSize(1100, 768), QSize(900, 700)}) {
+        w->resize(boyut);
+        sec_cari(s, bos);
+        const QStringList once = yerler();
+        for (qint64 c : {uzun, lira, dolar, tedarikci, bos}) {
+            sec_cari(s, c);
+            EXPECT_EQ(yerler(), once) << boyut.width() << " " << c;
+        }
+        // The balance shows whole; the title gives way.
+        sec_cari(s, uzun);
+        QCoreApplication::processEvents();
+        EXPECT_GE(s->alt_bakiye->width(), s->alt_bakiye->sizeHint().width()) << boyut.width();
+    }
+}
+
 TEST_F(Sayfa_, SelectionSurvivesReloadsWhileListed) {
     CarilerSayfasi* s = sayfa();
     sec_cari(s, tedarikci);
@@ -563,6 +601,21 @@ TEST_F(Sayfa_, ListExportsAsShown) {
     EXPECT_EQ(h["A1"].toObject()["v"].toString(), "Kod");
     EXPECT_EQ(h["H1"].toObject()["v"].toString(), "Bakiye");
     EXPECT_EQ(k[sayfa_adi].toObject()["en_cok_satir"].toInt(), 5);
+    // Every balance is a number; the dollar account's shows its sign, the lira ones none,
+    // so no sum of the column reads dollars as lira unseen.
+    int dolar_satiri = 0;
+    for (int r = 2; r <= 5; ++r) {
+        const QString n = QString::number(r);
+        const QJsonObject b = h["H" + n].toObject();
+        EXPECT_TRUE(b["v"].isDouble()) << r;
+        if (h["B" + n].toObject()["v"].toString() == "Global Trade Inc.") {
+            dolar_satiri = r;
+            EXPECT_EQ(b["bicim"].toString(), "#,##0.00 \"$\"");
+        } else {
+            EXPECT_EQ(b["bicim"].toString(), "#,##0.00") << r;
+        }
+    }
+    EXPECT_GT(dolar_satiri, 0);
 }
 
 // ---- Account card --------------------------------------------------------------------------

@@ -210,3 +210,39 @@ TEST_F(Ekran, FileDialogListsFoldersAndDatesInTurkish) {
     const QString bugun = QDate::currentDate().toString("dd.MM.yyyy");
     for (const QString& t : tarih) EXPECT_TRUE(t.startsWith(bugun)) << t.toStdString();
 }
+
+TEST_F(Ekran, FileDialogShowsLongNamesWhole) {
+    yardim::GeciciKlasor k;
+    // Two years' backups that differ only after their first forty characters.
+    const QStringList adlar{
+        "Yıldız Gıda Toptan Ticaret Limited Şirketi 2026_20261227_143000_devir_oncesi.kovd",
+        "Yıldız Gıda Toptan Ticaret Limited Şirketi 2027_20270102_091500_devir_oncesi.kovd"};
+    for (const QString& ad : adlar) {
+        QFile f(k.yol(ad));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    ortak::kancalari_sifirla();
+    int sutun = -1, gereken = -1, gorunen = 0;
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        auto* liste = d->findChild<QTreeView*>("treeView");
+        if (!liste || !liste->model() || liste->model()->rowCount(liste->rootIndex()) < 2) return;
+        QCoreApplication::processEvents();
+        gorunen = liste->isVisible() ? 1 : 0;
+        sutun = liste->header()->sectionSize(0);
+        for (int r = 0; r < liste->model()->rowCount(liste->rootIndex()); ++r)
+            gereken = std::max(gereken, liste->sizeHintForIndex(
+                                            liste->model()->index(r, 0, liste->rootIndex()))
+                                            .width());
+        t.stop();
+        d->reject();
+    });
+    t.start(20);
+    EXPECT_TRUE(ortak::dosya_sor(nullptr, "Yedek dosyası", k.yol(), "Yedek (*.kovd)").isEmpty());
+    EXPECT_EQ(gorunen, 1);
+    EXPECT_GT(gereken, 0);
+    EXPECT_GE(sutun, gereken) << sutun << " " << gereken;  // no name is cut
+}

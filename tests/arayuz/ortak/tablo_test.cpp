@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/excel.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 #include "yardim/openpyxl.h"
@@ -597,7 +598,11 @@ TEST_F(OrtakTablo, ExcelSatirlari) {
     const QVariantList& o = x.satirlar[1];
     EXPECT_EQ(a[0].toString(), "Ay Ticaret");
     EXPECT_EQ(o[0].toString(), "Öz/Can Ltd.");
-    EXPECT_TRUE(o[1].value<Ondalik>().ayni(D("-1500.00")));
+    // The dollar balance carries its currency; the lira amount is a plain decimal.
+    ASSERT_EQ(o[1].metaType(), QMetaType::fromType<excel::DovizTutar>());
+    EXPECT_TRUE(o[1].value<excel::DovizTutar>().tutar.ayni(D("-1500.00")));
+    EXPECT_EQ(o[1].value<excel::DovizTutar>().para, "USD");
+    EXPECT_TRUE(a[1].value<Ondalik>().ayni(D("2.50")));
     EXPECT_TRUE(o[2].value<Ondalik>().ayni(D("0.00")));
     EXPECT_TRUE(a[2].value<Ondalik>().ayni(D("1234.56")));
     EXPECT_EQ(o[3].toString(), "01.03.2024");
@@ -663,7 +668,8 @@ TEST_F(OrtakTablo, ExcelAktarYazarBildirirAcar) {
     EXPECT_EQ(deger("A2").toString(), "Öz/Can Ltd.");
     EXPECT_TRUE(deger("B2").isDouble());
     EXPECT_DOUBLE_EQ(deger("B2").toDouble(), -1500.0);
-    EXPECT_EQ(bicim("B2"), "#,##0.00");
+    EXPECT_EQ(bicim("B2"), "#,##0.00 \"$\"");  // the dollar account's balance shows its sign
+    EXPECT_EQ(bicim("B3"), "#,##0.00");
     EXPECT_DOUBLE_EQ(deger("C2").toDouble(), 0.0);
     EXPECT_EQ(bicim("C2"), "#,##0.00");
     EXPECT_EQ(deger("D2").toString(), "01.03.2024");

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -243,6 +245,36 @@ TEST_F(RaporTest, AgingFirstInFirstOutWithBuckets) {
     // Double-click opens the account.
     s.t_yas->cift_tik(s.t_yas->satirlar()[1]);
     EXPECT_EQ(w->yigin->currentWidget(), w->sayfa(QStringLiteral("cariler")));
+}
+
+// On a 1366 px screen the aging shows every column, the total included, without scrolling
+// sideways: the account column gives way first, then the buckets.
+TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
+    cari::ekle(*v, Kayit{{"unvan", "Karadeniz Ereğli Demir Çelik Fabrikaları T.A.Ş."}},
+               123456789, 0, "2024-11-01");
+    RaporlarSayfasi& s = sayfa();
+    for (const int en : {1366, 1280}) {
+        w->resize(en, 768);
+        w->show();
+        w->git(QStringLiteral("raporlar"));
+        s.yenile();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QHeaderView* h = s.t_yas->horizontalHeader();
+        const int son = h->count() - 1, toplam = son - 1;
+        const int gorunen = s.t_yas->viewport()->width();
+        EXPECT_EQ(s.t_yas->horizontalScrollBar()->maximum(), 0) << en;
+        EXPECT_LE(h->sectionViewportPosition(son) + h->sectionSize(son), gorunen) << en;
+        EXPECT_GE(h->sectionViewportPosition(toplam), 0) << en;
+        // Every amount still shows whole, the largest total too.
+        for (int c = 1; c <= toplam; ++c)
+            for (int r = 0; r < s.t_yas->model()->rowCount(); ++r) {
+                const QString m = s.t_yas->model()->index(r, c).data().toString();
+                EXPECT_LE(s.t_yas->fontMetrics().horizontalAdvance(m) + 8, h->sectionSize(c))
+                    << en << " " << m.toStdString();
+            }
+        EXPECT_GE(h->sectionSize(0), 100) << en;
+    }
 }
 
 TEST_F(RaporTest, VatSummaryOfThePeriod) {

@@ -243,6 +243,50 @@ TEST_F(OdemeFormTest, EditedRecordPreviewCountsItsStoredRowOnlyOnItsOwnAccount) 
               "Bakiye: 1.500,00 ₺ (bize borçlu)   →   kayıttan sonra: 500,00 ₺ (bize borçlu)");
 }
 
+// Where every shown widget of the dialog stands, and the dialog's own size.
+QStringList yerler(QWidget* w) {
+    QCoreApplication::processEvents();
+    if (w->layout()) w->layout()->activate();
+    QCoreApplication::processEvents();
+    QStringList l{QStringLiteral("pencere %1x%2").arg(w->width()).arg(w->height())};
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible()) continue;
+        const QRect r(c->mapTo(w, QPoint()), c->size());
+        l << QStringLiteral("%1 %2 %3,%4 %5x%6")
+                 .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                 .arg(r.x())
+                 .arg(r.y())
+                 .arg(r.width())
+                 .arg(r.height());
+    }
+    return l;
+}
+
+TEST_F(OdemeFormTest, FieldsHoldStillWhileTheAmountAndTheRateAreTyped) {
+    bakiye_yaz(musteri, 123456789012);
+    bakiye_yaz(usd_cari, 500000, "USD", 15000);
+    struct Durum {
+        qint64 cid;
+        const char* para;
+    } durumlar[] = {{musteri, "TRY"}, {musteri, "EUR"}, {usd_cari, "TRY"}, {usd_cari, "USD"}};
+    for (const Durum& d : durumlar) {
+        auto f = form("tahsilat", d.cid);
+        f->para->setCurrentText(d.para);
+        const QStringList once = yerler(f.get());
+        tutar_yaz(f->tutar, "1234567,89");
+        EXPECT_FALSE(f->bakiye->text().isEmpty());
+        EXPECT_EQ(yerler(f.get()), once) << d.cid << d.para;
+        if (f->kur_alan->isVisible()) tutar_yaz(f->kur, "38,1234");
+        if (f->cari_kur_alan->isVisible()) {
+            tutar_yaz(f->cari_kur->giris, "32,5");
+            EXPECT_TRUE(f->karsilik->text().startsWith("= "));
+        }
+        EXPECT_EQ(yerler(f.get()), once) << d.cid << d.para;
+        // The long preview still shows whole: wrapped, within the room kept for it.
+        EXPECT_GE(f->bakiye->height(), f->bakiye->heightForWidth(f->bakiye->width()));
+    }
+}
+
 // ---- Currency and rate --------------------------------------------------------------------
 
 TEST_F(OdemeFormTest, SwitchingBetweenForeignCurrenciesClearsTheRate) {
