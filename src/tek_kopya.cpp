@@ -178,23 +178,24 @@ QString _ad(const QString& program) {
 #ifndef Q_OS_WIN
 namespace {
 
-// Whether `yol` is a folder only this user can change: made 0700 when missing, a
-// directory (not a link) of ours, closed to others (closed here when it is not), whose
-// parent is ours or root's and, when others may write in it, sticky (no one else can
-// rename it away).
+// Whether `yol` is a folder only this user can change: its parent is ours or root's and,
+// when others may write in it, sticky (no one else can rename the folder away); the
+// folder is made 0700 when missing, is a directory (not a link) of ours and is closed to
+// others (closed here when it is not).
 bool kendi_klasoru(const QString& yol) {
     if (yol.isEmpty() || !QFileInfo(yol).isAbsolute()) return false;
-    const QByteArray y = QFile::encodeName(QDir::cleanPath(yol));
+    const QString temiz = QDir::cleanPath(yol);
+    const QByteArray ust = QFile::encodeName(QFileInfo(temiz).absolutePath());
+    struct stat us {};
+    if (::stat(ust.constData(), &us) != 0 || !S_ISDIR(us.st_mode)) return false;
+    if (us.st_uid != ::geteuid() && us.st_uid != 0) return false;
+    if ((us.st_mode & 022) != 0 && !(us.st_mode & S_ISVTX)) return false;
+    const QByteArray y = QFile::encodeName(temiz);
     if (::mkdir(y.constData(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
     if (::lstat(y.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
-    if ((st.st_mode & 077) != 0 && ::chmod(y.constData(), 0700) != 0) return false;
-    const QByteArray ust = QFile::encodeName(QFileInfo(QDir::cleanPath(yol)).absolutePath());
-    struct stat us {};
-    if (::stat(ust.constData(), &us) != 0) return false;
-    if (us.st_uid != ::geteuid() && us.st_uid != 0) return false;
-    return (us.st_mode & 022) == 0 || (us.st_mode & S_ISVTX);
+    return (st.st_mode & 077) == 0 || ::chmod(y.constData(), 0700) == 0;
 }
 
 }  // namespace
