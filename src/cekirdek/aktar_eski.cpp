@@ -468,6 +468,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                 };
                 const qint64 fid = kayit_dene(v, [&] { return fatura::kaydet(v, f, satirlar); });
                 if (no.isEmpty()) {
+                    // A sale is numbered by the core; a purchase keeps its empty number.
                     const QString yeni_no =
                         v.deger(QStringLiteral("SELECT no FROM fatura WHERE id=?"), {fid}).toString();
                     if (!yeni_no.isEmpty()) verilen << yeni_no;
