@@ -20,6 +20,15 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+
+#include <vector>
+#else
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace tek_kopya {
@@ -166,14 +175,110 @@ QString _ad(const QString& program) {
     return QStringLiteral("Tarvelo_") + temiz + QStringLiteral("_tek_kopya");
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+// Whether `yol` is a folder only this user can change: its parent is ours or root's and,
+// when others may write in it, sticky (no one else can rename the folder away); the
+// folder is made 0700 when missing, is a directory (not a link) of ours and is closed to
+// others (closed here when it is not).
+bool kendi_klasoru(const QString& yol) {
+    if (yol.isEmpty() || !QFileInfo(yol).isAbsolute()) return false;
+    const QString temiz = QDir::cleanPath(yol);
+    const QByteArray ust = QFile::encodeName(QFileInfo(temiz).absolutePath());
+    struct stat us {};
+    if (::stat(ust.constData(), &us) != 0 || !S_ISDIR(us.st_mode)) return false;
+    if (us.st_uid != ::geteuid() && us.st_uid != 0) return false;
+    if ((us.st_mode & 022) != 0 && !(us.st_mode & S_ISVTX)) return false;
+    const QByteArray y = QFile::encodeName(temiz);
+    if (::mkdir(y.constData(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    if (::lstat(y.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(y.constData(), 0700) == 0;
+}
+
+}  // namespace
+#endif
+
+QString _klasor() {
+#ifdef Q_OS_WIN
+    return {};
+#else
+    const QString kendi = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!kendi.isEmpty() && kendi_klasoru(kendi)) return QDir::cleanPath(kendi);
+    // A well-known name in the shared temporary folder another user may have made first;
+    // then a folder under the user's own home.
+    const QString gecici = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::geteuid());
+    if (kendi_klasoru(gecici)) return gecici;
+    const QString onbellek = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (onbellek.isEmpty() || !QFileInfo(onbellek).isAbsolute()) return {};
+    const QByteArray ob = QFile::encodeName(onbellek);
+    if (::mkdir(ob.constData(), 0700) != 0 && errno != EEXIST) return {};
+    const QString ev = onbellek + QStringLiteral("/tarvelo-rizu-calisma");
+    return kendi_klasoru(ev) ? ev : QString();
+#endif
+}
+
 QString _adres(const QString& program) {
 #ifdef Q_OS_WIN
     return _ad(program);
 #else
-    QString klasor = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (klasor.isEmpty()) return _ad(program);
-    QDir().mkpath(klasor);
+    const QString klasor = _klasor();
+    if (klasor.isEmpty()) return {};
     return klasor + QLatin1Char('/') + _ad(program);
+#endif
+}
+
+#ifdef Q_OS_WIN
+namespace {
+
+// The user of a process's token, in `tampon`; null when it cannot be read.
+PSID surec_kullanicisi(HANDLE surec, std::vector<BYTE>& tampon) {
+    HANDLE belirtec = nullptr;
+    if (!OpenProcessToken(surec, TOKEN_QUERY, &belirtec)) return nullptr;
+    DWORD n = 0;
+    GetTokenInformation(belirtec, TokenUser, nullptr, 0, &n);
+    bool iyi = n > 0;
+    if (iyi) {
+        tampon.resize(n);
+        iyi = GetTokenInformation(belirtec, TokenUser, tampon.data(), n, &n) != 0;
+    }
+    CloseHandle(belirtec);
+    return iyi ? reinterpret_cast<TOKEN_USER*>(tampon.data())->User.Sid : nullptr;
+}
+
+}  // namespace
+#endif
+
+bool _ayni_kullanici(qintptr tanitici, bool sunucu) {
+#if defined(Q_OS_WIN)
+    const HANDLE boru = reinterpret_cast<HANDLE>(tanitici);
+    ULONG pid = 0;
+    const BOOL tamam = sunucu ? GetNamedPipeClientProcessId(boru, &pid)
+                              : GetNamedPipeServerProcessId(boru, &pid);
+    if (!tamam || pid == 0) return false;
+    const HANDLE surec = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!surec) return false;
+    std::vector<BYTE> o, b;
+    const PSID karsi = surec_kullanicisi(surec, o);
+    CloseHandle(surec);
+    const PSID ben = surec_kullanicisi(GetCurrentProcess(), b);
+    return karsi && ben && EqualSid(karsi, ben);
+#elif defined(Q_OS_LINUX)
+    Q_UNUSED(sunucu);
+    if (tanitici < 0) return false;
+    struct ucred k {};
+    socklen_t n = sizeof k;
+    if (::getsockopt(int(tanitici), SOL_SOCKET, SO_PEERCRED, &k, &n) != 0 || n != sizeof k) return false;
+    return k.uid == ::geteuid();
+#else
+    Q_UNUSED(sunucu);
+    if (tanitici < 0) return false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::getpeereid(int(tanitici), &uid, &gid) != 0) return false;
+    return uid == ::geteuid();
 #endif
 }
 
@@ -208,9 +313,16 @@ std::optional<QStringList> _coz_kabul(const QByteArray& tampon) {
 QStringList _coz(const QByteArray& tampon) { return _coz_kabul(tampon).value_or(QStringList()); }
 
 bool ilet(const QString& program, const QStringList& dosyalar, int bekle_ms) {
+    const QString adres = _adres(program);
+    if (adres.isEmpty()) return false;
     QLocalSocket s;
-    s.connectToServer(_adres(program));
+    s.connectToServer(adres);
     if (!s.waitForConnected(bekle_ms)) return false;
+    // A listener of another user is not this user's running copy: it is told nothing.
+    if (!_ayni_kullanici(s.socketDescriptor(), false)) {
+        s.abort();
+        return false;
+    }
 #ifdef Q_OS_WIN
     AllowSetForegroundWindow(ASFW_ANY);
 #endif
@@ -229,8 +341,10 @@ bool ilet(const QString& program, const QStringList& dosyalar, int bekle_ms) {
 
 QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pencere) {
     const QString adres = _adres(program);
+    if (adres.isEmpty()) return nullptr;
     QLocalServer::removeServer(adres);
     auto* sunucu = new QLocalServer(qApp);
+    // The socket (on Windows the pipe) is open to this user alone.
     sunucu->setSocketOptions(QLocalServer::UserAccessOption);
     if (!sunucu->listen(adres)) {
         delete sunucu;
@@ -242,7 +356,15 @@ QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pence
     }
     dinleyici = new Dinleyici{sunucu, pencere, std::move(geri_cagir)};
     QObject::connect(sunucu, &QLocalServer::newConnection, sunucu, [sunucu] {
-        while (QLocalSocket* s = sunucu->nextPendingConnection()) baglanti_kur(s);
+        while (QLocalSocket* s = sunucu->nextPendingConnection()) {
+            // Nothing from a peer of another user is read.
+            if (!_ayni_kullanici(s->socketDescriptor(), true)) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
+            baglanti_kur(s);
+        }
     });
     // A failed accept (too many open files) makes Qt close the server and remove its
     // socket; it then drops its notifier. Listen again at once, and keep trying.
@@ -251,6 +373,8 @@ QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pence
 }
 
 bool ilet_veya_dinle(const QString& program, const QStringList& dosyalar, GeriCagir geri_cagir) {
+    // Without a folder of our own this copy runs alone, without the channel.
+    if (_adres(program).isEmpty()) return false;
     QString kilit_yolu = _adres(program) + QStringLiteral(".kilit");
     if (!QFileInfo(kilit_yolu).isAbsolute())
         kilit_yolu = QDir::tempPath() + QLatin1Char('/') + _ad(program) + QStringLiteral(".kilit");

@@ -3,6 +3,7 @@
 // copy over a local channel and ends.
 #include <QPointer>
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -20,9 +21,17 @@ inline constexpr int SESSIZ_ZAMAN_ASIMI_MS = 10000;
 
 // Channel name for `program` and the current user.
 QString _ad(const QString& program);
-// Address the local server listens on: on Linux a socket in the user's own
-// runtime folder, elsewhere the plain name.
+// POSIX: the folder of the channel, a directory of this user's closed to others (made
+// when missing, closed when open) in a folder no other user can rename it in:
+// XDG_RUNTIME_DIR, else `runtime-<uid>` in the temporary folder, else
+// `tarvelo-rizu-calisma` in the user's cache folder. Empty when none is such a folder.
+QString _klasor();
+// Address the local server listens on: on POSIX a socket in `_klasor()` (empty when there
+// is none: the program then runs without the channel), on Windows the plain name.
 QString _adres(const QString& program);
+// Whether the other end of a connected local socket runs as this user (Linux:
+// SO_PEERCRED; Windows: the user of the pipe's other process).
+bool _ayni_kullanici(qintptr tanitici, bool sunucu);
 
 // Message body (pure ASCII JSON) for the given absolute paths, with its line feed.
 QByteArray _mesaj(const QStringList& yollar);

@@ -14,6 +14,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/kontrol.h"
 #include "cekirdek/logo.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
@@ -81,6 +82,25 @@ struct Okuyucu {
         if (n) o.atlanan << QString::number(n) + u' ' + metin;
     }
 };
+
+// Invoice numbers (series and year, then nine digits) as runs of consecutive numbers:
+// "A – B" for a run, one number alone, runs joined with ", ".
+QString araliklar(const QStringList& nolar) {
+    QStringList parcalar;
+    qsizetype bas = 0;
+    const auto ardisik = [](const QString& a, const QString& b) {
+        bool t1 = false, t2 = false;
+        const qint64 x = a.mid(7).toLongLong(&t1);
+        const qint64 y = b.mid(7).toLongLong(&t2);
+        return t1 && t2 && a.size() == b.size() && a.left(7) == b.left(7) && y == x + 1;
+    };
+    for (qsizetype i = 1; i <= nolar.size(); ++i) {
+        if (i < nolar.size() && ardisik(nolar[i - 1], nolar[i])) continue;
+        parcalar << (i - 1 == bas ? nolar[bas] : nolar[bas] + QStringLiteral(" – ") + nolar[i - 1]);
+        bas = i;
+    }
+    return parcalar.join(QStringLiteral(", "));
+}
 
 // Runs `f` under a savepoint of the import's transaction, so a record refused half-way
 // leaves none of its rows behind (a nested `Veri.islem` does not roll back by itself).
@@ -221,6 +241,12 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
     // ---- Accounts ----
     QHash<qint64, qint64> cari_esle;
     {
+        // Accounts of a tax number that were in the file before the import, not yet matched:
+        // the n-th legacy account of a number takes the n-th of them, so a second import
+        // finds each again and two legacy accounts of one number are never made one.
+        QHash<QString, QList<qint64>> onceki;
+        // The first legacy account of each tax number, for telling the ones after it.
+        QHash<QString, QString> ilk_unvan;
         const QSet<QString> var = sutunlar(db, QStringLiteral("cariler"));
         for (const Kayit& r : db.q(QStringLiteral("SELECT * FROM cariler ORDER BY id"))) {
             const auto s = [&](const char* ad) { return yok_ise_null(yazi(secimli(r, var, ad))); };
@@ -250,9 +276,29 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             };
             const qint64 eski_id = r.tam(QStringLiteral("id"));
             const QVariant vno = kart[QStringLiteral("vergi_no")];
-            if (!bos_yazi(vno)) {
-                if (const auto bulunan = cari::vergi_no_ile_bul(v, vno)) {
-                    cari_esle.insert(eski_id, *bulunan);
+            // The final-consumer number is shared by many and matches nothing.
+            const QString anahtar = bos_yazi(vno) ? QString() : kontrol::rakam(vno);
+            if (!anahtar.isEmpty() && anahtar != u"11111111111") {
+                if (const auto ilk = ilk_unvan.constFind(anahtar); ilk != ilk_unvan.cend())
+                    o.notlar << QStringLiteral("Cari ") + unvan + QStringLiteral(": vergi numarası (") +
+                                    anahtar + QStringLiteral(") ") + *ilk +
+                                    QStringLiteral(
+                                        " ile aynı; ayrı cari olarak aktarıldı, aynı firmaysa "
+                                        "birleştirin.");
+                else
+                    ilk_unvan.insert(anahtar, unvan);
+                if (!onceki.contains(anahtar)) {
+                    QList<qint64> l;
+                    for (const Kayit& c :
+                         v.q(QStringLiteral("SELECT id FROM cari WHERE vergi_no=? ORDER BY aktif "
+                                            "DESC, id"),
+                             {anahtar}))
+                        l << c.tam(QStringLiteral("id"));
+                    onceki.insert(anahtar, l);
+                }
+                QList<qint64>& bos_kalan = onceki[anahtar];
+                if (!bos_kalan.isEmpty()) {
+                    cari_esle.insert(eski_id, bos_kalan.takeFirst());
                     continue;
                 }
             }
@@ -271,10 +317,29 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
     // ---- Products ----
     QHash<qint64, qint64> urun_esle;
     if (_tablo_var(db, QStringLiteral("urunler"))) {
+        // Names are told apart as the product list tells them: "Kalem" and "KALEM" are two.
+        // The first legacy product of each name, for telling a duplicate joined to it.
+        QHash<QString, std::pair<qint64, QString>> ilk;
+        const auto tanim = [](const Kayit& r, const QString& ad) {
+            const QString kod = yazi(r.deger(QStringLiteral("kod"))).trimmed();
+            return ad + (kod.isEmpty() ? QStringLiteral(" (eski kayıt ") + r.metin(QStringLiteral("id"))
+                                       : QStringLiteral(" (kod ") + kod) +
+                   u')';
+        };
         for (const Kayit& r : db.q(QStringLiteral("SELECT * FROM urunler ORDER BY id"))) {
             const QString ad = yazi(r.deger(QStringLiteral("ad")));
-            if (const auto bulunan = urun::ad_ile_bul(v, ad)) {
+            const QString esit = ad.trimmed();
+            if (const auto once = ilk.constFind(esit); once != ilk.cend()) {
+                urun_esle.insert(r.tam(QStringLiteral("id")), once->first);
+                o.notlar << QStringLiteral("Ürün ") + tanim(r, esit) + QStringLiteral(": aynı adlı ") +
+                                once->second + QStringLiteral(" ile tek ürün olarak aktarıldı.");
+                continue;
+            }
+            if (const auto bulunan = v.q1(
+                    QStringLiteral("SELECT id FROM urun WHERE ad=? AND aktif=1 ORDER BY id LIMIT 1"),
+                    {esit})) {
                 urun_esle.insert(r.tam(QStringLiteral("id")), bulunan->tam(QStringLiteral("id")));
+                ilk.insert(esit, {bulunan->tam(QStringLiteral("id")), tanim(r, esit)});
                 continue;
             }
             const auto satis = sayi(r.deger(QStringLiteral("satis_fiyati")));
@@ -303,6 +368,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                                   {QStringLiteral("para"), pb},
                               });
             urun_esle.insert(r.tam(QStringLiteral("id")), uid);
+            ilk.insert(esit, {uid, tanim(r, esit)});
             ++o.urun;
         }
     }
@@ -313,6 +379,8 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
     // Un-numbered invoices saved here, by (legacy account, date, debit side, lira amount of
     // their ledger row): an un-numbered movement that agrees is the same document.
     std::map<std::tuple<qint64, QString, bool, qint64>, int> numarasiz;
+    // Numbers the core gave to invoices that had none, in the order given.
+    QStringList verilen;
     if (_tablo_var(db, QStringLiteral("belgeler"))) {
         qint64 diger = 0, iptal = 0, carisiz = 0, satirsiz = 0;
         for (const Kayit& b : db.q(QStringLiteral("SELECT * FROM belgeler ORDER BY tarih, id"))) {
@@ -399,6 +467,12 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                     {QStringLiteral("kaynak"), QStringLiteral("eski_program")},
                 };
                 const qint64 fid = kayit_dene(v, [&] { return fatura::kaydet(v, f, satirlar); });
+                if (no.isEmpty()) {
+                    // A sale is numbered by the core; a purchase keeps its empty number.
+                    const QString yeni_no =
+                        v.deger(QStringLiteral("SELECT no FROM fatura WHERE id=?"), {fid}).toString();
+                    if (!yeni_no.isEmpty()) verilen << yeni_no;
+                }
                 if (!no.isEmpty()) {
                     fatura_nolari.insert({eski_cari.toLongLong(), no});
                 } else if (const auto h = v.q1(
@@ -422,6 +496,10 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
         ok.sayili(iptal, QStringLiteral("iptal edilmiş fatura aktarılmadı."));
         ok.sayili(carisiz, QStringLiteral("fatura, carisi bulunamadığı için aktarılmadı."));
         ok.sayili(satirsiz, QStringLiteral("fatura, satırı olmadığı için aktarılmadı."));
+        if (!verilen.isEmpty())
+            o.notlar << QString::number(verilen.size()) +
+                            QStringLiteral(" numarasız satış faturasına numara verildi: ") +
+                            araliklar(verilen) + u'.';
     }
 
     // ---- Account movements ----
@@ -543,14 +621,43 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             }
             const qint64 k = para::kurus(*bakiye);
             const QString tur = QString::fromLatin1(t.tur);
+            // A currency that is none is never guessed, neither for a new account nor for a
+            // balance booked into one.
+            QString pb;
+            if (!para::kod_temizle(yazi(r.deger(QStringLiteral("para_birimi"))), &pb)) {
+                o.atlanan << QStringLiteral("Hesap ") + ad + QStringLiteral(": Para birimi geçersiz: ") +
+                                 pb + QStringLiteral(" (bakiye ") + para::bicim_k(k, pb, false) +
+                                 QStringLiteral("), hesap aktarılmadı.");
+                continue;
+            }
             if (tur == u"kasa" && ad == u"Ana Kasa") {
-                const auto ana = v.q1(QStringLiteral("SELECT id FROM hesap WHERE ad='Ana Kasa'"));
+                const auto ana =
+                    v.q1(QStringLiteral("SELECT id, para FROM hesap WHERE ad='Ana Kasa'"));
                 if (ana) {
-                    if (k != 0)
-                        odeme::gelir_gider(
-                            v, ana->tam(QStringLiteral("id")), k < 0 ? -k : k,
-                            k > 0 ? QStringLiteral("gelir") : QStringLiteral("gider"), {},
-                            QStringLiteral("Eski programdan devir"));
+                    QString hp = ana->metin(QStringLiteral("para"));
+                    if (hp.isEmpty()) hp = QStringLiteral("TRY");
+                    if (hp != pb) {
+                        o.atlanan << QStringLiteral("Hesap Ana Kasa: eski bakiye ") +
+                                         para::bicim_k(k, pb) +
+                                         QStringLiteral(", bu dosyadaki Ana Kasa ise ") + hp +
+                                         QStringLiteral(" cinsinden; bakiyesi aktarılmadı.");
+                        continue;
+                    }
+                    if (k != 0) {
+                        const qint64 hid = ana->tam(QStringLiteral("id"));
+                        const QString gun = veri::bugun();
+                        odeme::gelir_gider(v, hid, k < 0 ? -k : k,
+                                           k > 0 ? QStringLiteral("gelir") : QStringLiteral("gider"),
+                                           gun, QStringLiteral("Eski programdan devir"));
+                        const QDate g = QDate::fromString(gun, QStringLiteral("yyyy-MM-dd"));
+                        o.notlar << QStringLiteral("Eski programın Ana Kasa bakiyesi (") +
+                                        para::bicim_k(k, pb) +
+                                        QStringLiteral(") bu dosyadaki Ana Kasa hesabına ") +
+                                        g.toString(QStringLiteral("dd.MM.yyyy")) +
+                                        QStringLiteral(" tarihli \"Eski programdan devir\" ") +
+                                        (k > 0 ? QStringLiteral("girişi") : QStringLiteral("çıkışı")) +
+                                        QStringLiteral(" olarak işlendi.");
+                    }
                     continue;
                 }
             }
@@ -561,8 +668,6 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                                      "aktarılmadı.");
                 continue;
             }
-            QString pb = yazi(r.deger(QStringLiteral("para_birimi")));
-            if (pb.isEmpty()) pb = QStringLiteral("TRY");
             odeme::hesap_ekle(
                 v,
                 Kayit{

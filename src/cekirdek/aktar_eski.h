@@ -28,6 +28,9 @@ struct Ozet {
     qint64 hareket = 0;   // ledger rows written from legacy movements
     qint64 hesap = 0;     // cash and bank accounts created
     QStringList atlanan;  // what was left out, in the order met
+    // What was done that the counts do not tell (records told apart or joined, a balance
+    // booked into an existing account, numbers given), in the order met.
+    QStringList notlar;
     QList<Fark> farklar;
     qint64 okunamayan = 0;  // rows left out for a value that could not be read
     qint64 eslesen = 0;     // un-numbered movements counted as their un-numbered invoice

@@ -65,6 +65,18 @@ QString ilk_kod_noktalari(const QString& s, int n) {
     return s.left(i);
 }
 
+QString yon_isaretsiz(const QString& s) {
+    QString r;
+    r.reserve(s.size());
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            continue;
+        r += c;
+    }
+    return r;
+}
+
 std::optional<QDate> iso_tarih_oku(QStringView s) {
     if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return std::nullopt;
     int n[10] = {};

@@ -17,6 +17,9 @@ bool bos(const QJsonValue& d);
 bool tamsayi_turu(const QVariant& d, bool mantik = false);
 // The first `n` characters of `s`, counting a surrogate pair as one.
 QString ilk_kod_noktalari(const QString& s, int n);
+// `s` without the characters that change the direction of text (U+200E, U+200F,
+// U+202A–U+202E, U+2066–U+2069): a name made of it reads as it is stored.
+QString yon_isaretsiz(const QString& s);
 // A calendar date written exactly "YYYY-MM-DD" (ASCII digits), or nothing.
 std::optional<QDate> iso_tarih_oku(QStringView s);
 // The same, refusing anything else with "Tarih geçersiz: "…" (YYYY-AA-GG biçiminde olmalı).".

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/para.h"
 #include "cekirdek/yedek.h"
@@ -180,7 +181,7 @@ QList<AcilisKalemi> acilis_kalemleri(veri::Veri& eski, qint64 cid, qint64 b, qin
 QString devir_yolu(veri::Veri& v, int yeni_yil) {
     const QFileInfo fi(v.yol);
     static const QRegularExpression son_yil(QStringLiteral(R"(\s*\d{4}$)"));
-    QString taban = fi.completeBaseName();
+    QString taban = deger::yon_isaretsiz(fi.completeBaseName());
     taban.remove(son_yil);
     taban = taban.trimmed();
     if (taban.isEmpty()) taban = QStringLiteral("Firma");

@@ -67,7 +67,8 @@ bool hesaba_islenir(const QString& hesap_para, const QString& para);
 qint64 hesap_bakiye(veri::Veri& v, qint64 hid, const QString& tarihe_kadar = {});
 // Oldest active account of kind `tur`, created (in lira) when there is none.
 qint64 varsayilan_hesap(veri::Veri& v, const QString& tur);
-// New account from `ad` (required), `tur`, `banka`, `sube`, `iban`, `para`, with an
+// New account from `ad` (required), `tur`, `banka`, `sube`, `iban`, `para` (one of the known
+// currencies, "Para birimi geçersiz: …" otherwise; lira when empty), with an
 // opening row when `acilis_k` is not zero (dated `tarih`, default today).
 qint64 hesap_ekle(veri::Veri& v, const Kayit& d, qint64 acilis_k = 0, const QString& tarih = {});
 // Writes the keys ad, tur, banka, sube, iban, para, aktif present in `d`.

@@ -6,6 +6,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/odeme_ic.h"
+#include "cekirdek/para.h"
 
 namespace odeme {
 
@@ -80,16 +81,19 @@ qint64 varsayilan_hesap(Veri& v, const QString& tur) {
 qint64 hesap_ekle(Veri& v, const Kayit& d, qint64 acilis_k, const QString& tarih) {
     const QString ad = _yazi(d["ad"]).trimmed();
     if (ad.isEmpty()) red(QStringLiteral("Hesap adı boş olamaz."));
+    // The currency as invoices take it: trimmed, upper case, lira when empty.
+    QString temiz;
+    const auto pb = para::kod_temizle(_yazi(d["para"]), &temiz);
+    if (!pb) red(QStringLiteral("Para birimi geçersiz: %1").arg(temiz));
     return v.islem([&]() -> qint64 {
         const QString tur = _yazi(d["tur"]);
-        const QString pb = _yazi(d["para"]);
         const qint64 id =
             v.ekle("hesap", Kayit{{"tur", tur.isEmpty() ? QStringLiteral("kasa") : tur},
                                   {"ad", ad},
                                   {"banka", d["banka"]},
                                   {"sube", d["sube"]},
                                   {"iban", d["iban"]},
-                                  {"para", pb.isEmpty() ? QStringLiteral("TRY") : pb},
+                                  {"para", *pb},
                                   {"olusturma", veri::simdi()}});
         if (acilis_k != 0)
             v.ekle("hesap_hareket", Kayit{{"hesap_id", id},

@@ -158,7 +158,7 @@ QStringList hedefler(veri::Veri& v) {
     return h;
 }
 
-QString taban(veri::Veri& v) { return QFileInfo(v.yol).completeBaseName(); }
+QString taban(veri::Veri& v) { return deger::yon_isaretsiz(QFileInfo(v.yol).completeBaseName()); }
 
 bool excel_acik(veri::Veri& v) {
     QString s = v.ayar("yedek_excel").toString();
@@ -525,7 +525,7 @@ bool dogrula(const QString& yol) {
 QString son_saglam(const QString& veri_yolu) {
     const QFileInfo vf(veri::mutlak_yol(veri_yolu));
     const QString k = vf.absolutePath() + QStringLiteral("/Yedekler");
-    const QString ad_taban = vf.completeBaseName();
+    const QString ad_taban = deger::yon_isaretsiz(vf.completeBaseName());
     QList<QFileInfo> aday;
     for (const QFileInfo& fi : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
         if (yedek_adi_mi(fi.fileName(), ad_taban, true)) aday << fi;

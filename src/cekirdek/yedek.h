@@ -34,6 +34,7 @@ QString varsayilan_klasor(veri::Veri& v);
 bool klasor_kullanilir(const QString& k);
 // The stored first folder when it is not used (see `klasor`), else empty.
 QString kullanilmayan_klasor(veri::Veri& v);
+// The data file's name without its extension and direction marks: the start of its backups' names.
 QString taban(veri::Veri& v);
 bool excel_acik(veri::Veri& v);
 

@@ -1,5 +1,6 @@
 // The legacy import counts every old document once, tells every value it leaves out and
 // writes all or nothing; logos are stored within 800 × 800 pixels.
+#include <QDate>
 #include <QFile>
 #include <QImage>
 #include <memory>
@@ -220,4 +221,43 @@ TEST_F(EskiButun, LogosAreStoredWithin800PixelsEachWay) {
     EXPECT_TRUE(o.atlanan.isEmpty()) << o.atlanan.join(u'\n').toStdString();
     const QImage saklanan = QImage::fromData(v->firma().deger("logo").toByteArray());
     EXPECT_EQ(saklanan.size(), QSize(71, 800));
+}
+
+TEST_F(EskiButun, NumbersGivenAndCashBookedAreToldAndAForeignMainCashIsNotBooked) {
+    // Un-numbered sales over two years, one numbered sale between them, an un-numbered
+    // purchase (purchases keep the supplier's number, none here).
+    yaz("INSERT INTO cariler VALUES (1,'Ali','musteri','','','','',0),"
+        "(2,'Tedarik','tedarikci','','','','',0)");
+    yaz("INSERT INTO belgeler VALUES (1,'fatura','',1,'2025-12-30','','','',''),"
+        "(2,'fatura','',1,'2025-12-31','','','',''),(3,'fatura','',1,'2026-01-02','','','',''),"
+        "(4,'fatura','',1,'2026-01-03','A-9','','',''),(5,'fatura_alis','',2,'2026-01-04','','','','')");
+    yaz("INSERT INTO belge_satirlari VALUES (1,1,'Mal',NULL,1,10,0,0),(2,2,'Mal',NULL,1,10,0,0),"
+        "(3,3,'Mal',NULL,1,10,0,0),(4,4,'Mal',NULL,1,10,0,0),(5,5,'Mal',NULL,1,10,0,0)");
+    yaz("INSERT INTO kasalar VALUES ('Ana Kasa','-200','')");
+    const aktar_eski::Ozet o = aktar_eski::aktar(*v, eski);
+    EXPECT_EQ(o.fatura, 5);
+    const QString gun = QDate::currentDate().toString("dd.MM.yyyy");
+    EXPECT_EQ(o.notlar,
+              QStringList({"3 numarasız satış faturasına numara verildi: BXR2025000000001 – "
+                           "BXR2025000000002, BXR2026000000001.",
+                           "Eski programın Ana Kasa bakiyesi (-200,00 ₺) bu dosyadaki Ana Kasa "
+                           "hesabına " + gun + " tarihli \"Eski programdan devir\" çıkışı olarak "
+                           "işlendi."}));
+    EXPECT_TRUE(o.atlanan.isEmpty()) << o.atlanan.join(u'\n').toStdString();
+    EXPECT_EQ(say("SELECT COUNT(*) FROM fatura WHERE no=''"), 1);
+    EXPECT_EQ(say("SELECT cikis FROM hesap_hareket WHERE aciklama='Eski programdan devir'"), 20000);
+
+    // A main cash kept in dollars is not booked into the lira one.
+    const QString eski2 = tmp.yol("eski2.db");
+    yardim::eski_olustur(eski2);
+    {
+        Baglanti db(eski2);
+        db.yaz("INSERT INTO kasalar VALUES ('Ana Kasa', 75, 'USD')");
+    }
+    const aktar_eski::Ozet o2 = aktar_eski::aktar(*v, eski2);
+    EXPECT_TRUE(o2.notlar.isEmpty());
+    EXPECT_EQ(o2.atlanan,
+              QStringList{"Hesap Ana Kasa: eski bakiye 75,00 $, bu dosyadaki Ana Kasa ise TRY "
+                          "cinsinden; bakiyesi aktarılmadı."});
+    EXPECT_EQ(say("SELECT COUNT(*) FROM hesap_hareket"), 1);
 }

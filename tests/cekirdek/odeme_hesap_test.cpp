@@ -117,6 +117,24 @@ TEST_F(OdemeOrtam, AddingAnAccount) {
     EXPECT_EQ(say("SELECT COUNT(*) FROM hesap_hareket WHERE hesap_id=?", {c}), 0);
 }
 
+TEST_F(OdemeOrtam, AnAccountsCurrencyIsReadAsInvoicesReadIt) {
+    const qint64 hesap_once = say("SELECT COUNT(*) FROM hesap");
+    for (const char* kotu : {"TL!!", "TL", "ABC", "US D"})
+        reddedilir([&] { hesap_ekle(*v, Kayit{{"ad", "Döviz"}, {"para", kotu}}, 1250); },
+                   QStringLiteral("Para birimi geçersiz: ") + QString::fromUtf8(kotu));
+    EXPECT_EQ(say("SELECT COUNT(*) FROM hesap"), hesap_once);
+    EXPECT_EQ(say("SELECT COUNT(*) FROM hesap_hareket"), 0);
+    const struct {
+        QVariant para;
+        const char* saklanan;
+    } iyiler[] = {{" usd ", "USD"}, {"Eur", "EUR"}, {QVariant(), "TRY"}, {"try", "TRY"}};
+    int n = 0;
+    for (const auto& d : iyiler) {
+        const qint64 id = hesap_ekle(*v, Kayit{{"ad", QStringLiteral("H%1").arg(++n)}, {"para", d.para}});
+        EXPECT_EQ(v->deger("SELECT para FROM hesap WHERE id=?", {id}).toString(), d.saklanan);
+    }
+}
+
 TEST_F(OdemeOrtam, ChangingAnAccount) {
     const qint64 a = hesap("Vadesiz");
     hesap_guncelle(*v, a, Kayit{{"id", 99}, {"bakiye", 5}, {"ad", "Vadeli"}});

@@ -1,5 +1,7 @@
 #include "cekirdek/yedek.h"
 
+#include "cekirdek/donem.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -500,3 +502,17 @@ TEST(YedekGuvenilirlik, KilledWriterLosesNoCommittedRowAndNoBackupIsDamaged) {
     EXPECT_GT(denenen, 0);
 }
 #endif
+
+TEST(YedekAdi, ADataFileNamedWithDirectionMarksGetsBackupsAndNextYearWithout) {
+    // A file brought from elsewhere, its name holding marks that turn the rest around.
+    yardim::GeciciKlasor tmp;
+    const QString ad = QString::fromUtf8("\u202Efdp.exe\u2066 Firma\u200F 2026.kovd");
+    Veri v(tmp.yol(ad));
+    v.ayar_yaz("yedek_excel", "0");
+    EXPECT_EQ(yedek::taban(v), "fdp.exe Firma 2026");
+    const QStringList yazilan = yedek::al(v, {}, true);
+    ASSERT_FALSE(yazilan.isEmpty());
+    EXPECT_EQ(QFileInfo(yazilan.first()).fileName(), "fdp.exe Firma 2026_SON.kovd");
+    EXPECT_EQ(yedek::son_saglam(v.yol), yazilan.first());
+    EXPECT_EQ(QFileInfo(donem::devir_yolu(v, 2027)).fileName(), "fdp.exe Firma 2027.kovd");
+}

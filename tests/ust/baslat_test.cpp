@@ -19,6 +19,8 @@
 
 #include "cekirdek/veri.h"
 #include "destek.h"
+#include "tek_kopya.h"
+#include "yardim/yabanci.h"
 #include "yardim/yardim.h"
 
 namespace {
@@ -264,3 +266,75 @@ TEST_F(Baslat, LaterStartHandsItsFileOverToTheRunningCopyAndEndsWithZero) {
     // The later start does not end silently.
     EXPECT_TRUE(cocuk_hatasi.contains(baslat::_devir_mesaji(true))) << cocuk_hatasi.toStdString();
 }
+
+#ifdef Q_OS_LINUX
+TEST_F(Baslat, WithoutARuntimeFolderNoPlaceAnotherUserMadeFirstIsUsed) {
+    const QString neden = yardim::yabanci_olamaz();
+    if (!neden.isEmpty()) GTEST_SKIP() << neden.toStdString();
+    const QString kullanici = qEnvironmentVariable("USER");
+    const QString kanal_adi = tek_kopya::_ad(baslat::PROGRAM);
+    const struct {
+        bool ev_alinmis;     // the folder under the home was made first too
+        bool kanal_beklenen;  // so the channel listens there, or there is none
+    } durumlar[] = {{false, true}, {true, false}};
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.ev_alinmis ? "home taken too" : "home free");
+        yardim::GeciciKlasor tmp;
+        const auto kip = [](const QString& yol, mode_t k) {
+            return ::chmod(QFile::encodeName(yol).constData(), k) == 0;
+        };
+        ASSERT_TRUE(kip(tmp.yol(), 0755));
+        // A shared temporary folder like /tmp, and a home whose cache folder (sticky here,
+        // so that only the owner of what lies in it counts) the other user can write in.
+        const QString paylasilan = tmp.yol("paylasilan"), ev = tmp.yol("ev");
+        const QString onbellek = ev + "/.cache";
+        ASSERT_TRUE(QDir().mkpath(paylasilan) && kip(paylasilan, 01777));
+        ASSERT_TRUE(QDir().mkpath(onbellek) && kip(ev, 0755) && kip(onbellek, 01777));
+        QStringList alinan = {paylasilan + "/runtime-" + QString::number(::getuid()),
+                              paylasilan + "/runtime-" + kullanici};
+        if (d.ev_alinmis) alinan << onbellek + "/tarvelo-rizu-calisma";
+        yardim::YabanciDinleyici yabanci;
+        ASSERT_TRUE(yabanci.baslat(alinan, paylasilan + "/" + kanal_adi));
+
+        const QByteArray eski_tmp = qgetenv("TMPDIR"), eski_xdg = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", paylasilan.toUtf8());
+        qputenv("HOME", ev.toUtf8());
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_CACHE_HOME");
+        const QString dosya_yolu = tmp.yol("Gizem Ticaret 2026.kovd");
+        veri::Veri(dosya_yolu).kapat();
+
+        QString secili, kanal;
+        bool devredildi = false, dinleniyor = false;
+        baslat::Ekranlar e;
+        e.giris = [&](const QStringList&, const QString& s, QWidget*) {
+            secili = s;
+            kanal = tek_kopya::_adres(baslat::PROGRAM);
+            dinleniyor = !kanal.isEmpty() && QFileInfo::exists(kanal);
+            return std::make_shared<veri::Veri>(s);
+        };
+        e.ana_pencere = [](baslat::VeriP) { return new QWidget; };
+        e.basladi = [](QWidget*) { QTimer::singleShot(0, [] { qApp->exit(0); }); };
+        e.devredildi = [&](const QString&) { devredildi = true; };
+        EXPECT_EQ(calistir({dosya_yolu}, e), 0);
+        // This start opened the file itself; nothing went to the other user's socket.
+        EXPECT_FALSE(devredildi);
+        EXPECT_EQ(secili, dosya_yolu);
+        const auto [baglanti, bayt] = yabanci.bitir();
+        EXPECT_EQ(baglanti, 0);
+        EXPECT_EQ(bayt, 0);
+        EXPECT_EQ(dinleniyor, d.kanal_beklenen);
+        if (d.kanal_beklenen)
+            EXPECT_EQ(kanal, onbellek + "/tarvelo-rizu-calisma/" + kanal_adi);
+        else
+            EXPECT_EQ(kanal, QString());
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QByteArray());
+
+        qputenv("TMPDIR", eski_tmp);
+        if (eski_xdg.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", eski_xdg);
+    }
+}
+#endif

@@ -16,9 +16,11 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include "yardim/yabanci.h"
 #include "yardim/yardim.h"
 
 namespace {
@@ -295,5 +297,74 @@ TEST_F(TekKopya, ListenerSurvivesRunningOutOfFileHandles) {
     EXPECT_TRUE(QFileInfo::exists(tek_kopya::_adres(program)));
     EXPECT_TRUE(tek_kopya::ilet(program, {"/a.kovd"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return cagri == 1; }, 2000));
+}
+#endif
+
+#ifdef Q_OS_LINUX
+TEST_F(TekKopya, APeerOfAnotherUserIsRefusedOnBothSides) {
+    const QString neden = yardim::yabanci_olamaz();
+    if (!neden.isEmpty()) GTEST_SKIP() << neden.toStdString();
+    yardim::GeciciKlasor tmp;
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.yol()).constData(), 0755), 0);
+    const auto ac = [](const QString& yol, mode_t kip) {
+        return ::chmod(QFile::encodeName(yol).constData(), kip) == 0;
+    };
+
+    // Listening: the folder and the socket are opened to the other user on purpose, so
+    // the check of the peer is all that is left.
+    const QString kanal = tmp.yol("kanal");
+    OrtamDegiskeni x("XDG_RUNTIME_DIR", kanal.toUtf8());
+    QWidget ana;
+    QStringList alinan;
+    ASSERT_TRUE(tek_kopya::dinle(program, [&](const QStringList& d) { alinan << d; }, &ana));
+    const QString adres = tek_kopya::_adres(program);
+    ASSERT_EQ(adres, kanal + "/" + tek_kopya::_ad(program));
+    ASSERT_TRUE(ac(kanal, 0755) && ac(adres, 0777));
+    const QByteArray mesaj = tek_kopya::_mesaj({"/yabanci/Firma 2026.kovd"});
+    ASSERT_TRUE(yardim::yabanci_gonder(adres, mesaj));
+    QTest::qWait(300);
+    EXPECT_TRUE(alinan.isEmpty());
+    EXPECT_FALSE(ana.isVisible());
+    ham_gonder(mesaj);  // the same bytes from this user
+    QTRY_COMPARE_WITH_TIMEOUT(alinan, QStringList{"/yabanci/Firma 2026.kovd"}, 2000);
+    tek_kopya::_sifirla();
+
+    // Connecting: a listener of another user at this user's address is told nothing, and
+    // the start goes on as the one copy.
+    const QString kanal2 = tmp.yol("kanal2");
+    ASSERT_TRUE(QDir().mkdir(kanal2) && ac(kanal2, 0777));
+    OrtamDegiskeni x2("XDG_RUNTIME_DIR", kanal2.toUtf8());
+    yardim::YabanciDinleyici yabanci;
+    ASSERT_TRUE(yabanci.baslat({}, kanal2 + "/" + tek_kopya::_ad(program)));
+    EXPECT_FALSE(tek_kopya::ilet(program, {"/gizli/Firma 2026.kovd"}));
+    int cagri = 0;
+    EXPECT_FALSE(tek_kopya::ilet_veya_dinle(program, {"/gizli/Firma 2026.kovd"},
+                                            [&](const QStringList&) { ++cagri; }));
+    const auto [baglanti, bayt] = yabanci.bitir();
+    EXPECT_EQ(baglanti, 2);  // reached, then left at once
+    EXPECT_EQ(bayt, 0);
+    EXPECT_TRUE(tek_kopya::ilet(program, {"/a.kovd"}));  // the listener is now this copy
+    QTRY_COMPARE_WITH_TIMEOUT(cagri, 1, 2000);
+}
+
+TEST_F(TekKopya, WithoutAFolderOfItsOwnThereIsNoChannel) {
+    yardim::GeciciKlasor tmp;
+    // Every candidate is unusable: a file where the runtime folder should be, a shared
+    // temporary folder open to all without the sticky bit, and no home.
+    const QString dosya = tmp.yol("dosya");
+    QFile f(dosya);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString acik = tmp.yol("acik");
+    ASSERT_TRUE(QDir().mkdir(acik));
+    ASSERT_EQ(::chmod(QFile::encodeName(acik).constData(), 0777), 0);
+    OrtamDegiskeni x("XDG_RUNTIME_DIR", dosya.toUtf8()), t("TMPDIR", acik.toUtf8()),
+        c("XDG_CACHE_HOME", (dosya + "/alt").toUtf8());
+    EXPECT_EQ(tek_kopya::_klasor(), QString());
+    EXPECT_EQ(tek_kopya::_adres(program), QString());
+    EXPECT_FALSE(tek_kopya::ilet(program, {"/a.kovd"}));
+    EXPECT_EQ(tek_kopya::dinle(program), nullptr);
+    EXPECT_FALSE(tek_kopya::ilet_veya_dinle(program, {"/a.kovd"}, {}));
+    EXPECT_EQ(QDir(acik).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
 }
 #endif

@@ -43,8 +43,9 @@ void kurtarma_kodu_goster(QWidget* ust, const QString& kod);
 // Asks for a database of the predecessor program; its path, or the empty text when none
 // was chosen or the file is not one (the user has been told).
 QString eski_veritabani_sec(QWidget* ust);
-// Summary of a legacy import: `sayilar` (the counts line), then what was left out and the
-// accounts whose balance differs from the legacy program's (the first fifteen named).
+// Summary of a legacy import: `sayilar` (the counts line), then what was done that the
+// counts do not tell, what was left out and the accounts whose balance differs from the
+// legacy program's (the first fifteen named).
 QString eski_aktarim_ozeti(const QString& sayilar, const aktar_eski::Ozet& o);
 
 // Takes the default-button role from every push button of `d` (Enter then presses none).

@@ -61,6 +61,7 @@ QString baslangic::eski_veritabani_sec(QWidget* ust) {
 QString baslangic::eski_aktarim_ozeti(const QString& sayilar, const aktar_eski::Ozet& o) {
     constexpr int GOSTERILEN = 15;
     QString m = sayilar;
+    if (!o.notlar.isEmpty()) m += QStringLiteral("\n\n") + o.notlar.join(u'\n');
     if (!o.atlanan.isEmpty()) m += QStringLiteral("\n\n") + o.atlanan.join(u'\n');
     if (!o.farklar.isEmpty()) {
         m += QStringLiteral("\n\nBakiyesi eski programdan farklı çıkan cariler (eski → yeni):\n");

@@ -378,7 +378,8 @@ QString dosya_adi(const QString& s) {
     static const QString YASAK = QStringLiteral("<>:\"/\\|?*\n\r\t");
     QString r;
     r.reserve(s.size());
-    for (QChar c : s) r += YASAK.contains(c) ? QChar(u'_') : c;
+    // Direction marks would make the name read otherwise than stored ("‮fdp.exe").
+    for (QChar c : deger::yon_isaretsiz(s)) r += YASAK.contains(c) ? QChar(u'_') : c;
 
     // Trim Unicode white space at both ends.
     qsizetype bas = 0, son = r.size();

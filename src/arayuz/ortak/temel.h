@@ -161,8 +161,8 @@ QString kisalt(const QString& metin, int kelime = 30);
 // A tooltip that shows `metin` as it stands: a text Qt would take for markup is escaped
 // (data and network texts in tooltips go through this).
 QString duz_ipucu(const QString& metin);
-// A name that stays inside its folder: path separators, the characters Windows forbids
-// and control characters become "_", blanks are trimmed, leading dots become "_", a
+// A name that stays inside its folder: direction marks are dropped, path separators, the
+// characters Windows forbids and control characters become "_", blanks are trimmed, leading dots become "_", a
 // device name of Windows gets a "_" in front; at most 80 characters and at most
 // DOSYA_ADI_BAYT bytes of UTF-8, cut on a character; never empty ("belge").
 // Room is left for an extension or a year behind the name within a file system's

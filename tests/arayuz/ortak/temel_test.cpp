@@ -278,6 +278,30 @@ TEST(OrtakBicim, DosyaAdi) {
     EXPECT_EQ(ortak::dosya_adi(QString(40, 'a') + bmp_disi_az).size(), 40 + 2 * 40);
 }
 
+TEST(OrtakBicim, DosyaAdiDropsEveryDirectionMark) {
+    // Each mark before, inside and after a name; "\u202Efdp.exe" would show as "exe.pdf".
+    const char16_t isaretler[] = {0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D,
+                                  0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    for (char16_t u : isaretler) {
+        const QString i(QChar{u});
+        const struct {
+            QString girdi, beklenen;
+        } durumlar[] = {
+            {i + "fdp.exe", "fdp.exe"},
+            {"Öz" + i + "Ticaret", "ÖzTicaret"},
+            {"Fatura " + i, "Fatura"},
+            {i + ".gizli", "_gizli"},
+            {i + "CON", "_CON"},
+            {i + i + i, "belge"},
+        };
+        for (const auto& d : durumlar)
+            EXPECT_EQ(ortak::dosya_adi(d.girdi), d.beklenen) << std::hex << int(u);
+    }
+    // Neighbours of the marks are letters of a name and stay.
+    const QString komsular = QString(QChar(0x200D)) + QChar(0x2029) + QChar(0x2065) + QChar(0x206A);
+    EXPECT_EQ(ortak::dosya_adi("a" + komsular), "a" + komsular);
+}
+
 // ---- Output folder, opening and printing ------------------------------------------------------
 
 TEST_F(OrtakTemel, CiktiKlasoru) {
