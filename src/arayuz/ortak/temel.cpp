@@ -102,10 +102,11 @@ QString _dosya_penceresi(QWidget* ust, const QString& baslik, const QString& yol
     d.setFileMode(mod);
     if (mod == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
     d.setProxyModel(new TurkceDosyaListesi(&d));
-    // Names show whole, never cut: backups of two years differ only at their ends.
+    // Names, sizes, kinds and dates show whole, never cut: backups of two years differ
+    // only at their ends. What does not fit scrolls.
     d.setViewMode(QFileDialog::Detail);
     if (auto* liste = d.findChild<QTreeView*>(QStringLiteral("treeView")))
-        liste->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        liste->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Room for the whole date column; a smaller screen shrinks it again.
     d.resize(d.sizeHint().expandedTo(QSize(820, 500)));
     const QFileInfo bilgi(yol);
