@@ -210,7 +210,8 @@ TEST_F(YilSonu, CarriedYearAgesAsTheOldOneAndKeepsEveryBalance) {
     EXPECT_EQ(euro_satir[1].metin("para"), "EUR");
 
     // Owed by the business: a credit row.
-    const auto ceren_satir = n.q1("SELECT borc, alacak, vade FROM hareket WHERE cari_id=?", {ceren});
+    const auto ceren_satir =
+        n.q1("SELECT borc, alacak, vade FROM hareket WHERE cari_id=?", {ceren});
     ASSERT_TRUE(ceren_satir);
     EXPECT_EQ(ceren_satir->tam("alacak"), 5000);
     EXPECT_EQ(ceren_satir->metin("vade"), "2026-04-02");
