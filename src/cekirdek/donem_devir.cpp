@@ -106,7 +106,6 @@ Ondalik cift_yuvarla(const Ondalik& d, int basamak) {
     return Ondalik(d.negatif(), q, hedef);
 }
 
-
 // One opening row of an account: what stays open of one of its rows, in lira and in
 // the account's currency (both without sign, on the side of the balance), with the
 // row's due date and its document in the text.
@@ -130,7 +129,8 @@ QString kalem_ayrintisi(const Kayit& k) {
     const QString vade = k.metin("vade");
     const QDate g = QDate::fromString(vade.left(10), Qt::ISODate);
     if (!vade.isEmpty())
-        l << QStringLiteral("vade ") + (g.isValid() ? g.toString(QStringLiteral("dd.MM.yyyy")) : vade);
+        l << QStringLiteral("vade ") +
+                 (g.isValid() ? g.toString(QStringLiteral("dd.MM.yyyy")) : vade);
     return l.isEmpty() ? QString() : QStringLiteral(" (") + l.join(QStringLiteral(", ")) + u')';
 }
 
@@ -167,13 +167,15 @@ QList<AcilisKalemi> acilis_kalemleri(veri::Veri& eski, qint64 cid, qint64 b, qin
         }
     };
     if (b != 0) ekle(cari::acik_kalemler(eski, cid, son_gun, false), b < 0 ? -b : b, false);
-    if (doviz && dv != 0) ekle(cari::acik_kalemler(eski, cid, son_gun, true), dv < 0 ? -dv : dv, true);
+    if (doviz && dv != 0)
+        ekle(cari::acik_kalemler(eski, cid, son_gun, true), dv < 0 ? -dv : dv, true);
     // In the order the aging matches them.
     std::stable_sort(l.begin(), l.end(), [](const AcilisKalemi& x, const AcilisKalemi& y) {
         return x.vade.toString() < y.vade.toString();
     });
     return l;
 }
+
 }  // namespace
 
 // ---- Names and refusals ---------------------------------------------------------
@@ -310,7 +312,8 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
         const auto [pb, dv] = bk.doviz.value(id, {TRY, 0});
         if ((b == 0 && dv == 0) || !cari_es.contains(id)) continue;
         const bool doviz = pb != TRY;
-        for (const AcilisKalemi& k : acilis_kalemleri(eski, id, b, doviz ? dv : 0, doviz, son_gun)) {
+        for (const AcilisKalemi& k :
+             acilis_kalemleri(eski, id, b, doviz ? dv : 0, doviz, son_gun)) {
             const qint64 tl = k.tl;
             Kayit satir{{"cari_id", cari_es.value(id)},
                         {"tarih", tarih},

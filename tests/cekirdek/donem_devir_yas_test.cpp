@@ -4,6 +4,7 @@
 // into 2027; the aging of both files, their balances and the open items compared.
 #include <QDate>
 #include <memory>
+#include <tuple>
 #include <ostream>
 
 #include "cekirdek/cari.h"
@@ -210,7 +211,8 @@ TEST_F(YilSonu, CarriedYearAgesAsTheOldOneAndKeepsEveryBalance) {
     EXPECT_EQ(euro_satir[1].metin("para"), "EUR");
 
     // Owed by the business: a credit row.
-    const auto ceren_satir = n.q1("SELECT borc, alacak, vade FROM hareket WHERE cari_id=?", {ceren});
+    const auto ceren_satir =
+        n.q1("SELECT borc, alacak, vade FROM hareket WHERE cari_id=?", {ceren});
     ASSERT_TRUE(ceren_satir);
     EXPECT_EQ(ceren_satir->tam("alacak"), 5000);
     EXPECT_EQ(ceren_satir->metin("vade"), "2026-04-02");
@@ -244,5 +246,28 @@ TEST_F(YilSonu, RefreshCarriesWhatTheOldYearDidAfterwards) {
     ayni(*v, n, 2027);
     EXPECT_EQ(acik(n, akin, "2027-01-01", false), (QStringList{"2027-01-19=25000"}));
     EXPECT_EQ(acik(n, euro, "2027-01-01", true), (QStringList{"2026-12-10=5000"}));
+    n.kapat();
+}
+
+// A row below zero (a debit taken back) lowers the balance, not the open items: the carried
+// rows still sum to the balance, what is over it taken off the oldest.
+TEST_F(YilSonu, RowsBelowZeroAreTakenOffTheOldestItem) {
+    const qint64 eksi = cari("Eksi Ltd");
+    for (const auto& [tarih, borc, alacak] :
+         {std::tuple{"2026-03-01", 10000, 0}, std::tuple{"2026-04-01", -3000, 0},
+          std::tuple{"2026-05-01", 0, 2000}, std::tuple{"2026-11-15", 1000, 0}})
+        v->ekle("hareket", {{"cari_id", eksi},
+                            {"tarih", tarih},
+                            {"tur", "duzeltme"},
+                            {"borc", borc},
+                            {"alacak", alacak}});
+    const auto [yol, ozet] = donem::devret(*v, 2027, false);
+    Veri n(yol);
+    EXPECT_EQ(cari::bakiye(n, eksi), 6000);
+    QStringList satirlar;
+    for (const Kayit& r :
+         n.q("SELECT vade, borc FROM hareket WHERE cari_id=? ORDER BY vade", {eksi}))
+        satirlar << r.metin("vade") + "=" + QString::number(r.tam("borc"));
+    EXPECT_EQ(satirlar, (QStringList{"2026-03-01=5000", "2026-11-15=1000"}));
     n.kapat();
 }

@@ -249,7 +249,8 @@ QWidget* AnaPencere::_yan_menu() {
     };
     devir_metni();
     connect(m, &QMenu::aboutToShow, this, ortak::korumali(this, devir_metni));
-    connect(devir_a, &QAction::triggered, this, ortak::korumali(this, [this] { yeni_yila_devir(); }));
+    connect(devir_a, &QAction::triggered, this,
+            ortak::korumali(this, [this] { yeni_yila_devir(); }));
     ekle("indir", QStringLiteral("Devri yenile (önceki yıldan)…"), [this] { devri_yenile(); });
     m->addSeparator();
     ekle("yardim", QStringLiteral("Kullanım kitapçığı"),

@@ -116,8 +116,9 @@ QWidget* AyarlarDialog::_firma() {
                  8, 0, 1, 4);
 
     // The working year and when its carry-over is offered.
-    g->addWidget(ayarlar::_baslik(QStringLiteral("Çalışma yılı: ") + QString::number(donem::yil(v()))),
-                 9, 0, 1, 4);
+    g->addWidget(
+        ayarlar::_baslik(QStringLiteral("Çalışma yılı: ") + QString::number(donem::yil(v()))), 9,
+        0, 1, 4);
     QLabel* devir = ayarlar::_not(donem::devir_bilgisi(v()));
     g->addWidget(devir, 10, 0, 1, 4);
     g->setRowStretch(11, 1);

@@ -426,8 +426,8 @@ void Giris::_devret() {
     }
     const int N = Y + 1;
     const QString soru = QStringLiteral(
-                             "%1 yılı %2 yılına devredilsin mi?\n\n• Carilerin açık kalemleri, kendi "
-                             "vadeleriyle\n• Kasa / banka "
+                             "%1 yılı %2 yılına devredilsin mi?\n\n• Carilerin açık kalemleri, "
+                             "kendi vadeleriyle\n• Kasa / banka "
                              "açılış bakiyeleri\n• Portföydeki çek / senetler\n• Cariler, ürünler, "
                              "ayarlar\n\nÖnce yedek "
                              "alınır. %1 yılının dosyası değişmez ve açılabilir kalır.")

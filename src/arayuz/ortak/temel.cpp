@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -103,22 +102,11 @@ QString _dosya_penceresi(QWidget* ust, const QString& baslik, const QString& yol
     d.setFileMode(mod);
     if (mod == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
     d.setProxyModel(new TurkceDosyaListesi(&d));
-    // Names show whole, never cut: backups of two years differ only at their ends.
+    // Names, sizes, kinds and dates show whole, never cut: backups of two years differ
+    // only at their ends. What does not fit scrolls.
     d.setViewMode(QFileDialog::Detail);
-    // The size, kind and date columns as wide as their Turkish headers and a date.
-    if (auto* liste = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        QHeaderView* h = liste->header();
-        h->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        const QFontMetrics fm(h->font());
-        for (int c = 1; c < 4 && c < h->count(); ++c) {
-            int gen = fm.horizontalAdvance(
-                          liste->model()->headerData(c, Qt::Horizontal).toString()) + 32;
-            if (c == 3)
-                gen = qMax(gen, liste->fontMetrics().horizontalAdvance(
-                                    QStringLiteral("00.00.0000 00:00")) + 24);
-            if (h->sectionSize(c) < gen) h->resizeSection(c, gen);
-        }
-    }
+    if (auto* liste = d.findChild<QTreeView*>(QStringLiteral("treeView")))
+        liste->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Room for the whole date column; a smaller screen shrinks it again.
     d.resize(d.sizeHint().expandedTo(QSize(820, 500)));
     const QFileInfo bilgi(yol);

@@ -132,7 +132,8 @@ TEST_F(AnaTest, BuiltOnTheFileOpensOnTheAccountsPage) {
                            "-", QStringLiteral("Eski programdan veri aktar…"), "-",
                            QStringLiteral("Yıl / firma değiştir (giriş ekranı)…"),
                            QDate::currentDate() < QDate(2026, 1, 1)
-                               ? QStringLiteral("2026 yılına devir (01.01.2026 tarihinden itibaren)…")
+                               ? QStringLiteral(
+                                     "2026 yılına devir (01.01.2026 tarihinden itibaren)…")
                                : QStringLiteral("2026 yılına devir…"),
                            QStringLiteral("Devri yenile (önceki yıldan)…"), "-",
                            QStringLiteral("Kullanım kitapçığı"),

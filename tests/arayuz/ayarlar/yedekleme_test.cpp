@@ -370,7 +370,8 @@ TEST_F(Yedekleme, GoodBackupIsRestoredAndTheWindowAdoptsIt) {
     a.geri_b->click();
     // Both messages name the backup: its whole name, its year, the day and time it was taken.
     const QString tanim =
-        QStringLiteral("Deneme Ltd 2025_20250101_120000.kovd\n2025 yılı · 01.01.2025 · saat 12:00:00");
+        QStringLiteral("Deneme Ltd 2025_20250101_120000.kovd\n2025 yılı · 01.01.2025 · saat "
+                       "12:00:00");
     EXPECT_TRUE(metinler().first().contains(
         QStringLiteral("DEĞİŞTİRİLECEK:\n\n") + tanim + QStringLiteral("\n\n")));
     EXPECT_EQ(metinler().last(), QStringLiteral("Yedek geri yüklendi:\n\n") + tanim);

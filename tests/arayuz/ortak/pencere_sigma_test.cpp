@@ -224,6 +224,7 @@ TEST_F(Ekran, FileDialogShowsLongNamesWhole) {
     }
     ortak::kancalari_sifirla();
     int sutun = -1, gereken = -1, gorunen = 0;
+    QList<std::pair<int, int>> digerleri;  // each other column: its width, its widest cell
     QTimer t;
     QObject::connect(&t, &QTimer::timeout, [&] {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -237,6 +238,14 @@ TEST_F(Ekran, FileDialogShowsLongNamesWhole) {
             gereken = std::max(gereken, liste->sizeHintForIndex(
                                             liste->model()->index(r, 0, liste->rootIndex()))
                                             .width());
+        for (int c = 1; c < 4; ++c) {
+            int en = 0;
+            for (int r = 0; r < liste->model()->rowCount(liste->rootIndex()); ++r)
+                en = std::max(en, liste->sizeHintForIndex(
+                                          liste->model()->index(r, c, liste->rootIndex()))
+                                      .width());
+            digerleri << std::pair{liste->header()->sectionSize(c), en};
+        }
         t.stop();
         d->reject();
     });
@@ -245,4 +254,6 @@ TEST_F(Ekran, FileDialogShowsLongNamesWhole) {
     EXPECT_EQ(gorunen, 1);
     EXPECT_GT(gereken, 0);
     EXPECT_GE(sutun, gereken) << sutun << " " << gereken;  // no name is cut
+    ASSERT_EQ(digerleri.size(), 3);
+    for (const auto& [en, gerek] : digerleri) EXPECT_GE(en, gerek);  // nor a size, kind or date
 }
