@@ -67,6 +67,7 @@ struct AnaPencere::YedekIs {
     std::shared_ptr<ortak::IsDurumu> durum = std::make_shared<ortak::IsDurumu>();
     qint64 sayi = -1;  // the file's change count when it started
     bool bildirildi = false;
+    QString hata_yazisi;  // the status text when it failed before its own work began
 
     bool calisiyor() const { return t.joinable() && !bitis->bitmis(); }
     void bekle(int sn) { bekle_ms(qint64(sn) * 1000); }
@@ -213,6 +214,8 @@ void AnaPencere::_yedek_baslat(const QString& olay, std::optional<qint64> n) {
             return alindi;
         },
         sayi, acilis);
+    // Its own connection could not be opened: said as any failure of it is.
+    _yedek_is->hata_yazisi = QStringLiteral("Otomatik yedek alınamadı!");
 }
 
 void AnaPencere::_denetim_baslat() {
@@ -236,6 +239,13 @@ void AnaPencere::_ilerleme_goster() {
                 return;
             }
             _yedek_is->bildirildi = true;
+            bool hata = false;
+            {
+                std::lock_guard l(_yedek_is->bitis->m);
+                hata = bool(_yedek_is->bitis->hata);
+            }
+            if (hata && !_yedek_is->hata_yazisi.isEmpty() && durum_yedek)
+                durum_yedek->setText(_yedek_is->hata_yazisi);
             if (!bozuk.isEmpty() && !_bozuk) _bozuk_bulundu(bozuk);
         }
         return;
