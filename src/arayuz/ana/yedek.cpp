@@ -161,7 +161,12 @@ void AnaPencere::_yedek_isi(std::function<bool(veri::Veri&)> govde, std::optiona
             bool saglam = true;
             if (denetle) {
                 durum->yaz(QStringLiteral("Veri dosyası denetleniyor…"));
-                const QString r = kendi.deger(QStringLiteral("PRAGMA quick_check")).toString();
+                QString r;
+                try {
+                    r = kendi.deger(QStringLiteral("PRAGMA quick_check")).toString();
+                } catch (const std::exception& e) {
+                    r = ortak::hata_metni(e);  // a page the engine cannot read at all
+                }
                 if (r != QLatin1String("ok")) {
                     saglam = false;
                     std::lock_guard l(bitis->m);
