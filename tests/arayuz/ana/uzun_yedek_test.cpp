@@ -45,12 +45,14 @@ class Gozcu {
         t_.start();
     }
     qint64 en_bosluk = 0;
+    int tikler = 0;
     int tutuldu = 0;  // ticks at which the window's connection was held elsewhere
     QStringList pencere_yazilari, pencere_basliklari, cubuk_yazilari;
     int en_cubuk = 0;
 
   private:
     void tik() {
+        ++tikler;
         const qint64 n = z_.elapsed();
         en_bosluk = std::max(en_bosluk, n - son_);
         son_ = n;
@@ -112,8 +114,9 @@ TEST_F(UzunYedek, ManualBackupRunsOffTheWindowAndShowsTheRowsWritten) {
     w->yedekle();
     const qint64 gecen = sure.elapsed();
     ASSERT_TRUE(kanca.kutular.isEmpty()) << kanca.kutular.value(0).metin.toStdString();
-    // A backup that holds the window for its whole run leaves one gap as long as itself.
-    ASSERT_GT(gecen, 500) << "the year is too small to show the waiting";
+    // A backup that holds the window for its whole run lets no tick in and leaves one gap
+    // as long as itself.
+    EXPECT_GT(g.tikler, 10);
     EXPECT_LT(g.en_bosluk, 250) << "of " << gecen << " ms";
     EXPECT_EQ(g.tutuldu, 0);
     EXPECT_EQ(g.pencere_basliklari, QStringList{QStringLiteral("Yedek alınıyor…")});
@@ -162,6 +165,7 @@ TEST_F(UzunYedek, ClosingWaitsForTheRunningBackupWithItsWindowAndTakesItsPlace) 
     ASSERT_TRUE(w->_yedek_calisiyor());
     Gozcu g(*w, *v);
     w->close();
+    EXPECT_GT(g.tikler, 10);
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(v->acik());
     EXPECT_LT(g.en_bosluk, 250);
