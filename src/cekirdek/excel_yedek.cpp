@@ -330,8 +330,8 @@ void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir,
         sayac.toplam = 8;
         for (const char* t :
              {"cari", "hareket", "fatura", "fatura_satir", "odeme", "hesap_hareket", "urun"})
-            sayac.toplam +=
-                b.deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toLongLong();
+            sayac.toplam += b.deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)))
+                                .toLongLong();
         t_sayac = &sayac;
         ilerleme(0, sayac.toplam);
     }

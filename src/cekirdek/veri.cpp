@@ -476,8 +476,7 @@ qint64 Baglanti::degisim_sayisi() const {
     return sqlite3_total_changes64(db_);
 }
 
-void Baglanti::kopyala(const QString& hedef,
-                       const std::function<void(qint64, qint64)>& ilerleme) {
+void Baglanti::kopyala(const QString& hedef, const std::function<void(qint64, qint64)>& ilerleme) {
     if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     sqlite3* h = nullptr;
     const QByteArray ad = QDir::toNativeSeparators(hedef).toUtf8();
@@ -512,7 +511,8 @@ void Baglanti::kopyala(const QString& hedef,
                 ilerleme(toplam - sqlite3_backup_remaining(bk), toplam);
             } while (rc == SQLITE_OK);
         }
-        if (okuma && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (okuma && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_backup_finish(bk);
     if (rc != SQLITE_DONE) {

@@ -19,11 +19,11 @@ namespace {
 std::shared_ptr<Veri> yil(const QString& yol, int n) {
     auto v = std::make_shared<Veri>(yol);
     const qint64 cid = v->ekle("cari", {{"unvan", "Acar Ltd"}});
-    v->yaz(QStringLiteral(
-               "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < ?) "
-               "INSERT INTO hareket (cari_id, tarih, tur, borc, aciklama) "
-               "SELECT ?, '2025-03-01', 'duzeltme', i, printf('%.200c', 'x') FROM s"),
-           {n, cid});
+    v->yaz(
+        QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < ?) "
+                       "INSERT INTO hareket (cari_id, tarih, tur, borc, aciklama) "
+                       "SELECT ?, '2025-03-01', 'duzeltme', i, printf('%.200c', 'x') FROM s"),
+        {n, cid});
     return v;
 }
 
@@ -39,8 +39,9 @@ TEST(YedekIlerleme, CopyInPartsIsOneStateWhileAnotherConnectionWrites) {
         adimlar.append({yapilan, toplam});
         // A change committed between two parts: a copy that began again from it, or
         // mixed it in, would hold more rows than when it started.
-        yazan.yaz("INSERT INTO hareket (cari_id, tarih, tur, borc) VALUES (1, '2025-04-01', "
-                  "'duzeltme', 1)");
+        yazan.yaz(
+            "INSERT INTO hareket (cari_id, tarih, tur, borc) VALUES (1, '2025-04-01', "
+            "'duzeltme', 1)");
     });
     ASSERT_GE(adimlar.size(), 2);
     EXPECT_EQ(adimlar.last().first, adimlar.last().second);
@@ -59,7 +60,9 @@ TEST(YedekIlerleme, WorkbookCountsItsRowsUpToTheTotal) {
     v->kapat();
     QList<std::pair<qint64, qint64>> adimlar;
     excel_yedek::yaz(tmp.yol("Firma 2025.kovd"), tmp.yol("kitap.xlsx"), 1000000,
-                     [&](qint64 y, qint64 t) { adimlar.append({y, t}); });
+                     [&](qint64 y, qint64 t) {
+                         adimlar.append({y, t});
+                     });
     ASSERT_GE(adimlar.size(), 3);
     // Eight rows of the company sheet, one account, 9,000 ledger rows, the main cash account
     // has no movement and no product is stored.
@@ -90,8 +93,8 @@ TEST(YedekIlerleme, ABackupOnASecondConnectionReportsItsStepsAndLeavesTheFirstAl
     });
     t.join();
     // The dated copy and its workbook written, then the last-state copy made of their files.
-    EXPECT_EQ(adimlar, (QList<yedek::Adim>{yedek::Adim::Kopya, yedek::Adim::Excel,
-                                            yedek::Adim::Dosya}));
+    EXPECT_EQ(adimlar,
+              (QList<yedek::Adim>{yedek::Adim::Kopya, yedek::Adim::Excel, yedek::Adim::Dosya}));
     ASSERT_EQ(yazilan.size(), 1);
     EXPECT_TRUE(yedek::dogrula(yazilan[0]));
     EXPECT_TRUE(yedek::excel_hata().isEmpty()) << yedek::excel_hata().toStdString();

@@ -152,46 +152,46 @@ void AnaPencere::_yedek_isi(std::function<bool(veri::Veri&)> govde, std::optiona
     is->sayi = yedek::degisim_sayaci(*dosya);
     auto bitis = is->bitis;
     auto durum = is->durum;
-    is->t = std::thread([dosya, govde = std::move(govde), sayi, denetle, ortak = _yedek, bitis,
-                         durum]() mutable {
-        try {
-            // A connection of its own: the window's stays free while the copy and the
-            // workbook are written.
-            veri::Veri kendi(dosya->yol, veri::Veri::Acilis::Hazir);
-            bool saglam = true;
-            if (denetle) {
-                durum->yaz(QStringLiteral("Veri dosyası denetleniyor…"));
-                QString r;
-                try {
-                    r = kendi.deger(QStringLiteral("PRAGMA quick_check")).toString();
-                } catch (const std::exception& e) {
-                    r = ortak::hata_metni(e);  // a page the engine cannot read at all
+    is->t = std::thread(
+        [dosya, govde = std::move(govde), sayi, denetle, ortak = _yedek, bitis, durum]() mutable {
+            try {
+                // A connection of its own: the window's stays free while the copy and the
+                // workbook are written.
+                veri::Veri kendi(dosya->yol, veri::Veri::Acilis::Hazir);
+                bool saglam = true;
+                if (denetle) {
+                    durum->yaz(QStringLiteral("Veri dosyası denetleniyor…"));
+                    QString r;
+                    try {
+                        r = kendi.deger(QStringLiteral("PRAGMA quick_check")).toString();
+                    } catch (const std::exception& e) {
+                        r = ortak::hata_metni(e);  // a page the engine cannot read at all
+                    }
+                    if (r != QLatin1String("ok")) {
+                        saglam = false;
+                        std::lock_guard l(bitis->m);
+                        bitis->bozuk = r;
+                    }
                 }
-                if (r != QLatin1String("ok")) {
-                    saglam = false;
+                if (saglam && govde) {
+                    const yedek::IlerlemeKapsami kapsam(ortak::yedek_ilerlemesi(durum));
+                    const bool alindi = govde(kendi);
                     std::lock_guard l(bitis->m);
-                    bitis->bozuk = r;
+                    bitis->yedeklendi = alindi;
                 }
-            }
-            if (saglam && govde) {
-                const yedek::IlerlemeKapsami kapsam(ortak::yedek_ilerlemesi(durum));
-                const bool alindi = govde(kendi);
+            } catch (...) {
                 std::lock_guard l(bitis->m);
-                bitis->yedeklendi = alindi;
+                bitis->hata = std::current_exception();
             }
-        } catch (...) {
-            std::lock_guard l(bitis->m);
-            bitis->hata = std::current_exception();
-        }
-        if (sayi) {
-            std::lock_guard l(ortak->kilit);
-            if (ortak->guncel == dosya.get()) ortak->taban = *sayi;
-        }
-        govde = nullptr;
-        dosya.reset();
-        ortak.reset();
-        bitis->bitir();
-    });
+            if (sayi) {
+                std::lock_guard l(ortak->kilit);
+                if (ortak->guncel == dosya.get()) ortak->taban = *sayi;
+            }
+            govde = nullptr;
+            dosya.reset();
+            ortak.reset();
+            bitis->bitir();
+        });
     // The previous worker has ended: replacing it joins it.
     _yedek_is = std::shared_ptr<YedekIs>(std::move(is));
     _ilerleme_zaman->start();
@@ -206,9 +206,9 @@ void AnaPencere::_yedek_baslat(const QString& olay, std::optional<qint64> n) {
             bool alindi = false;
             try {
                 if ((alindi = yedek::otomatik(k, olay))) {
-                    QString m = QStringLiteral("Son yedek: ") +
-                                QDateTime::currentDateTime().toString(
-                                    QStringLiteral("dd.MM.yyyy HH:mm"));
+                    QString m =
+                        QStringLiteral("Son yedek: ") +
+                        QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
                     if (!yedek::excel_hata().isEmpty()) m += QStringLiteral(" (Excel yazılamadı)");
                     Q_EMIT sinyal->yedek(m);
                 }
@@ -273,8 +273,9 @@ void AnaPencere::_bozuk_bulundu(const QString& neden) {
     qWarning().noquote() << QStringLiteral("Veri dosyası denetimi geçmedi: ") + neden;
     const QString yol = v().yol;
     const QString bas = QStringLiteral("Açık veri dosyasında bozulma bulundu:\n") + yol +
-                        QStringLiteral("\n\nVeri dosyası bozuk (bütünlük denetimi geçmedi). "
-                                       "Otomatik yedekler durduruldu.");
+                        QStringLiteral(
+                            "\n\nVeri dosyası bozuk (bütünlük denetimi geçmedi). "
+                            "Otomatik yedekler durduruldu.");
     yedek::VeriP yeni = baslangic::yedekten_kurtar(yol, this, bas, [this] {
         // The damaged file is let go before anything on disk moves.
         _yedek_bekle_goster();
@@ -386,9 +387,8 @@ void AnaPencere::yedekle() {
     const qint64 n = yedek::degisim_sayaci(v());
     QStringList yazilan;
     try {
-        yazilan = yedek_al(this, [](veri::Veri& k) {
-            return yedek::al_ve_son(k, QStringLiteral("elle"));
-        });
+        yazilan = yedek_al(
+            this, [](veri::Veri& k) { return yedek::al_ve_son(k, QStringLiteral("elle")); });
     } catch (...) {
         ortak::hata(this, QStringLiteral("Yedek alınamadı: ") +
                               ortak::hata_metni(std::current_exception()));

@@ -1,4 +1,6 @@
 // Safe opening of a data file and the recovery-code window.
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -9,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <sqlite3.h>
 
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/bekleme.h"
@@ -50,8 +50,9 @@ void _varsayilansiz(QDialog* d) {
 }
 
 bool acilis_denetimi(veri::Veri& v) {
-    const Kayitlar tablolar = v.q(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"));
+    const Kayitlar tablolar =
+        v.q(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                           "'sqlite!_%' ESCAPE '!'"));
     for (const Kayit& r : tablolar) {
         QString ad = r.at(0).toString();
         const QString tirnakli = u'"' + QString(ad).replace(u'"', QStringLiteral("\"\"")) + u'"';

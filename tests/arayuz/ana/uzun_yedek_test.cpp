@@ -61,12 +61,12 @@ class Gozcu {
         else
             ++tutuldu;
         if (auto* b = bekleme_penceresi()) {
-            if (!pencere_basliklari.contains(b->windowTitle())) pencere_basliklari << b->windowTitle();
+            if (!pencere_basliklari.contains(b->windowTitle()))
+                pencere_basliklari << b->windowTitle();
             if (!pencere_yazilari.contains(b->yazi->text())) pencere_yazilari << b->yazi->text();
             if (b->cubuk->maximum() > 0) en_cubuk = std::max(en_cubuk, b->cubuk->value());
         }
-        if (!w_.durum_ilerleme->isHidden() &&
-            !cubuk_yazilari.contains(w_.durum_ilerleme->format()))
+        if (!w_.durum_ilerleme->isHidden() && !cubuk_yazilari.contains(w_.durum_ilerleme->format()))
             cubuk_yazilari << w_.durum_ilerleme->format();
     }
     AnaPencere& w_;
@@ -120,7 +120,8 @@ TEST_F(UzunYedek, ManualBackupRunsOffTheWindowAndShowsTheRowsWritten) {
     EXPECT_LT(g.en_bosluk, 250) << "of " << gecen << " ms";
     EXPECT_EQ(g.tutuldu, 0);
     EXPECT_EQ(g.pencere_basliklari, QStringList{QStringLiteral("Yedek alınıyor…")});
-    EXPECT_TRUE(satir_sayisi_goruldu(g.pencere_yazilari)) << g.pencere_yazilari.join('|').toStdString();
+    EXPECT_TRUE(satir_sayisi_goruldu(g.pencere_yazilari))
+        << g.pencere_yazilari.join('|').toStdString();
     EXPECT_GT(g.en_cubuk, 0);
     EXPECT_FALSE(bekleme_penceresi());
     EXPECT_FALSE(ortak::bekleniyor());
@@ -171,7 +172,8 @@ TEST_F(UzunYedek, ClosingWaitsForTheRunningBackupWithItsWindowAndTakesItsPlace) 
     EXPECT_LT(g.en_bosluk, 250);
     EXPECT_TRUE(g.pencere_basliklari.contains(QStringLiteral("Yedek alınıyor…")))
         << g.pencere_basliklari.join('|').toStdString();
-    EXPECT_TRUE(satir_sayisi_goruldu(g.pencere_yazilari)) << g.pencere_yazilari.join('|').toStdString();
+    EXPECT_TRUE(satir_sayisi_goruldu(g.pencere_yazilari))
+        << g.pencere_yazilari.join('|').toStdString();
     // Nothing changed since it began: it stands for the closing backup, whose last-state
     // copy would be newer than the dated copy made of the running one's.
     const QStringList l = yedekler(klasor);
@@ -198,7 +200,8 @@ TEST_F(UzunYedek, TheWholeFileCheckFindsWhatOpeningLeftAndOffersTheBackup) {
     const QString saglam = yedek::al(*v, {}, false, false).value(0);
     ASSERT_FALSE(saglam.isEmpty());
     qint64 sayfa = 0, boyut = 0;
-    sayfa = v->deger("SELECT rootpage FROM sqlite_master WHERE name='ix_hareket_cari'").toLongLong();
+    sayfa =
+        v->deger("SELECT rootpage FROM sqlite_master WHERE name='ix_hareket_cari'").toLongLong();
     boyut = v->deger("PRAGMA page_size").toLongLong();
     v->kapat();
     {
@@ -224,7 +227,8 @@ TEST_F(UzunYedek, TheWholeFileCheckFindsWhatOpeningLeftAndOffersTheBackup) {
                                                   "\n\nVeri dosyası bozuk (bütünlük denetimi "
                                                   "geçmedi)."))
         << kanca.kutular[0].metin.toStdString();
-    EXPECT_TRUE(kanca.kutular[0].metin.contains("Son sağlam yedek: " + QFileInfo(saglam).fileName()));
+    EXPECT_TRUE(
+        kanca.kutular[0].metin.contains("Son sağlam yedek: " + QFileInfo(saglam).fileName()));
     EXPECT_EQ(kanca.kutular[0].cevap, "Yedeği geri yükle");
     EXPECT_EQ(kanca.kutular[1].metin, "Yedek geri yüklendi.");
     // The backup in place, the damaged file kept beside it, no copy made of the damage.

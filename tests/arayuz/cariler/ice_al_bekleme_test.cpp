@@ -13,13 +13,14 @@ using namespace cari_test;
 TEST_F(CariTest, ALongImportKeepsTheWindowAnsweringWithItsWindowShown) {
     OPENPYXL_GEREKLI();
     const QString kitap = tmp.yol("cariler.xlsx");
-    yardim::python(QStringLiteral("import sys, openpyxl\n"
-                                  "wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet('Cariler')\n"
-                                  "ws.append(['Ünvan', 'Vergi No'])\n"
-                                  "for i in range(6000):\n"
-                                  "    ws.append(['Toplu Cari %d' % i, str(1000000000 + i)])\n"
-                                  "wb.save(sys.argv[1])\n"),
-                   {kitap});
+    yardim::python(
+        QStringLiteral("import sys, openpyxl\n"
+                       "wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet('Cariler')\n"
+                       "ws.append(['Ünvan', 'Vergi No'])\n"
+                       "for i in range(6000):\n"
+                       "    ws.append(['Toplu Cari %d' % i, str(1000000000 + i)])\n"
+                       "wb.save(sys.argv[1])\n"),
+        {kitap});
     CarilerSayfasi* s = sayfa();
     w->show();
     const qint64 once = v->deger("SELECT COUNT(*) FROM cari").toLongLong();
