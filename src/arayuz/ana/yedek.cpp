@@ -295,8 +295,11 @@ void AnaPencere::_bozuk_bulundu(const QString& neden) {
             _bozuk = true;
         } catch (...) {
             close();
+            return;
         }
     }
+    if (durum_yedek)
+        durum_yedek->setText(QStringLiteral("Veri dosyası bozuk: otomatik yedek alınmıyor"));
 }
 
 void AnaPencere::_yedek_bekle(int sure) {

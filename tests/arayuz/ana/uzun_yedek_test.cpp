@@ -195,24 +195,54 @@ TEST_F(UzunYedek, AChangeMadeWhileABackupRunsIsInTheClosingBackup) {
 }
 
 // The root page of the ledger's index broken: opening reads neither it nor its table.
-TEST_F(UzunYedek, TheWholeFileCheckFindsWhatOpeningLeftAndOffersTheBackup) {
-    w.reset();
-    const QString saglam = yedek::al(*v, {}, false, false).value(0);
-    ASSERT_FALSE(saglam.isEmpty());
-    qint64 sayfa = 0, boyut = 0;
-    sayfa =
-        v->deger("SELECT rootpage FROM sqlite_master WHERE name='ix_hareket_cari'").toLongLong();
-    boyut = v->deger("PRAGMA page_size").toLongLong();
-    v->kapat();
-    {
+class BozukDizin : public UzunYedek {
+  protected:
+    // A healthy backup first, then the damage; the file as opening gives it back.
+    yedek::VeriP boz() {
+        w.reset();
+        saglam = yedek::al(*v, {}, false, false).value(0);
+        EXPECT_FALSE(saglam.isEmpty());
+        const qint64 sayfa =
+            v->deger("SELECT rootpage FROM sqlite_master WHERE name='ix_hareket_cari'")
+                .toLongLong();
+        const qint64 boyut = v->deger("PRAGMA page_size").toLongLong();
+        v->kapat();
         QFile f(yol);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
         f.seek((sayfa - 1) * boyut + 8);
         f.write(QByteArray(64, '\x5a'));
+        f.close();
+        return baslangic::guvenli_ac(yol, nullptr);
     }
-    QElapsedTimer sure;
-    sure.start();
-    auto d = baslangic::guvenli_ac(yol, nullptr);
+    QString saglam;
+};
+
+TEST_F(BozukDizin, DeclinedTheFileStaysOpenWithoutAutomaticBackups) {
+    auto d = boz();
+    ASSERT_NE(d, nullptr);
+    v = d;
+    pencere();
+    w->_yedek_zaman->stop();
+    kanca.cevaplar = {"Vazgeç"};
+    w->gunluk_yedek();  // "islem" mode: the opening backup would be taken
+    ASSERT_TRUE(bekle([&] { return kanca.kutular.size() >= 1; }, 60000));
+    ASSERT_TRUE(bekle([&] { return w->_bozuk; }));
+    EXPECT_EQ(w->durum_yedek->text(), "Veri dosyası bozuk: otomatik yedek alınmıyor");
+    EXPECT_EQ(&w->v(), d.get());
+    EXPECT_TRUE(v->acik());
+    // A change settles without a backup, and closing takes none: no copy of the damage
+    // goes over the healthy backups.
+    cari::ekle(*v, Kayit{{"unvan", "Sonradan Ltd"}});
+    for (int i = 0; i < 3; ++i) w->_yedek_kontrol();
+    EXPECT_FALSE(w->_yedek_calisiyor());
+    w->close();
+    EXPECT_FALSE(v->acik());
+    EXPECT_EQ(yedekler(klasor), QStringList{QFileInfo(saglam).fileName()});
+    EXPECT_EQ(kanca.kutular.size(), 1);
+}
+
+TEST_F(BozukDizin, TheWholeFileCheckFindsWhatOpeningLeftAndOffersTheBackup) {
+    auto d = boz();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(kanca.kutular.isEmpty());
     v = d;
