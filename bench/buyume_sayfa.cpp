@@ -4,11 +4,17 @@
 // bench/buyume_sayfa.sh and bench/buyume.sh run them), on the file of TR_BENCH_DOSYA; a
 // missing file is made first with TR_BUYUME_KAT or TR_BENCH_KAT (1, 4, 16; default 1) as k.
 //
-//   giris:         the main window built on the open file and shown (first paint);
-//                  "kartlar" is when the accounts page's cards are filled as well;
+//   giris:         the file opened as the login opens it (its check included), the main
+//                  window built on it and shown (first paint); "kartlar" is when the
+//                  accounts page's cards are filled as well, "acilis" the opening alone;
 //   pano:          the dashboard reloaded after a change until its figures are shown;
 //   cariler:       the accounts page reloaded after a change until its list is shown;
-//   cariler_arama: a search typed on the accounts page, from the search to the list shown.
+//   cariler_arama: a search typed on the accounts page, from the search to the list shown;
+//   yedek_elle:    "Şimdi yedekle" (dated and last-state copies, the Excel copy) until told;
+//   yedek_acilis:  the opening backup (its whole-file check first) from its start to its end;
+//   yedek_islem:   the backup after a change, from the tick that starts it to its end;
+//   kapanis:       closing the window after a change (default backup mode) until closed.
+//   The backups' "olay" is the longest the window's event loop was blocked while they ran.
 //
 // "olay" is the longest the window left an event waiting meanwhile (a 5 ms timer's
 // longest lateness, the synchronous call included).
@@ -19,6 +25,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -31,6 +38,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/sayfa.h"
+#include "arayuz/baslangic/baslangic.h"
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/pano/pano.h"
@@ -213,14 +221,23 @@ void BM_giris(benchmark::State& st) {
     for (auto _ : st) {
         QElapsedTimer z;
         z.start();
-        auto w = std::make_unique<AnaPencere>(o.v);
+        // As the login opens it: the engine's open, the opening check, the totals.
+        yedek::VeriP d = baslangic::guvenli_ac(o.v->yol, nullptr);
+        const double acilis = double(z.nsecsElapsed()) / 1e6;
+        if (!d) {
+            st.SkipWithError("dosya açılamadı");
+            break;
+        }
+        auto w = std::make_unique<AnaPencere>(d);
         w->show();
         QApplication::processEvents();
         st.PauseTiming();
         QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
         st.counters["kartlar_ms"] = double(z.nsecsElapsed()) / 1e6;
+        st.counters["acilis_ms"] = acilis;
         st.counters["dosya_acma_ms"] = double(o.acma_ms);
         w.reset();
+        d->kapat();
         st.ResumeTiming();
     }
 }
@@ -282,9 +299,93 @@ void BM_cariler_arama(benchmark::State& st) {
     st.counters["satir"] = double(s->tablo->model()->rowCount());
 }
 
+// ---- Backups: until done, and the window's longest block meanwhile ----------------------
+
+// The backups of the file, removed after each round: the bench's year stays its only copy.
+void yedekleri_sil(Ortam& o) {
+    QDir(QFileInfo(o.v->yol).absolutePath() + QStringLiteral("/Yedekler")).removeRecursively();
+}
+
+// Runs `basla` on a shown window in backup mode `kip` and waits until no backup runs.
+template <class F>
+void yedek_olc(benchmark::State& st, const char* kip, F basla) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->_yedek_zaman->stop();
+    o.v->ayar_yaz("yedek_zaman", QString::fromLatin1(kip));
+    qint64 olay_en = 0;
+    double cagri = 0;
+    for (auto _ : st) {
+        OlayOlcer olay;
+        QElapsedTimer z;
+        z.start();
+        basla(*w);
+        cagri = std::max(cagri, double(z.nsecsElapsed()) / 1e6);
+        QTest::qWaitFor([&] { return !w->_yedek_calisiyor(); }, 600000);
+        QApplication::processEvents();
+        olay_en = std::max(olay_en, olay.en);
+        st.PauseTiming();
+        yedekleri_sil(o);
+        o.v->ayar_yaz("son_tarihli_yedek", QString());
+        st.ResumeTiming();
+    }
+    o.v->ayar_yaz("yedek_zaman", "elle");
+    st.counters["olay_ms"] = double(olay_en);
+    st.counters["cagri_ms"] = cagri;
+}
+
+void BM_yedek_elle(benchmark::State& st) {
+    yedek_olc(st, "elle", [](AnaPencere& w) { w.yedekle(); });
+}
+
+void BM_yedek_acilis(benchmark::State& st) {
+    yedek_olc(st, "gunluk", [](AnaPencere& w) { w.gunluk_yedek(); });
+}
+
+void BM_yedek_islem(benchmark::State& st) {
+    auto& o = ortam();
+    yedek_olc(st, "islem", [&](AnaPencere& w) {
+        w._yedek_kontrol();  // the base, when there is none yet
+        o.v->ekle("cari", Kayit{{"unvan", QStringLiteral("Yedek sınaması")}});
+        w._yedek_kontrol();  // the change seen
+        w._yedek_kontrol();  // settled: the backup starts
+    });
+}
+
+void BM_kapanis(benchmark::State& st) {
+    auto& o = ortam();
+    o.v->ayar_yaz("yedek_zaman", "islem");
+    qint64 olay_en = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto d = std::make_shared<veri::Veri>(o.v->yol);
+        auto w = std::make_unique<AnaPencere>(d);
+        w->_yedek_zaman->stop();
+        w->show();
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        d->ekle("cari", Kayit{{"unvan", QStringLiteral("Kapanış sınaması")}});
+        st.ResumeTiming();
+        OlayOlcer olay;
+        w->close();
+        olay_en = std::max(olay_en, olay.en);
+        st.PauseTiming();
+        w.reset();
+        yedekleri_sil(o);
+        o.v->ayar_yaz("son_tarihli_yedek", QString());
+        st.ResumeTiming();
+    }
+    o.v->ayar_yaz("yedek_zaman", "elle");
+    st.counters["olay_ms"] = double(olay_en);
+}
+
 }  // namespace
 
 BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cariler_arama)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_yedek_elle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_yedek_acilis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_yedek_islem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kapanis)->Unit(benchmark::kMillisecond);

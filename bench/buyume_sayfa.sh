@@ -13,7 +13,7 @@ program="${PROGRAM:-$kok/build/bench/bench_buyume_sayfa}"
 tekrar="${TEKRAR:-3}"
 [ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-islemler=(giris pano cariler cariler_arama)
+islemler=(giris pano cariler cariler_arama yedek_elle yedek_acilis yedek_islem kapanis)
 sonuc="$(mktemp)"
 trap 'rm -f "$sonuc"' EXIT
 
@@ -45,7 +45,9 @@ import statistics, sys
 satirlar = [l.split() for l in open(sys.argv[1]) if l.strip()]
 etiketler = [a.split("=", 1)[0] for a in sys.argv[2:]]
 adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
-         "cariler": "accounts page reload", "cariler_arama": "accounts page search"}
+         "cariler": "accounts page reload", "cariler_arama": "accounts page search",
+         "yedek_elle": "\"Şimdi yedekle\" until told", "yedek_acilis": "opening backup until done",
+         "yedek_islem": "backup after a change until done", "kapanis": "closing after a change"}
 def med(islem, etiket, alan=None):
     d = []
     for s in satirlar:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "cekirdek/cari.h"
@@ -230,6 +231,17 @@ QVariant _tarih(const QVariant& t) {
     return t;
 }
 
+namespace {
+
+// The rows written so far by this thread's `yaz`, for its progress report.
+struct SatirSayaci {
+    const std::function<void(qint64, qint64)>* bildir = nullptr;
+    qint64 yapilan = 0, toplam = 0;
+};
+thread_local SatirSayaci* t_sayac = nullptr;
+
+}  // namespace
+
 SayfaAkisi::SayfaAkisi(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
                        const QSet<int>& para, const QSet<int>& tarih,
                        const QHash<int, double>& genislik, int en_cok_satir)
@@ -282,6 +294,8 @@ void SayfaAkisi::satir_yaz(const QVariant* satir, int n) {
         hucre_yaz(*s_, r_, c, d, b);
     }
     ++r_;
+    if (t_sayac && (++t_sayac->yapilan & 4095) == 0)
+        (*t_sayac->bildir)(std::min(t_sayac->yapilan, t_sayac->toplam), t_sayac->toplam);
 }
 
 void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
@@ -300,11 +314,27 @@ QString hata_metni(const QString& dosya_adi, const std::exception& e) {
         .arg(dosya_adi, QString::fromUtf8(e.what()));
 }
 
-void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir) {
+void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir,
+         const std::function<void(qint64, qint64)>& ilerleme) {
     veri::Baglanti b(kaynak_db, veri::Baglanti::Kip::SaltOkuSabit);
     // The sheets' joins revisit pages: a year's file is held in memory while they run.
     b.q(QStringLiteral("PRAGMA cache_size=-65536"));
     b.q(QStringLiteral("PRAGMA mmap_size=268435456"));
+    SatirSayaci sayac;
+    struct Birak {
+        ~Birak() { t_sayac = nullptr; }
+    } birak;
+    if (ilerleme) {
+        sayac.bildir = &ilerleme;
+        // The rows to come: one per record of the lists' tables, the company sheet's eight.
+        sayac.toplam = 8;
+        for (const char* t :
+             {"cari", "hareket", "fatura", "fatura_satir", "odeme", "hesap_hareket", "urun"})
+            sayac.toplam += b.deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)))
+                                .toLongLong();
+        t_sayac = &sayac;
+        ilerleme(0, sayac.toplam);
+    }
     xlsx::Yazici wb(yol, true);
 
     const std::optional<Kayit> firma = b.q1(QStringLiteral("SELECT * FROM firma WHERE id=1"));
@@ -477,6 +507,7 @@ void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir) {
     }
 
     b.kapat();
+    if (ilerleme) ilerleme(sayac.toplam, sayac.toplam);
     wb.kaydet();
 }
 

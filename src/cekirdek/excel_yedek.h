@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -24,8 +25,10 @@ extern const QStringList SAYFALAR;
 // the same folder and renamed into place once complete; nothing appears under
 // `yol` before that. A sheet holds at most `en_cok_satir` rows, its header row
 // included; a list that has more continues on sheets of the same name with " (2)",
-// " (3)" … Any error passes to the caller unchanged.
-void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir = xlsx::EN_COK_SATIR);
+// " (3)" … Any error passes to the caller unchanged. `ilerleme`, when given, hears
+// now and then the rows written so far and the rows to write (it must not throw).
+void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir = xlsx::EN_COK_SATIR,
+         const std::function<void(qint64 yapilan, qint64 toplam)>& ilerleme = {});
 
 // The text of `yedek.EXCEL_HATA` for the workbook named `dosya_adi` that could not
 // be written because of `e`: the file counts as possibly open in another program

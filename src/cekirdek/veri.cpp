@@ -478,7 +478,7 @@ qint64 Baglanti::degisim_sayisi() const {
     return sqlite3_total_changes64(db_);
 }
 
-void Baglanti::kopyala(const QString& hedef) {
+void Baglanti::kopyala(const QString& hedef, const std::function<void(qint64, qint64)>& ilerleme) {
     if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     sqlite3* h = nullptr;
     const QByteArray ad = QDir::toNativeSeparators(hedef).toUtf8();
@@ -496,7 +496,26 @@ void Baglanti::kopyala(const QString& hedef) {
         sqlite3_close_v2(h);
         throw hata::MotorHatasi(rc, QStringLiteral("Kopya başlatılamadı: %1").arg(m));
     }
-    rc = sqlite3_backup_step(bk, -1);
+    if (!ilerleme) {
+        rc = sqlite3_backup_step(bk, -1);
+    } else {
+        // The source's own read transaction keeps one state across the parts; a copy
+        // begun inside the caller's transaction uses that one.
+        const bool okuma = sqlite3_get_autocommit(db_) != 0;
+        if (okuma) {
+            rc = sqlite3_exec(db_, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr,
+                              nullptr);
+        }
+        if (rc == SQLITE_OK) {
+            do {
+                rc = sqlite3_backup_step(bk, 2048);
+                const qint64 toplam = sqlite3_backup_pagecount(bk);
+                ilerleme(toplam - sqlite3_backup_remaining(bk), toplam);
+            } while (rc == SQLITE_OK);
+        }
+        if (okuma && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
     sqlite3_backup_finish(bk);
     if (rc != SQLITE_DONE) {
         QString m = disk_mesaji(rc, Is::Kopya);
@@ -564,9 +583,14 @@ void bellek_ayarla() {
 }
 }  // namespace
 
-Veri::Veri(const QString& yol_) {
+Veri::Veri(const QString& yol_, Acilis acilis) {
     bellek_ayarla();
     yol = mutlak_yol(yol_);
+    if (acilis == Acilis::Hazir) {
+        b_ = Baglanti(yol, Baglanti::Kip::VarOlan);
+        b_.q("PRAGMA foreign_keys = ON");
+        return;
+    }
     const QString klasor = QFileInfo(yol).absolutePath();
     if (!QDir().mkpath(klasor))
         throw hata::MotorHatasi(SQLITE_CANTOPEN,
@@ -748,9 +772,10 @@ qint64 Veri::degisim_sayisi() {
     return b_.degisim_sayisi();
 }
 
-void Veri::cevrimici_kopya(const QString& hedef) {
+void Veri::cevrimici_kopya(const QString& hedef,
+                           const std::function<void(qint64, qint64)>& ilerleme) {
     QMutexLocker l(&kilit);
-    b_.kopyala(hedef);
+    b_.kopyala(hedef, ilerleme);
 }
 
 sqlite3* Veri::db() { return b_.db(); }

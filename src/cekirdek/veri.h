@@ -107,8 +107,11 @@ class Baglanti {
 
     // Rows changed since the connection was opened.
     qint64 degisim_sayisi() const;
-    // Online copy of the whole database into `hedef` (a new or replaced file).
-    void kopyala(const QString& hedef);
+    // Online copy of the whole database into `hedef` (a new or replaced file). With
+    // `ilerleme` the pages go over in parts, each reported (pages done, pages in all),
+    // inside one read transaction: the copy stays one state of the file.
+    void kopyala(const QString& hedef,
+                 const std::function<void(qint64 yapilan, qint64 toplam)>& ilerleme = {});
     // Closes without a checkpoint; closing twice is harmless.
     void kapat();
 
@@ -138,7 +141,10 @@ extern const QStringList DUZELTME_ANAHTARLARI;
 
 class Veri {
   public:
-    explicit Veri(const QString& yol);
+    // `Hazir`: one more connection to a file that is open and set up as the data file
+    // elsewhere (a worker's): it must exist; nothing is checked, set up or migrated.
+    enum class Acilis { Kur, Hazir };
+    explicit Veri(const QString& yol, Acilis acilis = Acilis::Kur);
     ~Veri();
     Veri(const Veri&) = delete;
     Veri& operator=(const Veri&) = delete;
@@ -204,7 +210,8 @@ class Veri {
 
     // Direct engine facilities, each under `kilit`.
     qint64 degisim_sayisi();
-    void cevrimici_kopya(const QString& hedef);
+    void cevrimici_kopya(const QString& hedef,
+                         const std::function<void(qint64 yapilan, qint64 toplam)>& ilerleme = {});
     sqlite3* db();  // raw connection; the caller holds `kilit` while using it
 
     int derinlik() const { return _derinlik; }

@@ -57,6 +57,13 @@ QMutex& dosya_kilidi(const QString& yol) {
     return *m;
 }
 
+// This thread's progress report, when one is set.
+thread_local const Ilerleme* t_ilerleme = nullptr;
+
+void bildir(Adim a, qint64 yapilan, qint64 toplam) {
+    if (t_ilerleme) (*t_ilerleme)(a, yapilan, toplam);
+}
+
 // Set while a backup with a time limit runs on this thread: the file's lock is
 // waited for only until then.
 thread_local const QDeadlineTimer* t_son_an = nullptr;
@@ -123,6 +130,12 @@ int sakla_gun(veri::Veri& v) {
 }
 
 }  // namespace
+
+IlerlemeKapsami::IlerlemeKapsami(Ilerleme f) : f_(std::move(f)), onceki_(t_ilerleme) {
+    t_ilerleme = f_ ? &f_ : nullptr;
+}
+
+IlerlemeKapsami::~IlerlemeKapsami() { t_ilerleme = onceki_; }
 
 QString excel_hata() {
     QMutexLocker l(&excel_hata_kilidi);
@@ -199,6 +212,8 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
             if (dolu) throw hata::Hata(veri::disk_mesaji(SQLITE_FULL, veri::Is::Kopya));
             dosya_hatasi(QStringLiteral("Dosya yazılamadı"), gecici, neden);
         };
+        const qint64 boyut = k.size();
+        qint64 yazilan = 0;
         while (!k.atEnd()) {
             const QByteArray parca = k.read(1 << 20);
             if (parca.isEmpty() && k.error() != QFile::NoError) {
@@ -207,6 +222,9 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
                 dosya_hatasi(QStringLiteral("Dosya okunamadı"), kaynak, k.errorString());
             }
             if (h.write(parca) != parca.size()) yazilamadi();
+            yazilan += parca.size();
+            if (t_ilerleme && (yazilan % (16 << 20) == 0 || yazilan >= boyut))
+                bildir(Adim::Dosya, std::min(yazilan, boyut), boyut);
         }
         if (!h.flush()) yazilamadi();
         diske_yaz(h);
@@ -228,7 +246,10 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
     };
     gecici_sil();
     try {
-        v.cevrimici_kopya(gecici);
+        if (t_ilerleme)
+            v.cevrimici_kopya(gecici, [](qint64 y, qint64 t) { bildir(Adim::Kopya, y, t); });
+        else
+            v.cevrimici_kopya(gecici);
         try {
             veri::Baglanti b(gecici);
             b.q("PRAGMA journal_mode=DELETE");
@@ -252,7 +273,11 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
 void _excel_kopya(const QString& kaynak_db, const QString& yol) {
     try {
         // The writer itself goes through yol + ".yaziliyor.xlsx" and renames into place.
-        excel_yedek::yaz(kaynak_db, yol);
+        if (t_ilerleme)
+            excel_yedek::yaz(kaynak_db, yol, xlsx::EN_COK_SATIR,
+                             [](qint64 y, qint64 t) { bildir(Adim::Excel, y, t); });
+        else
+            excel_yedek::yaz(kaynak_db, yol);
         excel_hata_yaz({});
     } catch (const std::exception& e) {
         excel_hata_yaz(excel_yedek::hata_metni(QFileInfo(yol).fileName(), e));

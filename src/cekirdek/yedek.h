@@ -22,6 +22,24 @@ inline constexpr int EN_AZ_TUT = 5;
 // Backup modes of the setting `yedek_zaman`, in the order the settings offer them.
 extern const QList<std::pair<QString, QString>> ZAMANLAR;
 
+// What a backup or a restore on this thread reports while it runs: the step, how far
+// it is and how far it goes (pages of the data file, rows of the workbook, bytes of
+// a copied file). The report must not throw.
+enum class Adim { Kopya, Excel, Dosya };
+using Ilerleme = std::function<void(Adim adim, qint64 yapilan, qint64 toplam)>;
+// Sets this thread's report for as long as it lives.
+class IlerlemeKapsami {
+  public:
+    explicit IlerlemeKapsami(Ilerleme f);
+    ~IlerlemeKapsami();
+    IlerlemeKapsami(const IlerlemeKapsami&) = delete;
+    IlerlemeKapsami& operator=(const IlerlemeKapsami&) = delete;
+
+  private:
+    Ilerleme f_;
+    const Ilerleme* onceki_;
+};
+
 // The message of the latest call's failed Excel copy, or empty.
 QString excel_hata();
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -124,6 +125,13 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     sb->addWidget(durum_dosya);
     sb->addWidget(new QLabel(QStringLiteral("·")));
     sb->addWidget(durum_yedek);
+    durum_ilerleme = new QProgressBar;
+    durum_ilerleme->setObjectName(QStringLiteral("yedek_ilerleme"));
+    durum_ilerleme->setMinimumWidth(260);
+    durum_ilerleme->setMaximumWidth(380);
+    durum_ilerleme->setMaximumHeight(18);
+    durum_ilerleme->hide();
+    sb->addWidget(durum_ilerleme);
     surum_b = new QPushButton;
     surum_b->setObjectName(QStringLiteral("duz"));
     surum_b->hide();

@@ -3,6 +3,7 @@
 // status bar; navigation and change propagation, the record-dialog openers, the
 // automatic backups, update notices, the per-user settings, switching the data
 // file and the shut-down order. GUI thread only, except the backup worker.
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -22,6 +23,7 @@
 class KurSeridi;
 class QButtonGroup;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -103,8 +105,10 @@ class AnaPencere : public QMainWindow {
     QSet<QString> _kirli;  // stale pages
     QLabel* durum_dosya = nullptr;
     QLabel* durum_yedek = nullptr;
+    QProgressBar* durum_ilerleme = nullptr;  // a running backup's progress; hidden otherwise
     QPushButton* surum_b = nullptr;
     QTimer* _yedek_zaman = nullptr;
+    QTimer* _ilerleme_zaman = nullptr;
     QTimer* _surum_zaman = nullptr;
     std::optional<qint64> _yedek_gorulen;
 
@@ -153,17 +157,33 @@ class AnaPencere : public QMainWindow {
     bool modal_acik();
 
     // ---- Backups ----
+    // Every backup runs on a worker with a connection of its own to the file; its
+    // progress shows in the status bar, and where the user waits for it (the manual
+    // backup, closing) in a small window "Yedek alınıyor…" while the window answers.
     void yedekle();
+    // The opening backup, after the file's full check (see `_denetim_baslat`).
     void gunluk_yedek();
     void _yedek_kontrol();
     void _yedek_baslat(const QString& olay, std::optional<qint64> n = std::nullopt);
+    // Waits without showing anything (tests); `_yedek_bekle_goster` with the window over
+    // `ust` (the main window by default), at most until `son_an`; true when none runs then.
     void _yedek_bekle(int sure = 60);
+    bool _yedek_bekle_goster(QWidget* ust = nullptr,
+                             QDeadlineTimer son_an = QDeadlineTimer(QDeadlineTimer::Forever));
+    // One backup the user waits for: a running one first, then `govde` on a worker's own
+    // connection; the paths it returns, or its error thrown here.
+    QStringList yedek_al(QWidget* ust, std::function<QStringList(veri::Veri&)> govde);
     std::optional<qint64> yedek_taban() const;
     void _yedek_taban_yaz(std::optional<qint64> n);
     bool _yedek_calisiyor() const;
-    // The closing backup: waits for a running one at most `kapanis_bekleme_ms` in total.
+    // The closing backup: waits for a running one at most `kapanis_bekleme_ms` in total;
+    // one that ends on the state the file still has stands for it.
     void _kapanis_yedegi();
     int kapanis_bekleme_ms = 60000;
+    // The full check of the open file (SQLite's quick check) on a worker; a damage found
+    // stops the automatic backups and offers the newest healthy backup, as opening does.
+    void _denetim_baslat();
+    bool _bozuk = false;
 
     // ---- Update notices ----
     void guncelleme_baslat();
@@ -180,6 +200,13 @@ class AnaPencere : public QMainWindow {
     QWidget* _yan_menu();
     QWidget* _ust_cubuk();
     void _yedek_kur();
+    // Starts `govde` on a worker with its own connection to the open file; the base count
+    // becomes `sayi` when it has ended (given one). `denetle`: the full check first.
+    // `govde` answers whether it took a backup.
+    void _yedek_isi(std::function<bool(veri::Veri&)> govde, std::optional<qint64> sayi,
+                    bool denetle = false);
+    void _ilerleme_goster();
+    void _bozuk_bulundu(const QString& neden);
 
     yedek::VeriP v_;
     SayfaYapici _yapici;

@@ -6,12 +6,14 @@
 #include <QFileInfo>
 #include <QStackedWidget>
 #include <QTimer>
+#include <atomic>
 #include <mutex>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/ic.h"
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/aktar_eski.h"
 #include "cekirdek/donem.h"
@@ -40,14 +42,14 @@ void AnaPencere::son_dosya_kaydet() {
 // ---- Switching the data file ----------------------------------------------------------------
 
 void AnaPencere::veri_degistir(yedek::VeriP yeni) {
-    _yedek_bekle();
+    _yedek_bekle_goster(this, QDeadlineTimer(60000));
     if (yeni.get() != v_.get() && v_->yol != yeni->yol) {
         try {
             v_->kapat();
         } catch (...) {
         }
     }
-    _yedek_bekle();
+    _yedek_bekle_goster(this, QDeadlineTimer(60000));
     {
         std::lock_guard l(_yedek->kilit);
         v_ = std::move(yeni);
@@ -60,6 +62,9 @@ void AnaPencere::veri_degistir(yedek::VeriP yeni) {
         if (auto* l = sunar<SayfaListe>(s.second))
             if (l->ic_yigin()) l->ic_yigin()->setCurrentIndex(0);
     degisti();
+    // Opening checked the small tables only: the whole file is checked now, off the window.
+    _bozuk = false;
+    _denetim_baslat();
 }
 
 void AnaPencere::giris_ekrani() {
@@ -94,18 +99,23 @@ void AnaPencere::devri_yenile() {
                              "açılışları ve portföydeki çek / senetler güncellenir. Bu yılın "
                              "kendi kayıtlarına dokunulmaz. Önce yedek alınır.");
     if (!ortak::sor(this, soru, {.evet = QStringLiteral("Devri yenile")})) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     donem::DevirOzet o;
     try {
-        o = donem::devri_yenile(v());
+        auto durum = std::make_shared<ortak::IsDurumu>();
+        durum->yaz(QStringLiteral("Devir yenileniyor…"));
+        o = ortak::uzun_is(
+            this, QStringLiteral("Devir yenileniyor…"),
+            [v = vp(), durum] {
+                const yedek::IlerlemeKapsami k(ortak::yedek_ilerlemesi(durum));
+                return donem::devri_yenile(*v);
+            },
+            durum);
     } catch (...) {
         // The refresh runs in one transaction: nothing changed, so nothing is reloaded.
-        QApplication::restoreOverrideCursor();
         ortak::hata(this, QStringLiteral("Devir yenilenemedi: ") +
                               ortak::hata_metni(std::current_exception()));
         return;
     }
-    QApplication::restoreOverrideCursor();
     degisti();
     ortak::bilgi(this, QStringLiteral("Devir yenilendi: %1 cari, %2 kasa / banka, %3 çek / senet.")
                            .arg(o.cari)
@@ -131,25 +141,32 @@ void AnaPencere::eski_aktar() {
             {.evet = QStringLiteral("Aktar")}))
         return;
     aktar_eski::Ozet o;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool yedeklendi = false;
+    auto yedeklendi = std::make_shared<std::atomic<bool>>(false);
     try {
-        yedek::al(v(), QStringLiteral("aktarim_oncesi"));
-        yedeklendi = true;
-        o = aktar_eski::aktar(v(), yol);
+        auto durum = std::make_shared<ortak::IsDurumu>();
+        o = ortak::uzun_is(
+            this, QStringLiteral("Eski programdan aktarılıyor…"),
+            [v = vp(), yol, durum, yedeklendi] {
+                {
+                    const yedek::IlerlemeKapsami k(ortak::yedek_ilerlemesi(durum));
+                    yedek::al(*v, QStringLiteral("aktarim_oncesi"));
+                }
+                *yedeklendi = true;
+                durum->yaz(QStringLiteral("Eski programın kayıtları aktarılıyor…"));
+                return aktar_eski::aktar(*v, yol);
+            },
+            durum);
     } catch (...) {
-        QApplication::restoreOverrideCursor();
         // The import is one transaction: a failure leaves the file as it was.
         QString m =
             QStringLiteral("Aktarım yapılamadı: ") + ortak::hata_metni(std::current_exception());
-        if (yedeklendi)
+        if (*yedeklendi)
             m += QStringLiteral(
                 "\n\nVeri dosyasında hiçbir değişiklik yapılmadı; aktarım öncesi yedek "
                 "saklandı.");
         ortak::hata(this, m);
         return;
     }
-    QApplication::restoreOverrideCursor();
     ortak::bilgi(this, baslangic::eski_aktarim_ozeti(
                            QStringLiteral("Aktarılan: %1 cari, %2 ürün, %3 fatura, %4 cari "
                                           "hareketi, %5 kasa / banka hesabı.")
@@ -164,6 +181,15 @@ void AnaPencere::eski_aktar() {
 
 bool AnaPencere::modal_acik() {
     QWidget* m = QApplication::activeModalWidget();
+    if (!m && ortak::bekleniyor()) {
+        // Long work is being waited for: its window stands for a modal one.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<ortak::BeklemePenceresi*>(w)) m = w;
+        raise();
+        activateWindow();
+        if (m) m->raise();
+        return true;
+    }
     if (!m) return false;
     raise();
     activateWindow();
@@ -181,8 +207,9 @@ void AnaPencere::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    // Their openers still run on the open file: the window closes once they returned.
-    if (ortak::acik_pencere_sayisi() > 0) {
+    // Their openers still run on the open file, or long work is being waited for: the
+    // window closes once they returned.
+    if (ortak::acik_pencere_sayisi() > 0 || ortak::bekleniyor()) {
         e->ignore();
         QTimer::singleShot(50, this, [this] { close(); });
         return;

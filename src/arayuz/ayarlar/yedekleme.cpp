@@ -16,10 +16,12 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 #include <memory>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ayarlar/ayarlar.h"
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/donem.h"
 
@@ -278,19 +280,18 @@ void AyarlarDialog::_klasor_ac() {
 
 void AyarlarDialog::_simdi_yedek() {
     _yedek_ayarlarini_yaz();
-    ana->_yedek_bekle(60);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList yazilan;
     try {
-        yazilan = Y::al(v(), QStringLiteral("elle"));
-        Y::al(v(), {}, true);
+        yazilan = ana->yedek_al(this, [](veri::Veri& k) {
+            QStringList l = Y::al(k, QStringLiteral("elle"));
+            Y::al(k, {}, true);
+            return l;
+        });
     } catch (...) {
         ortak::hata(this, QStringLiteral("Yedek alınamadı: ") +
                               ortak::hata_metni(std::current_exception()));
-        QApplication::restoreOverrideCursor();
         return;
     }
-    QApplication::restoreOverrideCursor();
     _yliste_doldur();
     ana->_dosya_yazisi();
     QStringList satirlar;
@@ -312,12 +313,29 @@ void AyarlarDialog::_geri_yukle() {
                                        "edilsin mi?"),
                     {.evet = QStringLiteral("Geri yükle"), .tehlikeli = true}))
         return;
-    ana->_yedek_bekle(60);
-    Y::VeriP d = ana->vp();
-    try {
-        Y::geri_yukle(d, secilen);
-    } catch (...) {
-        QString m = ortak::hata_metni(std::current_exception());
+    ana->_yedek_bekle_goster(this, QDeadlineTimer(60000));
+    // The file is closed and replaced on a worker; what it is left with comes back with
+    // the error, if any.
+    struct Sonuc {
+        Y::VeriP d;
+        std::exception_ptr hata;
+    };
+    auto durum = std::make_shared<ortak::IsDurumu>();
+    Sonuc r = ortak::uzun_is(
+        this, QStringLiteral("Yedek geri yükleniyor…"),
+        [d = ana->vp(), secilen, durum]() mutable {
+            const Y::IlerlemeKapsami k(ortak::yedek_ilerlemesi(durum));
+            try {
+                Y::geri_yukle(d, secilen);
+            } catch (...) {
+                return Sonuc{d, std::current_exception()};
+            }
+            return Sonuc{d, nullptr};
+        },
+        durum);
+    Y::VeriP d = r.d;
+    if (r.hata) {
+        QString m = ortak::hata_metni(r.hata);
         const QString ek = _calisan_dosya(d);
         if (!ek.isEmpty()) m += QStringLiteral("\n\n") + ek;
         ortak::hata(this, m);

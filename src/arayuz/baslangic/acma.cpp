@@ -1,4 +1,6 @@
 // Safe opening of a data file and the recovery-code window.
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -11,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
@@ -46,12 +49,71 @@ void _varsayilansiz(QDialog* d) {
     }
 }
 
+bool acilis_denetimi(veri::Veri& v) {
+    const Kayitlar tablolar =
+        v.q(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                           "'sqlite!_%' ESCAPE '!'"));
+    for (const Kayit& r : tablolar) {
+        QString ad = r.at(0).toString();
+        const QString tirnakli = u'"' + QString(ad).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        qint64 satir = 0;
+        try {
+            satir = v.deger(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ") + tirnakli)
+                        .toLongLong();
+        } catch (const hata::MotorHatasi& e) {
+            if ((e.kod() & 0xff) != SQLITE_ERROR) throw;
+            continue;  // a table without row ids: left to the full check
+        }
+        if (satir > ACILISTA_DENETLENEN) continue;
+        const QString metin = u'\'' + ad.replace(u'\'', QStringLiteral("''")) + u'\'';
+        if (v.deger(QStringLiteral("PRAGMA quick_check(%1)").arg(metin)).toString() !=
+            QLatin1String("ok"))
+            return false;
+    }
+    return true;
+}
+
+VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
+                      const std::function<void()>& once) {
+    const NormalImlec imlec;
+    const QString yedek_yolu = yedek::son_saglam(yol);
+    if (yedek_yolu.isEmpty()) {
+        ortak::hata(ust, bas + QStringLiteral("\n\nYedekler klasöründe sağlam yedek bulunamadı."));
+        return {};
+    }
+    const QFileInfo yf(yedek_yolu);
+    const QString zaman =
+        yf.lastModified().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    const QString soru = bas + QStringLiteral("\n\nSon sağlam yedek: ") + yf.fileName() +
+                         QStringLiteral(" (") + zaman +
+                         QStringLiteral(
+                             ")\nBu yedek geri yüklensin mi? (Bozuk dosya silinmez, '.bozuk' "
+                             "uzantısıyla yanında saklanır.)");
+    if (!ortak::sor(ust, soru, {.evet = QStringLiteral("Yedeği geri yükle")})) return {};
+    try {
+        if (once) once();
+        auto durum = std::make_shared<ortak::IsDurumu>();
+        return ortak::uzun_is(
+            ust, QStringLiteral("Yedek geri yükleniyor…"),
+            [yol, yedek_yolu, durum] {
+                const yedek::IlerlemeKapsami k(ortak::yedek_ilerlemesi(durum));
+                return yedek::dosyadan_geri_yukle(yol, yedek_yolu);
+            },
+            durum);
+    } catch (const std::exception& e) {
+        const QString onek = QStringLiteral("Yedek geri yüklenemedi: ");
+        const QString m = ortak::hata_metni(e);
+        ortak::hata(ust, m.startsWith(onek) ? m : onek + m);
+        return {};
+    }
+}
+
 VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
     QString neden;
     VeriP d;
     try {
         d = std::make_shared<veri::Veri>(yol);
-        if (d->deger(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok")) {
+        if (acilis_denetimi(*d)) {
             donem::kalan_gecicileri_sil(*d);
             // A file that cannot take its totals now (a full disk) is still opened; the
             // lists that read them say why.
@@ -81,28 +143,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         return {};
     }
 
-    const QString yedek_yolu = yedek::son_saglam(yol);
-    if (yedek_yolu.isEmpty()) {
-        ortak::hata(ust, bas + QStringLiteral("\n\nYedekler klasöründe sağlam yedek bulunamadı."));
-        return {};
-    }
-    const QFileInfo yf(yedek_yolu);
-    const QString zaman =
-        yf.lastModified().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    const QString soru = bas + QStringLiteral("\n\nSon sağlam yedek: ") + yf.fileName() +
-                         QStringLiteral(" (") + zaman +
-                         QStringLiteral(
-                             ")\nBu yedek geri yüklensin mi? (Bozuk dosya silinmez, '.bozuk' "
-                             "uzantısıyla yanında saklanır.)");
-    if (!ortak::sor(ust, soru, {.evet = QStringLiteral("Yedeği geri yükle")})) return {};
-    try {
-        return yedek::dosyadan_geri_yukle(yol, yedek_yolu);
-    } catch (const std::exception& e) {
-        const QString onek = QStringLiteral("Yedek geri yüklenemedi: ");
-        const QString m = ortak::hata_metni(e);
-        ortak::hata(ust, m.startsWith(onek) ? m : onek + m);
-        return {};
-    }
+    return yedekten_kurtar(yol, ust, bas);
 }
 
 std::unique_ptr<QDialog> kurtarma_penceresi(QWidget* ust, const QString& kod) {

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/hata.h"
@@ -444,7 +445,15 @@ void Giris::_devret() {
             VeriP d = _ac_ve_dogrula(kaynak);
             if (!d) return;
             try {
-                std::tie(yeni_yol, ozet) = donem::devret(*d, N);
+                auto durum = std::make_shared<ortak::IsDurumu>();
+                durum->yaz(QStringLiteral("%1 yılına devrediliyor…").arg(N));
+                std::tie(yeni_yol, ozet) = ortak::uzun_is(
+                    this, QStringLiteral("Yıl devrediliyor…"),
+                    [d, N, durum] {
+                        const yedek::IlerlemeKapsami k(ortak::yedek_ilerlemesi(durum));
+                        return donem::devret(*d, N);
+                    },
+                    durum);
             } catch (...) {
                 d->kapat();
                 throw;

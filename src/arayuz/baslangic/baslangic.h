@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,18 @@ using VeriP = yedek::VeriP;
 // user has been told why (boxes over `ust`). `acik_yol` names a file that the caller
 // holds open elsewhere (the main window's file): it is never replaced by a restore.
 VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol = {});
+// The check opening runs before the window shows: the header and schema as the engine
+// reads them, and SQLite's quick check of every table of at most ACILISTA_DENETLENEN
+// rows with its indexes. The larger ones are left to the full check the main window
+// runs on a worker once it shows (reading them here kept the window waiting seconds on
+// a busy year). True when nothing was found.
+inline constexpr qint64 ACILISTA_DENETLENEN = 20000;
+bool acilis_denetimi(veri::Veri& v);
+// Offers the newest healthy backup in "Yedekler" in place of the damaged file `yol`, the
+// question opening with `bas`; `once` runs once the user accepted, before anything on
+// disk moves. The restored, open file, or none (the user has been told why).
+VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
+                      const std::function<void()>& once = {});
 
 // Window "Parolanız belirlendi" showing the recovery code `kod` once, with "Kopyala";
 // built, not shown. Its parent is `ust`; the caller deletes it.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/aktar_eski.h"
 #include "cekirdek/donem.h"
@@ -90,7 +91,11 @@ void Giris::_eski() {
     if (ortak::pencere_ac(d) != QDialog::Accepted || !d.v) return;
     aktar_eski::Ozet o;
     try {
-        o = aktar_eski::aktar(*d.v, yol);
+        auto durum = std::make_shared<ortak::IsDurumu>();
+        durum->yaz(QStringLiteral("Eski programın kayıtları aktarılıyor…"));
+        o = ortak::uzun_is(
+            this, QStringLiteral("Eski programdan aktarılıyor…"),
+            [v = d.v, yol] { return aktar_eski::aktar(*v, yol); }, durum);
     } catch (const std::exception& e) {
         d.v->kapat();
         // The import is one transaction: the new file keeps only what its dialog wrote.

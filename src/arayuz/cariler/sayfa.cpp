@@ -21,6 +21,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/cariler/cari_form.h"
 #include "arayuz/cariler/cariler.h"
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/excel.h"
@@ -603,10 +604,14 @@ void CarilerSayfasi::_ice_al() {
     const QString yol = ortak::dosya_sor(this, QStringLiteral("Excel'den cari aktar"), {},
                                          QStringLiteral("Excel (*.xlsx)"));
     if (yol.isEmpty()) return;
-    veri::Veri& v = ana->v();
+    const yedek::VeriP v = ana->vp();
+    auto durum = std::make_shared<ortak::IsDurumu>();
     X::AktarimSonucu on;
     try {
-        on = X::cari_ice_al(v, yol, true);
+        durum->yaz(QStringLiteral("Excel dosyası okunuyor…"));
+        on = ortak::uzun_is(
+            this, QStringLiteral("Excel'den cari aktar"),
+            [v, yol] { return X::cari_ice_al(*v, yol, true); }, durum);
     } catch (...) {
         ortak::hata(this, QStringLiteral("Dosya okunamadı: ") +
                               ortak::hata_metni(std::current_exception()));
@@ -633,7 +638,11 @@ void CarilerSayfasi::_ice_al() {
         return;
     X::AktarimSonucu s;
     try {
-        s = X::cari_ice_al(v, yol, false);
+        durum->yaz(QStringLiteral("%1 cari aktarılıyor…")
+                       .arg(QLocale(QLocale::Turkish).toString(qlonglong(on.satirlar.size()))));
+        s = ortak::uzun_is(
+            this, QStringLiteral("Excel'den cari aktar"),
+            [v, yol] { return X::cari_ice_al(*v, yol, false); }, durum);
     } catch (const hata::Hata& e) {
         // Accounts added before the failing row stay: the list must show them.
         ortak::hata(this, e);

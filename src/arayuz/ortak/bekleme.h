@@ -1,0 +1,122 @@
+#pragma once
+// Long work (a backup, an import, a restore) on a thread of its own while the window
+// goes on answering: a small window shows the step and a progress bar, and the user's
+// input to the program's other windows is held back until the work has ended.
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+#include "cekirdek/yedek.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace ortak {
+
+// What the work reports and the window reads: the step's text, how far it is and how
+// far it goes (no total: a busy bar).
+class IsDurumu {
+  public:
+    struct Anlik {
+        QString metin;
+        qint64 yapilan = 0, toplam = 0;
+    };
+    void yaz(const QString& metin, qint64 yapilan = 0, qint64 toplam = 0);
+    Anlik oku() const;
+
+  private:
+    mutable std::mutex m_;
+    Anlik a_;
+};
+
+// The window that waits: title `baslik`, the state's text and bar, refreshed as it goes.
+class BeklemePenceresi : public QDialog {
+    Q_OBJECT
+  public:
+    // Shown only once the work has taken longer than this.
+    static inline int gecikme_ms = 250;
+
+    BeklemePenceresi(QWidget* ust, const QString& baslik, std::shared_ptr<IsDurumu> durum);
+    ~BeklemePenceresi() override;
+
+    // Runs the event loop until `bitti` answers true (asked every 20 ms) or `son_an` has
+    // passed; true when it ended by `bitti`.
+    bool bekle(const std::function<bool()>& bitti,
+               QDeadlineTimer son_an = QDeadlineTimer(QDeadlineTimer::Forever));
+
+    QLabel* yazi = nullptr;
+    QProgressBar* cubuk = nullptr;
+
+  protected:
+    void reject() override {}  // Escape and the close button do not end the wait
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void tazele();
+    std::shared_ptr<IsDurumu> durum_;
+};
+
+// Whether a BeklemePenceresi is waiting now (in the whole program).
+bool bekleniyor();
+
+// The text of a backup's step ("Excel kopyası yazılıyor: 1.234 / 5.678 satır").
+QString yedek_adimi(yedek::Adim a, qint64 yapilan, qint64 toplam);
+// A backup's report that writes its steps into `durum`.
+yedek::Ilerleme yedek_ilerlemesi(std::shared_ptr<IsDurumu> durum);
+
+namespace ic {
+template <class R>
+struct UzunSonuc {
+    std::optional<R> r;
+};
+template <>
+struct UzunSonuc<void> {};
+}  // namespace ic
+
+// Runs `is()` on a thread of its own while a BeklemePenceresi titled `baslik` waits over
+// `ust` (its state `durum`, which the work may write); returns its result, or throws its
+// error here.
+template <class F>
+auto uzun_is(QWidget* ust, const QString& baslik, F is, std::shared_ptr<IsDurumu> durum = {}) {
+    using R = std::invoke_result_t<F&>;
+    if (!durum) durum = std::make_shared<IsDurumu>();
+    struct Ortak {
+        ic::UzunSonuc<R> sonuc;
+        std::exception_ptr hata;
+        std::mutex m;
+        bool bitti = false;
+    };
+    auto o = std::make_shared<Ortak>();
+    std::thread t([o, is = std::move(is)]() mutable {
+        try {
+            if constexpr (std::is_void_v<R>)
+                is();
+            else
+                o->sonuc.r.emplace(is());
+        } catch (...) {
+            o->hata = std::current_exception();
+        }
+        std::lock_guard l(o->m);
+        o->bitti = true;
+    });
+    {
+        BeklemePenceresi p(ust, baslik, durum);
+        p.bekle([&] {
+            std::lock_guard l(o->m);
+            return o->bitti;
+        });
+    }
+    t.join();
+    if (o->hata) std::rethrow_exception(o->hata);
+    if constexpr (!std::is_void_v<R>) return std::move(*o->sonuc.r);
+}
+
+}  // namespace ortak

@@ -1,0 +1,65 @@
+// A long account import runs off the window: its event loop keeps answering while a
+// small window shows the step, and the result is told once the import has ended.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+
+#include "arayuz/cariler/cariler_ortak.h"
+#include "arayuz/ortak/bekleme.h"
+#include "yardim/openpyxl.h"
+
+using namespace cari_test;
+
+TEST_F(CariTest, ALongImportKeepsTheWindowAnsweringWithItsWindowShown) {
+    OPENPYXL_GEREKLI();
+    const QString kitap = tmp.yol("cariler.xlsx");
+    yardim::python(
+        QStringLiteral("import sys, openpyxl\n"
+                       "wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet('Cariler')\n"
+                       "ws.append(['Ünvan', 'Vergi No'])\n"
+                       "for i in range(6000):\n"
+                       "    ws.append(['Toplu Cari %d' % i, str(1000000000 + i)])\n"
+                       "wb.save(sys.argv[1])\n"),
+        {kitap});
+    CarilerSayfasi* s = sayfa();
+    w->show();
+    const qint64 once = v->deger("SELECT COUNT(*) FROM cari").toLongLong();
+
+    // Watched from the window's own event loop every 5 ms.
+    ortak::BeklemePenceresi::gecikme_ms = 0;
+    qint64 en_bosluk = 0, son = 0;
+    int tik = 0;
+    QStringList yazilar;
+    QElapsedTimer z;
+    z.start();
+    QTimer t;
+    t.setInterval(5);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        ++tik;
+        en_bosluk = std::max(en_bosluk, z.elapsed() - son);
+        son = z.elapsed();
+        for (QWidget* p : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<ortak::BeklemePenceresi*>(p); b && b->isVisible()) {
+                const QString m = b->windowTitle() + " · " + b->yazi->text();
+                if (!yazilar.contains(m)) yazilar << m;
+            }
+    });
+    t.start();
+    kanca.acma_cevaplari = {kitap};
+    kanca.cevaplar = {"Aktar"};
+    // Ticks happen only in an event loop run while the import goes on.
+    menu_sec(s->excel_b, "Excel'den cari aktar…");
+    const qint64 gecen = z.elapsed();
+    t.stop();
+    ortak::BeklemePenceresi::gecikme_ms = 250;
+
+    ASSERT_EQ(kanca.kutular.size(), 2) << kanca.kutular.value(0).metin.toStdString();
+    EXPECT_TRUE(kanca.kutular[0].metin.startsWith("6000 cari bulundu."));
+    EXPECT_TRUE(kanca.kutular[1].metin.contains("6000")) << kanca.kutular[1].metin.toStdString();
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toLongLong(), once + 6000);
+    EXPECT_GT(tik, 2);
+    EXPECT_LT(en_bosluk, 250) << "of " << gecen << " ms";
+    EXPECT_TRUE(yazilar.contains("Excel'den cari aktar · 6.000 cari aktarılıyor…"))
+        << yazilar.join('|').toStdString();
+    EXPECT_FALSE(ortak::bekleniyor());
+}
