@@ -364,9 +364,9 @@ class UstCubuk : public QWidget {
     }
     void resizeEvent(QResizeEvent* e) override {
         const int bos = e->size().width() - 48 - sag_genislik();
-        diz(bos >= baslik_genisligi()           ? TEK_SATIR
+        diz(bos >= baslik_genisligi()          ? TEK_SATIR
             : bos >= yalniz_baslik_genisligi() ? ALT_BASLIK_ALTTA
-                                                : BASLIKLAR_USTTE);
+                                               : BASLIKLAR_USTTE);
         QWidget::resizeEvent(e);
     }
 };

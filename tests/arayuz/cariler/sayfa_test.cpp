@@ -379,9 +379,9 @@ TEST_F(Sayfa_, LaptopScreenShowsTenAccountsAndFiveStatementRows) {
     EXPECT_GE(s->alt_hareket->rowHeight(0), s->alt_hareket->fontMetrics().height() + 8);
 
     // The filters and the preview's controls each stand on one line, none squeezed.
-    EXPECT_EQ(baska_satirda({s->ara, s->tur, s->bakiye, s->grup, s->pasif, s->excel_b, s->yeni_b},
-                            s),
-              QStringList());
+    EXPECT_EQ(
+        baska_satirda({s->ara, s->tur, s->bakiye, s->grup, s->pasif, s->excel_b, s->yeni_b}, s),
+        QStringList());
     QList<QWidget*> onizleme{s->alt_unvan, s->alt_bakiye, s->alt_kalem};
     for (QPushButton* b : s->alt_dugmeler) onizleme << b;
     EXPECT_EQ(baska_satirda(onizleme, s), QStringList());
@@ -408,8 +408,7 @@ TEST_F(Sayfa_, LaptopScreenShowsTenAccountsAndFiveStatementRows) {
     EXPECT_GE(s->tablo->columnWidth(1), s->tablo->sizeHintForIndex(ad).width())
         << hucre(s->tablo, r, 1).toStdString();
     for (int k = 0; k < s->tablo->model()->columnCount(); ++k)
-        EXPECT_GE(s->tablo->columnWidth(k),
-                  s->tablo->horizontalHeader()->sectionSizeHint(k)) << k;
+        EXPECT_GE(s->tablo->columnWidth(k), s->tablo->horizontalHeader()->sectionSizeHint(k)) << k;
 
     // A tall window: the rows and cards as roomy as ever.
     w->resize(1366, 1000);
