@@ -410,7 +410,7 @@ TEST_F(Sayfa_, LaptopScreenShowsTenAccountsAndFiveStatementRows) {
     for (int k = 0; k < s->tablo->model()->columnCount(); ++k)
         EXPECT_GE(s->tablo->columnWidth(k), s->tablo->horizontalHeader()->sectionSizeHint(k)) << k;
 
-    // A tall window: the rows and cards as roomy as ever.
+    // A tall window: the rows as roomy as ever.
     w->resize(1366, 1000);
     QCoreApplication::processEvents();
     EXPECT_EQ(s->tablo->rowHeight(0), 38);
