@@ -305,36 +305,48 @@ class KisalanEtiket : public QLabel {
 namespace {
 
 // The top bar: titles on the left, the rate strip, search and the two buttons on the right.
-// When the titles would get less than a readable width, they take a row of their own.
+// When the titles would get less than a readable width, the title stays beside the rest
+// as long as every page's title fits there and the subtitle takes the row below; else
+// the titles take a row of their own.
 class UstCubuk : public QWidget {
   public:
     static constexpr int BASLIK_EN_AZ = 260;
     QWidget* basliklar = nullptr;
+    QLabel* baslik = nullptr;
     QLabel* alt = nullptr;  // the subtitle: every page's must fit in one row beside the rest
     QList<QWidget*> sag;
     QGridLayout* izgara = nullptr;
-    int iki_satir = -1;
+    enum Dizilis { TEK_SATIR, BASLIKLAR_USTTE, ALT_BASLIK_ALTTA };
+    int dizilis = -1;
 
     void kur() {
         izgara = new QGridLayout(this);
         izgara->setContentsMargins(24, 12, 24, 12);
         izgara->setHorizontalSpacing(6);
         izgara->setVerticalSpacing(6);
-        diz(false);
+        diz(TEK_SATIR);
     }
-    void diz(bool iki) {
-        if (int(iki) == iki_satir) return;
-        iki_satir = iki;
+    void diz(Dizilis d) {
+        if (d == dizilis) return;
+        dizilis = d;
         izgara->removeWidget(basliklar);
+        izgara->removeWidget(alt);
         for (QWidget* w : sag) izgara->removeWidget(w);
         for (int c = 0; c <= sag.size(); ++c) izgara->setColumnStretch(c, 0);
-        if (iki) {
-            izgara->addWidget(basliklar, 0, 0, 1, int(sag.size()) + 1);
-            for (int i = 0; i < sag.size(); ++i) izgara->addWidget(sag[i], 1, i + 1);
-        } else {
+        const int n = int(sag.size()) + 1;
+        if (d == ALT_BASLIK_ALTTA) {
+            izgara->setContentsMargins(24, 8, 24, 8);
+            izgara->setVerticalSpacing(2);
             izgara->addWidget(basliklar, 0, 0);
-            for (int i = 0; i < sag.size(); ++i) izgara->addWidget(sag[i], 0, i + 1);
+            izgara->addWidget(alt, 1, 0, 1, n);
+        } else {
+            izgara->setContentsMargins(24, 12, 24, 12);
+            izgara->setVerticalSpacing(6);
+            basliklar->layout()->addWidget(alt);
+            izgara->addWidget(basliklar, 0, 0, 1, d == BASLIKLAR_USTTE ? n : 1);
         }
+        const int sag_satir = d == BASLIKLAR_USTTE ? 1 : 0;
+        for (int i = 0; i < sag.size(); ++i) izgara->addWidget(sag[i], sag_satir, i + 1);
         izgara->setColumnStretch(0, 1);
     }
     int sag_genislik() const {
@@ -351,8 +363,19 @@ class UstCubuk : public QWidget {
                 g = qMax(g, alt->fontMetrics().horizontalAdvance(s.alt) + 8);
         return g;
     }
+    // The widest page title alone.
+    int yalniz_baslik_genisligi() const {
+        baslik->ensurePolished();
+        int g = 200;
+        for (const auto& s : ana::SAYFALAR)
+            g = qMax(g, baslik->fontMetrics().horizontalAdvance(s.baslik) + 8);
+        return g;
+    }
     void resizeEvent(QResizeEvent* e) override {
-        diz(e->size().width() - 48 - sag_genislik() < baslik_genisligi());
+        const int bos = e->size().width() - 48 - sag_genislik();
+        diz(bos >= baslik_genisligi()          ? TEK_SATIR
+            : bos >= yalniz_baslik_genisligi() ? ALT_BASLIK_ALTTA
+                                               : BASLIKLAR_USTTE);
         QWidget::resizeEvent(e);
     }
 };
@@ -374,6 +397,7 @@ QWidget* AnaPencere::_ust_cubuk() {
         e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     blok->addWidget(baslik);
     blok->addWidget(alt_baslik);
+    ust->baslik = baslik;
     ust->alt = alt_baslik;
 
     kur_seridi = new KurSeridi;

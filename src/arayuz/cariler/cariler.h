@@ -26,6 +26,7 @@ class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace veri {
 class Veri;
@@ -156,7 +157,20 @@ class CarilerSayfasi : public Sayfa,
     // Works out the cards off the screen's thread on a busy file.
     ortak::Isci* kart_isci = nullptr;
 
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+
   private:
+    // Tighter margins, shorter cards, rows and headers on a low page.
+    void _sik(bool sik);
+    // The splitter's sizes on a low page while the user has chosen none.
+    void _bolme_ilk();
+    QVBoxLayout* liste_duzen = nullptr;
+    QVBoxLayout* liste_alt_duzen = nullptr;
+    QVBoxLayout* onizleme_duzen = nullptr;
+    int _sik_durum = -1;
+    bool _bolme_kayitli = false;
+
     // Runs `fn` with the selected account's id; nothing without one.
     void _secili_ile(const std::function<void(qint64)>& fn);
     // A filter changed: the list is filtered from what the page holds, read anew only

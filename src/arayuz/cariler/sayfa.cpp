@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -88,6 +91,24 @@ class BaslikKutusu : public QWidget {
     static constexpr int EN = 300;
 };
 
+// The list and the preview: reports each change of its size, after its own layout.
+class CariBolme : public QSplitter {
+  public:
+    using QSplitter::QSplitter;
+    std::function<void()> boyut_degisti;
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QSplitter::resizeEvent(e);
+        if (boyut_degisti) boyut_degisti();
+    }
+};
+
+// Below this page height the page is laid out tighter, the list and the statement first.
+constexpr int SIK_YUKSEKLIK = 760;
+// Statement rows the preview keeps in sight of its own accord on a low page.
+constexpr int ONIZLEME_SATIR = 5;
+
 }  // namespace
 
 CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
@@ -101,6 +122,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     auto* liste = new QWidget;
     liste->setObjectName(QStringLiteral("sayfa"));
     auto* lay = new QVBoxLayout(liste);
+    liste_duzen = lay;
     lay->setContentsMargins(24, 4, 24, 16);
     lay->setSpacing(12);
 
@@ -129,7 +151,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
 
     // Filters.
     // The row wraps where the window is too narrow for it, so nothing in it is squeezed.
-    auto* ust = new ortak::AkisDuzeni;
+    auto* ust = new ortak::AkisDuzeni(nullptr, 4, 8);
     ara = new ortak::AramaKutusu(QStringLiteral("Ünvan, kod, vergi no, telefon…"));
     ara->setMinimumWidth(150);
     ortak::ipucu_sigsin(ara);
@@ -138,6 +160,15 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     tur = new ortak::Segment({{QString(), QStringLiteral("Tümü")},
                               {QStringLiteral("musteri"), QStringLiteral("Müşteriler")},
                               {QStringLiteral("tedarikci"), QStringLiteral("Tedarikçiler")}});
+    // Narrower than the theme's, so the whole row fits beside the search box at 1366 px:
+    // each label in its chosen (bolder) weight with the padding and the borders.
+    tur->setStyleSheet(QStringLiteral("QPushButton#segment { padding: 7px 8px; }"));
+    for (const auto& [anahtar, b] : tur->dugmeler) {
+        b->ensurePolished();
+        QFont kalin = b->font();
+        kalin.setWeight(QFont::DemiBold);
+        b->setMinimumWidth(QFontMetrics(kalin).horizontalAdvance(b->text()) + 20);
+    }
     connect(tur, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(tur);
     bakiye = new QComboBox;
@@ -169,6 +200,9 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
          {QStringLiteral("Excel'den cari aktar…"), [this] { _ice_al(); }, QStringLiteral("yukle")},
          {QStringLiteral("Boş Excel şablonu"), [this] { _sablon(); }, QStringLiteral("indir")}},
         QStringLiteral("excel"));
+    // The icon and its menu say what it is; the name is in the tooltip.
+    excel_b->setText(QString());
+    excel_b->setToolTip(QStringLiteral("Excel"));
     ust->addWidget(excel_b);
     yeni_b = ortak::dugme(QStringLiteral("Yeni cari"), QStringLiteral("arti"),
                           QStringLiteral("birincil"), {}, QStringLiteral("F5"));
@@ -229,6 +263,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
 
     auto* ust_kutu = new QWidget;
     auto* uk = new QVBoxLayout(ust_kutu);
+    liste_alt_duzen = uk;
     uk->setContentsMargins(0, 0, 0, 6);
     uk->setSpacing(6);
     uk->addWidget(tablo, 1);
@@ -240,6 +275,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     // Preview.
     auto* alt = new QWidget;
     auto* al = new QVBoxLayout(alt);
+    onizleme_duzen = al;
     al->setContentsMargins(0, 8, 0, 0);
     al->setSpacing(6);
     auto* ab = new ortak::AkisDuzeni;
@@ -298,7 +334,9 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             }));
     al->addWidget(alt_hareket, 1);
 
-    bolme = new QSplitter(Qt::Vertical);
+    auto* cb = new CariBolme(Qt::Vertical);
+    cb->boyut_degisti = [this] { _bolme_ilk(); };
+    bolme = cb;
     bolme->setChildrenCollapsible(false);
     bolme->setHandleWidth(8);
     bolme->addWidget(ust_kutu);
@@ -306,7 +344,10 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     bolme->setStretchFactor(0, 3);
     bolme->setStretchFactor(1, 2);
     bolme->setSizes(_bolme_olculeri(ana->kullanici_ayar.deger(QStringLiteral("cari_bolme"))));
+    _bolme_kayitli = _bolme_olculeri(ana->kullanici_ayar.deger(QStringLiteral("cari_bolme"))) !=
+                     _bolme_olculeri({});
     connect(bolme, &QSplitter::splitterMoved, this, [this] {
+        _bolme_kayitli = true;
         QVariantList l;
         for (int s : bolme->sizes()) l << qint64(s);
         ana->kullanici_ayar[QStringLiteral("cari_bolme")] = l;
@@ -317,6 +358,52 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     detay = new CariDetay(this);
     yigin->addWidget(detay);
     kart_isci = new ortak::Isci(this);
+}
+
+// ---- Layout on a low screen -----------------------------------------------------------------
+
+void CarilerSayfasi::resizeEvent(QResizeEvent* e) {
+    _sik(e->size().height() < SIK_YUKSEKLIK);
+    Sayfa::resizeEvent(e);
+}
+
+void CarilerSayfasi::_sik(bool sik) {
+    if (int(sik) == _sik_durum) return;
+    _sik_durum = sik;
+    liste_duzen->setContentsMargins(24, sik ? 0 : 4, 24, sik ? 6 : 16);
+    liste_duzen->setSpacing(sik ? 6 : 12);
+    liste_alt_duzen->setContentsMargins(0, 0, 0, sik ? 2 : 6);
+    liste_alt_duzen->setSpacing(sik ? 2 : 6);
+    onizleme_duzen->setContentsMargins(0, sik ? 2 : 8, 0, 0);
+    onizleme_duzen->setSpacing(sik ? 4 : 6);
+    for (ortak::Kart* k : {k_alacak, k_borc, k_gecen, k_tahsilat}) k->sik(sik);
+    // Rows as high as the text needs and a little air, headers with less padding.
+    const int satir = tablo->fontMetrics().height() + 10;
+    tablo->verticalHeader()->setDefaultSectionSize(sik ? satir : 38);
+    tablo->setIconSize(sik ? QSize(20, 20) : QSize(26, 26));
+    alt_hareket->verticalHeader()->setDefaultSectionSize(sik ? satir : 32);
+    const QString baslik =
+        sik ? QStringLiteral("QHeaderView::section { padding: 3px 8px; }") : QString();
+    for (ortak::Tablo* t : {tablo, alt_hareket}) t->horizontalHeader()->setStyleSheet(baslik);
+    _bolme_ilk();
+}
+
+void CarilerSayfasi::_bolme_ilk() {
+    // Sizes the user chose stay; else on a low page the preview gets what its statement
+    // rows need and the list the rest.
+    if (_bolme_kayitli || _sik_durum != 1) return;
+    const int toplam = bolme->height() - bolme->handleWidth();
+    QWidget* alt = bolme->widget(1);
+    const QMargins m = onizleme_duzen->contentsMargins();
+    const QHeaderView* h = alt_hareket->horizontalHeader();
+    const int onizleme = m.top() + m.bottom() +
+                         onizleme_duzen->itemAt(0)->layout()->heightForWidth(alt->width()) +
+                         onizleme_duzen->spacing() + h->sizeHint().height() +
+                         ONIZLEME_SATIR * alt_hareket->verticalHeader()->defaultSectionSize() +
+                         2 * alt_hareket->frameWidth();
+    if (toplam <= 0) return;
+    const QList<int> yeni{qMax(0, toplam - onizleme), qMin(onizleme, toplam)};
+    if (bolme->sizes() != yeni) bolme->setSizes(yeni);
 }
 
 // ---- Page protocol ------------------------------------------------------------------------
@@ -367,6 +454,8 @@ void CarilerSayfasi::_listele() {
         tablo->yukle(satirlar);
         if (!satirlar.isEmpty() && !tablo->selectionModel()->hasSelection()) tablo->selectRow(0);
     }
+    // The fixed columns take what their texts need; the title gets the rest.
+    ortak::sabit_kolonlari_daralt(tablo);
 
     QStringList kodlar = toplam.keys();
     kodlar.removeAll(QStringLiteral("TRY"));

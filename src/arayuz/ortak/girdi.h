@@ -347,6 +347,8 @@ class Kart : public QFrame {
     // Value, subtitle and (white card only) the value's colour; empty: the sheet's.
     void ayarla(const QString& deger_metni, const QString& alt_metni = {},
                 const QString& renk = {});
+    // Shorter: narrower margins and a smaller value, for a page on a low screen.
+    void sik(bool sik);
 
     QString dolgu;
     QLabel* lb;
@@ -356,6 +358,11 @@ class Kart : public QFrame {
 
   Q_SIGNALS:
     void tiklandi();
+
+  private:
+    void _deger_stili();
+    QString renk_;
+    bool sik_ = false;
 
   protected:
     void mousePressEvent(QMouseEvent* e) override;

@@ -263,9 +263,25 @@ Kart::Kart(const QString& baslik, const QString& ikon_ad, const QString& renk, Q
 
 void Kart::ayarla(const QString& deger_metni, const QString& alt_metni, const QString& renk) {
     deger->setText(deger_metni);
-    if (dolgu.isEmpty())
-        deger->setStyleSheet(renk.isEmpty() ? QString() : QStringLiteral("color:") + renk + u';');
+    if (dolgu.isEmpty()) renk_ = renk;
+    _deger_stili();
     alt->setText(alt_metni);
+}
+
+void Kart::sik(bool sik) {
+    auto* l = static_cast<QVBoxLayout*>(layout());
+    l->setContentsMargins(16, sik ? 7 : 14, 16, sik ? 7 : 14);
+    l->setSpacing(sik ? 0 : 4);
+    sik_ = sik;
+    _deger_stili();
+}
+
+void Kart::_deger_stili() {
+    // The value's own sheet wins over the card's and the theme's.
+    QString s;
+    if (!renk_.isEmpty()) s += QStringLiteral("color:") + renk_ + u';';
+    if (sik_) s += QStringLiteral("font-size:14pt;");
+    if (deger->styleSheet() != s) deger->setStyleSheet(s);
 }
 
 void Kart::mousePressEvent(QMouseEvent* e) {

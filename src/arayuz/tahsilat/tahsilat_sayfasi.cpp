@@ -22,6 +22,16 @@ using ortak::Kolon;
 
 namespace {
 
+// The fixed columns take what their texts need, a description no more than its own width:
+// the account's name gets the rest.
+void _kolonlari_sigdir(ortak::Tablo* t) {
+    ortak::sabit_kolonlari_daralt(t);
+    const QList<ortak::Kolon>& k = t->model_->kolonlar();
+    for (int i = 0; i < k.size(); ++i)
+        if (k[i].baslik == u"Açıklama" && t->columnWidth(i) > k[i].genislik)
+            t->setColumnWidth(i, k[i].genislik);
+}
+
 const QString TAHSILAT = QStringLiteral("tahsilat");
 
 bool acik_durum(const QString& d) { return d == u"portfoy" || d == u"verildi"; }
@@ -238,6 +248,7 @@ void TahsilatSayfasi::yenile() {
             kalan << r;
         }
         evrak->yukle(kalan);
+        _kolonlari_sigdir(evrak);
         const auto [al, ve] = toplamlar(kalan);
         ozet->setText(QString::number(kalan.size()) + QStringLiteral(" evrak  ·  alınan ") +
                       ortak::para_tr(al) + QStringLiteral("  ·  verilen ") + ortak::para_tr(ve));
@@ -248,6 +259,7 @@ void TahsilatSayfasi::yenile() {
     const Kayitlar satirlar = O::liste(v, g, ara->text(), bas.value_or(QString()),
                                        bit.value_or(QString()), 0, sekil->currentData().toString());
     tablo->yukle(satirlar);
+    _kolonlari_sigdir(tablo);
     const auto [al, ve] = toplamlar(satirlar);
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" kayıt  ·  tahsilat ") +
                   ortak::para_tr(al) + QStringLiteral("  ·  ödeme ") + ortak::para_tr(ve) +

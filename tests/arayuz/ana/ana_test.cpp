@@ -665,6 +665,28 @@ TEST_F(AnaTest, TopBarNeverOverlapsAndTheSubtitleIsElidedNotCut) {
     EXPECT_LE(a.minimumHeight(), 700);
 }
 
+// On a laptop screen the title stays beside the rate strip and the subtitle takes the line
+// below it, whole: the bar is no taller than the strip and one line of text.
+TEST_F(AnaTest, TopBarOnALaptopKeepsTheTitleBesideTheStrip) {
+    AnaPencere& a = pencere();
+    a.resize(1366, 750);
+    a.show();
+    QApplication::processEvents();
+    QWidget* ust = a.kur_seridi->parentWidget();
+    const QRect seridi = a.kur_seridi->geometry();
+    const QRect baslik(a.baslik->mapTo(ust, QPoint(0, 0)), a.baslik->size());
+    const QRect alt(a.alt_baslik->mapTo(ust, QPoint(0, 0)), a.alt_baslik->size());
+    EXPECT_TRUE(baslik.center().y() >= seridi.top() && baslik.center().y() <= seridi.bottom());
+    EXPECT_LT(baslik.right(), seridi.left());
+    EXPECT_GE(alt.top(), seridi.bottom());
+    EXPECT_EQ(a.alt_baslik->property("gorunen").toString(), a.alt_baslik->text());
+    EXPECT_LE(ust->height(), seridi.height() + a.alt_baslik->height() + 24);
+    // Every page's title fits where this one stands.
+    for (const auto& s : ana::SAYFALAR)
+        EXPECT_LE(a.baslik->fontMetrics().horizontalAdvance(s.baslik), a.baslik->width())
+            << s.baslik.toStdString();
+}
+
 TEST_F(AnaTest, StatusBarShowsTheBuildsOwnVersion) {
     AnaPencere& a = pencere();
     QStringList metinler;

@@ -1,6 +1,7 @@
 // The accounts page's list side on a real data file, offscreen: loading, filters and the
 // totals line, cards, selection, preview, row menu, deletion, splitter and settings.
 #include <QDir>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -326,6 +327,95 @@ TEST_F(Sayfa_, PreviewButtonsHoldStillAsTheSelectionChanges) {
         QCoreApplication::processEvents();
         EXPECT_GE(s->alt_bakiye->width(), s->alt_bakiye->sizeHint().width()) << boyut.width();
     }
+}
+
+namespace {
+
+// Rows of a table wholly in sight.
+int gorunen_satir(const QTableView* t) {
+    int n = 0;
+    for (int i = 0; i < t->model()->rowCount(); ++i) {
+        const int y = t->rowViewportPosition(i);
+        if (y >= 0 && y + t->rowHeight(i) <= t->viewport()->height()) ++n;
+    }
+    return n;
+}
+
+// The widgets of a wrapping row that do not stand on the first widget's line.
+QStringList baska_satirda(const QList<QWidget*>& l, const QWidget* sayfa) {
+    QStringList r;
+    const int orta = l[0]->mapTo(sayfa, l[0]->rect().center()).y();
+    for (QWidget* w : l)
+        if (qAbs(w->mapTo(sayfa, w->rect().center()).y() - orta) > 4)
+            r << w->metaObject()->className() + (u' ' + w->property("text").toString());
+    return r;
+}
+
+}  // namespace
+
+// A laptop screen (1366×768, the window maximised under a window manager): ten accounts and
+// five statement rows in sight, the filters and the preview's buttons each on one line,
+// nothing cut; a tall window keeps the roomy rows.
+TEST_F(Sayfa_, LaptopScreenShowsTenAccountsAndFiveStatementRows) {
+    for (int i = 0; i < 30; ++i)
+        hesap(QStringLiteral("Müşteri %1 Ticaret").arg(i, 2, 10, QChar(u'0')));
+    const qint64 uzun = hesap("İlhan Yapı Malzemeleri İnşaat Ltd. Şti.");
+    for (int i = 1; i <= 28; ++i)
+        cari::duzeltme_ekle(*v, lira, 1000 + i, i % 2 ? "borc" : "alacak",
+                            QStringLiteral("2025-01-%1").arg(i, 2, 10, QChar(u'0')), "Not");
+    CarilerSayfasi* s = sayfa();
+    w->resize(1366, 768 - 18);  // the screen less openbox's title bar
+    w->show();
+    w->git("cariler");
+    s->yenile();
+    sec_cari(s, lira);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+
+    EXPECT_GE(gorunen_satir(s->tablo), 10) << s->tablo->viewport()->height();
+    EXPECT_GE(gorunen_satir(s->alt_hareket), 5) << s->alt_hareket->viewport()->height();
+    // Rows still hold their text, the avatar and the cell padding.
+    EXPECT_GE(s->tablo->rowHeight(0), s->tablo->fontMetrics().height() + 8);
+    EXPECT_GE(s->tablo->rowHeight(0), s->tablo->iconSize().height() + 4);
+    EXPECT_GE(s->alt_hareket->rowHeight(0), s->alt_hareket->fontMetrics().height() + 8);
+
+    // The filters and the preview's controls each stand on one line, none squeezed.
+    EXPECT_EQ(
+        baska_satirda({s->ara, s->tur, s->bakiye, s->grup, s->pasif, s->excel_b, s->yeni_b}, s),
+        QStringList());
+    QList<QWidget*> onizleme{s->alt_unvan, s->alt_bakiye, s->alt_kalem};
+    for (QPushButton* b : s->alt_dugmeler) onizleme << b;
+    EXPECT_EQ(baska_satirda(onizleme, s), QStringList());
+    for (QWidget* b : QList<QWidget*>{s->tur, s->bakiye, s->grup, s->pasif, s->excel_b, s->yeni_b,
+                                      s->alt_kalem, s->alt_bakiye} +
+                          QList<QWidget*>(s->alt_dugmeler.begin(), s->alt_dugmeler.end()))
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->metaObject()->className();
+    // The search box keeps the width of its whole placeholder.
+    EXPECT_GE(s->ara->width(), s->ara->minimumWidth());
+    EXPECT_GT(s->ara->minimumWidth(),
+              s->ara->fontMetrics().horizontalAdvance(s->ara->placeholderText()));
+    // The cards show their figures whole.
+    for (ortak::Kart* k : {s->k_alacak, s->k_borc, s->k_gecen, s->k_tahsilat})
+        for (QLabel* l : {k->lb, k->deger, k->alt}) {
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()))
+                << l->text().toStdString();
+            EXPECT_GE(l->height(), l->fontMetrics().height()) << l->text().toStdString();
+        }
+
+    // A long title gets the room the fixed columns leave: shown whole.
+    const int r = satir_no(s, uzun);
+    ASSERT_GE(r, 0);
+    const QModelIndex ad = s->tablo->model()->index(r, 1);
+    EXPECT_GE(s->tablo->columnWidth(1), s->tablo->sizeHintForIndex(ad).width())
+        << hucre(s->tablo, r, 1).toStdString();
+    for (int k = 0; k < s->tablo->model()->columnCount(); ++k)
+        EXPECT_GE(s->tablo->columnWidth(k), s->tablo->horizontalHeader()->sectionSizeHint(k)) << k;
+
+    // A tall window: the rows as roomy as ever.
+    w->resize(1366, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->tablo->rowHeight(0), 38);
+    EXPECT_EQ(s->tablo->iconSize(), QSize(26, 26));
+    EXPECT_EQ(s->alt_hareket->rowHeight(0), 32);
 }
 
 TEST_F(Sayfa_, SelectionSurvivesReloadsWhileListed) {

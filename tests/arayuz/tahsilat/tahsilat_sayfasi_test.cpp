@@ -162,6 +162,41 @@ TEST_F(SayfaTest, RecordListViewsAndSummary) {
     EXPECT_EQ(s.tablo->satirlar().size(), 3);  // both ends inclusive
 }
 
+// At 1366 px the fixed columns take what their texts need and a long description no more
+// than its width: an account's name shows whole in both lists.
+TEST_F(SayfaTest, AccountNamesGetTheRoomTheFixedColumnsLeave) {
+    const QString ad = QStringLiteral("Tezgâh Takım Kesici Takım San. A.Ş.");
+    const qint64 c = cari(ad);
+    kayit({{"yon", "tahsilat"},
+           {"cari_id", c},
+           {"tutar", "100"},
+           {"aciklama", "Ödeme 30 gün vadeli, havale ile yapılacaktır; fatura ekte gönderildi"}});
+    cek("tahsilat", c, "50", "2025-06-01");
+    TahsilatSayfasi& s = sayfa();
+    w->resize(1366, 750);
+    w->show();
+    for (const QString g : {QString(), QStringLiteral("evrak")}) {
+        gorunum(s, g);
+        QCoreApplication::processEvents();
+        ortak::Tablo* t = g.isEmpty() ? s.tablo : s.evrak;
+        const QList<ortak::Kolon>& k = t->model_->kolonlar();
+        int kolon = -1;
+        for (int i = 0; i < k.size(); ++i) {
+            if (k[i].baslik == u"Cari") kolon = i;
+            if (k[i].baslik == u"Açıklama") EXPECT_LE(t->columnWidth(i), k[i].genislik);
+        }
+        ASSERT_GE(kolon, 0);
+        bool bulundu = false;
+        for (int r = 0; r < t->model()->rowCount(); ++r) {
+            const QModelIndex i = t->model()->index(r, kolon);
+            if (i.data().toString() != ad) continue;
+            bulundu = true;
+            EXPECT_GE(t->columnWidth(kolon), t->sizeHintForIndex(i).width()) << g.toStdString();
+        }
+        EXPECT_TRUE(bulundu) << g.toStdString();
+    }
+}
+
 TEST_F(SayfaTest, KeysOutsideTheVocabularyShowAsStored) {
     const qint64 a = kayit({{"yon", "tahsilat"}, {"cari_id", musteri}, {"tutar", "10"}});
     v->yaz("UPDATE odeme SET sekil='takas', hesap_id=NULL WHERE id=?", {a});
