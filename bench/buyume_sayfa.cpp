@@ -282,8 +282,39 @@ void BM_cariler_arama(benchmark::State& st) {
     st.counters["satir"] = double(s->tablo->model()->rowCount());
 }
 
+// The account with the most ledger rows.
+qint64 en_yogun(veri::Veri& v) {
+    return v.deger("SELECT cari_id FROM hareket GROUP BY cari_id ORDER BY COUNT(*) DESC, cari_id "
+                   "LIMIT 1")
+        .toLongLong();
+}
+
+// The busiest account's detail opened from the accounts page until it is drawn.
+void BM_cari_detay(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    auto* s = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
+    const qint64 cid = en_yogun(*o.v);
+    qint64 olay_en = 0;
+    for (auto _ : st) {
+        OlayOlcer olay;
+        QElapsedTimer z;
+        z.start();
+        s->ac(cid);
+        QApplication::processEvents();
+        olay.cagri(z.elapsed());
+        st.PauseTiming();
+        olay_en = std::max(olay_en, olay.en);
+        s->listeye_don();
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = double(olay_en);
+}
+
 }  // namespace
 
+BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond);

@@ -225,9 +225,10 @@ void BM_kur_farki_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
         benchmark::DoNotOptimize(adimla(
-            *o.v, "SELECT c.id, c.unvan, c.para, SUM(" + cari::DOVIZ_SQL +
-                      "), SUM(h.borc)-SUM(h.alacak) FROM cari c JOIN hareket h ON h.cari_id=c.id "
-                      "WHERE c.para<>'TRY' GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
+            *o.v,
+            "SELECT c.id, c.unvan, c.para, SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END), "
+            "SUM(h.borc)-SUM(h.alacak) FROM cari c JOIN cari_toplam h ON h.cari_id=c.id "
+            "WHERE c.para<>'TRY' GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
 }
 void BM_kdv_ozeti(benchmark::State& st) {
     auto& o = ortam();
