@@ -27,13 +27,19 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/cariler/cariler.h"
+#include "arayuz/faturalar/fatura_form.h"
+#include "arayuz/faturalar/faturalar.h"
+#include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/pano/pano.h"
+#include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/doviz.h"
@@ -297,14 +303,16 @@ void BM_cari_detay(benchmark::State& st) {
     const qint64 cid = en_yogun(*o.v);
     qint64 olay_en = 0;
     for (auto _ : st) {
-        OlayOlcer olay;
-        QElapsedTimer z;
-        z.start();
-        s->ac(cid);
-        QApplication::processEvents();
-        olay.cagri(z.elapsed());
+        {
+            OlayOlcer olay;
+            QElapsedTimer z;
+            z.start();
+            s->ac(cid);
+            QApplication::processEvents();
+            olay.cagri(z.elapsed());
+            olay_en = std::max(olay_en, olay.en);
+        }
         st.PauseTiming();
-        olay_en = std::max(olay_en, olay.en);
         s->listeye_don();
         QApplication::processEvents();
         st.ResumeTiming();
@@ -312,8 +320,130 @@ void BM_cari_detay(benchmark::State& st) {
     st.counters["olay_ms"] = double(olay_en);
 }
 
+// Runs `f` and waits for every answer; the longest event-loop block meanwhile.
+template <class F>
+double olcerek(AnaPencere& w, F&& f) {
+    OlayOlcer olay;
+    QElapsedTimer z;
+    z.start();
+    f();
+    olay.cagri(z.elapsed());
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    QApplication::processEvents();
+    return double(olay.en);
+}
+
+// The invoices page visited for the first time in a fresh window until it is drawn.
+void BM_faturalar_ilk(benchmark::State& st) {
+    auto& o = ortam();
+    double olay_en = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto w = hazir_pencere(o);
+        st.ResumeTiming();
+        olay_en = std::max(olay_en, olcerek(*w, [&] { w->git(QStringLiteral("faturalar")); }));
+        st.PauseTiming();
+        w.reset();
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
+// The invoices page reloaded after a change elsewhere until it is drawn.
+void BM_faturalar(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->git(QStringLiteral("faturalar"));
+    QApplication::processEvents();
+    double olay_en = 0;
+    for (auto _ : st) olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
+    st.counters["olay_ms"] = olay_en;
+}
+
+FaturalarSayfasi* fatura_sayfasi(AnaPencere& w) {
+    w.git(QStringLiteral("faturalar"));
+    QApplication::processEvents();
+    auto* s = dynamic_cast<FaturalarSayfasi*>(w.sayfa(QStringLiteral("faturalar")));
+    s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
+    QApplication::processEvents();
+    return s;
+}
+
+// A search typed on the invoices page, all time, until the list is drawn.
+void BM_fatura_arama(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    auto* s = fatura_sayfasi(*w);
+    {
+        const QSignalBlocker b(s->ara);
+        s->ara->setText(QStringLiteral("yıldız"));
+    }
+    double olay_en = 0;
+    for (auto _ : st)
+        olay_en = std::max(olay_en, olcerek(*w, [&] { Q_EMIT s->ara->arandi(s->ara->text()); }));
+    st.counters["olay_ms"] = olay_en;
+    st.counters["satir"] = double(s->tablo->model()->rowCount());
+}
+
+// The invoices page's period switched between "this year" and "all time".
+void BM_fatura_donem(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    auto* s = fatura_sayfasi(*w);
+    const int tum = s->donem->cb->findData(QStringLiteral("tum"));
+    const int yil = s->donem->cb->findData(QStringLiteral("bu_yil"));
+    double olay_en = 0;
+    bool t = false;
+    for (auto _ : st) {
+        t = !t;
+        olay_en = std::max(olay_en,
+                           olcerek(*w, [&] { s->donem->cb->setCurrentIndex(t ? yil : tum); }));
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
+// A form opened over the window until it is drawn.
+template <class Form>
+void form_ac(benchmark::State& st, std::function<Form*(AnaPencere&)> yap) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    double olay_en = 0;
+    for (auto _ : st) {
+        Form* f = nullptr;
+        olay_en = std::max(olay_en, olcerek(*w, [&] {
+                               f = yap(*w);
+                               f->show();
+                           }));
+        st.PauseTiming();
+        delete f;
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
+void BM_fatura_formu(benchmark::State& st) {
+    form_ac<FaturaForm>(st, [](AnaPencere& w) {
+        return new FaturaForm(w.v(), QStringLiteral("satis"), std::nullopt, std::nullopt, &w);
+    });
+}
+
+void BM_odeme_formu(benchmark::State& st) {
+    form_ac<OdemeForm>(st, [](AnaPencere& w) {
+        return new OdemeForm(w.v(), QStringLiteral("tahsilat"), std::nullopt, std::nullopt,
+                             std::nullopt, &w);
+    });
+}
+
 }  // namespace
 
+BENCHMARK(BM_fatura_formu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_odeme_formu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_faturalar_ilk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_faturalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fatura_arama)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fatura_donem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
