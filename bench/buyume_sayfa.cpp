@@ -8,7 +8,12 @@
 //                  "kartlar" is when the accounts page's cards are filled as well;
 //   pano:          the dashboard reloaded after a change until its figures are shown;
 //   cariler:       the accounts page reloaded after a change until its list is shown;
-//   cariler_arama: a search typed on the accounts page, from the search to the list shown.
+//   cariler_arama: a search typed on the accounts page, from the search to the list shown;
+//   cari_detay:    the busiest account's detail opened from the accounts page until drawn;
+//   faturalar_ilk, faturalar: the invoices page's first visit, and its reload after a change;
+//   fatura_arama, fatura_donem: a search on it, and its period switched (this year / all);
+//   fatura_formu, odeme_formu: a new invoice and a collection form opened until drawn;
+//   bellek:        memory after every page and the busiest detail were visited ("mib").
 //
 // "olay" is the longest the window left an event waiting meanwhile (a 5 ms timer's
 // longest lateness, the synchronous call included).
@@ -20,6 +25,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -436,8 +442,40 @@ void BM_odeme_formu(benchmark::State& st) {
     });
 }
 
+// The process's resident memory in MiB.
+double rss_mib() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:")) return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// Every page visited, then the busiest account's detail opened and left: the memory then.
+void BM_bellek(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    for (auto _ : st) {
+        for (const ana::SayfaSatiri& s : ana::SAYFALAR) {
+            w->git(s.anahtar);
+            QApplication::processEvents();
+            QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        }
+        w->git(QStringLiteral("cariler"));
+        auto* s = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
+        s->ac(en_yogun(*o.v));
+        QApplication::processEvents();
+        st.counters["detayda_mib"] = rss_mib();
+        s->listeye_don();
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    }
+    st.counters["bellek_mib"] = rss_mib();
+}
+
 }  // namespace
 
+BENCHMARK(BM_bellek)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_fatura_formu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_odeme_formu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_faturalar_ilk)->Unit(benchmark::kMillisecond);

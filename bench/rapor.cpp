@@ -160,7 +160,8 @@ const QString FATURA_AY =
 const QString ODEME_AY =
     "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND tarih "
     "BETWEEN ? AND ?";
-const QString DEFTER = "SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id";
+// Balances as the reports read them: from the kept per-account totals.
+const QString DEFTER = "SELECT SUM(borc)-SUM(alacak) FROM cari_toplam GROUP BY cari_id";
 const QString YAS =
     "SELECT cari_id, borc, alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket NOT INDEXED "
     "ORDER BY cari_id, COALESCE(vade, tarih), tarih, id";
@@ -211,9 +212,10 @@ void BM_cari_kartlari_yalin(benchmark::State& st) {
             adimla(v, DEFTER) + adimla(v, YAS) + adimla(v, UNVAN) +
             adimla(v, ODEME_AY, {"tahsilat", "2024-12-01", REF}) +
             adimla(v, ODEME_AY, {"tahsilat", "2024-11-01", "2024-11-20"}) +
-            adimla(v, "SELECT c.para, SUM(" + cari::DOVIZ_SQL +
-                          ") FROM cari c JOIN hareket h ON h.cari_id=c.id WHERE c.aktif=1 AND "
-                          "c.para<>'TRY' GROUP BY c.id"));
+            adimla(v,
+                   "SELECT c.para, SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END) FROM cari "
+                   "c JOIN cari_toplam h ON h.cari_id=c.id WHERE c.aktif=1 AND c.para<>'TRY' "
+                   "GROUP BY c.id"));
 }
 void BM_kur_farki(benchmark::State& st) {
     auto& o = ortam();

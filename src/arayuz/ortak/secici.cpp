@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -90,7 +91,12 @@ void CariSecici::yenile(std::optional<qint64> sec) {
         const QSignalBlocker kilit(this);
         // A model of the picker's own (its first, or a copy) goes when another is set.
         auto m = secici_listesi(v, tur);
-        if (m.get() != model()) setModel(m.get());
+        if (m.get() != model()) {
+            setModel(m.get());
+            // Every entry is one line of text: the drop-down measures one, not thousands,
+            // each time the picker is restyled (as it is added to a form).
+            if (auto* l = qobject_cast<QListView*>(view())) l->setUniformItemSizes(true);
+        }
         // As a list read anew: the first entry, then the choice again (with its signal).
         setCurrentIndex(0);
         ortak_ = std::move(m);
