@@ -13,6 +13,8 @@
 //   faturalar_ilk, faturalar: the invoices page's first visit, and its reload after a change;
 //   fatura_arama, fatura_donem: a search on it, and its period switched (this year / all);
 //   fatura_formu, odeme_formu: a new invoice and a collection form opened until drawn;
+//   rapor/<x>:     each report of the reports page chosen until it is shown;
+//   kaydet_yenile: a debit note saved and the accounts page's refresh after it;
 //   bellek:        memory after every page and the busiest detail were visited ("mib").
 //
 // "olay" is the longest the window left an event waiting meanwhile (a 5 ms timer's
@@ -33,6 +35,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -45,6 +48,7 @@
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/pano/pano.h"
+#include "arayuz/raporlar/raporlar.h"
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
@@ -442,6 +446,58 @@ void BM_odeme_formu(benchmark::State& st) {
     });
 }
 
+// Each report of the reports page, all time, from its choice until it is shown.
+void BM_rapor(benchmark::State& st, const char* rapor) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->git(QStringLiteral("raporlar"));
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    auto* s = dynamic_cast<RaporlarSayfasi*>(w->sayfa(QStringLiteral("raporlar")));
+    s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    double olay_en = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        // Another report first, so that each round chooses this one anew.
+        s->filtre(QString::fromLatin1(std::strcmp(rapor, "kdv") ? "kdv" : "kur_farki"));
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        st.ResumeTiming();
+        olay_en = std::max(olay_en, olcerek(*w, [&] { s->filtre(QString::fromLatin1(rapor)); }));
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+BENCHMARK_CAPTURE(BM_rapor, yaslandirma, "yaslandirma")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, kdv, "kdv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, cari_satis, "cari_satis")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, urun_satis, "urun_satis")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, kur_farki, "kur_farki")->Unit(benchmark::kMillisecond);
+
+// A debit note saved on a quiet account and the accounts page's refresh after it, until
+// shown; the note is taken off again between rounds.
+void BM_kaydet_yenile(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    const qint64 cid =
+        o.v->deger("SELECT id FROM cari WHERE aktif=1 ORDER BY id DESC LIMIT 1").toLongLong();
+    double olay_en = 0;
+    for (auto _ : st) {
+        qint64 hid = 0;
+        olay_en = std::max(olay_en, olcerek(*w, [&] {
+                               hid = cari::duzeltme_ekle(*o.v, cid, 1234, "borc");
+                               w->degisti();
+                           }));
+        st.PauseTiming();
+        cari::hareket_sil(*o.v, hid);
+        w->degisti();
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
 // The process's resident memory in MiB.
 double rss_mib() {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -475,6 +531,7 @@ void BM_bellek(benchmark::State& st) {
 
 }  // namespace
 
+BENCHMARK(BM_kaydet_yenile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bellek)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_fatura_formu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_odeme_formu)->Unit(benchmark::kMillisecond);

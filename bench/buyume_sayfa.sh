@@ -14,7 +14,8 @@ tekrar="${TEKRAR:-3}"
 [ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 islemler=(giris pano cariler cariler_arama cari_detay faturalar_ilk faturalar fatura_arama
-    fatura_donem fatura_formu odeme_formu bellek)
+    fatura_donem fatura_formu odeme_formu rapor/yaslandirma rapor/kdv rapor/cari_satis
+    rapor/urun_satis rapor/kur_farki kaydet_yenile bellek)
 sonuc="$(mktemp)"
 trap 'rm -f "$sonuc"' EXIT
 
@@ -51,6 +52,11 @@ adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
          "faturalar_ilk": "invoices page first visit", "faturalar": "invoices page reload",
          "fatura_arama": "invoices search", "fatura_donem": "invoices this year / all time",
          "fatura_formu": "new invoice form opened", "odeme_formu": "payment form opened",
+         "rapor/yaslandirma": "aging report until shown", "rapor/kdv": "VAT summary until shown",
+         "rapor/cari_satis": "sales by account until shown",
+         "rapor/urun_satis": "sales by product until shown",
+         "rapor/kur_farki": "exchange difference until shown",
+         "kaydet_yenile": "a debit note saved, accounts page refreshed",
          "bellek": "every page and the busiest detail visited"}
 def med(islem, etiket, alan=None):
     d = []

@@ -86,6 +86,7 @@ class DefterSayfasi : public QObject {
     bool daha();
 
   private:
+    bool _daha(int n);
     void _sinirda();
 
     ortak::Tablo* tablo_;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QVarLengthArray>
+#include <limits>
 
 #include "arayuz/cariler/cariler.h"
 #include "cekirdek/belgeler.h"
@@ -356,10 +357,12 @@ void DefterSayfasi::kapat() {
 
 bool DefterSayfasi::bitti() const { return !s_ || s_->bitti(); }
 
-bool DefterSayfasi::daha() {
+bool DefterSayfasi::daha() { return _daha(SAYFA); }
+
+bool DefterSayfasi::_daha(int n) {
     if (bitti()) return false;
     veri::Veri& v = veri_();
-    Kayitlar satirlar = s_->onceki(v, SAYFA);
+    Kayitlar satirlar = s_->onceki(v, n);
     if (s_->bitti() && !bas_.isEmpty())
         satirlar.prepend(_devir_satiri(bas_, s_->bakiye(), s_->pb(), s_->pb_bakiye()));
     if (satirlar.isEmpty()) return false;
@@ -376,10 +379,7 @@ bool DefterSayfasi::daha() {
     return true;
 }
 
-void DefterSayfasi::tumu() {
-    while (daha()) {
-    }
-}
+void DefterSayfasi::tumu() { _daha(std::numeric_limits<int>::max()); }
 
 void DefterSayfasi::_sinirda() {
     // Within a page's screenful of the first row shown, the page before it is read.
