@@ -249,13 +249,14 @@ void BM_yaslandirma(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st) benchmark::DoNotOptimize(cari::yaslandirma(*o.v, "alacak", REF).size());
 }
-// One ordered scan of the ledger (the order of the account index).
+// The kept totals, each owing account's open rows through the side's index, the titles in
+// order: what the aging reads, stepped bare.
 void BM_yaslandirma_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(adimla(
-            *o.v,
-            "SELECT cari_id, borc, alacak, vade, tarih FROM hareket ORDER BY cari_id, tarih"));
+        benchmark::DoNotOptimize(
+            yil_uret::yas_yalin(*o.v) +
+            adimla(*o.v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id"));
 }
 // The same scan in matching order, which the aging itself needs.
 void BM_yaslandirma_yalin_eslesme(benchmark::State& st) {

@@ -162,9 +162,6 @@ const QString ODEME_AY =
     "BETWEEN ? AND ?";
 // Balances as the reports read them: from the kept per-account totals.
 const QString DEFTER = "SELECT SUM(borc)-SUM(alacak) FROM cari_toplam GROUP BY cari_id";
-const QString YAS =
-    "SELECT cari_id, borc, alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket NOT INDEXED "
-    "ORDER BY cari_id, COALESCE(vade, tarih), tarih, id";
 const QString UNVAN = "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id";
 
 void BM_pano(benchmark::State& st) {
@@ -176,7 +173,7 @@ void BM_pano_yalin(benchmark::State& st) {
     auto& o = ortam();
     veri::Veri& v = *o.v;
     for (auto _ : st) {
-        int64_t n = adimla(v, DEFTER) + adimla(v, YAS) + adimla(v, UNVAN);
+        int64_t n = adimla(v, DEFTER) + yil_uret::yas_yalin(v) + adimla(v, UNVAN);
         for (const char* y : {"satis", "alis"}) n += adimla(v, FATURA_AY, {y, "2024-12-01", REF});
         for (const char* y : {"tahsilat", "odeme"})
             n += adimla(v, ODEME_AY, {y, "2024-12-01", REF});
@@ -209,7 +206,7 @@ void BM_cari_kartlari_yalin(benchmark::State& st) {
     veri::Veri& v = *o.v;
     for (auto _ : st)
         benchmark::DoNotOptimize(
-            adimla(v, DEFTER) + adimla(v, YAS) + adimla(v, UNVAN) +
+            adimla(v, DEFTER) + yil_uret::yas_yalin(v) + adimla(v, UNVAN) +
             adimla(v, ODEME_AY, {"tahsilat", "2024-12-01", REF}) +
             adimla(v, ODEME_AY, {"tahsilat", "2024-11-01", "2024-11-20"}) +
             adimla(v,
