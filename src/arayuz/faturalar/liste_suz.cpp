@@ -26,11 +26,14 @@ bool bos(const QVariant& d) { return d.isNull() || !d.isValid() || d.toString().
 
 }  // namespace
 
-TumFaturalar tum_faturalar(veri::Veri& v) {
+TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& bit) {
     TumFaturalar t;
     t.veri = &v;
     t.degisim = yedek::degisim_sayaci(v);
-    t.satirlar = fatura::liste(v);
+    t.bas = bos(bas) ? QString() : bas.toString();
+    t.bit = bos(bit) ? QString() : bit.toString();
+    t.satirlar = fatura::liste(v, {}, {}, t.bas.isEmpty() ? QVariant() : QVariant(t.bas),
+                               t.bit.isEmpty() ? QVariant() : QVariant(t.bit));
     if (!t.satirlar.isEmpty()) {
         // Every row of one result shares its column names; so does the added key.
         auto adlar = std::make_shared<QStringList>(t.satirlar.first().keys());
@@ -52,8 +55,12 @@ TumFaturalar tum_faturalar(veri::Veri& v) {
     return t;
 }
 
-bool guncel(const TumFaturalar& t, veri::Veri& v) {
-    return t.veri == &v && t.degisim == yedek::degisim_sayaci(v);
+bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas, const QVariant& bit) {
+    const QString b = bos(bas) ? QString() : bas.toString();
+    const QString s = bos(bit) ? QString() : bit.toString();
+    const bool kapsar = (t.bas.isEmpty() || (!b.isEmpty() && t.bas <= b)) &&
+                        (t.bit.isEmpty() || (!s.isEmpty() && s <= t.bit));
+    return kapsar && t.veri == &v && t.degisim == yedek::degisim_sayaci(v);
 }
 
 Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, const QVariant& bas,

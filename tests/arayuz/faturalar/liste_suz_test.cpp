@@ -75,6 +75,21 @@ TEST(FaturaListeSuz, FiltersGiveTheRowsOfTheSqlInItsOrder) {
                 }
     EXPECT_GT(bos_olmayan, 300);
 
+    // A period's list answers for the periods inside it, and only for those.
+    const faturalar::TumFaturalar donem = faturalar::tum_faturalar(v, "2025-02-01", "2025-06-30");
+    EXPECT_TRUE(faturalar::guncel(donem, v, "2025-02-01", "2025-06-30"));
+    EXPECT_TRUE(faturalar::guncel(donem, v, "2025-03-01", "2025-03-31"));
+    EXPECT_FALSE(faturalar::guncel(donem, v, "2025-01-31", "2025-03-31"));
+    EXPECT_FALSE(faturalar::guncel(donem, v, "2025-03-01", {}));
+    EXPECT_FALSE(faturalar::guncel(donem, v));
+    EXPECT_TRUE(faturalar::guncel(tum, v, "2025-03-01", {}));
+    for (const char* a : aramalar) {
+        const QString ara = QString::fromUtf8(a);
+        EXPECT_EQ(idler(faturalar::suz(donem, "satis", ara, "2025-03-01", "2025-05-31", "")),
+                  idler(fatura::liste(v, "satis", ara, "2025-03-01", "2025-05-31")))
+            << a;
+    }
+
     // A write moves the change count: the held list is no longer current.
     v.yaz("UPDATE fatura SET aciklama='x' WHERE id=1");
     EXPECT_FALSE(faturalar::guncel(tum, v));
