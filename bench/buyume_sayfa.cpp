@@ -14,6 +14,13 @@
 //   yedek_acilis:  the opening backup (its whole-file check first) from its start to its end;
 //   yedek_islem:   the backup after a change, from the tick that starts it to its end;
 //   kapanis:       closing the window after a change (default backup mode) until closed.
+//   cari_detay:    the busiest account's detail opened from the accounts page until drawn;
+//   faturalar_ilk, faturalar: the invoices page's first visit, and its reload after a change;
+//   fatura_arama, fatura_donem: a search on it, and its period switched (this year / all);
+//   fatura_formu, odeme_formu: a new invoice and a collection form opened until drawn;
+//   rapor/<x>:     each report of the reports page chosen until it is shown;
+//   kaydet_yenile: a debit note saved and the accounts page's refresh after it;
+//   bellek:        memory after every page and the busiest detail were visited ("mib").
 //   The backups' "olay" is the longest the window's event loop was blocked while they ran.
 //
 // "olay" is the longest the window left an event waiting meanwhile (a 5 ms timer's
@@ -27,6 +34,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -34,14 +42,22 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/cariler/cariler.h"
+#include "arayuz/faturalar/fatura_form.h"
+#include "arayuz/faturalar/faturalar.h"
+#include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/pano/pano.h"
+#include "arayuz/raporlar/raporlar.h"
+#include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/doviz.h"
@@ -379,8 +395,248 @@ void BM_kapanis(benchmark::State& st) {
     st.counters["olay_ms"] = double(olay_en);
 }
 
+// The account with the most ledger rows.
+qint64 en_yogun(veri::Veri& v) {
+    return v.deger("SELECT cari_id FROM hareket GROUP BY cari_id ORDER BY COUNT(*) DESC, cari_id "
+                   "LIMIT 1")
+        .toLongLong();
+}
+
+// The busiest account's detail opened from the accounts page until it is drawn.
+void BM_cari_detay(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    auto* s = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
+    const qint64 cid = en_yogun(*o.v);
+    qint64 olay_en = 0;
+    for (auto _ : st) {
+        {
+            OlayOlcer olay;
+            QElapsedTimer z;
+            z.start();
+            s->ac(cid);
+            QApplication::processEvents();
+            olay.cagri(z.elapsed());
+            olay_en = std::max(olay_en, olay.en);
+        }
+        st.PauseTiming();
+        s->listeye_don();
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = double(olay_en);
+}
+
+// Runs `f` and waits for every answer; the longest event-loop block meanwhile.
+template <class F>
+double olcerek(AnaPencere& w, F&& f) {
+    OlayOlcer olay;
+    QElapsedTimer z;
+    z.start();
+    f();
+    olay.cagri(z.elapsed());
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    QApplication::processEvents();
+    return double(olay.en);
+}
+
+// The invoices page visited for the first time in a fresh window until it is drawn.
+void BM_faturalar_ilk(benchmark::State& st) {
+    auto& o = ortam();
+    double olay_en = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto w = hazir_pencere(o);
+        st.ResumeTiming();
+        olay_en = std::max(olay_en, olcerek(*w, [&] { w->git(QStringLiteral("faturalar")); }));
+        st.PauseTiming();
+        w.reset();
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
+// The invoices page reloaded after a change elsewhere until it is drawn.
+void BM_faturalar(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->git(QStringLiteral("faturalar"));
+    QApplication::processEvents();
+    double olay_en = 0;
+    for (auto _ : st) olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
+    st.counters["olay_ms"] = olay_en;
+}
+
+FaturalarSayfasi* fatura_sayfasi(AnaPencere& w) {
+    w.git(QStringLiteral("faturalar"));
+    QApplication::processEvents();
+    auto* s = dynamic_cast<FaturalarSayfasi*>(w.sayfa(QStringLiteral("faturalar")));
+    s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
+    QApplication::processEvents();
+    return s;
+}
+
+// A search typed on the invoices page, all time, until the list is drawn.
+void BM_fatura_arama(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    auto* s = fatura_sayfasi(*w);
+    {
+        const QSignalBlocker b(s->ara);
+        s->ara->setText(QStringLiteral("yıldız"));
+    }
+    double olay_en = 0;
+    for (auto _ : st)
+        olay_en = std::max(olay_en, olcerek(*w, [&] { Q_EMIT s->ara->arandi(s->ara->text()); }));
+    st.counters["olay_ms"] = olay_en;
+    st.counters["satir"] = double(s->tablo->model()->rowCount());
+}
+
+// The invoices page's period switched between "this year" and "all time".
+void BM_fatura_donem(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    auto* s = fatura_sayfasi(*w);
+    const int tum = s->donem->cb->findData(QStringLiteral("tum"));
+    const int yil = s->donem->cb->findData(QStringLiteral("bu_yil"));
+    double olay_en = 0;
+    bool t = false;
+    for (auto _ : st) {
+        t = !t;
+        olay_en = std::max(olay_en,
+                           olcerek(*w, [&] { s->donem->cb->setCurrentIndex(t ? yil : tum); }));
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
+// A form opened over the window until it is drawn.
+template <class Form>
+void form_ac(benchmark::State& st, std::function<Form*(AnaPencere&)> yap) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    double olay_en = 0;
+    for (auto _ : st) {
+        Form* f = nullptr;
+        olay_en = std::max(olay_en, olcerek(*w, [&] {
+                               f = yap(*w);
+                               f->show();
+                           }));
+        st.PauseTiming();
+        delete f;
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
+void BM_fatura_formu(benchmark::State& st) {
+    form_ac<FaturaForm>(st, [](AnaPencere& w) {
+        return new FaturaForm(w.v(), QStringLiteral("satis"), std::nullopt, std::nullopt, &w);
+    });
+}
+
+void BM_odeme_formu(benchmark::State& st) {
+    form_ac<OdemeForm>(st, [](AnaPencere& w) {
+        return new OdemeForm(w.v(), QStringLiteral("tahsilat"), std::nullopt, std::nullopt,
+                             std::nullopt, &w);
+    });
+}
+
+// Each report of the reports page, all time, from its choice until it is shown.
+void BM_rapor(benchmark::State& st, const char* rapor) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->git(QStringLiteral("raporlar"));
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    auto* s = dynamic_cast<RaporlarSayfasi*>(w->sayfa(QStringLiteral("raporlar")));
+    s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    double olay_en = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        // Another report first, so that each round chooses this one anew.
+        s->filtre(QString::fromLatin1(std::strcmp(rapor, "kdv") ? "kdv" : "kur_farki"));
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        st.ResumeTiming();
+        olay_en = std::max(olay_en, olcerek(*w, [&] { s->filtre(QString::fromLatin1(rapor)); }));
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+BENCHMARK_CAPTURE(BM_rapor, yaslandirma, "yaslandirma")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, kdv, "kdv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, cari_satis, "cari_satis")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, urun_satis, "urun_satis")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, kur_farki, "kur_farki")->Unit(benchmark::kMillisecond);
+
+// A debit note saved on a quiet account and the accounts page's refresh after it, until
+// shown; the note is taken off again between rounds.
+void BM_kaydet_yenile(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    const qint64 cid =
+        o.v->deger("SELECT id FROM cari WHERE aktif=1 ORDER BY id DESC LIMIT 1").toLongLong();
+    double olay_en = 0;
+    for (auto _ : st) {
+        qint64 hid = 0;
+        olay_en = std::max(olay_en, olcerek(*w, [&] {
+                               hid = cari::duzeltme_ekle(*o.v, cid, 1234, "borc");
+                               w->degisti();
+                           }));
+        st.PauseTiming();
+        cari::hareket_sil(*o.v, hid);
+        w->degisti();
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
+// The process's resident memory in MiB.
+double rss_mib() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:")) return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// Every page visited, then the busiest account's detail opened and left: the memory then.
+void BM_bellek(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    for (auto _ : st) {
+        for (const ana::SayfaSatiri& s : ana::SAYFALAR) {
+            w->git(s.anahtar);
+            QApplication::processEvents();
+            QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        }
+        w->git(QStringLiteral("cariler"));
+        auto* s = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
+        s->ac(en_yogun(*o.v));
+        QApplication::processEvents();
+        st.counters["detayda_mib"] = rss_mib();
+        s->listeye_don();
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    }
+    st.counters["bellek_mib"] = rss_mib();
+}
+
 }  // namespace
 
+BENCHMARK(BM_kaydet_yenile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_bellek)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_fatura_formu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_odeme_formu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_faturalar_ilk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_faturalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fatura_arama)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fatura_donem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,10 @@ program="${PROGRAM:-$kok/build/bench/bench_buyume_sayfa}"
 tekrar="${TEKRAR:-3}"
 [ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-islemler=(giris pano cariler cariler_arama yedek_elle yedek_acilis yedek_islem kapanis)
+islemler=(giris pano cariler cariler_arama cari_detay faturalar_ilk faturalar fatura_arama
+    fatura_donem fatura_formu odeme_formu rapor/yaslandirma rapor/kdv rapor/cari_satis
+    rapor/urun_satis rapor/kur_farki kaydet_yenile bellek
+    yedek_elle yedek_acilis yedek_islem kapanis)
 sonuc="$(mktemp)"
 trap 'rm -f "$sonuc"' EXIT
 
@@ -29,12 +32,12 @@ for ((r = 0; r < tekrar; r++)); do
     for islem in "${islemler[@]}"; do
         for d in "$@"; do
             etiket="${d%%=*}"; dosya="${d#*=}"
-            TR_BENCH_DOSYA="$dosya" "$program" --benchmark_filter="^BM_${islem}\$" \
+            TR_BENCH_DOSYA="$dosya" "$program" --benchmark_filter="^BM_${islem}(/.*)?\$" \
                 --benchmark_format=json 2>/dev/null |
                 python3 -c '
 import json, sys
 b = json.load(sys.stdin)["benchmarks"][0]
-ek = " ".join(f"{k}={v:.1f}" for k, v in b.items() if k.endswith("_ms"))
+ek = " ".join(f"{k}={v:.1f}" for k, v in b.items() if k.endswith(("_ms", "_mib")))
 print(sys.argv[1], sys.argv[2], "%.1f" % b["real_time"], ek)' "$islem" "$etiket" >>"$sonuc"
         done
     done
@@ -47,7 +50,17 @@ etiketler = [a.split("=", 1)[0] for a in sys.argv[2:]]
 adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
          "cariler": "accounts page reload", "cariler_arama": "accounts page search",
          "yedek_elle": "\"Şimdi yedekle\" until told", "yedek_acilis": "opening backup until done",
-         "yedek_islem": "backup after a change until done", "kapanis": "closing after a change"}
+         "yedek_islem": "backup after a change until done", "kapanis": "closing after a change",
+         "cari_detay": "busiest account's detail opened",
+         "faturalar_ilk": "invoices page first visit", "faturalar": "invoices page reload",
+         "fatura_arama": "invoices search", "fatura_donem": "invoices this year / all time",
+         "fatura_formu": "new invoice form opened", "odeme_formu": "payment form opened",
+         "rapor/yaslandirma": "aging report until shown", "rapor/kdv": "VAT summary until shown",
+         "rapor/cari_satis": "sales by account until shown",
+         "rapor/urun_satis": "sales by product until shown",
+         "rapor/kur_farki": "exchange difference until shown",
+         "kaydet_yenile": "a debit note saved, accounts page refreshed",
+         "bellek": "every page and the busiest detail visited"}
 def med(islem, etiket, alan=None):
     d = []
     for s in satirlar:
@@ -67,7 +80,8 @@ for islem in adlar:
     alanlar = [None] + sorted({x.split("=")[0] for s in satirlar if s[0] == islem for x in s[3:]})
     for alan in alanlar:
         d = [med(islem, e, alan) for e in etiketler]
-        ad = adlar[islem] + ("" if alan is None else f" · {alan[:-3]}")
+        ad = adlar[islem] + ("" if alan is None else f" · {alan.rsplit('_', 1)[0]}" +
+                             (" (MiB)" if alan.endswith("_mib") else ""))
         h = " | ".join("—" if x is None else f"{x:.1f}" for x in d)
         oran = ""
         if len(d) > 1:

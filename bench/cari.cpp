@@ -115,13 +115,12 @@ Ortam& ortam() {
 
 using yil_uret::adimla;
 
+// The list's statement as it reads the kept per-account totals (`cari_toplam`).
 QString liste_sql(bool ara) {
     QString s =
         "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) AS t_alacak, "
-        "COALESCE(SUM(" +
-        cari::DOVIZ_SQL +
-        "),0) AS d_bakiye, MAX(h.tarih) AS son_tarih FROM cari c LEFT JOIN hareket h ON "
-        "h.cari_id=c.id "
+        "COALESCE(SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END),0) AS d_bakiye, "
+        "MAX(h.son_tarih) AS son_tarih FROM cari c LEFT JOIN cari_toplam h ON h.cari_id=c.id "
         "WHERE 1=1 AND c.aktif=1";
     if (ara)
         s += " AND (trl(c.unvan) LIKE ? ESCAPE '\\' OR trl(c.kod) LIKE ? ESCAPE '\\' OR "
@@ -187,7 +186,7 @@ void BM_ozet_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
         benchmark::DoNotOptimize(
-            adimla(*o.v, "SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"));
+            adimla(*o.v, "SELECT SUM(borc)-SUM(alacak) FROM cari_toplam GROUP BY cari_id"));
 }
 void BM_ekstre(benchmark::State& st) {
     auto& o = ortam();
@@ -207,24 +206,57 @@ void BM_acik_kalemler(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st) benchmark::DoNotOptimize(cari::acik_kalemler(*o.v, o.en_buyuk, REF).size());
 }
+// The account's kept totals, then its open side's rows from the latest back, as many as
+// the open items are (where the items stop reading).
 void BM_acik_kalemler_yalin(benchmark::State& st) {
     auto& o = ortam();
+    const qint64 n = cari::acik_kalemler(*o.v, o.en_buyuk, REF).size();
+    const bool borc = cari::bakiye(*o.v, o.en_buyuk) > 0;
+    const QString sql =
+        QString("SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
+                "fatura_id FROM hareket INDEXED BY %1 WHERE cari_id=? AND %2>0 ORDER BY "
+                "COALESCE(vade, tarih) DESC, tarih DESC, id DESC LIMIT ?")
+            .arg(borc ? "ix_hareket_yas_borc" : "ix_hareket_yas_alacak", borc ? "borc" : "alacak");
     for (auto _ : st)
-        benchmark::DoNotOptimize(adimla(
-            *o.v, "SELECT * FROM hareket WHERE cari_id=? ORDER BY COALESCE(vade, tarih), tarih, id",
-            {o.en_buyuk}));
+        benchmark::DoNotOptimize(
+            adimla(*o.v,
+                   "SELECT SUM(borc), SUM(alacak), SUM(eksi_borc), SUM(eksi_alacak) FROM "
+                   "cari_toplam WHERE cari_id=?",
+                   {o.en_buyuk}) +
+            adimla(*o.v, sql, {o.en_buyuk, n}));
+}
+// The first page of the statement a ledger opens with, beside its statement stepped bare.
+void BM_ekstre_sayfa(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st) {
+        cari::EkstreSayfalari s(*o.v, o.en_buyuk);
+        benchmark::DoNotOptimize(s.onceki(*o.v, 200).size());
+    }
+}
+void BM_ekstre_sayfa_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "SELECT SUM(borc), SUM(alacak) FROM cari_toplam WHERE cari_id=?",
+                   {o.en_buyuk}) +
+            adimla(*o.v,
+                   "SELECT h.*, COALESCE(f.aciklama, o.aciklama) AS notu FROM hareket h "
+                   "LEFT JOIN fatura f ON f.id=h.fatura_id LEFT JOIN odeme o ON o.id=h.odeme_id "
+                   "WHERE h.cari_id=? ORDER BY h.tarih DESC, h.id DESC LIMIT 200",
+                   {o.en_buyuk}));
 }
 void BM_yaslandirma(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st) benchmark::DoNotOptimize(cari::yaslandirma(*o.v, "alacak", REF).size());
 }
-// One ordered scan of the ledger (the order of the account index).
+// The kept totals, each owing account's open rows through the side's index, the titles in
+// order: what the aging reads, stepped bare.
 void BM_yaslandirma_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(adimla(
-            *o.v,
-            "SELECT cari_id, borc, alacak, vade, tarih FROM hareket ORDER BY cari_id, tarih"));
+        benchmark::DoNotOptimize(
+            yil_uret::yas_yalin(*o.v) +
+            adimla(*o.v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id"));
 }
 // The same scan in matching order, which the aging itself needs.
 void BM_yaslandirma_yalin_eslesme(benchmark::State& st) {
@@ -262,6 +294,8 @@ BENCHMARK(BM_ekstre_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_acik_kalemler)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_acik_kalemler_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yaslandirma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ekstre_sayfa)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ekstre_sayfa_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yaslandirma_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yaslandirma_yalin_eslesme)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_defter_taramasi)->Unit(benchmark::kMillisecond);

@@ -24,7 +24,9 @@ QString vergi_no(int n) {
     return ilk + QLatin1Char('0');
 }
 
-const QString& kitap(QTemporaryDir& d) {
+// The workbook, written once into a folder of its own that lives as long as the process.
+const QString& kitap() {
+    static QTemporaryDir d;
     static QString yol;
     if (!yol.isEmpty()) return yol;
     yol = d.filePath(QStringLiteral("cariler.xlsx"));
@@ -43,7 +45,7 @@ const QString& kitap(QTemporaryDir& d) {
 
 void BM_CariAktar(benchmark::State& st) {
     QTemporaryDir d;
-    const QString& k = kitap(d);
+    const QString& k = kitap();
     int n = 0;
     for (auto _ : st) {
         st.PauseTiming();

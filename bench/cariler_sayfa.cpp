@@ -186,7 +186,8 @@ void BM_liste_sayfa(benchmark::State& st) {
     st.counters["satir"] = double(o.s->tablo->model()->rowCount());
 }
 
-// The same reload's core calls: groups, list, cards, the preview's statement and lines.
+// The same reload's core calls: groups, list, cards, the preview's balances and the first
+// page of its statement with the lines.
 void BM_liste_cekirdek(benchmark::State& st) {
     auto& o = ortam();
     veri::Veri& v = *o.v;
@@ -194,8 +195,11 @@ void BM_liste_cekirdek(benchmark::State& st) {
         benchmark::DoNotOptimize(cari::gruplar(v).size());
         const Kayitlar l = cari::liste(v);
         benchmark::DoNotOptimize(rapor::cari_kartlari(v).alacak);
-        cari::Ekstre e = cari::ekstre(v, l.value(0).tam("id"));
-        benchmark::DoNotOptimize(cari::kalem_ekle(v, e.satirlar).size());
+        const qint64 c = l.value(0).tam("id");
+        benchmark::DoNotOptimize(cari::bakiye_pb(v, c).second + cari::bakiye(v, c));
+        cari::EkstreSayfalari s(v, c);
+        Kayitlar sayfa = s.onceki(v, cariler::DefterSayfasi::SAYFA);
+        benchmark::DoNotOptimize(cari::kalem_ekle(v, sayfa).size());
     }
 }
 
@@ -216,9 +220,10 @@ void detay_cekirdegi(veri::Veri& v, qint64 c) {
     benchmark::DoNotOptimize(cari::getir(v, c).size());
     benchmark::DoNotOptimize(cari::bakiye_pb(v, c).second);
     benchmark::DoNotOptimize(cari::bakiye(v, c));
-    benchmark::DoNotOptimize(cari::acik_kalemler(v, c, {}, true).size());
-    cari::Ekstre e = cari::ekstre(v, c);
-    benchmark::DoNotOptimize(cari::kalem_ekle(v, e.satirlar).size());
+    benchmark::DoNotOptimize(cari::acik_ozet(v, c, {}, true).n);
+    cari::EkstreSayfalari s(v, c);
+    Kayitlar sayfa = s.onceki(v, cariler::DefterSayfasi::SAYFA);
+    benchmark::DoNotOptimize(cari::kalem_ekle(v, sayfa).size());
     benchmark::DoNotOptimize(fatura::liste(v, {}, {}, {}, {}, {}, qlonglong(c)).size());
     benchmark::DoNotOptimize(odeme::liste(v, {}, {}, {}, {}, c, {}, true).size());
 }

@@ -160,10 +160,8 @@ const QString FATURA_AY =
 const QString ODEME_AY =
     "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND tarih "
     "BETWEEN ? AND ?";
-const QString DEFTER = "SELECT SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id";
-const QString YAS =
-    "SELECT cari_id, borc, alacak, COALESCE(NULLIF(vade,''), tarih) FROM hareket NOT INDEXED "
-    "ORDER BY cari_id, COALESCE(vade, tarih), tarih, id";
+// Balances as the reports read them: from the kept per-account totals.
+const QString DEFTER = "SELECT SUM(borc)-SUM(alacak) FROM cari_toplam GROUP BY cari_id";
 const QString UNVAN = "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id";
 
 void BM_pano(benchmark::State& st) {
@@ -175,7 +173,7 @@ void BM_pano_yalin(benchmark::State& st) {
     auto& o = ortam();
     veri::Veri& v = *o.v;
     for (auto _ : st) {
-        int64_t n = adimla(v, DEFTER) + adimla(v, YAS) + adimla(v, UNVAN);
+        int64_t n = adimla(v, DEFTER) + yil_uret::yas_yalin(v) + adimla(v, UNVAN);
         for (const char* y : {"satis", "alis"}) n += adimla(v, FATURA_AY, {y, "2024-12-01", REF});
         for (const char* y : {"tahsilat", "odeme"})
             n += adimla(v, ODEME_AY, {y, "2024-12-01", REF});
@@ -208,12 +206,13 @@ void BM_cari_kartlari_yalin(benchmark::State& st) {
     veri::Veri& v = *o.v;
     for (auto _ : st)
         benchmark::DoNotOptimize(
-            adimla(v, DEFTER) + adimla(v, YAS) + adimla(v, UNVAN) +
+            adimla(v, DEFTER) + yil_uret::yas_yalin(v) + adimla(v, UNVAN) +
             adimla(v, ODEME_AY, {"tahsilat", "2024-12-01", REF}) +
             adimla(v, ODEME_AY, {"tahsilat", "2024-11-01", "2024-11-20"}) +
-            adimla(v, "SELECT c.para, SUM(" + cari::DOVIZ_SQL +
-                          ") FROM cari c JOIN hareket h ON h.cari_id=c.id WHERE c.aktif=1 AND "
-                          "c.para<>'TRY' GROUP BY c.id"));
+            adimla(v,
+                   "SELECT c.para, SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END) FROM cari "
+                   "c JOIN cari_toplam h ON h.cari_id=c.id WHERE c.aktif=1 AND c.para<>'TRY' "
+                   "GROUP BY c.id"));
 }
 void BM_kur_farki(benchmark::State& st) {
     auto& o = ortam();
@@ -225,9 +224,10 @@ void BM_kur_farki_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
         benchmark::DoNotOptimize(adimla(
-            *o.v, "SELECT c.id, c.unvan, c.para, SUM(" + cari::DOVIZ_SQL +
-                      "), SUM(h.borc)-SUM(h.alacak) FROM cari c JOIN hareket h ON h.cari_id=c.id "
-                      "WHERE c.para<>'TRY' GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
+            *o.v,
+            "SELECT c.id, c.unvan, c.para, SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END), "
+            "SUM(h.borc)-SUM(h.alacak) FROM cari c JOIN cari_toplam h ON h.cari_id=c.id "
+            "WHERE c.para<>'TRY' GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
 }
 void BM_kdv_ozeti(benchmark::State& st) {
     auto& o = ortam();

@@ -22,6 +22,7 @@
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/raporlar/raporlar.h"
 #include "arayuz/tema/tema.h"
@@ -179,11 +180,25 @@ Ortam& ortam() {
     return *o;
 }
 
+// Until the page's workers have answered and their results are shown.
+void gosterilene_kadar(RaporlarSayfasi* s) {
+    auto bekleyen = [s] {
+        for (auto* i : s->findChildren<ortak::Isci*>())
+            if (i->bekliyor()) return true;
+        return false;
+    };
+    QApplication::processEvents();
+    while (bekleyen()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QApplication::processEvents();
+}
+
 void sayfada(benchmark::State& st, const char* rapor) {
     auto& o = ortam();
     o.sayfa->filtre(QString::fromLatin1(rapor));
+    gosterilene_kadar(o.sayfa);
     for (auto _ : st) {
         o.sayfa->yenile();
+        gosterilene_kadar(o.sayfa);
         benchmark::DoNotOptimize(o.sayfa->ozet->text().size());
     }
 }

@@ -140,4 +140,36 @@ inline int64_t adimla(veri::Veri& v, const QString& sql, const QVariantList& p =
     return n;
 }
 
+// The floor of the aging as it reads now: the kept per-account totals, then for each
+// account owing on the asked side its rows of that side from the latest back (through the
+// side's index), only until they hold what stays open; each row's amount and dates read.
+inline int64_t yas_yalin(veri::Veri& v, bool alacak_yonu = true) {
+    QMutexLocker l(&v.kilit);
+    Ifade t(v,
+            "SELECT cari_id, SUM(borc), SUM(alacak), SUM(eksi_borc), SUM(eksi_alacak) FROM "
+            "cari_toplam GROUP BY cari_id");
+    const char* yan = alacak_yonu ? "borc" : "alacak";
+    Ifade r(v, QStringLiteral("SELECT %1, COALESCE(vade, tarih), tarih FROM hareket INDEXED BY "
+                              "ix_hareket_yas_%1 WHERE cari_id=? AND %1>0 ORDER BY COALESCE(vade, "
+                              "tarih) DESC, tarih DESC, id DESC")
+                   .arg(QLatin1String(yan)));
+    int64_t n = 0, ozet = 0;
+    t.bagla({});
+    while (sqlite3_step(t.st) == SQLITE_ROW) {
+        const int64_t borc = sqlite3_column_int64(t.st, 1), alacak = sqlite3_column_int64(t.st, 2);
+        const int64_t acik = alacak_yonu ? borc - sqlite3_column_int64(t.st, 3) - alacak
+                                         : alacak - sqlite3_column_int64(t.st, 4) - borc;
+        if ((alacak_yonu ? borc <= alacak : alacak <= borc) || acik <= 0) continue;
+        r.bagla({qlonglong(sqlite3_column_int64(t.st, 0))});
+        int64_t kalan = acik;
+        while (kalan > 0 && sqlite3_step(r.st) == SQLITE_ROW) {
+            kalan -= sqlite3_column_int64(r.st, 0);
+            ozet += sqlite3_column_bytes(r.st, 1) + sqlite3_column_bytes(r.st, 2);
+            ++n;
+        }
+    }
+    benchmark::DoNotOptimize(ozet);
+    return n;
+}
+
 }  // namespace yil_uret

@@ -691,6 +691,97 @@ QString not_temizle(const QVariant& notu) {
     return s;
 }
 
+// Finishes statement rows as they are read, in their own room: "notu" (the last column)
+// goes into the description and gives way to the running columns. Forward, `b` and `pbb`
+// are the balances before the next row; backward (rows latest first), after it.
+struct EkstreBicimi {
+    QString pb;
+    bool geri = false;
+    qint64 b = 0, pbb = 0;
+    qint64 borc = 0, alacak = 0, pb_borc = 0, pb_alacak = 0;
+    // The key of the last row read.
+    QString son_tarih;
+    qint64 son_id = 0;
+    int n = 0;
+
+    veri::SatirBicimi bicim() {
+        veri::SatirBicimi x;
+        x.ek = 4;
+        x.adlar = [this](QStringList a) {
+            i_notu = int(a.size()) - 1;
+            a.removeLast();
+            i_id = int(a.indexOf(QStringLiteral("id")));
+            i_tarih = int(a.indexOf(QStringLiteral("tarih")));
+            i_aciklama = int(a.indexOf(QStringLiteral("aciklama")));
+            i_borc = int(a.indexOf(QStringLiteral("borc")));
+            i_alacak = int(a.indexOf(QStringLiteral("alacak")));
+            i_para = int(a.indexOf(QStringLiteral("para")));
+            i_doviz = int(a.indexOf(QStringLiteral("doviz_tutar")));
+            a << QStringLiteral("bakiye") << QStringLiteral("pb") << QStringLiteral("pb_borc")
+              << QStringLiteral("pb_alacak") << QStringLiteral("pb_bakiye");
+            return a;
+        };
+        x.satir = [this](QVariant* d) { satir(d); };
+        return x;
+    }
+
+  private:
+    int i_notu = -1, i_id = -1, i_tarih = -1, i_aciklama = -1, i_borc = -1, i_alacak = -1,
+        i_para = -1, i_doviz = -1;
+
+    void satir(QVariant* d) {
+        auto tam = [d](int i) { return i < 0 ? 0 : d[i].toLongLong(); };
+        const QVariant& notu = d[i_notu];
+        if (!bos(notu) && i_aciklama >= 0) {
+            const QString temiz = not_temizle(notu);
+            if (!temiz.isEmpty()) {
+                const QString kendi = d[i_aciklama].toString();
+                d[i_aciklama] = kendi.isEmpty() ? temiz : kendi + QStringLiteral(" — ") + temiz;
+            }
+        }
+        const qint64 r_borc = tam(i_borc), r_alacak = tam(i_alacak);
+        const BorcAlacak x = pb_tutar(r_borc, r_alacak, i_para < 0 ? QVariant() : d[i_para],
+                                      i_doviz < 0 ? QVariant() : d[i_doviz], pb);
+        if (!geri) {
+            b += r_borc - r_alacak;
+            pbb += x.borc - x.alacak;
+        }
+        borc += r_borc;
+        alacak += r_alacak;
+        pb_borc += x.borc;
+        pb_alacak += x.alacak;
+        d[i_notu] = qlonglong(b);
+        d[i_notu + 1] = pb;
+        d[i_notu + 2] = qlonglong(x.borc);
+        d[i_notu + 3] = qlonglong(x.alacak);
+        d[i_notu + 4] = qlonglong(pbb);
+        if (geri) {
+            b -= r_borc - r_alacak;
+            pbb -= x.borc - x.alacak;
+        }
+        son_id = tam(i_id);
+        if (i_tarih >= 0) son_tarih = d[i_tarih].toString();
+        ++n;
+    }
+};
+
+const QString EKSTRE_SQL = QStringLiteral(
+    "SELECT h.*, COALESCE(f.aciklama, o.aciklama) AS notu FROM hareket h "
+    "LEFT JOIN fatura f ON f.id=h.fatura_id LEFT JOIN odeme o ON o.id=h.odeme_id WHERE "
+    "h.cari_id=?");
+
+// The lira and own-currency sums of the account's rows dated after `gun`.
+std::pair<qint64, qint64> sonraki_toplam(Veri& v, qint64 cid, const QString& pb, const QString& gun) {
+    const auto r = v.q1(QStringLiteral("SELECT COALESCE(SUM(h.borc),0)-COALESCE(SUM(h.alacak),0), "
+                                       "COALESCE(SUM(CASE WHEN h.para=? THEN (CASE WHEN "
+                                       "h.alacak>0 THEN -COALESCE(h.doviz_tutar,0) ELSE "
+                                       "COALESCE(h.doviz_tutar,0) END) ELSE 0 END),0) FROM "
+                                       "hareket h WHERE h.cari_id=? AND h.tarih>?"),
+                        {pb, cid, gun});
+    if (!r) return {0, 0};
+    return {sayi(r->at(0)), sayi(r->at(1))};
+}
+
 }  // namespace
 
 Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
@@ -701,10 +792,7 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
         e.devir = bakiye(v, cid, onceki);
         e.pb_devir = e.pb == TRY ? e.devir : doviz_bakiye(v, cid, onceki);
     }
-    QString sql = QStringLiteral(
-        "SELECT h.*, COALESCE(f.aciklama, o.aciklama) AS notu FROM hareket h "
-        "LEFT JOIN fatura f ON f.id=h.fatura_id LEFT JOIN odeme o ON o.id=h.odeme_id WHERE "
-        "h.cari_id=?");
+    QString sql = EKSTRE_SQL;
     QVariantList p{cid};
     if (!bas.isEmpty()) {
         sql += QStringLiteral(" AND h.tarih>=?");
@@ -716,53 +804,72 @@ Ekstre ekstre(Veri& v, qint64 cid, const QString& bas, const QString& bit) {
     }
     sql += QStringLiteral(" ORDER BY h.tarih, h.id");
 
-    qint64 b = e.devir, pbb = e.pb_devir;
-    // Rows are finished as they are read, in their own room: "notu" (the last
-    // column) gives way to the running columns.
-    int i_notu = -1, i_aciklama = -1, i_borc = -1, i_alacak = -1, i_para = -1, i_doviz = -1;
-    veri::SatirBicimi bicim;
-    bicim.ek = 4;
-    bicim.adlar = [&](QStringList a) {
-        i_notu = int(a.size()) - 1;
-        a.removeLast();
-        i_aciklama = int(a.indexOf(QStringLiteral("aciklama")));
-        i_borc = int(a.indexOf(QStringLiteral("borc")));
-        i_alacak = int(a.indexOf(QStringLiteral("alacak")));
-        i_para = int(a.indexOf(QStringLiteral("para")));
-        i_doviz = int(a.indexOf(QStringLiteral("doviz_tutar")));
-        a << QStringLiteral("bakiye") << QStringLiteral("pb") << QStringLiteral("pb_borc")
-          << QStringLiteral("pb_alacak") << QStringLiteral("pb_bakiye");
-        return a;
-    };
-    bicim.satir = [&](QVariant* d) {
-        auto tam = [d](int i) { return i < 0 ? 0 : d[i].toLongLong(); };
-        const QVariant& notu = d[i_notu];
-        if (!bos(notu) && i_aciklama >= 0) {
-            const QString temiz = not_temizle(notu);
-            if (!temiz.isEmpty()) {
-                const QString kendi = d[i_aciklama].toString();
-                d[i_aciklama] = kendi.isEmpty() ? temiz : kendi + QStringLiteral(" — ") + temiz;
-            }
-        }
-        const qint64 borc = tam(i_borc), alacak = tam(i_alacak);
-        b += borc - alacak;
-        e.borc += borc;
-        e.alacak += alacak;
-        const BorcAlacak x = pb_tutar(borc, alacak, i_para < 0 ? QVariant() : d[i_para],
-                                      i_doviz < 0 ? QVariant() : d[i_doviz], e.pb);
-        pbb += x.borc - x.alacak;
-        e.pb_borc += x.borc;
-        e.pb_alacak += x.alacak;
-        d[i_notu] = qlonglong(b);
-        d[i_notu + 1] = e.pb;
-        d[i_notu + 2] = qlonglong(x.borc);
-        d[i_notu + 3] = qlonglong(x.alacak);
-        d[i_notu + 4] = qlonglong(pbb);
-    };
-    e.satirlar = v.q(sql, p, bicim);
-    e.bakiye = b;
-    e.pb_bakiye = pbb;
+    EkstreBicimi x;
+    x.pb = e.pb;
+    x.b = e.devir;
+    x.pbb = e.pb_devir;
+    e.satirlar = v.q(sql, p, x.bicim());
+    e.borc = x.borc;
+    e.alacak = x.alacak;
+    e.pb_borc = x.pb_borc;
+    e.pb_alacak = x.pb_alacak;
+    e.bakiye = x.b;
+    e.pb_bakiye = x.pbb;
     return e;
+}
+
+EkstreSayfalari::EkstreSayfalari(Veri& v, qint64 cid, const QString& bas, const QString& bit)
+    : cid_(cid), bas_(bas), bit_(bit) {
+    pb_ = para(v, cid);
+    // The balances after the last row: the kept totals, less the rows after the period.
+    bakiye_ = cari::bakiye(v, cid);
+    pb_bakiye_ = pb_ == TRY ? bakiye_ : cari::doviz_bakiye(v, cid);
+    // A period that ends before it starts holds no row: its end is its carried balance.
+    QString son = bit;
+    if (!bas.isEmpty() && !bit.isEmpty() && bit < bas)
+        son = iso_metin(iso_tarih(bas).addDays(-1));
+    if (!son.isEmpty()) {
+        const auto [tl, d] = sonraki_toplam(v, cid, pb_, son);
+        bakiye_ -= tl;
+        pb_bakiye_ -= pb_ == TRY ? tl : d;
+    }
+}
+
+Kayitlar EkstreSayfalari::onceki(Veri& v, int n) {
+    if (bitti_ || n <= 0) return {};
+    QString sql = EKSTRE_SQL;
+    QVariantList p{cid_};
+    if (!bas_.isEmpty()) {
+        sql += QStringLiteral(" AND h.tarih>=?");
+        p << bas_;
+    }
+    if (!bit_.isEmpty()) {
+        sql += QStringLiteral(" AND h.tarih<=?");
+        p << bit_;
+    }
+    if (okunan_ > 0) {
+        sql += QStringLiteral(" AND (h.tarih, h.id)<(?, ?)");
+        p << son_tarih_ << qlonglong(son_id_);
+    }
+    sql += QStringLiteral(" ORDER BY h.tarih DESC, h.id DESC LIMIT ?");
+    p << n;
+
+    EkstreBicimi x;
+    x.pb = pb_;
+    x.geri = true;
+    x.b = bakiye_;
+    x.pbb = pb_bakiye_;
+    Kayitlar satirlar = v.q(sql, p, x.bicim());
+    std::reverse(satirlar.begin(), satirlar.end());
+    if (x.n > 0) {
+        son_tarih_ = x.son_tarih;
+        son_id_ = x.son_id;
+    }
+    okunan_ += x.n;
+    bakiye_ = x.b;
+    pb_bakiye_ = x.pbb;
+    if (x.n < n) bitti_ = true;
+    return satirlar;
 }
 
 Kayitlar& kalem_ekle(Veri& v, Kayitlar& satirlar) {
@@ -807,23 +914,15 @@ Kayitlar& kalem_ekle(Veri& v, Kayitlar& satirlar) {
 
 // ---- Open items and aging -------------------------------------------------------
 
-Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
-    const QDate ref = referans(bugun_);
-    const QString p = pb ? para(v, cid) : TRY;
-    const bool tl = p == TRY;
-    Kayitlar sonuc;
-    // Every open item shares one list of names.
-    static const auto adlar = std::make_shared<QStringList>(
-        QStringList{QStringLiteral("id"), QStringLiteral("tarih"), QStringLiteral("vade"),
-                    QStringLiteral("belge_no"), QStringLiteral("aciklama"), QStringLiteral("tutar"),
-                    QStringLiteral("kalan"), QStringLiteral("gecikme"), QStringLiteral("fatura_id"),
-                    QStringLiteral("para")});
-    QMutexLocker l(&v.kilit);
+namespace {
+
+// How much of the account's larger side stays open (in lira, or in its own currency
+// `p`) and which side that is, from the kept totals. The caller holds `v.kilit`.
+qint64 acik_toplam(Veri& v, qint64 cid, const QString& p, bool& alacagimiz) {
     toplamlar_hazir(v);
-    // The account's totals tell the side and how much of it stays open; the rows are
-    // then read in any order and only the latest of that side are kept.
+    const bool tl = p == TRY;
     qint64 acik = 0;
-    bool alacagimiz = false;
+    alacagimiz = false;
     if (tl) {
         Toplam t;
         if (const auto r = v.q1(QStringLiteral(
@@ -840,10 +939,29 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
         alacagimiz = d > 0;
         acik = d < 0 ? -d : d;
     }
+    return acik;
+}
+
+}  // namespace
+
+Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
+    const QDate ref = referans(bugun_);
+    const QString p = pb ? para(v, cid) : TRY;
+    const bool tl = p == TRY;
+    Kayitlar sonuc;
+    // Every open item shares one list of names.
+    static const auto adlar = std::make_shared<QStringList>(
+        QStringList{QStringLiteral("id"), QStringLiteral("tarih"), QStringLiteral("vade"),
+                    QStringLiteral("belge_no"), QStringLiteral("aciklama"), QStringLiteral("tutar"),
+                    QStringLiteral("kalan"), QStringLiteral("gecikme"), QStringLiteral("fatura_id"),
+                    QStringLiteral("para")});
+    QMutexLocker l(&v.kilit);
+    bool alacagimiz = false;
+    const qint64 acik = acik_toplam(v, cid, p, alacagimiz);
     if (acik == 0) return sonuc;
+    // The rows are then read in any order and only the latest of that side are kept.
     Kuyruk k(acik);
-    {
-        // In lira the side's rows come through its index from the latest back, and
+    {        // In lira the side's rows come through its index from the latest back, and
         // only until what they hold reaches the open total: every earlier row is covered.
         constexpr const char* SUTUNLAR =
             "SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
@@ -878,6 +996,45 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
                                                r[5], p}));
     });
     return sonuc;
+}
+
+AcikOzet acik_ozet(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
+    const QDate ref = referans(bugun_);
+    const QString p = pb ? para(v, cid) : TRY;
+    AcikOzet o;
+    if (p != TRY) {
+        // An own-currency row's side is told by columns no index holds.
+        for (const Kayit& k : acik_kalemler(v, cid, bugun_, pb)) {
+            ++o.n;
+            if (k.tam(QStringLiteral("gecikme")) > 0) o.geciken += k.tam(QStringLiteral("kalan"));
+        }
+        return o;
+    }
+    QMutexLocker l(&v.kilit);
+    bool alacagimiz = false;
+    const qint64 acik = acik_toplam(v, cid, p, alacagimiz);
+    if (acik == 0) return o;
+    // As acik_kalemler in lira, from the side's index alone.
+    Kuyruk k(acik);
+    const std::string sql = std::string("SELECT id, ") + (alacagimiz ? "borc" : "alacak") +
+                            ", COALESCE(vade, tarih), tarih FROM hareket " +
+                            yan_sondan(alacagimiz);
+    Adimlar a(v, sql.c_str());
+    a.bagla(1, cid);
+    while (a.adim()) {
+        const qint64 t = a.tam(1);
+        if (t <= 0) continue;
+        k.ekle(Aday(a.metin(2), a.metin(3), a.tam(0), t));
+        if (k.dolu()) break;
+    }
+    k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
+        ++o.n;
+        // An empty due date counts as the row's date, as in acik_kalemler.
+        std::string vade = d.sira_metni();
+        if (vade.empty()) vade = d.tarih_metni();
+        if (gecikme(QString::fromStdString(vade), ref) > 0) o.geciken += kalan;
+    });
+    return o;
 }
 
 int dilim(qint64 gecikme) {

@@ -153,6 +153,32 @@ struct Ekstre {
 };
 // The account's rows dated from `bas` to `bit` (both inclusive, each optional).
 Ekstre ekstre(veri::Veri& v, qint64 cid, const QString& bas = {}, const QString& bit = {});
+// The same statement read a page at a time from its latest rows back, for a view that
+// opens at them: each page holds `ekstre`'s rows with their keys and balances, the
+// balances worked back from the kept totals. Holds no rows, only where it stopped; a
+// change to the account's rows after it was made calls for a new one.
+class EkstreSayfalari {
+  public:
+    EkstreSayfalari(veri::Veri& v, qint64 cid, const QString& bas = {}, const QString& bit = {});
+    // At most `n` rows just before those given so far, in statement order; none once
+    // every row was given.
+    Kayitlar onceki(veri::Veri& v, int n);
+    bool bitti() const { return bitti_; }
+    const QString& pb() const { return pb_; }
+    // Balances before the earliest row given so far: `devir` and `pb_devir` once bitti().
+    qint64 bakiye() const { return bakiye_; }
+    qint64 pb_bakiye() const { return pb_bakiye_; }
+    qint64 okunan() const { return okunan_; }
+
+  private:
+    qint64 cid_;
+    QString bas_, bit_, pb_;
+    qint64 bakiye_ = 0, pb_bakiye_ = 0;
+    QString son_tarih_;
+    qint64 son_id_ = 0;
+    qint64 okunan_ = 0;
+    bool bitti_ = false;
+};
 // Gives each row with a `fatura_id` the keys `kalemler` (Kayitlar: the invoice's
 // lines) and `fatura` (Kayit: id, para, kur, kdv, iskonto, matrah, odenecek; no
 // value when the invoice is missing). Returns `satirlar`.
@@ -164,6 +190,13 @@ Kayitlar& kalem_ekle(veri::Veri& v, Kayitlar& satirlar);
 // fatura_id, para) in matching order, in lira or, with `pb`, in the account's
 // own currency.
 Kayitlar acik_kalemler(veri::Veri& v, qint64 cid, const QString& bugun_ = {}, bool pb = false);
+struct AcikOzet {
+    int n = 0;            // open items
+    qint64 geciken = 0;   // what stays open of the overdue ones
+};
+// The count of `acik_kalemler` and the sum of `kalan` over those with `gecikme` > 0,
+// without reading the items.
+AcikOzet acik_ozet(veri::Veri& v, qint64 cid, const QString& bugun_ = {}, bool pb = false);
 // Bucket index of a number of days overdue.
 int dilim(qint64 gecikme);
 

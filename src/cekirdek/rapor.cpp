@@ -228,11 +228,18 @@ Kayitlar kur_farki(Veri& v, const QMap<QString, QVariant>& kurlar) {
         QStringList{QStringLiteral("cari_id"), QStringLiteral("unvan"), QStringLiteral("para"),
                     QStringLiteral("doviz_bakiye"), QStringLiteral("tl_defter"),
                     QStringLiteral("kur"), QStringLiteral("tl_deger"), QStringLiteral("fark")});
-    const Kayitlar hesaplar =
-        v.q(QStringLiteral("SELECT c.id, c.unvan, c.para, COALESCE(SUM(") + cari::DOVIZ_SQL +
+    // The kept per-account totals by ledger currency, not the ledger's rows.
+    Kayitlar hesaplar;
+    {
+        QMutexLocker l(&v.kilit);
+        cari::toplamlar_hazir(v);
+        hesaplar = v.q(
+            QStringLiteral("SELECT c.id, c.unvan, c.para, COALESCE(SUM(") +
+            cari::TOPLAM_DOVIZ_SQL +
             QStringLiteral("),0), COALESCE(SUM(h.borc),0)-COALESCE(SUM(h.alacak),0) "
-                           "FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id WHERE ") +
+                           "FROM cari c LEFT JOIN cari_toplam h ON h.cari_id=c.id WHERE ") +
             DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
+    }
     Kayitlar sonuc;
     for (const Kayit& r : hesaplar) {
         const qint64 doviz = sayi(r.at(3));

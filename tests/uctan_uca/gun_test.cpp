@@ -800,11 +800,13 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
         EXPECT_EQ(defter(), (QStringList{QStringLiteral("fatura|134000|0"),
                                          QStringLiteral("tahsilat|0|100000")}));
         EXPECT_EQ(d->bakiye->text(), QStringLiteral("340,00 ₺ B"));
+        d->sek->setCurrentWidget(d->acik);
         const Kayitlar acik = d->acik->satirlar();
         ASSERT_EQ(acik.size(), 1);
         EXPECT_EQ(acik[0].tam("fatura_id"), satis);
         EXPECT_EQ(hucre(d->acik, acik[0].tam("id"), QStringLiteral("Kalan")),
                   QStringLiteral("340,00 ₺"));
+        d->sek->setCurrentIndex(0);
         goruntu(QStringLiteral("6_cari_detay_musteri"));
     }
     cs->listeye_don();

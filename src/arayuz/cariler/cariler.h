@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,9 @@ class Veri;
 namespace rapor {
 struct CariKartlari;
 }
+namespace cari {
+class EkstreSayfalari;
+}
 
 class CariDetay;
 
@@ -57,6 +61,41 @@ QString _kalem_metni(const Kayit& k, const QString& para);
 // as grey rows under it) and shows or hides the lira and due-date columns.
 void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb,
                     veri::Veri* v = nullptr, bool kalemler = false);
+
+// Statement rows with, under each invoice's row, its lines as grey rows.
+Kayitlar _kalemli(veri::Veri& v, Kayitlar satirlar);
+
+// Shows an account's statement in a ledger table from its latest rows, reading the older
+// ones a page at a time as the table is scrolled up to them (with a period, the carried
+// balance row comes first once every row is in). Holds only what the table shows.
+class DefterSayfasi : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int SAYFA = 200;
+
+    DefterSayfasi(ortak::Tablo* tablo, std::function<veri::Veri&()> veri);
+    ~DefterSayfasi() override;
+
+    // Shows the latest rows of the account's statement from `bas` to `bit` (each optional).
+    void ac(qint64 cid, const QString& bas = {}, const QString& bit = {}, bool kalemler = false);
+    // Empties the table and forgets the statement.
+    void kapat();
+    // Reads every row not shown yet (for an export of the whole statement).
+    void tumu();
+    bool bitti() const;
+    // Reads the page before the rows shown; false when there is none.
+    bool daha();
+
+  private:
+    bool _daha(int n);
+    void _sinirda();
+
+    ortak::Tablo* tablo_;
+    std::function<veri::Veri&()> veri_;
+    std::unique_ptr<cari::EkstreSayfalari> s_;
+    QString bas_;
+    bool kalemler_ = false;
+};
 
 // File names under "Çıktılar": the title is cut to make room, never the date or " ozet".
 QString _ekstre_adi(const QString& unvan, const QString& gun, bool detayli);
@@ -151,6 +190,7 @@ class CarilerSayfasi : public Sayfa,
     QCheckBox* alt_kalem = nullptr;
     QList<QPushButton*> alt_dugmeler;
     ortak::Tablo* alt_hareket = nullptr;
+    cariler::DefterSayfasi* alt_defter = nullptr;
     QSplitter* bolme = nullptr;
     CariDetay* detay = nullptr;
 
@@ -191,6 +231,10 @@ class CariDetay : public QWidget {
 
     void goster(qint64 cid);
     void yenile();
+    // Lets go of the rows of the account last shown.
+    void bosalt();
+    // Fills the open items' tab.
+    void _acik_yukle();
     void _ekstre(bool detayli);
     ortak::MenuOgeleri _hareket_menu(const Kayit& r);
     void _hareket_ac(const Kayit& r);
@@ -216,7 +260,9 @@ class CariDetay : public QWidget {
     ortak::TarihGiris* bit = nullptr;
     QTabWidget* sek = nullptr;
     ortak::Tablo* hareket = nullptr;
+    cariler::DefterSayfasi* defter = nullptr;
     ortak::Tablo* acik = nullptr;
+    bool acik_okundu = false;
     ortak::Tablo* faturalar = nullptr;
     ortak::Tablo* odemeler = nullptr;
     QLabel* kart = nullptr;

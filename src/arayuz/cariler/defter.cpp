@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QVarLengthArray>
+#include <limits>
 
 #include "arayuz/cariler/cariler.h"
 #include "cekirdek/belgeler.h"
@@ -253,45 +256,139 @@ const auto KALEM_ADLARI = std::make_shared<QStringList>(
 
 }  // namespace
 
+Kayitlar _kalemli(veri::Veri& v, Kayitlar satirlar) {
+    C::kalem_ekle(v, satirlar);
+    Kayitlar yeni;
+    yeni.reserve(satirlar.size());
+    for (Kayit& r : satirlar) {
+        const QVariant kl = r.deger(QStringLiteral("kalemler"));
+        if (!kl.isValid()) {
+            yeni << std::move(r);
+            continue;
+        }
+        const Kayit f = r.deger(QStringLiteral("fatura")).value<Kayit>();
+        QString fpb = f.metin(QStringLiteral("para"));
+        if (fpb.isEmpty()) fpb = QStringLiteral("TRY");
+        const QVariant fid = r.deger(QStringLiteral("fatura_id"));
+        yeni << std::move(r);
+        for (const Kayit& k : kl.value<Kayitlar>())
+            yeni << Kayit(KALEM_ADLARI,
+                          QList<QVariant>{true, true, QVariant(), QString(), QVariant(),
+                                          _kalem_metni(k, fpb), QVariant(), fid});
+    }
+    return yeni;
+}
+
+namespace {
+
+// Whether a row's due date differs from its date (the due-date column is then shown).
+bool _vadeli(const Kayitlar& satirlar) {
+    for (const Kayit& r : satirlar) {
+        const QVariant d = r.deger(QStringLiteral("vade"));
+        if (!_bos(d) && d.toString() != r.deger(QStringLiteral("tarih")).toString()) return true;
+    }
+    return false;
+}
+
+// The row "Devreden bakiye" at the head of a period's statement.
+Kayit _devir_satiri(const QString& bas, qint64 devir, const QString& pb, qint64 pb_devir) {
+    Kayit d;
+    d.ayarla(QStringLiteral("id"), QVariant());
+    d.ayarla(QStringLiteral("tarih"), bas);
+    d.ayarla(QStringLiteral("belge_no"), QString());
+    d.ayarla(QStringLiteral("aciklama"), QStringLiteral("Devreden bakiye"));
+    d.ayarla(QStringLiteral("vade"), bas);
+    d.ayarla(QStringLiteral("borc"), qlonglong(0));
+    d.ayarla(QStringLiteral("alacak"), qlonglong(0));
+    d.ayarla(QStringLiteral("bakiye"), qlonglong(devir));
+    d.ayarla(QStringLiteral("tur"), QStringLiteral("devir"));
+    d.ayarla(QStringLiteral("pb"), pb);
+    d.ayarla(QStringLiteral("pb_borc"), qlonglong(0));
+    d.ayarla(QStringLiteral("pb_alacak"), qlonglong(0));
+    d.ayarla(QStringLiteral("pb_bakiye"), qlonglong(pb_devir));
+    return d;
+}
+
+}  // namespace
+
 void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb, veri::Veri* v,
                     bool kalemler) {
-    if (kalemler && v) {
-        C::kalem_ekle(*v, satirlar);
-        Kayitlar yeni;
-        yeni.reserve(satirlar.size());
-        for (Kayit& r : satirlar) {
-            const QVariant kl = r.deger(QStringLiteral("kalemler"));
-            if (!kl.isValid()) {
-                yeni << std::move(r);
-                continue;
-            }
-            const Kayit f = r.deger(QStringLiteral("fatura")).value<Kayit>();
-            QString fpb = f.metin(QStringLiteral("para"));
-            if (fpb.isEmpty()) fpb = QStringLiteral("TRY");
-            const QVariant fid = r.deger(QStringLiteral("fatura_id"));
-            yeni << std::move(r);
-            for (const Kayit& k : kl.value<Kayitlar>())
-                yeni << Kayit(KALEM_ADLARI,
-                              QList<QVariant>{true, true, QVariant(), QString(), QVariant(),
-                                              _kalem_metni(k, fpb), QVariant(), fid});
-        }
-        satirlar = std::move(yeni);
-    }
+    if (kalemler && v) satirlar = _kalemli(*v, std::move(satirlar));
     tablo->yukle(satirlar, false);
     for (int k : TL_KOLONLARI) tablo->setColumnHidden(k, pb == u"TRY");
-    bool vade = false;
-    for (const Kayit& r : std::as_const(satirlar)) {
-        const QVariant d = r.deger(QStringLiteral("vade"));
-        if (!_bos(d) && d.toString() != r.deger(QStringLiteral("tarih")).toString()) {
-            vade = true;
-            break;
-        }
-    }
-    tablo->setColumnHidden(VADE_KOLONU, !vade);
+    tablo->setColumnHidden(VADE_KOLONU, !_vadeli(satirlar));
 
     // The fixed columns shrink to their content, so the description keeps the room they
     // would leave empty.
     ortak::sabit_kolonlari_daralt(tablo);
+}
+
+// ---- Paged ledger -------------------------------------------------------------------------
+
+DefterSayfasi::DefterSayfasi(ortak::Tablo* tablo, std::function<veri::Veri&()> veri)
+    : QObject(tablo), tablo_(tablo), veri_(std::move(veri)) {
+    connect(tablo_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { _sinirda(); });
+}
+
+DefterSayfasi::~DefterSayfasi() = default;
+
+void DefterSayfasi::ac(qint64 cid, const QString& bas, const QString& bit, bool kalemler) {
+    veri::Veri& v = veri_();
+    s_ = std::make_unique<C::EkstreSayfalari>(v, cid, bas, bit);
+    bas_ = bas;
+    kalemler_ = kalemler;
+    Kayitlar satirlar = s_->onceki(v, SAYFA);
+    if (s_->bitti() && !bas.isEmpty())
+        satirlar.prepend(_devir_satiri(bas, s_->bakiye(), s_->pb(), s_->pb_bakiye()));
+    {
+        // Scrolling while the rows change asks for nothing.
+        const QSignalBlocker b(tablo_->verticalScrollBar());
+        _hareket_yukle(tablo_, std::move(satirlar), s_->pb(), &v, kalemler);
+        tablo_->sona_kaydir();
+    }
+}
+
+void DefterSayfasi::kapat() {
+    s_.reset();
+    const QSignalBlocker b(tablo_->verticalScrollBar());
+    tablo_->yukle({}, false);
+}
+
+bool DefterSayfasi::bitti() const { return !s_ || s_->bitti(); }
+
+bool DefterSayfasi::daha() { return _daha(SAYFA); }
+
+bool DefterSayfasi::_daha(int n) {
+    if (bitti()) return false;
+    veri::Veri& v = veri_();
+    Kayitlar satirlar = s_->onceki(v, n);
+    if (s_->bitti() && !bas_.isEmpty())
+        satirlar.prepend(_devir_satiri(bas_, s_->bakiye(), s_->pb(), s_->pb_bakiye()));
+    if (satirlar.isEmpty()) return false;
+    if (kalemler_) satirlar = _kalemli(v, std::move(satirlar));
+    const bool vade = _vadeli(satirlar);
+    {
+        const QSignalBlocker b(tablo_->verticalScrollBar());
+        tablo_->basa_ekle(satirlar);
+    }
+    if (vade && tablo_->isColumnHidden(VADE_KOLONU)) {
+        tablo_->setColumnHidden(VADE_KOLONU, false);
+        ortak::sabit_kolonlari_daralt(tablo_);
+    }
+    return true;
+}
+
+void DefterSayfasi::tumu() { _daha(std::numeric_limits<int>::max()); }
+
+void DefterSayfasi::_sinirda() {
+    // Within a page's screenful of the first row shown, the page before it is read.
+    if (bitti() || !tablo_->isVisible()) return;
+    const int ilk = tablo_->rowAt(0);
+    const int ekran = std::max(1, tablo_->viewport()->height() /
+                                      std::max(1, tablo_->verticalHeader()->defaultSectionSize()));
+    if (ilk >= 0 && ilk > ekran) return;
+    ortak::dene(tablo_, [&] { daha(); });
 }
 
 // ---- PDF documents ------------------------------------------------------------------------

@@ -136,6 +136,7 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
                                        QStringLiteral("pdf")},
                                       {QStringLiteral("Hareketleri Excel'e aktar"),
                                        [this] {
+                                           defter->tumu();
                                            ortak::excel_aktar(
                                                this, *hareket,
                                                QStringLiteral("Ekstre ") + unvan->text(), ana->v());
@@ -182,6 +183,7 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
     hareket = new ortak::Tablo(_hareket_kolonlari(), nullptr,
                                [this](const Kayit& r) { return _hareket_menu(r); });
     hareket->setSortingEnabled(false);
+    defter = new DefterSayfasi(hareket, [this]() -> veri::Veri& { return ana->v(); });
     connect(hareket, &ortak::Tablo::cift_tik, this,
             _korumali(this, [this](const std::optional<Kayit>& r) {
                 if (r) _hareket_ac(*r);
@@ -327,6 +329,15 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
     sek->addTab(odemeler, QStringLiteral("Tahsilat / ödemeler"));
     sek->addTab(kart, QStringLiteral("Kart bilgileri"));
     lay->addWidget(sek, 1);
+    connect(sek, &QTabWidget::currentChanged, this, ortak::korumali(this, [this] {
+                if (sek->currentWidget() == acik && !acik_okundu) _acik_yukle();
+            }));
+}
+
+void CariDetay::_acik_yukle() {
+    if (!cid) return;
+    acik->yukle(C::acik_kalemler(ana->v(), *cid, {}, true), false);
+    acik_okundu = true;
 }
 
 void CariDetay::goster(qint64 cid_) {
@@ -388,10 +399,9 @@ void CariDetay::yenile() {
                                           : b < 0 ? T::KIRMIZI
                                                   : T::YAZI) +
                       u';');
-    const Kayitlar acik_l = C::acik_kalemler(v, *cid, {}, true);
-    qint64 geciken = 0;
-    for (const Kayit& k : acik_l)
-        if (k.tam(QStringLiteral("gecikme")) > 0) geciken += k.tam(QStringLiteral("kalan"));
+    // The open items are read when their tab is shown.
+    const C::AcikOzet acik_o = C::acik_ozet(v, *cid, {}, true);
+    const qint64 geciken = acik_o.geciken;
     QString alt = b > 0   ? QStringLiteral("cari bize borçlu")
                   : b < 0 ? QStringLiteral("biz cariye borçluyuz")
                           : QStringLiteral("hesap kapalı");
@@ -415,29 +425,10 @@ void CariDetay::yenile() {
     // Ledger.
     const QString db = donem->isChecked() ? bas->iso() : QString();
     const QString dt = donem->isChecked() ? bit->iso() : QString();
-    C::Ekstre e = C::ekstre(v, *cid, db, dt);
-    Kayitlar satirlar = std::move(e.satirlar);
-    if (!db.isEmpty()) {
-        Kayit d;
-        d.ayarla(QStringLiteral("id"), QVariant());
-        d.ayarla(QStringLiteral("tarih"), db);
-        d.ayarla(QStringLiteral("belge_no"), QString());
-        d.ayarla(QStringLiteral("aciklama"), QStringLiteral("Devreden bakiye"));
-        d.ayarla(QStringLiteral("vade"), db);
-        d.ayarla(QStringLiteral("borc"), qlonglong(0));
-        d.ayarla(QStringLiteral("alacak"), qlonglong(0));
-        d.ayarla(QStringLiteral("bakiye"), qlonglong(e.devir));
-        d.ayarla(QStringLiteral("tur"), QStringLiteral("devir"));
-        d.ayarla(QStringLiteral("pb"), e.pb);
-        d.ayarla(QStringLiteral("pb_borc"), qlonglong(0));
-        d.ayarla(QStringLiteral("pb_alacak"), qlonglong(0));
-        d.ayarla(QStringLiteral("pb_bakiye"), qlonglong(e.pb_devir));
-        satirlar.prepend(d);
-    }
-    _hareket_yukle(hareket, std::move(satirlar), e.pb, &v, kalem->isChecked());
-    hareket->sona_kaydir();
+    defter->ac(*cid, db, dt, kalem->isChecked());
 
-    acik->yukle(acik_l, false);
+    acik_okundu = false;
+    if (sek->currentWidget() == acik) _acik_yukle();
     const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);
     const QVariant ft = dt.isEmpty() ? QVariant() : QVariant(dt);
     faturalar->yukle(F::liste(v, {}, {}, fb, ft, {}, qlonglong(*cid)), false);
@@ -445,9 +436,9 @@ void CariDetay::yenile() {
     for (Kayit& r : od) r[QStringLiteral("_soluk")] = r.metin(QStringLiteral("durum")) == u"iptal";
     odemeler->yukle(od, false);
 
-    const QString acik_baslik = acik_l.isEmpty()
+    const QString acik_baslik = acik_o.n == 0
                                     ? QStringLiteral("Açık kalemler")
-                                    : QStringLiteral("Açık kalemler (%1)").arg(acik_l.size());
+                                    : QStringLiteral("Açık kalemler (%1)").arg(acik_o.n);
     if (sek->tabText(1) != acik_baslik) sek->setTabText(1, acik_baslik);
 
     // Card.
@@ -487,6 +478,12 @@ void CariDetay::yenile() {
                 (_bos(deger) ? QStringLiteral("—") : deger.toHtmlEscaped()) +
                 QStringLiteral("</td></tr>");
     kart->setText(html + QStringLiteral("</table>"));
+}
+
+void CariDetay::bosalt() {
+    defter->kapat();
+    acik_okundu = false;
+    for (ortak::Tablo* t : {acik, faturalar, odemeler}) t->yukle({}, false);
 }
 
 // ---- Actions -----------------------------------------------------------------------------------

@@ -328,6 +328,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     al->addLayout(ab);
     alt_hareket = new ortak::Tablo(_hareket_kolonlari());
     alt_hareket->setSortingEnabled(false);
+    alt_defter = new DefterSayfasi(alt_hareket, [this]() -> veri::Veri& { return ana->v(); });
     connect(alt_hareket, &ortak::Tablo::cift_tik, this,
             _korumali(this, [this](const std::optional<Kayit>& r) {
                 if (r) _hareket_ac(*r);
@@ -484,6 +485,7 @@ void CarilerSayfasi::kurlar_degisti() {
 
 void CarilerSayfasi::listeye_don() {
     yigin->setCurrentIndex(0);
+    detay->bosalt();
     yenile();
 }
 
@@ -640,19 +642,19 @@ void CarilerSayfasi::_alt_yenile() {
     if (!r) {
         alt_unvan->setText(QStringLiteral("Cari seçin"));
         alt_bakiye->setText(QString());
-        alt_hareket->yukle({}, false);
+        alt_defter->kapat();
         return;
     }
     veri::Veri& v = ana->v();
-    const C::Ekstre e = C::ekstre(v, r->tam(QStringLiteral("id")));
+    const qint64 cid = r->tam(QStringLiteral("id"));
+    const auto [pb, b] = C::bakiye_pb(v, cid);
     const QString ad = r->metin(QStringLiteral("unvan"));
     alt_unvan->setText(ad);
     alt_unvan->setToolTip(ortak::duz_ipucu(ad));
-    const qint64 b = e.pb_bakiye;
-    alt_bakiye->setText(QStringLiteral("Bakiye ") + _bakiye_metin(qlonglong(b), e.pb));
-    alt_bakiye->setToolTip(e.pb != u"TRY"
+    alt_bakiye->setText(QStringLiteral("Bakiye ") + _bakiye_metin(qlonglong(b), pb));
+    alt_bakiye->setToolTip(pb != u"TRY"
                                ? ortak::duz_ipucu(QStringLiteral("TL defter bakiyesi: ") +
-                                                  _bakiye_metin(qlonglong(e.bakiye)))
+                                                  _bakiye_metin(qlonglong(C::bakiye(v, cid))))
                                : QString());
     const QString renk = QString::fromLatin1(b > 0 ? T::YESIL : b < 0 ? T::KIRMIZI : T::SOLUK);
     const QString zemin = b > 0   ? QString::fromLatin1(T::YESIL_ACIK)
@@ -662,8 +664,7 @@ void CarilerSayfasi::_alt_yenile() {
         QStringLiteral("font-weight:700;font-size:9.5pt;color:") + renk +
         QStringLiteral(";background:") + zemin +
         QStringLiteral(";border-radius:10px;padding:3px 10px;margin-left:8px;"));
-    _hareket_yukle(alt_hareket, e.satirlar, e.pb, &v, alt_kalem->isChecked());
-    alt_hareket->sona_kaydir();
+    alt_defter->ac(cid, {}, {}, alt_kalem->isChecked());
 }
 
 void CarilerSayfasi::_kalem_degisti(bool acik) {

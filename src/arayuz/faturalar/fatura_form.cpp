@@ -613,7 +613,7 @@ void FaturaForm::_cari_listede_tut(qint64 cid) {
     const QString vn = r->metin(QStringLiteral("vergi_no"));
     if (!vn.isEmpty()) metin += QStringLiteral("  ·  ") + vn;
     const QSignalBlocker kilit(cari);
-    cari->addItem(metin, QVariant(qlonglong(cid)));
+    cari->ekle(metin, cid);
 }
 
 void FaturaForm::_cari_degisti(bool vade_koru) {

@@ -266,15 +266,11 @@ void FaturalarSayfasi::yenile() {
                                   : QStringLiteral("Yeni alış faturası"));
     const auto [bas, bit] = donem->aralik();
     const QString d = durum->currentData().toString();
-    Kayitlar satirlar =
-        F::liste(ana->v(), y, ara->text(), bas ? QVariant(*bas) : QVariant(),
-                 bit ? QVariant(*bit) : QVariant(), d.isEmpty() ? QVariant() : QVariant(d));
-    if (!satirlar.isEmpty()) {
-        // Every row of one result shares its column names; so does the added key.
-        auto adlar = std::make_shared<QStringList>(satirlar.first().keys());
-        adlar->append(QStringLiteral("_soluk"));
-        for (Kayit& r : satirlar) r.genislet(adlar, r.metin(QStringLiteral("durum")) == u"iptal");
-    }
+    // The period's invoices are read once and read again only when the file changed since
+    // or a period they do not cover is asked for.
+    const QVariant b = bas ? QVariant(*bas) : QVariant(), s = bit ? QVariant(*bit) : QVariant();
+    if (!faturalar::guncel(_tum, ana->v(), b, s)) _tum = faturalar::tum_faturalar(ana->v(), b, s);
+    Kayitlar satirlar = faturalar::suz(_tum, y, ara->text(), b, s, d);
     tablo->yukle(satirlar);
     // The fixed columns fit their content; the free-text description keeps its set width.
     ortak::sabit_kolonlari_daralt(tablo);

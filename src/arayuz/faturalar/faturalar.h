@@ -4,6 +4,9 @@
 // cancelling issued invoices and deleting drafts.
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
+#include <string>
 
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/ortak/tablo.h"
@@ -42,6 +45,25 @@ bool odeme_sunulur(veri::Veri& v, const Kayit& fatura);
 // an earlier row of the run already took (compared without case).
 QStringList toplu_adlar(const Kayitlar& satirlar);
 
+// The invoices of a period as the page holds them: fatura::liste for the dates `bas` to
+// `bit` (each optional) without other filters, with the texts its search compares made
+// ready, and the change count of the file it was read at.
+struct TumFaturalar {
+    Kayitlar satirlar;
+    QList<std::array<std::optional<std::u32string>, 4>> aranan;
+    const veri::Veri* veri = nullptr;
+    qint64 degisim = -1;
+    QString bas, bit;
+};
+TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas = {}, const QVariant& bit = {});
+// Whether `t` still holds what the file `v` holds (nothing was written since) for every
+// date from `bas` to `bit`.
+bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas = {},
+            const QVariant& bit = {});
+// The rows of `tum` that fatura::liste gives for the same filters, in `tum`'s order.
+Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, const QVariant& bas,
+             const QVariant& bit, const QString& durum);
+
 }  // namespace faturalar
 
 class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
@@ -76,4 +98,6 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
 
   private:
     QString _yon() const;
+
+    faturalar::TumFaturalar _tum;
 };

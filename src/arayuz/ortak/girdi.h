@@ -293,9 +293,15 @@ class CariSecici : public QComboBox {
     void yenile(std::optional<qint64> sec = std::nullopt);
     std::optional<qint64> cari_id() const;
     void setCari(std::optional<qint64> cid);
+    // Adds an entry the list does not hold (an account not listed) to this picker alone.
+    void ekle(const QString& metin, qint64 cid);
 
     veri::Veri& v;
     QString tur;
+
+  private:
+    // The list every picker of the file and kind shares while the file is unchanged.
+    std::shared_ptr<QAbstractItemModel> ortak_;
 
   Q_SIGNALS:
     void cari_degisti(std::optional<qint64> id);

@@ -5,13 +5,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "arayuz/ortak/girdi.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace T = tema;
 
@@ -26,26 +30,85 @@ CariSecici::CariSecici(veri::Veri& v_, const QString& tur_, QWidget* ust)
     lineEdit()->setPlaceholderText(QStringLiteral("Cari ara: ünvan, kod ya da vergi no…"));
     setMinimumWidth(320);
     setMaxVisibleItems(15);
-    // Matched by Turkish letters, over the box's own list.
-    setCompleter(new TurkceTamamlayici(model(), this));
     connect(this, &QComboBox::currentIndexChanged, this,
             [this] { Q_EMIT cari_degisti(cari_id()); });
     yenile();
 }
 
+namespace {
+
+// One list of the pickers: the file and kind it was read for, at which change count.
+struct SeciciListesi {
+    const veri::Veri* veri = nullptr;
+    QString yol, tur;
+    qint64 degisim = -1;
+    std::shared_ptr<QStandardItemModel> model;
+};
+
+// The accounts of kind `tur` as the pickers list them (an empty first entry, then each
+// title with its tax number, the id as the entry's data), read again only when the file
+// changed since. GUI thread only.
+std::shared_ptr<QStandardItemModel> secici_listesi(veri::Veri& v, const QString& tur) {
+    static QList<SeciciListesi> listeler;
+    const qint64 degisim = yedek::degisim_sayaci(v);
+    SeciciListesi* l = nullptr;
+    for (SeciciListesi& x : listeler)
+        if (x.veri == &v && x.yol == v.yol && x.tur == tur) l = &x;
+    if (l && l->degisim == degisim) return l->model;
+    if (!l) {
+        // Lists no picker uses any more go.
+        listeler.removeIf([](const SeciciListesi& x) { return x.model.use_count() == 1; });
+        listeler.append(SeciciListesi{&v, v.yol, tur, -1, nullptr});
+        l = &listeler.last();
+    }
+    // Let go of once the event loop runs again: a picker being destroyed may still use it.
+    std::shared_ptr<QStandardItemModel> m(new QStandardItemModel,
+                                          [](QStandardItemModel* x) { x->deleteLater(); });
+    const Kayitlar satirlar = cari::liste(v, {}, tur);
+    m->setRowCount(int(satirlar.size()) + 1);
+    m->setColumnCount(1);
+    m->setItem(0, new QStandardItem(QString()));
+    for (int i = 0; i < satirlar.size(); ++i) {
+        const Kayit& r = satirlar[i];
+        QString metin = r.metin(QStringLiteral("unvan"));
+        const QString vn = r.metin(QStringLiteral("vergi_no"));
+        if (!vn.isEmpty()) metin += QStringLiteral("  ·  ") + vn;
+        auto* o = new QStandardItem(metin);
+        o->setData(r.deger(QStringLiteral("id")), Qt::UserRole);
+        m->setItem(i + 1, o);
+    }
+    l->model = m;
+    l->degisim = degisim;
+    return m;
+}
+
+// A combo box hands a new model to its completer as it is: the Turkish completer is made
+// again over the box's list each time the list is replaced.
+void turkce_tamamla(QComboBox* k) {
+    QCompleter* eski = k->completer();
+    k->setCompleter(new TurkceTamamlayici(k->model(), k));
+    if (eski) eski->deleteLater();
+}
+
+}  // namespace
+
 void CariSecici::yenile(std::optional<qint64> sec) {
     const std::optional<qint64> hedef = sec ? sec : cari_id();
-    const Kayitlar satirlar = cari::liste(v, {}, tur);
     {
         const QSignalBlocker kilit(this);
-        clear();
-        addItem(QString());
-        for (const Kayit& r : satirlar) {
-            QString metin = r.metin(QStringLiteral("unvan"));
-            const QString vn = r.metin(QStringLiteral("vergi_no"));
-            if (!vn.isEmpty()) metin += QStringLiteral("  ·  ") + vn;
-            addItem(metin, r.deger(QStringLiteral("id")));
+        // A model of the picker's own (its first, or a copy) goes when another is set.
+        auto m = secici_listesi(v, tur);
+        if (m.get() != model()) {
+            setModel(m.get());
+            // Every entry is one line of text: the drop-down measures one, not thousands,
+            // each time the picker is restyled (as it is added to a form).
+            if (auto* l = qobject_cast<QListView*>(view())) l->setUniformItemSizes(true);
+            // Matched by Turkish letters, over the box's own list.
+            turkce_tamamla(this);
         }
+        // As a list read anew: the first entry, then the choice again (with its signal).
+        setCurrentIndex(0);
+        ortak_ = std::move(m);
     }
     if (hedef)
         setCari(hedef);
@@ -66,6 +129,27 @@ std::optional<qint64> CariSecici::cari_id() const {
     }
     if (!d.isValid() || d.isNull()) return std::nullopt;
     return d.toLongLong();
+}
+
+void CariSecici::ekle(const QString& metin, qint64 cid) {
+    if (ortak_) {
+        // The shared list stays as it is: this picker takes a copy of its own.
+        const int i = currentIndex();
+        auto* m = new QStandardItemModel(this);
+        m->setColumnCount(1);
+        const int n = model()->rowCount();
+        m->setRowCount(n);
+        for (int r = 0; r < n; ++r) {
+            auto* o = new QStandardItem(itemText(r));
+            o->setData(itemData(r), Qt::UserRole);
+            m->setItem(r, o);
+        }
+        setModel(m);
+        turkce_tamamla(this);
+        ortak_.reset();
+        setCurrentIndex(i);
+    }
+    addItem(metin, QVariant(qlonglong(cid)));
 }
 
 void CariSecici::setCari(std::optional<qint64> cid) {

@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <array>
 #include <limits>
@@ -114,6 +115,13 @@ void TabloModel::yukle(const Kayitlar& satirlar) {
     beginResetModel();
     satirlar_ = satirlar;
     endResetModel();
+}
+
+void TabloModel::basa_ekle(const Kayitlar& satirlar) {
+    if (satirlar.isEmpty()) return;
+    beginInsertRows({}, 0, int(satirlar.size()) - 1);
+    satirlar_ = satirlar + satirlar_;
+    endInsertRows();
 }
 
 int TabloModel::rowCount(const QModelIndex& ust) const {
@@ -403,6 +411,19 @@ void Tablo::yukle(const Kayitlar& satirlar, bool koru) {
 void Tablo::sona_kaydir() {
     scrollToBottom();
     QTimer::singleShot(0, this, [this] { scrollToBottom(); });
+}
+
+void Tablo::basa_ekle(const Kayitlar& satirlar) {
+    if (satirlar.isEmpty()) return;
+    QScrollBar* sb = verticalScrollBar();
+    const int once = sb->value();
+    model_->basa_ekle(satirlar);
+    updateGeometries();
+    const int k = int(satirlar.size());
+    sb->setValue(once + (verticalScrollMode() == ScrollPerItem
+                             ? k
+                             : verticalHeader()->sectionViewportPosition(k) -
+                                   verticalHeader()->sectionViewportPosition(0)));
 }
 
 QMenu* Tablo::_menu_kur(const Kayit& r) {

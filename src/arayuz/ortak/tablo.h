@@ -70,6 +70,8 @@ class TabloModel : public QAbstractTableModel {
     explicit TabloModel(QList<Kolon> kolonlar, QObject* ust = nullptr);
 
     void yukle(const Kayitlar& satirlar);
+    // Puts `satirlar` before the rows it holds.
+    void basa_ekle(const Kayitlar& satirlar);
     const QList<Kolon>& kolonlar() const { return kolonlar_; }
     const Kayitlar& satirlar() const { return satirlar_; }
 
@@ -136,6 +138,8 @@ class Tablo : public QTableView {
     // Scrolls to the last row, now and again once the view has its final height (a view
     // about to be shown does not have it yet).
     void sona_kaydir();
+    // Puts `satirlar` before the rows shown; what is on screen stays where it is.
+    void basa_ekle(const Kayitlar& satirlar);
     // First selected row, else the current row, else none.
     std::optional<Kayit> secili() const;
     // Every selected row, in the selection model's order.

@@ -142,6 +142,7 @@ TEST_F(Detay, PeriodAddsTheCarriedRowAndBoundsInvoicesAndPayments) {
     EXPECT_TRUE(kanca.kutular.isEmpty());
     EXPECT_EQ(d->faturalar->model()->rowCount(), 1);
     EXPECT_EQ(d->odemeler->model()->rowCount(), 1);
+    d->sek->setCurrentWidget(d->acik);
     EXPECT_EQ(d->acik->model()->rowCount(), 3) << "open items ignore the period";
     // A date change while on reloads at once.
     d->bit->setIso("2025-02-28");
@@ -179,6 +180,9 @@ TEST_F(Detay, TabsShowOpenItemsInvoicesAndPayments) {
     odeme(bos, "2025-04-03", "7", Kayit{{"sekil", "cek"}, {"evrak_vade", "2025-06-30"}});
     CariDetay* d = ac(bos);
     EXPECT_EQ(d->sek->tabText(1), "Açık kalemler (3)");
+    EXPECT_EQ(d->acik->model()->rowCount(), 0) << "the items are read when their tab is shown";
+    d->sek->setCurrentWidget(d->acik);
+    EXPECT_EQ(d->acik->model()->rowCount(), 3);
     QStringList durum;
     for (int i = 0; i < 3; ++i) durum << hucre(d->acik, i, 6);
     EXPECT_TRUE(durum.contains("3 gün gecikti"));
@@ -423,4 +427,56 @@ TEST_F(Detay, LedgerDescriptionGetsTheRoomTheFixedColumnsDoNotNeed) {
     EXPECT_GE(t->columnWidth(aciklama), std::min(gerek(aciklama), t->viewport()->width() - diger));
     EXPECT_GE(t->columnWidth(aciklama), 300);
     EXPECT_FALSE(t->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(Detay, LongLedgerOpensAtItsLatestRowsAndReadsOlderOnesOnScrolling) {
+    // 450 rows and an invoice with its lines among the earliest.
+    fatura(bos, "2024-12-01", {satir("Çivi", "3", "2", 0), satir("Tel", "1", "5", 0)});
+    for (int i = 0; i < 450; ++i)
+        cari::duzeltme_ekle(*v, bos, 100 + i, i % 3 ? "borc" : "alacak",
+                            QDate(2025, 1, 1).addDays(i / 4).toString(Qt::ISODate));
+    pencere().show();
+    CariDetay* d = ac(bos);
+    d->kalem->setChecked(true);
+    QApplication::processEvents();
+    const int n_sayfa = cariler::DefterSayfasi::SAYFA;
+    ASSERT_EQ(d->hareket->satirlar().size(), n_sayfa);
+    // The table stands at its last row, the account's balance.
+    QScrollBar* sb = d->hareket->verticalScrollBar();
+    EXPECT_EQ(sb->value(), sb->maximum());
+    const cari::Ekstre e = cari::ekstre(*v, bos);
+    EXPECT_EQ(d->hareket->satirlar().last().tam("bakiye"), e.bakiye);
+
+    // Near the top the page before is read, and the rows on screen stay where they were.
+    sb->setValue(sb->minimum() + 1);
+    QApplication::processEvents();
+    ASSERT_EQ(d->hareket->satirlar().size(), 2 * n_sayfa);
+    const int ilk = d->hareket->rowAt(0);
+    EXPECT_GE(ilk, n_sayfa) << "the first row shown is still the one that was";
+    while (d->hareket->model()->rowCount() < 453) {
+        const int n = d->hareket->model()->rowCount();
+        sb->setValue(sb->minimum());
+        QApplication::processEvents();
+        ASSERT_GT(d->hareket->model()->rowCount(), n);
+    }
+    // Everything read: the rows and balances of the whole statement, lines under their invoice.
+    Kayitlar tum = e.satirlar;
+    tum = cariler::_kalemli(*v, tum);
+    const Kayitlar l = d->hareket->satirlar();
+    ASSERT_EQ(l.size(), tum.size());
+    for (qsizetype i = 0; i < l.size(); ++i) {
+        EXPECT_EQ(l[i].deger("id"), tum[i].deger("id")) << i;
+        EXPECT_EQ(l[i].deger("pb_bakiye"), tum[i].deger("pb_bakiye")) << i;
+        EXPECT_EQ(l[i].deger("aciklama"), tum[i].deger("aciklama")) << i;
+    }
+    EXPECT_TRUE(l[1].contains("_kalem"));
+
+    // Leaving the detail lets go of its rows; opening it again starts at the end.
+    sayfa()->listeye_don();
+    EXPECT_EQ(d->hareket->model()->rowCount(), 0);
+    d = ac(bos);
+    EXPECT_EQ(d->hareket->satirlar().size(), n_sayfa);
+    // An export takes the whole statement.
+    d->defter->tumu();
+    EXPECT_EQ(d->hareket->satirlar().size(), tum.size());
 }
