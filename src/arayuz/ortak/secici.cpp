@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -85,7 +86,8 @@ std::shared_ptr<QStandardItemModel> secici_listesi(veri::Veri& v, const QString&
 // A combo box hands a new model to its completer as it is: the Turkish completer is made
 // again over the box's list each time the list is replaced.
 void turkce_tamamla(QComboBox* k) {
-    QCompleter* eski = k->completer();
+    // The line edit deletes a completer of its own as it is replaced; ours go here.
+    QPointer<QCompleter> eski = k->completer();
     k->setCompleter(new TurkceTamamlayici(k->model(), k));
     if (eski) eski->deleteLater();
 }

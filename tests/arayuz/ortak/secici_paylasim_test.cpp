@@ -2,6 +2,7 @@
 // an entry added to one picker stays its own.
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCompleter>
 #include <memory>
@@ -38,7 +39,13 @@ TEST(SeciciPaylasim, PickersShareTheListUntilTheFileChanges) {
     EXPECT_NE(a->model(), hepsi.model()) << "another kind has its own list";
     EXPECT_EQ(metinler(*a), (QStringList{"", "Ay Ticaret"}));
     EXPECT_EQ(metinler(hepsi), (QStringList{"", "Ay Ticaret", "Bulut Gıda"}));
-    EXPECT_EQ(a->completer()->model(), a->model());
+    // The completer reads the picker's own list, through its Turkish folding layer.
+    const auto tamamlanan = [](CariSecici& s) -> const QAbstractItemModel* {
+        auto* p = qobject_cast<QAbstractProxyModel*>(s.completer()->model());
+        return p ? p->sourceModel() : s.completer()->model();
+    };
+    EXPECT_EQ(tamamlanan(*a), a->model());
+    EXPECT_TRUE(qobject_cast<ortak::TurkceTamamlayici*>(a->completer()));
     a->setCari(ay);
     EXPECT_EQ(a->cari_id(), ay);
     EXPECT_EQ(b->cari_id(), std::nullopt) << "each picker keeps its own choice";
@@ -46,6 +53,8 @@ TEST(SeciciPaylasim, PickersShareTheListUntilTheFileChanges) {
     // An entry of one picker's own: the other pickers' list stays as it is.
     a->ekle(QStringLiteral("Eski Firma"), eski);
     EXPECT_NE(a->model(), b->model());
+    EXPECT_EQ(tamamlanan(*a), a->model()) << "the completer follows the picker's new list";
+    EXPECT_TRUE(qobject_cast<ortak::TurkceTamamlayici*>(a->completer()));
     EXPECT_EQ(metinler(*a), (QStringList{"", "Ay Ticaret", "Eski Firma"}));
     EXPECT_EQ(metinler(*b), (QStringList{"", "Ay Ticaret"}));
     EXPECT_EQ(a->cari_id(), ay);
