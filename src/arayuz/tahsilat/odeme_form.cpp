@@ -139,7 +139,9 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     kur = new ortak::ParaGiris(4);
     kur->setDeger(1);
     kur->setMinimumWidth(90);
+    kur->setEnAzMetin(QStringLiteral("34,5678"));
     kur_kaynak = new ortak::KurKaynagi(kur, QStringLiteral("alis"));
+    kur_kaynak->para_fn = [this] { return para->currentText(); };
     // A rate typed while one was on its way stays: the answer is dropped.
     kur_kaynak->yazildi = [this] { _kur_birak(); };
     kur_dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
@@ -407,11 +409,6 @@ void OdemeForm::_para_degisti(const QString& p) {
         const bool yeniden = p != TRY && !_yukleniyor &&
                              (_kur_bekliyor || kur_kaynak->tur() == ortak::KurKaynagi::Tur::Liste);
         _kur_birak();
-        // A rate of one foreign currency means nothing for another.
-        if (_onceki_para != TRY && p != TRY) {
-            kur->clear();
-            kur_kaynak->yok();
-        }
         _onceki_para = p;
         if (yeniden) _kur_al();
     }
@@ -419,6 +416,9 @@ void OdemeForm::_para_degisti(const QString& p) {
     if (p == TRY) {
         kur->setDeger(1);
         kur_kaynak->yok();
+    } else {
+        // A rate of one foreign currency means nothing for another: emptied and marked.
+        kur_kaynak->para_degisti(p);
     }
     _doviz_guncelle();
     _bakiye_yaz();
@@ -469,6 +469,7 @@ void OdemeForm::_kur_geldi(const QVariant& k, const QString& m, quint64 no) {
         return;
     }
     if (!k.isValid() || k.isNull()) {
+        kur_kaynak->para_degisti(para->currentText());
         ortak::hata(this, m);
         return;
     }
@@ -521,12 +522,17 @@ void OdemeForm::_doldur(const Kayit& o) {
     // A currency the list does not offer is kept rather than turned into another.
     if (para->findText(pb) < 0) para->addItem(pb);
     para->setCurrentText(pb);
-    kur->setDeger(para::dec(o[QStringLiteral("kur")]));
-    // The stored rate stands; 1 in a foreign currency is the lira default, no rate.
-    if (pb != TRY && kur->deger() > Ondalik(0) && kur->deger() != Ondalik(1))
+    // The stored rate stands; 1 in a foreign currency is the lira default, no rate, shown as
+    // an empty field.
+    const Ondalik k = para::dec(o[QStringLiteral("kur")]);
+    if (pb != TRY && k > Ondalik(0) && k != Ondalik(1)) {
+        kur->setDeger(k);
         kur_kaynak->kayitli();
-    else
+    } else {
+        kur->setDeger(pb == TRY ? Ondalik(1) : Ondalik(0));
+        if (pb != TRY) kur->clear();
         kur_kaynak->yok();
+    }
     if (!o.metin(QStringLiteral("cari_kur")).isEmpty())
         cari_kur->setDeger(para::dec(o[QStringLiteral("cari_kur")]));
     sekil->sec(_sekil);
@@ -558,7 +564,8 @@ Kayit OdemeForm::_kayit() const {
         {QStringLiteral("tarih"), tarih->iso()},
         {QStringLiteral("tutar"), QVariant::fromValue(tutar->deger())},
         {QStringLiteral("para"), para->currentText()},
-        {QStringLiteral("kur"), QVariant::fromValue(kur->deger())},
+        {QStringLiteral("kur"),
+         QVariant::fromValue(para->currentText() == TRY ? Ondalik(1) : kur->deger())},
         {QStringLiteral("sekil"), s},
         {QStringLiteral("hesap_id"),
          cek || hesap->count() == 0 ? QVariant() : hesap->currentData()},

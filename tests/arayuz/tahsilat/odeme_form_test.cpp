@@ -164,7 +164,7 @@ TEST_F(OdemeFormTest, PreviewWorkedExamples) {
     // Lira account, 100 USD at 32,5: 3.250,00 TL.
     f->para->setCurrentText("USD");
     EXPECT_TRUE(f->kur_alan->isVisible());
-    EXPECT_EQ(f->kur->text(), "1,0000");  // kept from lira
+    EXPECT_EQ(f->kur->text(), "");  // the lira's 1 is no rate of the dollar
     EXPECT_FALSE(f->cari_kur_alan->isVisible());
     tutar_yaz(f->tutar, "100");
     tutar_yaz(f->kur, "32,5");
@@ -257,10 +257,13 @@ TEST_F(OdemeFormTest, SwitchingBetweenForeignCurrenciesClearsTheRate) {
               "\"Kur\" alanında " + QDate::currentDate().toString("dd.MM.yyyy") +
                   " tarihi için EUR kuru yok. Kuru elle yazın ya da TCMB düğmesiyle alın.");
     EXPECT_EQ(say("SELECT COUNT(*) FROM odeme"), 0);
-    // Through lira the rate becomes 1 and stays 1 for the next foreign currency.
+    // Through lira the rate becomes 1, and the next foreign currency has none: empty,
+    // marked.
     f->para->setCurrentText("TRY");
-    f->para->setCurrentText("GBP");
     EXPECT_EQ(f->kur->text(), "1,0000");
+    f->para->setCurrentText("GBP");
+    EXPECT_EQ(f->kur->text(), "");
+    EXPECT_EQ(f->kur->objectName(), "hatali");
 }
 
 TEST_F(OdemeFormTest, CentralBankRateFetchAppliesOrReports) {
@@ -314,7 +317,7 @@ TEST_F(OdemeFormTest, ReturnInAFieldPressesNoButton) {
     QTest::qWait(50);
     EXPECT_EQ(istek.load(), 0);
     EXPECT_TRUE(f->kur_dugme->isEnabled());
-    EXPECT_EQ(f->kur->text(), "1,0000");
+    EXPECT_EQ(f->kur->text(), "");
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->result(), QDialog::Rejected);
     EXPECT_EQ(say("SELECT COUNT(*) FROM odeme"), 0);
