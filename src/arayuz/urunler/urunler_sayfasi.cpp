@@ -1,5 +1,7 @@
 #include "arayuz/urunler/urunler_sayfasi.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,9 +23,12 @@ namespace X = excel;
 
 namespace {
 
-// "1.234,50 USD": the stored decimal price in Turkish notation and the currency code.
+// "1.234,50 USD": the stored decimal price in Turkish notation (as many places as it has,
+// two to four) and the currency code.
 QString fiyat(const Kayit& r, const char* alan) {
-    return ::para::bicim(::para::dec(r[alan])) + u' ' + r.metin("para");
+    const Ondalik d = ::para::dec(r[alan]);
+    return ::para::bicim(d, std::clamp(d.sadelestir().basamak(), 2, ortak::FIYAT_BASAMAK)) + u' ' +
+           r.metin("para");
 }
 
 QList<ortak::Kolon> kolonlar() {
