@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "cekirdek/donem.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -461,12 +462,8 @@ QStringList uyarilar(veri::Veri& v, const Kayit& f, const Hesap&) {
     QStringList l;
     QString tarih = metin(f.deger("tarih"));
     if (tarih.isEmpty()) tarih = veri::bugun();
-    const QString yil = metin(v.deger("SELECT deger FROM meta WHERE anahtar='calisma_yili'"));
-    if (!yil.isEmpty() && tarih.left(4) != yil)
-        l << QStringLiteral(
-                 "Fatura tarihi çalışma yılı (%1) dışında. Başka yıla ait kayıt o yılın dosyasına "
-                 "girilmelidir.")
-                 .arg(yil);
+    if (const QString u = donem::yil_disi_uyarisi(v, tarih, QStringLiteral("Fatura")); !u.isEmpty())
+        l << u;
     const QDate d = iso_tarih(tarih);
     if (d.isValid() && d.daysTo(QDate::currentDate()) > 7 &&
         f.metin("yon") == QLatin1String("satis"))

@@ -25,7 +25,9 @@
 #include <thread>
 
 #include "arayuz/ortak/degisiklik.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/para.h"
+#include "cekirdek/veri.h"
 
 namespace T = tema;
 
@@ -604,6 +606,33 @@ bool TarihGiris::focusNextPrevChild(bool sonraki) {
 }
 
 // ---- Checks before a save ------------------------------------------------------------------
+
+bool yil_disi_onay(QWidget* ust, veri::Veri& v, const QString& tarih, const QString& ad,
+                   QWidget* odak) {
+    const QString u = donem::yil_disi_uyarisi(v, tarih, ad);
+    if (u.isEmpty() ||
+        sor(ust, u + QStringLiteral("\n\nYine de kaydedilsin mi?"), {.evet = QStringLiteral("Kaydet")}))
+        return true;
+    if (odak) odak->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool yil_disi_kaydet(QWidget* ust, veri::Veri& v, const QString& tarih, const QString& ad,
+                     QWidget* odak, const std::function<void()>& kaydet) {
+    if (!donem::yil_disi_uyarisi(v, tarih, ad).isEmpty()) {
+        struct Deneme {};
+        try {
+            v.islem([&] {
+                kaydet();
+                throw Deneme{};
+            });
+        } catch (const Deneme&) {
+        }
+        if (!yil_disi_onay(ust, v, tarih, ad, odak)) return false;
+    }
+    kaydet();
+    return true;
+}
 
 void isaretle(QWidget* alan, const QString& sorun) {
     if (!alan) return;

@@ -258,6 +258,21 @@ class TarihGiris : public QDateEdit {
     void _yazi(const QString& metin, int imlec);
 };
 
+// Before a record into the ledger or a cash or bank account dated `tarih` (ISO) is saved: a
+// date outside the working year (donem::yil_disi_uyarisi, `ad` naming the record) is asked
+// about over `ust`; false, the focus in `odak`, when the user keeps it from being saved.
+bool yil_disi_onay(QWidget* ust, veri::Veri& v, const QString& tarih, const QString& ad,
+                   QWidget* odak = nullptr);
+inline bool yil_disi_onay(QWidget* ust, veri::Veri& v, TarihGiris* tarih, const QString& ad) {
+    return yil_disi_onay(ust, v, tarih->iso(), ad, tarih);
+}
+// `kaydet` (the core's save) of a record dated `tarih`: outside the working year the
+// core's own refusals come before the question, as `kaydet` runs first in a transaction
+// that is undone; then `yil_disi_onay`, then `kaydet` for good. False when the user kept
+// it from being saved; the core's refusals are thrown.
+bool yil_disi_kaydet(QWidget* ust, veri::Veri& v, const QString& tarih, const QString& ad,
+                     QWidget* odak, const std::function<void()>& kaydet);
+
 // Marks a field whose value cannot be used (red frame, `sorun` as its tooltip); the empty
 // `sorun` takes the mark off and gives the field its own tooltip back.
 void isaretle(QWidget* alan, const QString& sorun);

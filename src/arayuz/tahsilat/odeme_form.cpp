@@ -198,6 +198,11 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
 
     fatura = new QComboBox;
     l->addWidget(ortak::alan(QStringLiteral("İlgili fatura (isteğe bağlı)"), fatura));
+    fatura_acik = new QLabel;
+    fatura_acik->setObjectName(QStringLiteral("etiket"));
+    fatura_acik->setTextFormat(Qt::PlainText);
+    fatura_acik->hide();
+    l->addWidget(fatura_acik);
     aciklama = new QLineEdit;
     l->addWidget(ortak::alan(QStringLiteral("Açıklama"), aciklama));
 
@@ -241,6 +246,8 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
             ortak::korumali(this, [this] { _cari_degisti(); }));
     connect(tutar, &ortak::ParaGiris::degisti, this,
             ortak::korumali(this, [this] { _bakiye_yaz(); }));
+    connect(fatura, &QComboBox::currentIndexChanged, this,
+            ortak::korumali(this, [this] { _acik_yaz(); }));
     connect(kur, &ortak::ParaGiris::degisti, this,
             ortak::korumali(this, [this] { _bakiye_yaz(); }));
     connect(cari_kur, &ortak::KurGiris::degisti, this,
@@ -264,6 +271,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     } else {
         if (cari_id) cari->setCari(cari_id);
         if (tutar_k && *tutar_k != 0) tutar->setDeger(para::tutar(*tutar_k));
+        if (fatura_id) _fid = fatura_id;
         _yon_degisti();
         if (fatura_id) {
             const int i = veri_sirasi(fatura, QVariant(qlonglong(*fatura_id)));
@@ -399,6 +407,17 @@ void OdemeForm::_bakiye_yaz() {
     QString metin = QStringLiteral("Bakiye: ") + bakiye_metni(b, pb);
     if (t != 0) metin += QStringLiteral("   →   kayıttan sonra: ") + bakiye_metni(sonra, pb);
     bakiye->setText(metin);
+}
+
+void OdemeForm::_acik_yaz() {
+    const QVariant fid = fatura->currentData();
+    if (!fid.isValid()) {
+        fatura_acik->hide();
+        return;
+    }
+    fatura_acik->setText(QStringLiteral("Faturanın açık kalanı: ") +
+                         ortak::para_tr(O::fatura_acigi(v, fid.toLongLong(), oid.value_or(0))));
+    fatura_acik->show();
 }
 
 // ---- Currency and rate --------------------------------------------------------------------
@@ -603,12 +622,45 @@ void OdemeForm::_kaydet(bool makbuz) {
         cari_kur->giris->setFocus();
         return;
     }
-    const Kayit d = _kayit();
+    Kayit d = _kayit();
+    // Nothing is counted as paid twice: what is beyond the invoice's open part stays on the
+    // account, unlinked, when the user says so.
+    bool ayir = false;
+    if (const auto pay = O::fatura_payi(v, d, oid.value_or(0)); pay && pay->first > pay->second) {
+        const bool evrak_kaydi = evrak_mi(d.metin(QStringLiteral("sekil")));
+        const QString acik = ortak::para_tr(pay->second), fazla = ortak::para_tr(pay->first - pay->second);
+        const QString soru =
+            evrak_kaydi
+                ? QStringLiteral("İlgili faturanın açık kalanı %1; bu çek / senet onu %2 aşıyor ve "
+                                 "bölünemez. Faturaya bağlanmadan cari hesaba kaydedilsin mi?")
+                      .arg(acik, fazla)
+                : QStringLiteral("İlgili faturanın açık kalanı %1; tutar onu %2 aşıyor. Fatura "
+                                 "yalnız açık kalanı kadar kapansın, fazlası faturaya bağlanmadan "
+                                 "cari hesapta ayrı kayıt olarak kalsın mı?")
+                      .arg(acik, fazla);
+        if (!ortak::sor(this, soru, {.evet = QStringLiteral("Evet, ayrı kalsın")})) {
+            tutar->setFocus();
+            return;
+        }
+        if (evrak_kaydi)
+            d[QStringLiteral("fatura_id")] = QVariant();
+        else
+            ayir = true;
+    }
     const QString soru = O::nakit_uyarisi(v, d);
     if (!soru.isEmpty() && !ortak::sor(this, soru, {.evet = QStringLiteral("Nakit kaydet")}))
         return;
     try {
-        oid = O::kaydet(v, d, oid.value_or(0));
+        std::optional<qint64> yeni;
+        if (!ortak::yil_disi_kaydet(
+                this, v, d.metin(QStringLiteral("tarih")),
+                yon->secili() == u"odeme" ? QStringLiteral("Ödeme") : QStringLiteral("Tahsilat"),
+                tarih, [&] {
+                    yeni = ayir ? O::kaydet_artan_ayri(v, d, oid.value_or(0)).first
+                                : O::kaydet(v, d, oid.value_or(0));
+                }))
+            return;
+        oid = yeni;
     } catch (const std::exception& e) {
         ortak::hata(this, ortak::hata_metni(e));
         return;

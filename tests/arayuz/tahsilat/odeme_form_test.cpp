@@ -10,6 +10,7 @@
 
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/para.h"
+#include "cekirdek/donem.h"
 #include "tahsilat_ortam.h"
 
 using ortak::KurCevabi;
@@ -516,8 +517,8 @@ TEST_F(OdemeFormTest, SavingWithoutAnAccountOrAmount) {
 }
 
 TEST_F(OdemeFormTest, CashLimitQuestion) {
+    // Dated today, in the file's working year: no other question.
     auto f = form("tahsilat", musteri);
-    f->tarih->setIso("2025-03-10");
     tutar_yaz(f->tutar, "30000");
     kanca.cevaplar = {"Vazgeç"};
     f->kaydet_b->click();
@@ -640,6 +641,7 @@ TEST_F(OdemeFormTest, ReceiptThatCannotBeWrittenStillClosesTheSavedForm) {
     // Something in the way of the file, as a viewer holding it open would be.
     const QString klasor = QFileInfo(yol).absolutePath() + "/Çıktılar/Makbuzlar";
     ASSERT_TRUE(QDir().mkpath(klasor + "/OM2025-00001 Çağrı Gıda A.Ş..pdf"));
+    donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);  // the record's year
     auto f = form("odeme", tedarikci);
     f->tarih->setIso("2025-03-10");
     tutar_yaz(f->tutar, "99");
