@@ -17,8 +17,9 @@ QString yil_disi_uyarisi(veri::Veri& v, const QString& tarih, const QString& ad)
     const QString yil =
         v.deger(QStringLiteral("SELECT deger FROM meta WHERE anahtar='calisma_yili'")).toString();
     if (yil.isEmpty() || t.left(4) == yil) return {};
-    return ad + QStringLiteral(" tarihi çalışma yılı (%1) dışında. Başka yıla ait kayıt o yılın "
-                               "dosyasına girilmelidir.")
+    return ad + QStringLiteral(
+                    " tarihi çalışma yılı (%1) dışında. Başka yıla ait kayıt o yılın "
+                    "dosyasına girilmelidir.")
                     .arg(yil);
 }
 

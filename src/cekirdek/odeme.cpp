@@ -228,18 +228,18 @@ namespace {
 // The direction of the records that settle invoice `f` (its yon and tip).
 QString kapatan_yon(const Kayit& f) {
     return (f.metin("yon") == "satis") != (f.metin("tip") == "IADE") ? TAHSILAT
-                                                                      : QStringLiteral("odeme");
+                                                                     : QStringLiteral("odeme");
 }
 }  // namespace
 
 qint64 fatura_acigi(Veri& v, qint64 fid, qint64 haric) {
     const auto f = v.q1("SELECT tl_tutar, yon, tip FROM fatura WHERE id=?", {fid});
     if (!f) return 0;
-    const qint64 odenen =
-        v.deger("SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE fatura_id=? AND "
-                "durum='gecerli' AND yon=? AND id<>?",
-                {fid, kapatan_yon(*f), haric})
-            .toLongLong();
+    const qint64 odenen = v.deger(
+                               "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE fatura_id=? AND "
+                               "durum='gecerli' AND yon=? AND id<>?",
+                               {fid, kapatan_yon(*f), haric})
+                              .toLongLong();
     return std::max<qint64>(0, f->tam("tl_tutar") - odenen);
 }
 
@@ -270,8 +270,8 @@ std::pair<qint64, qint64> kaydet_artan_ayri(Veri& v, const Kayit& d, qint64 oid)
         qint64 bagli = pay->second;
         if (!pb.isEmpty() && pb != TRY) {
             const Ondalik kur = para::dec(d["kur"]);
-            bagli = kur > para::SIFIR ? (Ondalik(pay->second) / kur).kirp().tamsayi().value_or(0)
-                                      : 0;
+            bagli =
+                kur > para::SIFIR ? (Ondalik(pay->second) / kur).kirp().tamsayi().value_or(0) : 0;
         }
         bagli = std::clamp<qint64>(bagli, 0, tutar);
         Kayit ilk = d;

@@ -841,8 +841,8 @@ void Veri::firma_yaz(const Kayit& alanlar) {
                                         "eposta", "web",           "iban",          "banka",
                                         "mersis", "ticaret_sicil", "logo",          "kase"};
     // Number fields keep their digits as 0–9.
-    static const QStringList rakamli = {"vergi_no", "posta_kodu", "tel", "iban", "mersis",
-                                        "ticaret_sicil"};
+    static const QStringList rakamli = {"vergi_no", "posta_kodu", "tel",
+                                        "iban",     "mersis",     "ticaret_sicil"};
     Kayit k;
     for (const auto& [ad, d] : alanlar)
         if (yazilir.contains(ad)) k.ayarla(ad, rakamli.contains(ad) ? kontrol::rakam_duzelt(d) : d);

@@ -46,7 +46,8 @@ TEST(RakamDuzelt, KontrolTable) {
     EXPECT_TRUE(kontrol::rakam_duzelt(QVariant()).isNull());
     EXPECT_TRUE(kontrol::vergi_no_gecerli(ARAPCA));
     // An IBAN with full-width digits is written and checked as 0–9.
-    const QString iban = QString::fromUtf8("TR３３ ０００６ １００５ １９７８ ６４５７ ８４１３ ２６");
+    const QString iban =
+        QString::fromUtf8("TR３３ ０００６ １００５ １９７８ ６４５７ ８４１３ ２６");
     EXPECT_EQ(kontrol::iban_bicim(iban), "TR33 0006 1005 1978 6457 8413 26");
     EXPECT_TRUE(kontrol::iban_gecerli(iban));
 }

@@ -46,7 +46,8 @@ inline QString dosyada(const QString& yol, const QString& sql) {
 inline QString dosya_izi(const QString& yol) {
     QString s;
     for (const QString& t : dosyada_satirlar(
-             yol, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))) {
+             yol,
+             QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))) {
         s += t + u'\n';
         for (const QString& r :
              dosyada_satirlar(yol, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t)))

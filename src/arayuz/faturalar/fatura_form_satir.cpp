@@ -567,8 +567,7 @@ std::optional<Kayit> FaturaForm::_satir_kaydi(const Satir& s) const {
     QList<QVariant> d;
     d.reserve(12);
     d << ad << bag << (bag.isNull() ? QVariant() : _bos_degil(kod))
-      << _bos_degil(_ek(s.ad, "aciklama"))
-      << miktar.sabit()
+      << _bos_degil(_ek(s.ad, "aciklama")) << miktar.sabit()
       << (birim.isEmpty() ? QStringLiteral("Adet") : birim)
       << (s.fiyat->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.fiyat))
       << (s.isk->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.isk));

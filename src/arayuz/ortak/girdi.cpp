@@ -7,18 +7,18 @@
 #include <QDate>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabWidget>
-#include <QHBoxLayout>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -610,8 +610,8 @@ bool TarihGiris::focusNextPrevChild(bool sonraki) {
 bool yil_disi_onay(QWidget* ust, veri::Veri& v, const QString& tarih, const QString& ad,
                    QWidget* odak) {
     const QString u = donem::yil_disi_uyarisi(v, tarih, ad);
-    if (u.isEmpty() ||
-        sor(ust, u + QStringLiteral("\n\nYine de kaydedilsin mi?"), {.evet = QStringLiteral("Kaydet")}))
+    if (u.isEmpty() || sor(ust, u + QStringLiteral("\n\nYine de kaydedilsin mi?"),
+                           {.evet = QStringLiteral("Kaydet")}))
         return true;
     if (odak) odak->setFocus(Qt::OtherFocusReason);
     return false;

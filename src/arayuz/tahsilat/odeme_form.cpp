@@ -548,8 +548,10 @@ void OdemeForm::_doldur(const Kayit& o) {
         kur->setDeger(k);
         kur_kaynak->kayitli();
     } else {
-        kur->setDeger(pb == TRY ? Ondalik(1) : Ondalik(0));
-        if (pb != TRY) kur->clear();
+        if (pb == TRY)
+            kur->setDeger(1);
+        else
+            kur->clear();
         kur_kaynak->yok();
     }
     if (!o.metin(QStringLiteral("cari_kur")).isEmpty())
@@ -628,16 +630,18 @@ void OdemeForm::_kaydet(bool makbuz) {
     bool ayir = false;
     if (const auto pay = O::fatura_payi(v, d, oid.value_or(0)); pay && pay->first > pay->second) {
         const bool evrak_kaydi = evrak_mi(d.metin(QStringLiteral("sekil")));
-        const QString acik = ortak::para_tr(pay->second), fazla = ortak::para_tr(pay->first - pay->second);
+        const QString acik = ortak::para_tr(pay->second);
+        const QString fazla = ortak::para_tr(pay->first - pay->second);
         const QString soru =
-            evrak_kaydi
-                ? QStringLiteral("İlgili faturanın açık kalanı %1; bu çek / senet onu %2 aşıyor ve "
-                                 "bölünemez. Faturaya bağlanmadan cari hesaba kaydedilsin mi?")
-                      .arg(acik, fazla)
-                : QStringLiteral("İlgili faturanın açık kalanı %1; tutar onu %2 aşıyor. Fatura "
-                                 "yalnız açık kalanı kadar kapansın, fazlası faturaya bağlanmadan "
-                                 "cari hesapta ayrı kayıt olarak kalsın mı?")
-                      .arg(acik, fazla);
+            evrak_kaydi ? QStringLiteral(
+                              "İlgili faturanın açık kalanı %1; bu çek / senet onu %2 aşıyor ve "
+                              "bölünemez. Faturaya bağlanmadan cari hesaba kaydedilsin mi?")
+                              .arg(acik, fazla)
+                        : QStringLiteral(
+                              "İlgili faturanın açık kalanı %1; tutar onu %2 aşıyor. Fatura "
+                              "yalnız açık kalanı kadar kapansın, fazlası faturaya bağlanmadan "
+                              "cari hesapta ayrı kayıt olarak kalsın mı?")
+                              .arg(acik, fazla);
         if (!ortak::sor(this, soru, {.evet = QStringLiteral("Evet, ayrı kalsın")})) {
             tutar->setFocus();
             return;

@@ -1,13 +1,12 @@
 #include "arayuz/urunler/urunler_sayfasi.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/sayfalar.h"

@@ -109,9 +109,10 @@ TEST_F(FaturaGirdi, KalemAlanlariYazildigiGibiKalirYaIsaretlenir) {
         ASSERT_EQ(f->result(), QDialog::Accepted) << son_kutu().toStdString();
         const QString fid = QString::number(*f->fid);
         EXPECT_EQ(yardim::dosyada_satirlar(
-                      yol, "SELECT miktar, fiyat, iskonto_oran, tutar, kdv FROM fatura_satir "
-                           "WHERE fatura_id=" +
-                               fid),
+                      yol,
+                      "SELECT miktar, fiyat, iskonto_oran, tutar, kdv FROM fatura_satir "
+                      "WHERE fatura_id=" +
+                          fid),
                   QStringList{QString::fromUtf8(d.saklanan)});
     }
 }
@@ -148,13 +149,21 @@ TEST_F(FaturaGirdi, KesirliFiyatKayittaKarttaVePdfteAyni) {
         const char* miktar;
         const char* fiyat;
         const char* isk;
-        const char* satir;  // miktar|fiyat|brüt yok: iskonto|tutar|kdv
+        const char* satir;   // miktar|fiyat|brüt yok: iskonto|tutar|kdv
         QStringList kartta;  // ara toplam, genel toplam
         QStringList pdfte;
     } durumlar[] = {
-        {"1.000", "0,075", "", "1000|0.075|0|7500|1500", {"75,00 ₺", "90,00 ₺"},
+        {"1.000",
+         "0,075",
+         "",
+         "1000|0.075|0|7500|1500",
+         {"75,00 ₺", "90,00 ₺"},
          {"0,075", "75,00", "15,00", "90,00"}},
-        {"3", "3,335", "18", "3|3.335|180|821|164", {"10,01 ₺", "9,85 ₺"},
+        {"3",
+         "3,335",
+         "18",
+         "3|3.335|180|821|164",
+         {"10,01 ₺", "9,85 ₺"},
          {"3,335", "10,01", "1,80", "8,21", "1,64", "9,85"}},
     };
     for (const auto& d : durumlar) {
@@ -162,13 +171,16 @@ TEST_F(FaturaGirdi, KesirliFiyatKayittaKarttaVePdfteAyni) {
         auto f = tek_kalem(QString::fromUtf8(d.miktar), QString::fromUtf8(d.fiyat),
                            QString::fromUtf8(d.isk));
         const auto kart = toplamlar(*f);
-        EXPECT_EQ(kart.value(QStringLiteral("Mal / hizmet toplamı")), d.kartta[0]) << kart.keys().join(",").toStdString();
+        EXPECT_EQ(kart.value(QStringLiteral("Mal / hizmet toplamı")), d.kartta[0])
+            << kart.keys().join(",").toStdString();
         EXPECT_EQ(kart.value(QStringLiteral("Genel toplam")), d.kartta[1]);
         f->kes_b->click();
         ASSERT_EQ(f->result(), QDialog::Accepted) << son_kutu().toStdString();
         const QString fid = QString::number(*f->fid);
-        EXPECT_EQ(yardim::dosyada_satirlar(yol, "SELECT miktar, fiyat, iskonto, tutar, kdv FROM "
-                                                "fatura_satir WHERE fatura_id=" + fid),
+        EXPECT_EQ(yardim::dosyada_satirlar(yol,
+                                           "SELECT miktar, fiyat, iskonto, tutar, kdv FROM "
+                                           "fatura_satir WHERE fatura_id=" +
+                                               fid),
                   QStringList{QString::fromUtf8(d.satir)});
         // Opened again: the line shows what was typed.
         auto g = ac(QStringLiteral("satis"), *f->fid);
@@ -176,8 +188,8 @@ TEST_F(FaturaGirdi, KesirliFiyatKayittaKarttaVePdfteAyni) {
         EXPECT_EQ(toplamlar(*g), kart);
         const QString pdf = tmp.yol(QStringLiteral("fatura_") + fid + QStringLiteral(".pdf"));
         belgeler::fatura_pdf(*v, *f->fid, pdf);
-        const QString metin = yardim::calistir(QStringLiteral("pdftotext"),
-                                               {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString metin = yardim::calistir(
+            QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         for (const QString& p : d.pdfte) EXPECT_TRUE(metin.contains(p)) << p.toStdString();
         // The price as typed, never rounded to kuruş.
         EXPECT_FALSE(metin.contains(QStringLiteral(" 0,08 "))) << metin.toStdString();

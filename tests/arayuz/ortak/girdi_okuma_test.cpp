@@ -42,8 +42,8 @@ using ortak::TarihGiris;
 const QString OKUNAMADI = QStringLiteral("Sayı okunamadı (ör. 1.250,50).");
 
 // What a user types that no reading can take whole.
-const QStringList BOZUK{"1,250.50", "1,000.50", "1250,-", "1.250,5O", "abc", "NaN", "1e9",
-                        "12%5", "5TL0", "1.2₺50"};
+const QStringList BOZUK{"1,250.50", "1,000.50", "1250,-", "1.250,5O", "abc",
+                        "NaN",      "1e9",      "12%5",   "5TL0",     "1.2₺50"};
 
 // Good input: typed, shown after editing, kuruş.
 struct Iyi {

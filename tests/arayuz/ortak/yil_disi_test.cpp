@@ -47,7 +47,7 @@ class YilDisi : public ::testing::Test {
         for (int i = 0; i < 1000 && ortak::KurGiris::_suren_getirmeler() > 0; ++i) QTest::qWait(5);
         v->kapat();
     }
-    
+
   public:
     static void yaz_bitir(ortak::ParaGiris* g, const QString& metin) {
         g->setFocus();

@@ -9,8 +9,8 @@
 #include <atomic>
 
 #include "arayuz/ortak/ortak.h"
-#include "cekirdek/para.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/para.h"
 #include "tahsilat_ortam.h"
 
 using ortak::KurCevabi;

@@ -36,13 +36,18 @@ class OdemeGirdi : public TahsilatOrtam {
         Q_EMIT g->editingFinished();
     }
     void bekle(OdemeForm& f) {
-        QTest::qWaitFor([&] { return OdemeForm::_suren_getirmeler() == 0 &&
-                                     ortak::KurGiris::_suren_getirmeler() == 0; },
-                        5000);
+        QTest::qWaitFor(
+            [&] {
+                return OdemeForm::_suren_getirmeler() == 0 &&
+                       ortak::KurGiris::_suren_getirmeler() == 0;
+            },
+            5000);
         QApplication::processEvents();
         (void)f;
     }
-    QString son_kutu() const { return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin; }
+    QString son_kutu() const {
+        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
+    }
     QString iz() const { return yardim::dosya_izi(yol); }
     qint64 eur_cari = 0;
 };
@@ -65,8 +70,9 @@ TEST_F(OdemeGirdi, CariKuruBaskaParaninCarisineGecmez) {
     EXPECT_EQ(f->karsilik->text(), "Kur girilmeli");
     const QString once = iz();
     f->kaydet_b->click();
-    EXPECT_EQ(son_kutu(), ortak::kur_yok_mesaji(QStringLiteral("Cari kuru (1 EUR = TL)"),
-                                                QStringLiteral("EUR"), QStringLiteral("2026-03-10")));
+    EXPECT_EQ(son_kutu(),
+              ortak::kur_yok_mesaji(QStringLiteral("Cari kuru (1 EUR = TL)"), QStringLiteral("EUR"),
+                                    QStringLiteral("2026-03-10")));
     EXPECT_NE(f->result(), QDialog::Accepted);
     EXPECT_EQ(iz(), once);
     // Typed for the euro: saved at it.
@@ -83,8 +89,8 @@ TEST_F(OdemeGirdi, CalismaYiliDisindakiTarihSorulur) {
     const struct {
         const char* tarih;
         bool soru;
-    } durumlar[] = {{"2028-02-29", true}, {"2025-02-15", true}, {"2026-12-31", false},
-                    {"2026-01-01", false}};
+    } durumlar[] = {
+        {"2028-02-29", true}, {"2025-02-15", true}, {"2026-12-31", false}, {"2026-01-01", false}};
     for (const auto& d : durumlar) {
         for (const bool kabul : {false, true}) {
             SCOPED_TRACE(std::string(d.tarih) + (kabul ? " kept" : " declined"));
@@ -128,8 +134,7 @@ TEST_F(OdemeGirdi, CalismaYiliDisindakiTarihSorulur) {
 // 10 stays on the account unlinked; a further one for the settled return is asked about.
 TEST_F(OdemeGirdi, FaturayaBagliKayitAcigindanFazlasiniKapatmaz) {
     const qint64 iade = ::fatura::kaydet(
-        *v,
-        Kayit{{"yon", "satis"}, {"cari_id", musteri}, {"tarih", "2026-02-01"}, {"tip", "IADE"}},
+        *v, Kayit{{"yon", "satis"}, {"cari_id", musteri}, {"tarih", "2026-02-01"}, {"tip", "IADE"}},
         {Kayit{{"ad", "Hizmet"}, {"miktar", "1"}, {"fiyat", "100"}, {"kdv_oran", 0}}},
         QStringLiteral("kesildi"));
     const auto ode = [&](const QString& tutar, const QString& cevap) {
@@ -162,10 +167,10 @@ TEST_F(OdemeGirdi, FaturayaBagliKayitAcigindanFazlasiniKapatmaz) {
     std::tie(acik, kaydedildi) = ode(QStringLiteral("50"), {});
     EXPECT_TRUE(kaydedildi);
     EXPECT_EQ(fatura::odenen(*v, iade), 10000);
-    EXPECT_EQ(yardim::dosyada_satirlar(
-                  yol, "SELECT tutar, COALESCE(fatura_id,'-') FROM odeme ORDER BY id"),
-              (QStringList{"6000|" + QString::number(iade), "4000|" + QString::number(iade),
-                           "1000|-"}));
+    EXPECT_EQ(
+        yardim::dosyada_satirlar(yol,
+                                 "SELECT tutar, COALESCE(fatura_id,'-') FROM odeme ORDER BY id"),
+        (QStringList{"6000|" + QString::number(iade), "4000|" + QString::number(iade), "1000|-"}));
     EXPECT_EQ(yardim::dosyada(yol, "SELECT SUM(borc) FROM hareket WHERE tur='odeme'"), "11000");
 
     // A further refund opened for the settled return: shown as having nothing open, asked.
