@@ -303,6 +303,11 @@ Kayit _temizle(const Kayit& d) {
         if (r.contains(ad) && !r.bos(ad)) r[ad] = r.metin(ad).trimmed();
     }
     if (r.contains(QStringLiteral("vergi_no"))) r["vergi_no"] = kontrol::rakam(r["vergi_no"]);
+    // Digits of other scripts are stored as 0–9, so searches and duplicate checks find them.
+    for (const char* k : {"kod", "tel", "tel2"}) {
+        const QString ad = QString::fromLatin1(k);
+        if (r.contains(ad)) r[ad] = kontrol::rakam_duzelt(r[ad]);
+    }
     if (r.contains(QStringLiteral("iban")) && !bos(r["iban"]))
         r["iban"] = kontrol::iban_bicim(r["iban"]);
     if (r.contains(QStringLiteral("vade_gun")))

@@ -12,6 +12,17 @@
 
 namespace donem {
 
+QString yil_disi_uyarisi(veri::Veri& v, const QString& tarih, const QString& ad) {
+    const QString t = tarih.isEmpty() ? veri::bugun() : tarih;
+    const QString yil =
+        v.deger(QStringLiteral("SELECT deger FROM meta WHERE anahtar='calisma_yili'")).toString();
+    if (yil.isEmpty() || t.left(4) == yil) return {};
+    return ad + QStringLiteral(
+                    " tarihi çalışma yılı (%1) dışında. Başka yıla ait kayıt o yılın "
+                    "dosyasına girilmelidir.")
+                    .arg(yil);
+}
+
 namespace {
 
 constexpr Qt::CaseSensitivity DOSYA_DUYARLI =

@@ -18,6 +18,12 @@ namespace donem {
 
 // ---- Year files -------------------------------------------------------------
 
+// Every record into the ledger or a cash or bank account follows the invoice's rule: a
+// date (ISO; empty: today) outside the file's working year gives the non-blocking warning
+// "<ad> tarihi çalışma yılı (<yıl>) dışında. Başka yıla ait kayıt o yılın dosyasına
+// girilmelidir."; the empty text inside it or when the file has no working year.
+QString yil_disi_uyarisi(veri::Veri& v, const QString& tarih, const QString& ad);
+
 std::optional<QString> _meta(veri::Veri& v, const QString& anahtar);
 void _meta_yaz(veri::Veri& v, const QString& anahtar, const QVariant& deger);
 // Year estimate from the newest dated rows; `q1` runs one statement, first row or none.

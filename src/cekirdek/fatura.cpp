@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "cekirdek/donem.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -324,6 +325,20 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
     if (!para::kod_temizle(metin(f.deger("para")), &para_kodu))
         throw FaturaHatasi(QStringLiteral("Para birimi geçersiz: %1").arg(para_kodu));
 
+    // A line keeps the figures typed: a zero quantity is never made one, a discount is a
+    // share of the line.
+    for (int i = 0; i < satirlar.size(); ++i) {
+        const Kayit& s = satirlar[i];
+        if (adsiz(s)) continue;
+        const QString ad = QString::number(i + 1) + QStringLiteral(". kalem (") +
+                           metin(s.deger("ad")).trimmed() + QStringLiteral("): ");
+        if (!bos(s.deger("miktar")) && para::dec(s.deger("miktar"), para::SIFIR).sifir())
+            throw FaturaHatasi(ad + QStringLiteral("Miktar sıfır olamaz."));
+        const Ondalik oran = para::dec(s.deger("iskonto_oran"), para::SIFIR);
+        if (oran < para::SIFIR || oran > para::YUZ)
+            throw FaturaHatasi(ad + QStringLiteral("İskonto oranı 0 ile 100 arasında olmalı."));
+    }
+
     // A foreign-currency invoice needs a readable rate above zero: booking it at
     // rate 1 would post units of the currency as lira.
     QString kur_metin = QStringLiteral("1");
@@ -447,12 +462,8 @@ QStringList uyarilar(veri::Veri& v, const Kayit& f, const Hesap&) {
     QStringList l;
     QString tarih = metin(f.deger("tarih"));
     if (tarih.isEmpty()) tarih = veri::bugun();
-    const QString yil = metin(v.deger("SELECT deger FROM meta WHERE anahtar='calisma_yili'"));
-    if (!yil.isEmpty() && tarih.left(4) != yil)
-        l << QStringLiteral(
-                 "Fatura tarihi çalışma yılı (%1) dışında. Başka yıla ait kayıt o yılın dosyasına "
-                 "girilmelidir.")
-                 .arg(yil);
+    if (const QString u = donem::yil_disi_uyarisi(v, tarih, QStringLiteral("Fatura")); !u.isEmpty())
+        l << u;
     const QDate d = iso_tarih(tarih);
     if (d.isValid() && d.daysTo(QDate::currentDate()) > 7 &&
         f.metin("yon") == QLatin1String("satis"))

@@ -68,11 +68,19 @@ bool _tckn(const QList<int>& t) {
     return toplam % 10 == t[10];
 }
 
-// Code points of the IBAN text: whitespace removed anywhere, then upper-cased.
+// A decimal digit of any script as 0–9; anything else as it is.
+char32_t _ascii_rakam(char32_t c) {
+    return c >= 0x80 && QChar::isDigit(c) ? char32_t(U'0' + QChar::digitValue(c)) : c;
+}
+
+// Code points of the IBAN text: whitespace removed anywhere, digits written 0–9, then
+// upper-cased.
 QList<uint> _iban_sade(const QVariant& iban) {
     QString s;
-    for (char32_t c : _metin(iban).toUcs4())
+    for (char32_t c : _metin(iban).toUcs4()) {
+        c = _ascii_rakam(c);
         if (!_bosluk(c)) s.append(QString::fromUcs4(&c, 1));
+    }
     return s.toUpper().toUcs4();
 }
 
@@ -81,7 +89,23 @@ QList<uint> _iban_sade(const QVariant& iban) {
 QString rakam(const QVariant& s) {
     QString r;
     for (char32_t c : _metin(s).toUcs4())
-        if (QChar::isDigit(c)) r.append(QString::fromUcs4(&c, 1));
+        if (QChar::isDigit(c)) r.append(QChar(u'0' + QChar::digitValue(c)));
+    return r;
+}
+
+QVariant rakam_duzelt(const QVariant& s) {
+    if (!s.isValid() || s.isNull() || s.typeId() != QMetaType::QString) return s;
+    const QString t = s.toString();
+    bool baska = false;
+    for (QChar c : t)
+        if (c.unicode() >= 0x80) baska = true;
+    if (!baska) return s;
+    QString r;
+    r.reserve(t.size());
+    for (char32_t c : t.toUcs4()) {
+        c = _ascii_rakam(c);
+        r.append(QString::fromUcs4(&c, 1));
+    }
     return r;
 }
 

@@ -11,8 +11,13 @@
 
 namespace kontrol {
 
-// The digits of `s` in their order (any Unicode decimal digit), all else removed.
+// The digits of `s` in their order (any Unicode decimal digit, written 0–9), all else
+// removed.
 QString rakam(const QVariant& s);
+// The text of `s` with every decimal digit of another script (Arabic-Indic, full-width…)
+// written 0–9, all else unchanged; no value stays no value. What is stored and searched
+// in number and code fields.
+QVariant rakam_duzelt(const QVariant& s);
 
 // 10-digit tax number (VKN) with a correct check digit.
 bool vkn_gecerli(const QVariant& vkn);

@@ -5,6 +5,7 @@
 #include "cekirdek/deger.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "cekirdek/odeme_ic.h"
 #include "cekirdek/para.h"
@@ -223,6 +224,71 @@ void _hareketleri_yaz(Veri& v, qint64 oid) {
 
 // ---- Saving --------------------------------------------------------------------------------
 
+namespace {
+// The direction of the records that settle invoice `f` (its yon and tip).
+QString kapatan_yon(const Kayit& f) {
+    return (f.metin("yon") == "satis") != (f.metin("tip") == "IADE") ? TAHSILAT
+                                                                     : QStringLiteral("odeme");
+}
+}  // namespace
+
+qint64 fatura_acigi(Veri& v, qint64 fid, qint64 haric) {
+    const auto f = v.q1("SELECT tl_tutar, yon, tip FROM fatura WHERE id=?", {fid});
+    if (!f) return 0;
+    const qint64 odenen = v.deger(
+                               "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE fatura_id=? AND "
+                               "durum='gecerli' AND yon=? AND id<>?",
+                               {fid, kapatan_yon(*f), haric})
+                              .toLongLong();
+    return std::max<qint64>(0, f->tam("tl_tutar") - odenen);
+}
+
+std::optional<std::pair<qint64, qint64>> fatura_payi(Veri& v, const Kayit& d, qint64 oid) {
+    if (deger::bos(d["fatura_id"])) return std::nullopt;
+    // Only an issued invoice has an amount to settle.
+    const auto f = v.q1("SELECT yon, tip, durum FROM fatura WHERE id=?", {d["fatura_id"]});
+    if (!f || f->metin("durum") != "kesildi" || kapatan_yon(*f) != _yazi(d["yon"]))
+        return std::nullopt;
+    const QString pb = _yazi(d["para"]);
+    const Ondalik kur = pb.isEmpty() || pb == TRY ? Ondalik(1) : para::dec(d["kur"]);
+    const qint64 tl = para::kurus(para::tutar(para::kurus(para::dec(d["tutar"]))) * kur);
+    return std::pair{tl, fatura_acigi(v, d["fatura_id"].toLongLong(), oid)};
+}
+
+std::pair<qint64, qint64> kaydet_artan_ayri(Veri& v, const Kayit& d, qint64 oid) {
+    return v.islem([&]() -> std::pair<qint64, qint64> {
+        const auto pay = fatura_payi(v, d, oid);
+        if (!pay || pay->first <= pay->second) return {kaydet(v, d, oid), 0};
+        QString sekil = _yazi(d["sekil"]);
+        if (evrak_mi(sekil))
+            red(QStringLiteral("Çek / senet bölünemez: tutarı faturanın açık kalanını (%1) "
+                               "aşıyor. Faturaya bağlamadan kaydedin.")
+                    .arg(para::bicim_k(pay->second)));
+        const qint64 tutar = para::kurus(para::dec(d["tutar"]));
+        const QString pb = _yazi(d["para"]);
+        // What is open, in the record's currency, cut so that its lira stay within it.
+        qint64 bagli = pay->second;
+        if (!pb.isEmpty() && pb != TRY) {
+            const Ondalik kur = para::dec(d["kur"]);
+            bagli =
+                kur > para::SIFIR ? (Ondalik(pay->second) / kur).kirp().tamsayi().value_or(0) : 0;
+        }
+        bagli = std::clamp<qint64>(bagli, 0, tutar);
+        Kayit ilk = d;
+        if (bagli == 0) {
+            ilk["fatura_id"] = QVariant();
+            return {kaydet(v, ilk, oid), 0};
+        }
+        ilk["tutar"] = QVariant::fromValue(para::tutar(bagli));
+        Kayit kalan = d;
+        kalan["tutar"] = QVariant::fromValue(para::tutar(tutar - bagli));
+        kalan["fatura_id"] = QVariant();
+        kalan["no"] = QVariant();
+        const qint64 a = kaydet(v, ilk, oid);
+        return {a, kaydet(v, kalan, 0)};
+    });
+}
+
 qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
     const QString yon = _yazi(d["yon"]);
     if (yon != TAHSILAT && yon != "odeme") red(QStringLiteral("Tahsilat mı ödeme mi belirsiz."));
@@ -285,6 +351,11 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
     const auto evrak_alani = [&](const char* ad) { return evrak ? d[ad] : QVariant(); };
 
     return v.islem([&]() -> qint64 {
+        // Nothing is counted as paid twice.
+        if (const auto pay = fatura_payi(v, d, oid); pay && pay->first > pay->second)
+            red(QStringLiteral("İlgili faturanın açık kalanı %1; bu kayıt (%2) fazlasını "
+                               "kapatamaz. Fazlası faturaya bağlanmadan ayrı kaydedilmeli.")
+                    .arg(para::bicim_k(pay->second), para::bicim_k(pay->first)));
         Kayit k{{"yon", yon},
                 {"tarih", tarih},
                 {"cari_id", cari_id},

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <utility>
 
 #include "cekirdek/hata.h"
@@ -99,7 +100,19 @@ void hesap_hareket_sil(veri::Veri& v, qint64 hhid);
 // Saves a new record (`oid` 0) or rewrites record `oid` from the payment record map `d`
 // (yon, tarih, cari_id, tutar, para, kur, sekil, hesap_id, evrak_no, evrak_banka,
 // evrak_vade, evrak_borclu, fatura_id, aciklama, cari_kur, no). Returns the id.
+// A record linked to an invoice it settles never settles more than is open: refused.
 qint64 kaydet(veri::Veri& v, const Kayit& d, qint64 oid = 0);
+// What of invoice `fid` is still open (TL kuruş, never below 0): its TL amount less the
+// valid records linked to it in the direction that settles it, record `haric` left out.
+qint64 fatura_acigi(veri::Veri& v, qint64 fid, qint64 haric = 0);
+// The linked record's TL amount and the part of it the invoice can take (`fatura_acigi`);
+// none when the record settles no issued invoice.
+std::optional<std::pair<qint64, qint64>> fatura_payi(veri::Veri& v, const Kayit& d, qint64 oid = 0);
+// `kaydet` of a record whose amount is beyond what its invoice has open: the record keeps
+// the link for what is open and the rest is saved as a record of its own, unlinked, on the
+// same account (nothing open: the whole record unlinked). One transaction; the ids of the
+// linked record and of the rest (0: none). A cheque or note is one paper: refused.
+std::pair<qint64, qint64> kaydet_artan_ayri(veri::Veri& v, const Kayit& d, qint64 oid = 0);
 
 // Deletes the record's own rows in both ledgers and writes them again from the stored row.
 // Runs inside the caller's transaction.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cekirdek/deger.h"
+#include "cekirdek/kontrol.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/odeme_ic.h"
 #include "cekirdek/para.h"
@@ -92,7 +93,7 @@ qint64 hesap_ekle(Veri& v, const Kayit& d, qint64 acilis_k, const QString& tarih
                                   {"ad", ad},
                                   {"banka", d["banka"]},
                                   {"sube", d["sube"]},
-                                  {"iban", d["iban"]},
+                                  {"iban", kontrol::rakam_duzelt(d["iban"])},
                                   {"para", *pb},
                                   {"olusturma", veri::simdi()}});
         if (acilis_k != 0)
@@ -111,7 +112,7 @@ void hesap_guncelle(Veri& v, qint64 hid, const Kayit& d) {
     static const QStringList izinli{"ad", "tur", "banka", "sube", "iban", "para", "aktif"};
     Kayit k;
     for (const auto& [ad, deger] : d)
-        if (izinli.contains(ad)) k[ad] = deger;
+        if (izinli.contains(ad)) k[ad] = ad == u"iban" ? kontrol::rakam_duzelt(deger) : deger;
     if (k.isEmpty()) return;
     v.islem([&] {
         // A change reported as done must have been made.

@@ -222,44 +222,39 @@ std::optional<Ondalik> tr_oku(QStringView x) {
     qsizetype bas = 0, son = x.size();
     while (bas < son && tr_bosluk(p[bas])) ++bas;
     while (son > bas && tr_bosluk(p[son - 1])) --son;
-    // Cleaned: every blank and "₺" out, then "TL" pairs from the left and every "%".
+    // Blanks out; "₺" is kept as a marker byte so that it is taken only at an end.
     std::string a;
     a.reserve(std::size_t(son - bas));
     for (qsizetype i = bas; i < son; ++i) {
         const char16_t c = p[i];
-        if (c == u' ' || c == LIRA.unicode()) continue;
-        if (c >= 0x80) return std::nullopt;
+        if (c == u' ') continue;
+        if (c == LIRA.unicode()) {
+            a += '\x01';
+            continue;
+        }
+        if (c >= 0x80 || c < 0x20) return std::nullopt;
         a += char(c);
     }
-    // Twice, as the typed reading cleans and then the general one again: "TTLL5" is 5.
-    const auto tl_cikar = [](const std::string& s) {
-        std::string r;
-        r.reserve(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == 'T' && i + 1 < s.size() && s[i + 1] == 'L') {
-                ++i;
-                continue;
-            }
-            r += s[i];
-        }
-        return r;
-    };
-    const std::string b = tl_cikar(tl_cikar(a));
-    // The thousands test sees the text before "%" goes, past its leading minus signs only
-    // ("+8.000" and "8.000%" keep a decimal point).
-    std::string_view eksisiz(b);
-    while (!eksisiz.empty() && eksisiz.front() == '-') eksisiz.remove_prefix(1);
-    const bool binlik = b.find(',') == std::string::npos &&
-                        b.find('.') != std::string::npos && binlik_gruplu(eksisiz);
-    std::string t;
-    t.reserve(b.size());
-    for (char c : b)
-        if (c != '%') t += c;
-    std::string_view g(t);
+    std::string_view g(a);
+    // An optional sign, before or after a leading "₺" or "%"; or else one trailing "TL",
+    // "₺" or "%". Nowhere else.
     std::string sayi;
-    if (!g.empty() && (g.front() == '-' || g.front() == '+')) {
+    bool isaret = false;
+    const auto isaret_al = [&] {
+        if (isaret || g.empty() || (g.front() != '-' && g.front() != '+')) return;
         if (g.front() == '-') sayi += '-';
         g.remove_prefix(1);
+        isaret = true;
+    };
+    isaret_al();
+    const bool onde = !g.empty() && (g.front() == '\x01' || g.front() == '%');
+    if (onde) g.remove_prefix(1);
+    isaret_al();
+    if (!onde) {
+        if (g.size() >= 2 && g.substr(g.size() - 2) == "TL")
+            g.remove_suffix(2);
+        else if (!g.empty() && (g.back() == '\x01' || g.back() == '%'))
+            g.remove_suffix(1);
     }
     const std::size_t virgul = g.find(',');
     if (virgul != std::string_view::npos) {
@@ -275,7 +270,7 @@ std::optional<Ondalik> tr_oku(QStringView x) {
             if (c != '.') sayi += c;
         sayi += '.';
         sayi += kesir;
-    } else if (binlik) {
+    } else if (g.find('.') != std::string_view::npos && binlik_gruplu(g)) {
         for (char c : g)
             if (c != '.') sayi += c;
     } else {

@@ -60,12 +60,13 @@ inline Ondalik dec(const Ondalik& x, const Ondalik& = SIFIR) { return x; }
 template <std::integral T>
 requires(!std::same_as<T, bool>) Ondalik dec(T x, const Ondalik& = SIFIR) { return Ondalik(x); }
 
-// What a user typed, read whole or not at all. Trimmed; every blank, "₺", "TL" and "%"
-// removed; then an optional sign and digits with either a decimal comma (dots before it
-// only, grouping the whole part in threes: "1.234,50") or, without a comma, dots that
-// group in threes after a first group of digits ("1.234" is 1234) or else one decimal
-// dot ("1234.5"). nullopt for anything else: the empty text, letters, an exponent,
-// "NaN", "1250,-", "1,000.50", "1.2.3".
+// What a user typed, read whole or not at all. Trimmed and every blank removed; then an
+// optional sign ("+" is no sign), a "₺" or "%" before the number (the sign on either side
+// of it) and one "TL", "₺" or "%" after it, nowhere else; then digits with either a
+// decimal comma (dots before it only, grouping the whole part in threes: "1.234,50") or,
+// without a comma, dots that group in threes after a first group of digits ("1.234" and
+// "+1.234%" are 1234) or else one decimal dot ("1234.5"). nullopt for anything else: the
+// empty text, letters, an exponent, "NaN", "1250,-", "1,000.50", "1.2.3", "12%5", "5TL0".
 std::optional<Ondalik> tr_oku(QStringView x);
 
 // `tr_oku` of the text, `varsayilan` when it is unreadable. Numbers go straight to `dec`.

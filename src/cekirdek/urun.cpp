@@ -1,6 +1,7 @@
 #include "cekirdek/urun.h"
 
 #include "cekirdek/fatura.h"
+#include "cekirdek/kontrol.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -46,6 +47,7 @@ Kayit _temizle(const Kayit& d) {
         const QString ad = QString::fromLatin1(k);
         if (t.contains(ad) && !t.deger(ad).isNull()) t[ad] = t.deger(ad).toString().trimmed();
     }
+    if (t.contains("kod")) t["kod"] = kontrol::rakam_duzelt(t["kod"]);
     // A currency outside the known list is never stored; an empty one is lira.
     if (t.contains("para")) {
         QString temiz;

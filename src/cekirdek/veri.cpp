@@ -23,6 +23,7 @@
 
 #include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
+#include "cekirdek/kontrol.h"
 #include "cekirdek/yollar.h"
 
 namespace veri {
@@ -888,9 +889,12 @@ void Veri::firma_yaz(const Kayit& alanlar) {
                                         "il",     "ilce",          "posta_kodu",    "tel",
                                         "eposta", "web",           "iban",          "banka",
                                         "mersis", "ticaret_sicil", "logo",          "kase"};
+    // Number fields keep their digits as 0–9.
+    static const QStringList rakamli = {"vergi_no", "posta_kodu", "tel",
+                                        "iban",     "mersis",     "ticaret_sicil"};
     Kayit k;
     for (const auto& [ad, d] : alanlar)
-        if (yazilir.contains(ad)) k.ayarla(ad, d);
+        if (yazilir.contains(ad)) k.ayarla(ad, rakamli.contains(ad) ? kontrol::rakam_duzelt(d) : d);
     guncelle("firma", 1, k);
 }
 

@@ -28,8 +28,8 @@ TEST(Kontrol, RakamKeepsOnlyDigitsOfAnyInput) {
     EXPECT_EQ(rakam("abc-./"), "");
     EXPECT_EQ(rakam("0212 555-12-34"), "02125551234");
     EXPECT_EQ(rakam(1234567890LL), "1234567890");
-    // Any Unicode decimal digit counts and is kept as typed.
-    EXPECT_EQ(rakam(QString::fromUtf8("1\u0662x3")), QString::fromUtf8("1\u06623"));
+    // Any Unicode decimal digit counts and is written 0–9.
+    EXPECT_EQ(rakam(QString::fromUtf8("1\u0662x3")), "123");
 }
 
 TEST(Kontrol, VknCheckDigit) {

@@ -110,7 +110,8 @@ TEST(OndalikHizli, TypedTextMatchesTheGeneralReading) {
     }
     EXPECT_TRUE(para::dec_tr("1.234.567").ayni(Ondalik(1234567)));
     EXPECT_TRUE(para::dec_tr("-1.234,5 TL").ayni(Ondalik(true, 12345, -1)));
-    EXPECT_TRUE(para::dec_tr("TTLL5").ayni(Ondalik(5)));
+    // "TL" counts only at an end.
+    EXPECT_TRUE(para::dec_tr("TTLL5", yok).ayni(yok));
     EXPECT_TRUE(para::dec_tr("1.23").ayni(Ondalik(false, 123, -2)));
 }
 

@@ -111,8 +111,9 @@ TEST(Para, DecTrTable) {
         {T("1.000.5"), "0"},
         {T(".500"), "0.500"},
         {T("-.500"), "-0.500"},
-        {T("+8.000"), "8.000"},
-        {T("8.000%"), "8.000"},
+        {T("+8.000"), "8000"},  // the thousands rule is the same with a sign or a percent
+        {T("8.000%"), "8000"},
+        {T("-8.000%"), "-8000"},
         {T("8.000 TL"), "8000"},
         {T("₺8.000"), "8000"},
         {T("8.000,5"), "8000.5"},
@@ -128,6 +129,62 @@ TEST(Para, DecTrTable) {
     for (const auto& c : durumlar) AYNI(dec_tr(c.girdi), D(c.beklenen), c.girdi);
     AYNI(dec_tr("8.000"), D("8000"), T("8.000"));
     AYNI(dec_tr(T("x"), Ondalik(3)), D("3"), T("x"));
+}
+
+// What a user types, read whole or refused: signs and the "₺", "TL" and "%" signs count
+// only at either end, never inside the number.
+TEST(Para, TrOkuUclarTable) {
+    const struct {
+        const char* metin;
+        const char* beklenen;  // nullptr: refused
+    } durumlar[] = {
+        {"1.250,50", "1250.50"},
+        {"1250,5", "1250.5"},
+        {"+1.250", "1250"},
+        {"1.250", "1250"},
+        {"+1.250,5", "1250.5"},
+        {"₺1.250", "1250"},
+        {"1.250 TL", "1250"},
+        {"1.250TL", "1250"},
+        {"1.250 ₺", "1250"},
+        {"-₺1.250", "-1250"},
+        {"₺-1.250", "-1250"},
+        {"%18", "18"},
+        {"18%", "18"},
+        {"% 18", "18"},
+        {"1.250%", "1250"},
+        {"+%18", "18"},
+        {" 1 250,50 ", "1250.50"},
+        {"12%5", nullptr},
+        {"5TL0", nullptr},
+        {"5₺0", nullptr},
+        {"TL5", nullptr},
+        {"%18%", nullptr},
+        {"₺5 TL", nullptr},
+        {"5 TL TL", nullptr},
+        {"++5", nullptr},
+        {"+-5", nullptr},
+        {"-+5", nullptr},
+        {"5-", nullptr},
+        {"$5", nullptr},
+        {"1\x01"
+         "5",
+         nullptr},
+        {"٥", nullptr},
+        {"", nullptr},
+        {"%", nullptr},
+        {"TL", nullptr},
+        {"+", nullptr},
+    };
+    for (const auto& c : durumlar) {
+        const std::optional<Ondalik> d = tr_oku(QString::fromUtf8(c.metin));
+        if (!c.beklenen) {
+            EXPECT_FALSE(d) << c.metin << " -> " << (d ? d->sabit_std() : "");
+            continue;
+        }
+        ASSERT_TRUE(d) << c.metin;
+        EXPECT_EQ(*d, D(c.beklenen)) << c.metin << " -> " << d->sabit_std();
+    }
 }
 
 TEST(Para, YuvarlaTable) {

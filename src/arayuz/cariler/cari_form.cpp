@@ -258,8 +258,10 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     // A rate still on its way when the dialog closes is dropped (no box over a closed form).
     connect(this, &QDialog::finished, this,
             [this] { acilis_kur->set_para(QStringLiteral("TRY")); });
-    // A fetched rate, or one on its way, is asked again for the new date.
-    connect(acilis_tarih, &QDateEdit::dateChanged, this, [this] { acilis_kur->tarih_degisti(); });
+    // A fetched rate, or one on its way, is asked again for the new date. Also fires as the
+    // dialog hides in its destructor (a typed date taken): it touches the rate input only.
+    connect(acilis_tarih, &QDateEdit::dateChanged, acilis_kur,
+            [k = acilis_kur] { k->tarih_degisti(); });
 
     if (duzenleme)
         _doldur(C::getir(v, *cid));
@@ -437,7 +439,20 @@ void CariForm::_kaydet() {
             const bool borc = acilis_yon->currentIndex() == 0;
             const QString pb = r.metin("para");
             const QVariant kur = pb == u"TRY" ? QVariant() : QVariant(acilis_kur->deger().metin());
-            cid = C::ekle(v, r, borc ? tutar : 0, borc ? 0 : tutar, acilis_tarih->iso(), kur);
+            const auto ekle = [&] {
+                return C::ekle(v, r, borc ? tutar : 0, borc ? 0 : tutar, acilis_tarih->iso(), kur);
+            };
+            if (tutar == 0) {
+                cid = ekle();
+            } else {
+                qint64 yeni = 0;
+                if (!ortak::yil_disi_kaydet(this, v, acilis_tarih->iso(), QStringLiteral("Açılış"),
+                                            acilis_tarih, [&] { yeni = ekle(); })) {
+                    sekmeler->setCurrentIndex(2);
+                    return;
+                }
+                cid = yeni;
+            }
         }
     } catch (const std::exception& e) {
         ortak::hata(this, e);

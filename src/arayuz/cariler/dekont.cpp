@@ -61,8 +61,9 @@ DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
     // The button and the unsaved-changes question save alike: typed fields checked first.
     const auto kaydet = [this] {
         if (!ortak::girdiler_gecerli(this, {tutar, tarih, vade, kur})) return;
-        _kaydet();
-        accept();
+        if (ortak::yil_disi_kaydet(this, v, tarih->iso(), QStringLiteral("Dekont"), tarih,
+                                   [this] { _kaydet(); }))
+            accept();
     };
     connect(kaydet_b, &QPushButton::clicked, this, [this, kaydet] { ortak::dene(this, kaydet); });
     lay->addLayout(dl.satir);

@@ -155,7 +155,9 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     izgara->addWidget(ortak::alan(QStringLiteral("Para"), para), 1, 3);
     kur = new ortak::ParaGiris(4);
     kur->setDeger(Ondalik(1));
+    kur->setEnAzMetin(QStringLiteral("34,5678"));
     kur_kaynak = new ortak::KurKaynagi(kur, QStringLiteral("alis"));
+    kur_kaynak->para_fn = [this] { return para->currentText(); };
     // A rate typed while one was on its way stays: the answer is dropped.
     kur_kaynak->yazildi = [this] { _kur_birak(); };
     kur_dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
@@ -173,6 +175,11 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     kur_notu->setTextFormat(Qt::PlainText);
     kur_notu->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) + u';');
     kur_notu->hide();
+    // Its room is kept while hidden: the header never moves when it comes and goes.
+    QSizePolicy notun_yeri = kur_notu->sizePolicy();
+    notun_yeri.setRetainSizeWhenHidden(true);
+    kur_notu->setSizePolicy(notun_yeri);
+    kur_notu->setText(QStringLiteral("Kur alınamadı; elle girin."));
     ks->addWidget(kur_notu);
     connect(kur, &QLineEdit::textEdited, kur_notu, &QWidget::hide);
     kur_alan = ortak::alan(QStringLiteral("Kur (1 döviz = TL)"), kur_satir);
@@ -500,13 +507,18 @@ void FaturaForm::_doldur(const Kayit& f, const Kayitlar& ss) {
     QString p = f.metin(QStringLiteral("para"));
     if (p.isEmpty()) p = QStringLiteral("TRY");
     if (para->findText(p) >= 0) para->setCurrentText(p);
-    kur->setDeger(para::dec(f.deger(QStringLiteral("kur")), Ondalik(1)));
-    // A stored (or copied) rate stands; 0 or 1 in a foreign currency is no rate.
-    const Ondalik k = kur->deger();
-    if (p != u"TRY" && k > Ondalik(0) && k != Ondalik(1))
+    // A stored (or copied) rate stands; 0 or 1 in a foreign currency is no rate, shown as
+    // an empty field.
+    const Ondalik k = para::dec(f.deger(QStringLiteral("kur")), Ondalik(0));
+    if (p != u"TRY" && k > Ondalik(0) && k != Ondalik(1)) {
+        kur->setDeger(k);
         kur_kaynak->kayitli();
-    else
+    } else {
+        // The lira's own 1; in a foreign currency the field is emptied and marked.
+        kur->setDeger(Ondalik(1));
         kur_kaynak->yok();
+        kur_kaynak->para_degisti(p);
+    }
     irsaliye->setText(f.metin(QStringLiteral("irsaliye_no")));
     const QString it = f.metin(QStringLiteral("irsaliye_tarih"));
     if (!it.isEmpty()) {
@@ -706,15 +718,13 @@ void FaturaForm::_para_degisti(const QString& p) {
     if (p == u"TRY") {
         kur->setDeger(Ondalik(1));
         kur_kaynak->yok();
+        kur_notu->hide();
         _kur_birak();
     } else {
-        // Another foreign currency: the rate in the field belongs to the old one.
-        if (_onceki_para != u"TRY" && _onceki_para != p) {
-            kur->clear();
-            kur_kaynak->yok();
-        }
-        // No rate yet (the lira default, an emptied field, a stored 0 or 1), or one on its
-        // way for the old currency: fetch.
+        // A rate held for another currency is emptied and marked.
+        kur_kaynak->para_degisti(p);
+        // No rate yet (an emptied field, a stored 0 or 1), or one on its way for the old
+        // currency: fetch.
         if (!_yukleniyor && (_kur_bekliyor || kur_kaynak->tur() == ortak::KurKaynagi::Tur::Yok))
             _kur_al();
     }
@@ -780,6 +790,7 @@ void FaturaForm::_kur_geldi(const QVariant& k, const QString& m, quint64 istek) 
             kur_notu->setToolTip(ortak::duz_ipucu(m));
             kur_notu->show();
         }
+        kur_kaynak->para_degisti(para->currentText());
         return;
     }
     kur_notu->hide();

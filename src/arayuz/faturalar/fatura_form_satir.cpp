@@ -193,13 +193,18 @@ FaturaForm::Satir FaturaForm::_satir_kur(int r, const Kayit& s) {
     ortak::metin_suz(ad);
 
     auto* miktar = new ortak::ParaGiris(0);
+    miktar->setSifirSorunu(QStringLiteral("Miktar sıfır olamaz."));
     miktar->setDeger(Ondalik(1));
     // Made inside the grid: a box placed there later is styled anew, its list included.
     auto* birim = new QComboBox(tablo->viewport());
     birim_hazirla(birim);
     auto* fiyat = new ortak::ParaGiris(2);
+    fiyat->setEnCokBasamak(ortak::FIYAT_BASAMAK);
     auto* isk = new ortak::ParaGiris(2, nullptr, true);
     isk->setPlaceholderText(QString());
+    isk->setEnAz(Ondalik(0));
+    isk->setEnCok(para::YUZ);
+    isk->setEnCokBasamak(4);
     auto* kdv = new QComboBox(tablo->viewport());
     kdv_hazirla(kdv);
     const int varsayilan =
@@ -592,8 +597,7 @@ std::optional<Kayit> FaturaForm::_satir_kaydi(const Satir& s) const {
     QList<QVariant> d;
     d.reserve(12);
     d << ad << bag << (bag.isNull() ? QVariant() : _bos_degil(kod))
-      << _bos_degil(_ek(s.ad, "aciklama"))
-      << (miktar.sifir() ? QStringLiteral("1") : miktar.sabit())
+      << _bos_degil(_ek(s.ad, "aciklama")) << miktar.sabit()
       << (birim.isEmpty() ? QStringLiteral("Adet") : birim)
       << (s.fiyat->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.fiyat))
       << (s.isk->text().trimmed().isEmpty() ? QStringLiteral("0") : _tam_oku(s.isk));

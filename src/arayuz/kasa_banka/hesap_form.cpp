@@ -109,6 +109,7 @@ void HesapForm::_kaydet() {
     if (!ib.isEmpty() && !K::iban_gecerli(ib) &&
         !ortak::sor(this, QStringLiteral("IBAN geçersiz görünüyor. Yine de kaydedilsin mi?")))
         return;
+    bool kaydedildi = true;
     const bool tamam = ortak::dene(this, [&] {
         if (hid) {
             // Adding refuses an unnamed account; a change must not leave one either.
@@ -117,8 +118,17 @@ void HesapForm::_kaydet() {
             d["aktif"] = aktif->isChecked() ? 1 : 0;
             O::hesap_guncelle(v, *hid, d);
         } else {
-            hid = O::hesap_ekle(v, d, acilis->kurus());
+            // The opening balance is booked today.
+            const qint64 acilis_k = acilis->kurus();
+            qint64 yeni = 0;
+            const auto ekle = [&] { yeni = O::hesap_ekle(v, d, acilis_k); };
+            if (acilis_k == 0)
+                ekle();
+            else
+                kaydedildi = ortak::yil_disi_kaydet(this, v, veri::bugun(),
+                                                    QStringLiteral("Açılış"), acilis, ekle);
+            if (kaydedildi) hid = yeni;
         }
     });
-    if (tamam) accept();
+    if (tamam && kaydedildi) accept();
 }

@@ -111,21 +111,27 @@ void VirmanForm::_para_denetle() {
 
 void VirmanForm::_kaydet() {
     if (!ortak::girdiler_gecerli(this, {tutar, tarih})) return;
+    const QString ad = tur == u"virman"  ? QStringLiteral("Virman")
+                       : tur == u"gelir" ? QStringLiteral("Gelir")
+                                         : QStringLiteral("Gider");
+    bool kaydedildi = false;
     const bool tamam = ortak::dene(this, [&] {
         const QVariant k = kaynak->currentData();
         const qint64 kid = k.isValid() ? k.toLongLong() : 0;
         const qint64 t = tutar->kurus();
         const QString gun = tarih->iso();
         const QString ack = aciklama->text().trimmed();
-        if (tur == u"virman") {
-            const QVariant h = hedef->currentData();
-            O::virman(v, kid, h.isValid() ? h.toLongLong() : 0, t, gun, ack);
-        } else {
-            // Without an account the row has nowhere to go.
-            if (!k.isValid())
-                throw O::OdemeHatasi(QStringLiteral("Önce bir kasa / banka hesabı ekleyin."));
-            O::gelir_gider(v, kid, t, tur, gun, ack);
-        }
+        kaydedildi = ortak::yil_disi_kaydet(this, v, gun, ad, tarih, [&] {
+            if (tur == u"virman") {
+                const QVariant h = hedef->currentData();
+                O::virman(v, kid, h.isValid() ? h.toLongLong() : 0, t, gun, ack);
+            } else {
+                // Without an account the row has nowhere to go.
+                if (!k.isValid())
+                    throw O::OdemeHatasi(QStringLiteral("Önce bir kasa / banka hesabı ekleyin."));
+                O::gelir_gider(v, kid, t, tur, gun, ack);
+            }
+        });
     });
-    if (tamam) accept();
+    if (tamam && kaydedildi) accept();
 }

@@ -40,7 +40,8 @@ void _topla(const QWidget* w, const QList<QWidget*>& haric,
         } else if (auto* k = qobject_cast<QComboBox*>(c)) {
             degerler.insert(k, QStringList{k->currentText(), k->currentData().toString()});
         } else if (auto* t = qobject_cast<QDateTimeEdit*>(c)) {
-            degerler.insert(t, t->dateTime());
+            // The text too: a date typed and not taken yet, or no date at all, is a change.
+            degerler.insert(t, QVariantList{t->dateTime(), t->text()});
         } else if (auto* s = qobject_cast<QSpinBox*>(c)) {
             // Values, not texts: a spin box writes its text only once it is shown.
             degerler.insert(s, s->value());

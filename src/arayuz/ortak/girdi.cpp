@@ -7,24 +7,27 @@
 #include <QDate>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
-#include <QHBoxLayout>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "arayuz/ortak/degisiklik.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/para.h"
+#include "cekirdek/veri.h"
 
 namespace T = tema;
 
@@ -39,7 +42,7 @@ ParaGiris::ParaGiris(int basamak, QWidget* ust, bool bos_olabilir)
     connect(this, &QLineEdit::editingFinished, this, &ParaGiris::_bicimle);
     connect(this, &QLineEdit::textEdited, this, [this] {
         // A mark goes as soon as the text is right; a new one waits for editing to end.
-        if (objectName() == u"hatali" && sorun().isEmpty()) isaretle(this, {});
+        if (objectName() == u"hatali" && isaret().isEmpty()) isaretle(this, {});
         Q_EMIT degisti();
     });
 }
@@ -51,6 +54,14 @@ std::optional<Ondalik> ParaGiris::okunan() const {
     return para::tr_oku(text());
 }
 
+namespace {
+// Decimal places `d` needs (trailing zeros dropped).
+int ondalik_hane(const Ondalik& d) {
+    const std::int64_t us = d.sadelestir().us();
+    return us < 0 ? int(std::min<std::int64_t>(-us, 1000)) : 0;
+}
+}  // namespace
+
 QString ParaGiris::sorun() const {
     if (bos_olabilir_ && text().trimmed().isEmpty()) return {};
     const std::optional<Ondalik> d = okunan();
@@ -60,10 +71,17 @@ QString ParaGiris::sorun() const {
                 : basamak_ == 0 ? QStringLiteral("2,5")
                                 : QStringLiteral("1.250,50")) +
                QStringLiteral(").");
+    if (!sifir_sorunu_.isEmpty() && d->sifir()) return sifir_sorunu_;
     if (en_az_ && *d < *en_az_)
         return en_az_->sifir() ? QStringLiteral("Sıfırdan küçük olamaz.")
                                : QStringLiteral("En az ") + para::miktar_bicim(*en_az_) +
                                      QStringLiteral(" olabilir.");
+    if (en_cok_ && *d > *en_cok_)
+        return QStringLiteral("En çok ") + para::miktar_bicim(*en_cok_) +
+               QStringLiteral(" olabilir.");
+    if (en_cok_basamak_ >= 0 && ondalik_hane(*d) > en_cok_basamak_)
+        return QStringLiteral("Virgülden sonra en çok ") + QString::number(en_cok_basamak_) +
+               QStringLiteral(" basamak yazılabilir.");
     if (basamak_ == 2) {
         try {
             (void)para::kurus(*d);
@@ -74,9 +92,36 @@ QString ParaGiris::sorun() const {
     return {};
 }
 
+void ParaGiris::setEnAzMetin(const QString& metin) {
+    en_az_metin_ = metin;
+    updateGeometry();
+}
+
+QSize ParaGiris::minimumSizeHint() const {
+    QSize s = QLineEdit::minimumSizeHint();
+    if (en_az_metin_.isEmpty()) return s;
+    // As the line edit measures its own hint: the text, its margins, the cursor, the frame.
+    QStyleOptionFrame o;
+    initStyleOption(&o);
+    const QMargins m = textMargins();
+    const int w = fontMetrics().horizontalAdvance(en_az_metin_) + 2 * 2 + m.left() + m.right() + 2;
+    const QSize c = style()->sizeFromContents(QStyle::CT_LineEdit, &o, QSize(w, s.height()), this);
+    s.setWidth(std::max(s.width(), c.width()));
+    return s;
+}
+
+QString ParaGiris::isaret() const {
+    if (!bos_isareti_.isEmpty() && text().trimmed().isEmpty()) return bos_isareti_;
+    return sorun();
+}
+
 qint64 ParaGiris::kurus() const { return para::kurus(deger()); }
 
 void ParaGiris::_yaz(const Ondalik& d) {
+    if (en_cok_basamak_ > basamak_ && basamak_ > 0) {
+        setText(para::bicim(d, std::clamp(ondalik_hane(d), basamak_, en_cok_basamak_)));
+        return;
+    }
     setText(basamak_ > 0 ? para::bicim(d, basamak_) : para::miktar_bicim(d));
 }
 
@@ -102,12 +147,15 @@ void ParaGiris::setDeger(const Ondalik& d) {
 
 void ParaGiris::_bicimle() {
     if (text().trimmed().isEmpty()) {
-        isaretle(this, sorun());
+        isaretle(this, isaret());
         return;
     }
-    // Unreadable text stays as typed, marked: it is never turned into a number.
-    if (const std::optional<Ondalik> d = okunan()) _yaz(*d);
-    isaretle(this, sorun());
+    // Unreadable text, or more places than the field keeps, stays as typed, marked: it is
+    // never turned into another number.
+    if (const std::optional<Ondalik> d = okunan();
+        d && (en_cok_basamak_ < 0 || ondalik_hane(*d) <= en_cok_basamak_))
+        _yaz(*d);
+    isaretle(this, isaret());
     Q_EMIT degisti();
 }
 
@@ -120,14 +168,21 @@ QString kur_turu_adi(const QString& tur) {
 }
 }  // namespace
 
+const QString KUR_YOK_IPUCU = QStringLiteral("Kur yok: elle yazın ya da TCMB düğmesiyle alın");
+
 KurKaynagi::KurKaynagi(ParaGiris* alan, const QString& tur)
     : QObject(alan), alan_(alan), tur_adi_(kur_turu_adi(tur)) {
+    alan_->setBosIsareti(KUR_YOK_IPUCU);
     connect(alan_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t.trimmed().isEmpty())
+        if (t.trimmed().isEmpty()) {
             yok();
-        else if (tur_ != Tur::Elle) {
-            tur_ = Tur::Elle;
-            _ipucu(QStringLiteral("Elle girilen kur"));
+        } else {
+            // Typed for the currency the form has now.
+            if (para_fn) para_ = para_fn();
+            if (tur_ != Tur::Elle) {
+                tur_ = Tur::Elle;
+                _ipucu(QStringLiteral("Elle girilen kur"));
+            }
         }
         if (yazildi) yazildi();
     });
@@ -142,12 +197,24 @@ void KurKaynagi::_ipucu(const QString& metin) { alan_->setToolTip(duz_ipucu(meti
 
 void KurKaynagi::yok() {
     tur_ = Tur::Yok;
-    _ipucu(QStringLiteral("Kur yok: elle yazın ya da TCMB düğmesiyle alın"));
+    _ipucu(KUR_YOK_IPUCU);
 }
 
 void KurKaynagi::kayitli() {
     tur_ = Tur::Kayitli;
+    if (para_fn) para_ = para_fn();
     _ipucu(QStringLiteral("Kayıtlı kur"));
+}
+
+bool KurKaynagi::para_degisti(const QString& para) {
+    if (para == u"TRY") return false;
+    const bool bosalt = tur_ == Tur::Yok ? !alan_->text().trimmed().isEmpty() : para != para_;
+    if (bosalt) {
+        alan_->clear();
+        yok();
+    }
+    if (alan_->text().trimmed().isEmpty()) isaretle(alan_, KUR_YOK_IPUCU);
+    return bosalt;
 }
 
 void KurKaynagi::liste(const QString& para, const QString& tarih, const QString& liste_tarihi) {
@@ -163,7 +230,7 @@ bool KurKaynagi::gecerli(const QString& para, const QString& tarih) const {
     switch (tur_) {
         case Tur::Elle:
         case Tur::Kayitli:
-            return true;
+            return !para_fn || para == para_;
         case Tur::Liste:
             return para == para_ && tarih == tarih_;
         case Tur::Yok:
@@ -215,6 +282,9 @@ KurGiris::KurGiris(const QString& tur, std::function<QString()> tarih_fn, QWidge
     l->addWidget(dugme);
     l->addWidget(uyari);
     kaynak_ = new KurKaynagi(giris, tur_);
+    kaynak_->para_fn = [this] { return para_; };
+    // Room for a whole rate while the note stands beside the field.
+    giris->setEnAzMetin(QStringLiteral("34,5678"));
     // A rate typed while one was on its way stays: the answer is dropped.
     kaynak_->yazildi = [this] { _bekleme_birak(); };
     connect(giris, &ParaGiris::degisti, this, &KurGiris::degisti);
@@ -234,14 +304,10 @@ void KurGiris::set_para(const QString& p) {
     const bool degisik = p != para_;
     para_ = p;
     if (!degisik || p == u"TRY") return;
-    if (kaynak_->tur() == KurKaynagi::Tur::Liste) {
-        // The fetched rate belongs to the other currency.
-        giris->clear();
-        kaynak_->yok();
-        al();
-    } else if (bekliyor_ || giris->deger() <= Ondalik(0)) {
-        al();
-    }
+    // A rate held for another currency is emptied; with no rate held, or one on its way
+    // for the old currency, the new one is fetched.
+    const bool bosaldi = kaynak_->para_degisti(p);
+    if (bosaldi || bekliyor_ || giris->deger() <= Ondalik(0)) al();
 }
 
 void KurGiris::tarih_degisti() {
@@ -277,10 +343,13 @@ void KurGiris::setDeger(const Ondalik& d) {
 }
 
 void KurGiris::_kayitli() {
-    if (giris->deger() > Ondalik(0))
+    if (giris->deger() > Ondalik(0)) {
         kaynak_->kayitli();
-    else
+    } else {
+        // No rate is shown as no figure.
+        giris->clear();
         kaynak_->yok();
+    }
 }
 
 KurCevabi kur_sor(
@@ -352,6 +421,7 @@ void KurGiris::_kur_geldi(quint64 no, const QString& pb, const QString& gun, con
             uyari->setToolTip(duz_ipucu(c.metin));
             uyari->show();
         }
+        kaynak_->para_degisti(para_);
         return;
     }
     uyari->hide();
@@ -536,6 +606,33 @@ bool TarihGiris::focusNextPrevChild(bool sonraki) {
 }
 
 // ---- Checks before a save ------------------------------------------------------------------
+
+bool yil_disi_onay(QWidget* ust, veri::Veri& v, const QString& tarih, const QString& ad,
+                   QWidget* odak) {
+    const QString u = donem::yil_disi_uyarisi(v, tarih, ad);
+    if (u.isEmpty() || sor(ust, u + QStringLiteral("\n\nYine de kaydedilsin mi?"),
+                           {.evet = QStringLiteral("Kaydet")}))
+        return true;
+    if (odak) odak->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool yil_disi_kaydet(QWidget* ust, veri::Veri& v, const QString& tarih, const QString& ad,
+                     QWidget* odak, const std::function<void()>& kaydet) {
+    if (!donem::yil_disi_uyarisi(v, tarih, ad).isEmpty()) {
+        struct Deneme {};
+        try {
+            v.islem([&] {
+                kaydet();
+                throw Deneme{};
+            });
+        } catch (const Deneme&) {
+        }
+        if (!yil_disi_onay(ust, v, tarih, ad, odak)) return false;
+    }
+    kaydet();
+    return true;
+}
 
 void isaretle(QWidget* alan, const QString& sorun) {
     if (!alan) return;

@@ -35,6 +35,9 @@ namespace ortak {
 
 // ---- Money input ------------------------------------------------------------------------
 
+// Places a typed unit price keeps.
+inline constexpr int FIYAT_BASAMAK = 4;
+
 // One-line field for amounts, quantities, percentages and rates typed in Turkish or
 // dot notation. Editing finished rewrites the text with `basamak` decimals (0: as
 // many as the value needs). `degisti` follows the user's edits and each finished edit,
@@ -49,8 +52,15 @@ class ParaGiris : public QLineEdit {
     // The text read whole (para::tr_oku); an empty or blank text reads 0. None when the
     // text is unreadable.
     std::optional<Ondalik> okunan() const;
-    // Smallest value the field takes (none: no bound).
+    // Smallest and largest value the field takes (none: no bound).
     void setEnAz(std::optional<Ondalik> d) { en_az_ = std::move(d); }
+    void setEnCok(std::optional<Ondalik> d) { en_cok_ = std::move(d); }
+    // A zero (or, without `bos_olabilir`, empty) value cannot be saved: `metin` says why.
+    void setSifirSorunu(const QString& metin) { sifir_sorunu_ = metin; }
+    // Typed decimals are kept, from `basamak` up to `n` places (more are refused); the
+    // program's figures are shown with as many places, at most `n`.
+    void setEnCokBasamak(int n) { en_cok_basamak_ = n; }
+    int enCokBasamak() const { return en_cok_basamak_; }
     // Why the text cannot be saved ("Sayı okunamadı (ör. 1.250,50)."), or the empty text.
     QString sorun() const;
     // deger() in kuruş, half-up (AralikHatasi beyond 64-bit kuruş).
@@ -71,6 +81,14 @@ class ParaGiris : public QLineEdit {
 
     int basamak() const { return basamak_; }
     bool bos_olabilir() const { return bos_olabilir_; }
+    // Keeps the mark on an empty field, with `metin` as its tooltip (a rate field with no
+    // rate); the empty text: an empty field is marked only for what `sorun` says.
+    void setBosIsareti(const QString& metin) { bos_isareti_ = metin; }
+    // What the mark says now: `sorun`, or the empty field's note.
+    QString isaret() const;
+    // The field is never narrower than `metin` needs.
+    void setEnAzMetin(const QString& metin);
+    QSize minimumSizeHint() const override;
 
   Q_SIGNALS:
     void degisti();
@@ -80,15 +98,20 @@ class ParaGiris : public QLineEdit {
     void _yaz(const Ondalik& d);
     int basamak_;
     bool bos_olabilir_;
-    std::optional<Ondalik> en_az_;
+    std::optional<Ondalik> en_az_, en_cok_;
+    QString sifir_sorunu_;
+    int en_cok_basamak_ = -1;
+    QString bos_isareti_;
+    QString en_az_metin_;
 };
 
 // ---- Exchange-rate input ------------------------------------------------------------------
 
-// Where the rate in a rate field comes from, kept as the field's tooltip: none yet (the
-// lira default, an emptied field), the central bank's list fetched for a currency and a
-// date, the user's typing, or a stored record. Typing in the field makes it "typed" (an
-// emptied field "none") and then calls `yazildi`.
+// Where the rate in a rate field comes from, kept as the field's tooltip: none yet (an
+// emptied field), the central bank's list fetched for a currency and a date, the user's
+// typing, or a stored record. A rate belongs to the currency it was given for (`para_fn`,
+// the form's currency when it was typed or stored), a fetched one also to its date.
+// Typing in the field makes it "typed" (an emptied field "none") and then calls `yazildi`.
 class KurKaynagi : public QObject {
   public:
     enum class Tur { Yok, Liste, Elle, Kayitli };
@@ -97,12 +120,18 @@ class KurKaynagi : public QObject {
 
     Tur tur() const { return tur_; }
     void yok();
+    // The field's rate is a stored one, of the currency `para_fn` gives now.
     void kayitli();
     // The field now holds the rate of `para` for `tarih` (ISO) from the list of `liste_tarihi`.
     void liste(const QString& para, const QString& tarih, const QString& liste_tarihi);
     // Whether the field holds a rate above zero for `para` on `tarih`: typed, stored, or
     // fetched for that currency and date.
     bool gecerli(const QString& para, const QString& tarih) const;
+    // The form's currency became `para`: a rate held for another one is emptied, and a
+    // foreign currency's empty field is marked. True when the field was emptied.
+    bool para_degisti(const QString& para);
+    // The currency a rate is given for (the form's current one).
+    std::function<QString()> para_fn;
 
     std::function<void()> yazildi;
 
@@ -111,8 +140,11 @@ class KurKaynagi : public QObject {
     ParaGiris* alan_;
     QString tur_adi_;
     Tur tur_ = Tur::Yok;
-    QString para_, tarih_;  // what the fetched rate was asked for
+    QString para_, tarih_;  // what the rate was given for (a typed or stored one: no date)
 };
+
+// The tooltip and mark of a rate field without a rate.
+extern const QString KUR_YOK_IPUCU;
 
 // Refusal of a save whose rate field (caption `alan`) holds no rate of `para` for `tarih`.
 QString kur_yok_mesaji(const QString& alan, const QString& para, const QString& tarih);
@@ -226,6 +258,21 @@ class TarihGiris : public QDateEdit {
     void _geri_koy(const QString& yazilan);
     void _yazi(const QString& metin, int imlec);
 };
+
+// Before a record into the ledger or a cash or bank account dated `tarih` (ISO) is saved: a
+// date outside the working year (donem::yil_disi_uyarisi, `ad` naming the record) is asked
+// about over `ust`; false, the focus in `odak`, when the user keeps it from being saved.
+bool yil_disi_onay(QWidget* ust, veri::Veri& v, const QString& tarih, const QString& ad,
+                   QWidget* odak = nullptr);
+inline bool yil_disi_onay(QWidget* ust, veri::Veri& v, TarihGiris* tarih, const QString& ad) {
+    return yil_disi_onay(ust, v, tarih->iso(), ad, tarih);
+}
+// `kaydet` (the core's save) of a record dated `tarih`: outside the working year the
+// core's own refusals come before the question, as `kaydet` runs first in a transaction
+// that is undone; then `yil_disi_onay`, then `kaydet` for good. False when the user kept
+// it from being saved; the core's refusals are thrown.
+bool yil_disi_kaydet(QWidget* ust, veri::Veri& v, const QString& tarih, const QString& ad,
+                     QWidget* odak, const std::function<void()>& kaydet);
 
 // Marks a field whose value cannot be used (red frame, `sorun` as its tooltip); the empty
 // `sorun` takes the mark off and gives the field its own tooltip back.

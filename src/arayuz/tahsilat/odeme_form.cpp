@@ -146,7 +146,9 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     kur = new ortak::ParaGiris(4);
     kur->setDeger(1);
     kur->setMinimumWidth(90);
+    kur->setEnAzMetin(QStringLiteral("34,5678"));
     kur_kaynak = new ortak::KurKaynagi(kur, QStringLiteral("alis"));
+    kur_kaynak->para_fn = [this] { return para->currentText(); };
     // A rate typed while one was on its way stays: the answer is dropped.
     kur_kaynak->yazildi = [this] { _kur_birak(); };
     kur_dugme = ortak::dugme(QStringLiteral("TCMB"), {}, {},
@@ -204,6 +206,11 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
 
     fatura = new QComboBox;
     l->addWidget(ortak::alan(QStringLiteral("İlgili fatura (isteğe bağlı)"), fatura));
+    fatura_acik = new QLabel;
+    fatura_acik->setObjectName(QStringLiteral("etiket"));
+    fatura_acik->setTextFormat(Qt::PlainText);
+    fatura_acik->hide();
+    l->addWidget(fatura_acik);
     aciklama = new QLineEdit;
     l->addWidget(ortak::alan(QStringLiteral("Açıklama"), aciklama));
 
@@ -247,6 +254,8 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
             ortak::korumali(this, [this] { _cari_degisti(); }));
     connect(tutar, &ortak::ParaGiris::degisti, this,
             ortak::korumali(this, [this] { _bakiye_yaz(); }));
+    connect(fatura, &QComboBox::currentIndexChanged, this,
+            ortak::korumali(this, [this] { _acik_yaz(); }));
     connect(kur, &ortak::ParaGiris::degisti, this,
             ortak::korumali(this, [this] { _bakiye_yaz(); }));
     connect(cari_kur, &ortak::KurGiris::degisti, this,
@@ -270,6 +279,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     } else {
         if (cari_id) cari->setCari(cari_id);
         if (tutar_k && *tutar_k != 0) tutar->setDeger(para::tutar(*tutar_k));
+        if (fatura_id) _fid = fatura_id;
         _yon_degisti();
         if (fatura_id) {
             const int i = veri_sirasi(fatura, QVariant(qlonglong(*fatura_id)));
@@ -407,6 +417,17 @@ void OdemeForm::_bakiye_yaz() {
     bakiye->setText(metin);
 }
 
+void OdemeForm::_acik_yaz() {
+    const QVariant fid = fatura->currentData();
+    if (!fid.isValid()) {
+        fatura_acik->hide();
+        return;
+    }
+    fatura_acik->setText(QStringLiteral("Faturanın açık kalanı: ") +
+                         ortak::para_tr(O::fatura_acigi(v, fid.toLongLong(), oid.value_or(0))));
+    fatura_acik->show();
+}
+
 // ---- Currency and rate --------------------------------------------------------------------
 
 void OdemeForm::_para_degisti(const QString& p) {
@@ -415,11 +436,6 @@ void OdemeForm::_para_degisti(const QString& p) {
         const bool yeniden = p != TRY && !_yukleniyor &&
                              (_kur_bekliyor || kur_kaynak->tur() == ortak::KurKaynagi::Tur::Liste);
         _kur_birak();
-        // A rate of one foreign currency means nothing for another.
-        if (_onceki_para != TRY && p != TRY) {
-            kur->clear();
-            kur_kaynak->yok();
-        }
         _onceki_para = p;
         if (yeniden) _kur_al();
     }
@@ -427,6 +443,9 @@ void OdemeForm::_para_degisti(const QString& p) {
     if (p == TRY) {
         kur->setDeger(1);
         kur_kaynak->yok();
+    } else {
+        // A rate of one foreign currency means nothing for another: emptied and marked.
+        kur_kaynak->para_degisti(p);
     }
     _doviz_guncelle();
     _bakiye_yaz();
@@ -477,6 +496,7 @@ void OdemeForm::_kur_geldi(const QVariant& k, const QString& m, quint64 no) {
         return;
     }
     if (!k.isValid() || k.isNull()) {
+        kur_kaynak->para_degisti(para->currentText());
         ortak::hata(this, m);
         return;
     }
@@ -529,12 +549,19 @@ void OdemeForm::_doldur(const Kayit& o) {
     // A currency the list does not offer is kept rather than turned into another.
     if (para->findText(pb) < 0) para->addItem(pb);
     para->setCurrentText(pb);
-    kur->setDeger(para::dec(o[QStringLiteral("kur")]));
-    // The stored rate stands; 1 in a foreign currency is the lira default, no rate.
-    if (pb != TRY && kur->deger() > Ondalik(0) && kur->deger() != Ondalik(1))
+    // The stored rate stands; 1 in a foreign currency is the lira default, no rate, shown as
+    // an empty field.
+    const Ondalik k = para::dec(o[QStringLiteral("kur")]);
+    if (pb != TRY && k > Ondalik(0) && k != Ondalik(1)) {
+        kur->setDeger(k);
         kur_kaynak->kayitli();
-    else
+    } else {
+        if (pb == TRY)
+            kur->setDeger(1);
+        else
+            kur->clear();
         kur_kaynak->yok();
+    }
     if (!o.metin(QStringLiteral("cari_kur")).isEmpty())
         cari_kur->setDeger(para::dec(o[QStringLiteral("cari_kur")]));
     sekil->sec(_sekil);
@@ -566,7 +593,8 @@ Kayit OdemeForm::_kayit() const {
         {QStringLiteral("tarih"), tarih->iso()},
         {QStringLiteral("tutar"), QVariant::fromValue(tutar->deger())},
         {QStringLiteral("para"), para->currentText()},
-        {QStringLiteral("kur"), QVariant::fromValue(kur->deger())},
+        {QStringLiteral("kur"),
+         QVariant::fromValue(para->currentText() == TRY ? Ondalik(1) : kur->deger())},
         {QStringLiteral("sekil"), s},
         {QStringLiteral("hesap_id"),
          cek || hesap->count() == 0 ? QVariant() : hesap->currentData()},
@@ -604,12 +632,47 @@ void OdemeForm::_kaydet(bool makbuz) {
         cari_kur->giris->setFocus();
         return;
     }
-    const Kayit d = _kayit();
+    Kayit d = _kayit();
+    // Nothing is counted as paid twice: what is beyond the invoice's open part stays on the
+    // account, unlinked, when the user says so.
+    bool ayir = false;
+    if (const auto pay = O::fatura_payi(v, d, oid.value_or(0)); pay && pay->first > pay->second) {
+        const bool evrak_kaydi = evrak_mi(d.metin(QStringLiteral("sekil")));
+        const QString acik = ortak::para_tr(pay->second);
+        const QString fazla = ortak::para_tr(pay->first - pay->second);
+        const QString soru =
+            evrak_kaydi ? QStringLiteral(
+                              "İlgili faturanın açık kalanı %1; bu çek / senet onu %2 aşıyor ve "
+                              "bölünemez. Faturaya bağlanmadan cari hesaba kaydedilsin mi?")
+                              .arg(acik, fazla)
+                        : QStringLiteral(
+                              "İlgili faturanın açık kalanı %1; tutar onu %2 aşıyor. Fatura "
+                              "yalnız açık kalanı kadar kapansın, fazlası faturaya bağlanmadan "
+                              "cari hesapta ayrı kayıt olarak kalsın mı?")
+                              .arg(acik, fazla);
+        if (!ortak::sor(this, soru, {.evet = QStringLiteral("Evet, ayrı kalsın")})) {
+            tutar->setFocus();
+            return;
+        }
+        if (evrak_kaydi)
+            d[QStringLiteral("fatura_id")] = QVariant();
+        else
+            ayir = true;
+    }
     const QString soru = O::nakit_uyarisi(v, d);
     if (!soru.isEmpty() && !ortak::sor(this, soru, {.evet = QStringLiteral("Nakit kaydet")}))
         return;
     try {
-        oid = O::kaydet(v, d, oid.value_or(0));
+        std::optional<qint64> yeni;
+        if (!ortak::yil_disi_kaydet(
+                this, v, d.metin(QStringLiteral("tarih")),
+                yon->secili() == u"odeme" ? QStringLiteral("Ödeme") : QStringLiteral("Tahsilat"),
+                tarih, [&] {
+                    yeni = ayir ? O::kaydet_artan_ayri(v, d, oid.value_or(0)).first
+                                : O::kaydet(v, d, oid.value_or(0));
+                }))
+            return;
+        oid = yeni;
     } catch (const std::exception& e) {
         ortak::hata(this, ortak::hata_metni(e));
         return;

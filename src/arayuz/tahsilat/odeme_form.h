@@ -79,6 +79,7 @@ class OdemeForm : public ortak::KayitPenceresi {
     ortak::TarihGiris* evrak_vade;
     QLineEdit* evrak_borclu;
     QComboBox* fatura;
+    QLabel* fatura_acik;  // what the chosen invoice has open (hidden without one)
     QLineEdit* aciklama;
     QPushButton* vazgec_b;
     QPushButton* makbuz_b;
@@ -86,7 +87,8 @@ class OdemeForm : public ortak::KayitPenceresi {
 
     _Kur* _kur_sinyal;
     bool _yukleniyor = false;
-    // Invoice of the loaded record: stays offered though nothing is left to pay on it.
+    // Invoice of the loaded record, or the one the form was opened for: stays offered
+    // though nothing is left to pay on it.
     std::optional<qint64> _fid;
     // Cash / bank account and kind of the loaded record: offered for that kind even when
     // inactive or of another type, so the record can be saved as it stands.
@@ -103,6 +105,7 @@ class OdemeForm : public ortak::KayitPenceresi {
     void _sekil_degisti();
     void _doldur(const Kayit& o);
     void _kaydet(bool makbuz = false);
+    void _acik_yaz();
     // The record map handed to the core.
     Kayit _kayit() const;
 

@@ -366,7 +366,17 @@ void TahsilatSayfasi::evrak_durum_yap(const Kayit& r, const QString& yeni) {
             return;
     }
     try {
-        O::evrak_durum(v, r.tam(QStringLiteral("id")), yeni, hesap_id, tarih, ciro);
+        const auto isle = [&] {
+            O::evrak_durum(v, r.tam(QStringLiteral("id")), yeni, hesap_id, tarih, ciro);
+        };
+        // A state that books a row (today's when no date is asked) follows the working
+        // year; going back to the portfolio only takes rows away.
+        const bool yazar = yeni == u"tahsil" || yeni == u"odendi" || yeni == u"ciro" ||
+                           yeni == u"karsiliksiz" || yeni == u"iade";
+        if (!yazar)
+            isle();
+        else if (!ortak::yil_disi_kaydet(this, v, tarih, QStringLiteral("İşlem"), nullptr, isle))
+            return;
     } catch (const std::exception& e) {
         ortak::hata(this, ortak::hata_metni(e));
         return;

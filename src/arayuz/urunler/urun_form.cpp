@@ -53,6 +53,7 @@ UrunForm::UrunForm(veri::Veri& v_, std::optional<qint64> uid_, QWidget* ust)
     birim->setCurrentIndex(0);
     satis = new ortak::ParaGiris(2);
     alis = new ortak::ParaGiris(2);
+    for (ortak::ParaGiris* f : {satis, alis}) f->setEnCokBasamak(ortak::FIYAT_BASAMAK);
     para = new QComboBox;
     for (const QString& p : ::para::PARA_BIRIMLERI) para->addItem(p, p);
     kdv = new QComboBox;

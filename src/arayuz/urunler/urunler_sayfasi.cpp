@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/sayfalar.h"
@@ -21,9 +22,12 @@ namespace X = excel;
 
 namespace {
 
-// "1.234,50 USD": the stored decimal price in Turkish notation and the currency code.
+// "1.234,50 USD": the stored decimal price in Turkish notation (as many places as it has,
+// two to four) and the currency code.
 QString fiyat(const Kayit& r, const char* alan) {
-    return ::para::bicim(::para::dec(r[alan])) + u' ' + r.metin("para");
+    const Ondalik d = ::para::dec(r[alan]);
+    return ::para::bicim(d, std::clamp(d.sadelestir().basamak(), 2, ortak::FIYAT_BASAMAK)) + u' ' +
+           r.metin("para");
 }
 
 QList<ortak::Kolon> kolonlar() {

@@ -386,7 +386,7 @@ TEST_F(AnaTest, RecordOpenersReadTheirRecords) {
     const qint64 oid = odeme::kaydet(*v, o);
     EXPECT_EQ(a._odeme_on_tutar(fid), 60000);
     Kayit o2 = o;
-    o2["tutar"] = "700";
+    o2["tutar"] = "600";  // settles the rest; more is refused
     odeme::kaydet(*v, o2);
     EXPECT_EQ(a._odeme_on_tutar(fid), std::nullopt);
 

@@ -23,6 +23,7 @@
 
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
@@ -196,6 +197,8 @@ TEST_F(CariFormTest, YeniTLCariAcilisBakiyesiyleCtrlSIle) {
         int yon;
         qint64 borc, alacak;
     };
+    // Dated in the file's working year: no question.
+    donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);
     for (const Durum d : {Durum{0, 125050, 0}, Durum{1, 0, 125050}}) {
         auto& f = ac();
         goster();

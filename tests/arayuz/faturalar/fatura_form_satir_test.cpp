@@ -173,7 +173,7 @@ TEST_F(FaturaSatir, LineRecordsAndTheProductLink) {
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0].tam("urun_id"), vida);
     EXPECT_EQ(l[0].metin("kod"), "VD40");
-    EXPECT_EQ(l[0].metin("miktar"), "1");  // zero counts as one
+    EXPECT_EQ(l[0].metin("miktar"), "0");  // never replaced: saving refuses it
     EXPECT_EQ(l[0].metin("birim"), "Paket");
     EXPECT_EQ(l[0].metin("fiyat"), "12.5");
     EXPECT_EQ(l[0].metin("iskonto_oran"), "12.5");
@@ -323,8 +323,8 @@ TEST_F(FaturaSatir, StoredLinesKeepTheirKurus) {
     auto form = ac(QStringLiteral("satis"), fid);
     auto s = form->_satirlar();
     ASSERT_EQ(s.size(), 4);
-    EXPECT_EQ(s[0].fiyat->text(), "1,23");
-    EXPECT_EQ(s[2].isk->text(), "12,35");
+    EXPECT_EQ(s[0].fiyat->text(), "1,2345");
+    EXPECT_EQ(s[2].isk->text(), "12,3456");
     EXPECT_EQ(s[2].kdv->currentText(), "%18");  // a rate no longer offered stays
     EXPECT_EQ(s[2].kdv->count(), 5);
     EXPECT_EQ(s[0].kdv->count(), 4);

@@ -28,6 +28,8 @@ void alana_yaz(QLineEdit* e, const QString& metin) {
 // ---- Account form -------------------------------------------------------------------------
 
 TEST_F(HesapFormTest, NewAccountWithOpeningBalanceAndRegroupedIban) {
+    // Booked today, in the working year: no question.
+    donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), QDate::currentDate().year());
     ASSERT_TRUE(kontrol::iban_gecerli(IBAN));
     HesapForm f(*v);
     EXPECT_EQ(f.windowTitle(), "Yeni kasa / banka hesabı");

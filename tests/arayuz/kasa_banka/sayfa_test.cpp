@@ -174,6 +174,8 @@ TEST_F(KasaSayfaTest, RowMenusOfferDeletionOnlyForRowsEnteredHere) {
 }
 
 TEST_F(KasaSayfaTest, TransferFromThePageAndDeletingBothLegs) {
+    // Booked today, in the working year: no question.
+    donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), QDate::currentDate().year());
     KasaBankaSayfasi& s = sayfa();
     sec(s, banka);
     kanca.pencere = [&](QDialog& d) {

@@ -42,20 +42,25 @@ using ortak::TarihGiris;
 const QString OKUNAMADI = QStringLiteral("Sayı okunamadı (ör. 1.250,50).");
 
 // What a user types that no reading can take whole.
-const QStringList BOZUK{"1,250.50", "1,000.50", "1250,-", "1.250,5O", "abc", "NaN", "1e9"};
+const QStringList BOZUK{"1,250.50", "1,000.50", "1250,-", "1.250,5O", "abc",
+                        "NaN",      "1e9",      "12%5",   "5TL0",     "1.2₺50"};
 
 // Good input: typed, shown after editing, kuruş.
 struct Iyi {
     const char* yazilan;
     const char* gosterilen;
     qint64 kurus;
+    const char* fiyatta = nullptr;  // shown in a unit price field (none: the same)
 };
 const Iyi IYI[] = {
     {"1.250,50", "1.250,50", 125050},
     {"1250,5", "1.250,50", 125050},
     {"1250.5", "1.250,50", 125050},
     {"0,01", "0,01", 1},
-    {"12,345", "12,35", 1235},
+    {"12,345", "12,35", 1235, "12,345"},
+    {"+1.250", "1.250,00", 125000},
+    {"₺1.250", "1.250,00", 125000},
+    {"1.250 TL", "1.250,00", 125000},
     {"999.999.999,99", "999.999.999,99", 99999999999},
 };
 
@@ -491,7 +496,10 @@ TEST_F(GirdiOkuma, FormlarBozukSayiyiKaydetmezIyisiniTamYazar) {
             pencere->show();
             QWidget* w = a.alan(*pencere);
             yaz_bitir(w, QString::fromUtf8(i.yazilan));
-            EXPECT_EQ(qobject_cast<QLineEdit*>(w)->text(), QString::fromUtf8(i.gosterilen));
+            const auto* p = qobject_cast<ParaGiris*>(w);
+            const bool fiyat = p && p->enCokBasamak() == ortak::FIYAT_BASAMAK;
+            EXPECT_EQ(qobject_cast<QLineEdit*>(w)->text(),
+                      QString::fromUtf8(fiyat && i.fiyatta ? i.fiyatta : i.gosterilen));
             a.kaydet(*pencere)->click();
             EXPECT_EQ(pencere->result(), QDialog::Accepted) << son_kutu().toStdString();
             EXPECT_EQ(a.saklanan(*v).toLongLong(), i.kurus);

@@ -295,8 +295,9 @@ TEST_F(OrtakGirdi, KurGirisHangiDurumdaGetirir) {
         ++sayi;
         return ortak::KurCevabi{D("34.567"), "05.01.2024"};
     };
+    // A figure the program left without a source is no rate of the new currency either.
     const QList<std::pair<QString, bool>> durumlar = {
-        {"", true}, {"0", true}, {"-3", true}, {"abc", true}, {"0,0001", false}, {"32,5", false}};
+        {"", true}, {"0", true}, {"-3", true}, {"abc", true}, {"0,0001", true}, {"32,5", true}};
     for (const auto& [metin, getirir] : durumlar) {
         KurGiris k("alis");
         k.giris->setText(metin);
@@ -338,7 +339,9 @@ TEST_F(OrtakGirdi, KurGirisAlinamayincaMesaj) {
     EXPECT_FALSE(k->uyari->isHidden());
     EXPECT_EQ(k->uyari->text(), "Kur alınamadı; elle girin.");
     EXPECT_EQ(k->uyari->toolTip(), "TCMB listesinde EUR yok.");
-    EXPECT_EQ(k->giris->text(), "abc");
+    // No figure is shown for the missing rate: the field is empty and marked.
+    EXPECT_EQ(k->giris->text(), "");
+    EXPECT_EQ(k->giris->objectName(), "hatali");
     EXPECT_EQ(k->giris->toolTip(), "Kur yok: elle yazın ya da TCMB düğmesiyle alın");
     EXPECT_EQ(sinyal, 0);
     EXPECT_TRUE(k->dugme->isEnabled());

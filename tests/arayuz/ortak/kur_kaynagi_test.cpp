@@ -147,8 +147,10 @@ TEST_F(KurFormlari, PaymentFromLiraToDollarIsSavedOnlyWithTheRateOfItsDate) {
     f.tarih->setIso(G2);
     f.para->setCurrentText(QStringLiteral("USD"));
     yaz(f.tutar, QStringLiteral("1000"));
-    // The lira default is no rate: refused, naming the field, focus there, nothing stored.
-    EXPECT_EQ(f.kur->text(), "1,0000");
+    // The lira's 1 is no rate: the field is emptied and marked; refused, naming the field,
+    // focus there, nothing stored.
+    EXPECT_EQ(f.kur->text(), "");
+    EXPECT_EQ(f.kur->objectName(), "hatali");
     EXPECT_EQ(f.kur->toolTip(), YOK);
     f.kaydet_b->click();
     ASSERT_FALSE(kanca.kutular.isEmpty());
@@ -248,9 +250,10 @@ TEST_F(KurFormlari, InvoiceKeepsATypedRateAndRefusesTheLiraDefault) {
     FaturaForm f(*v, QStringLiteral("satis"), std::nullopt, musteri);
     f.show();
     f.tarih->setIso(G2);
-    f.para->setCurrentText(QStringLiteral("EUR"));  // the service fails: 1 stays
+    f.para->setCurrentText(QStringLiteral("EUR"));  // the service fails: no figure shown
     ASSERT_TRUE(bosta(f.kur_dugme));
-    EXPECT_EQ(f.kur->text(), "1,0000");
+    EXPECT_EQ(f.kur->text(), "");
+    EXPECT_EQ(f.kur->objectName(), "hatali");
     EXPECT_EQ(f.kur->toolTip(), YOK);
     auto s = f._satirlar();
     s[0].ad->setText(QStringLiteral("Danışmanlık"));

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/para.h"
 #include "tahsilat_ortam.h"
 
@@ -164,7 +165,7 @@ TEST_F(OdemeFormTest, PreviewWorkedExamples) {
     // Lira account, 100 USD at 32,5: 3.250,00 TL.
     f->para->setCurrentText("USD");
     EXPECT_TRUE(f->kur_alan->isVisible());
-    EXPECT_EQ(f->kur->text(), "1,0000");  // kept from lira
+    EXPECT_EQ(f->kur->text(), "");  // the lira's 1 is no rate of the dollar
     EXPECT_FALSE(f->cari_kur_alan->isVisible());
     tutar_yaz(f->tutar, "100");
     tutar_yaz(f->kur, "32,5");
@@ -301,10 +302,13 @@ TEST_F(OdemeFormTest, SwitchingBetweenForeignCurrenciesClearsTheRate) {
               "\"Kur\" alanında " + QDate::currentDate().toString("dd.MM.yyyy") +
                   " tarihi için EUR kuru yok. Kuru elle yazın ya da TCMB düğmesiyle alın.");
     EXPECT_EQ(say("SELECT COUNT(*) FROM odeme"), 0);
-    // Through lira the rate becomes 1 and stays 1 for the next foreign currency.
+    // Through lira the rate becomes 1, and the next foreign currency has none: empty,
+    // marked.
     f->para->setCurrentText("TRY");
-    f->para->setCurrentText("GBP");
     EXPECT_EQ(f->kur->text(), "1,0000");
+    f->para->setCurrentText("GBP");
+    EXPECT_EQ(f->kur->text(), "");
+    EXPECT_EQ(f->kur->objectName(), "hatali");
 }
 
 TEST_F(OdemeFormTest, CentralBankRateFetchAppliesOrReports) {
@@ -358,7 +362,7 @@ TEST_F(OdemeFormTest, ReturnInAFieldPressesNoButton) {
     QTest::qWait(50);
     EXPECT_EQ(istek.load(), 0);
     EXPECT_TRUE(f->kur_dugme->isEnabled());
-    EXPECT_EQ(f->kur->text(), "1,0000");
+    EXPECT_EQ(f->kur->text(), "");
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->result(), QDialog::Rejected);
     EXPECT_EQ(say("SELECT COUNT(*) FROM odeme"), 0);
@@ -557,8 +561,8 @@ TEST_F(OdemeFormTest, SavingWithoutAnAccountOrAmount) {
 }
 
 TEST_F(OdemeFormTest, CashLimitQuestion) {
+    // Dated today, in the file's working year: no other question.
     auto f = form("tahsilat", musteri);
-    f->tarih->setIso("2025-03-10");
     tutar_yaz(f->tutar, "30000");
     kanca.cevaplar = {"Vazgeç"};
     f->kaydet_b->click();
@@ -681,6 +685,7 @@ TEST_F(OdemeFormTest, ReceiptThatCannotBeWrittenStillClosesTheSavedForm) {
     // Something in the way of the file, as a viewer holding it open would be.
     const QString klasor = QFileInfo(yol).absolutePath() + "/Çıktılar/Makbuzlar";
     ASSERT_TRUE(QDir().mkpath(klasor + "/OM2025-00001 Çağrı Gıda A.Ş..pdf"));
+    donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);  // the record's year
     auto f = form("odeme", tedarikci);
     f->tarih->setIso("2025-03-10");
     tutar_yaz(f->tutar, "99");

@@ -180,7 +180,7 @@ TEST_F(UrunFormTest, DuzenlemeKayitliDegerleriGosterirVeKorur) {
     EXPECT_EQ(f.ad->text(), "Kablo");
     EXPECT_EQ(f.kod->text(), "K1");
     EXPECT_EQ(f.birim->currentText(), "Makara");
-    EXPECT_EQ(f.satis->text(), "12,35");
+    EXPECT_EQ(f.satis->text(), "12,345");  // a price keeps its places, up to four
     EXPECT_EQ(f.alis->text(), "7,00");
     EXPECT_EQ(f.para->currentText(), "EUR");
     EXPECT_EQ(f.kdv->currentText(), "%1");
@@ -192,7 +192,7 @@ TEST_F(UrunFormTest, DuzenlemeKayitliDegerleriGosterirVeKorur) {
     EXPECT_EQ(r.metin("tur"), "mal");
     EXPECT_TRUE(r.bos("kod"));
     EXPECT_EQ(r.metin("birim"), "Makara");
-    EXPECT_EQ(::para::dec(r["satis_fiyat"]), ::para::dec("12.35"));
+    EXPECT_EQ(::para::dec(r["satis_fiyat"]), ::para::dec("12.345"));
     EXPECT_EQ(r.metin("para"), "EUR");
     EXPECT_EQ(r.tam("kdv"), 1);
     EXPECT_EQ(r.tam("aktif"), 0);

@@ -93,7 +93,8 @@ TEST_F(UrunlerTest, BosListeVeSutunlar) {
           {"kdv", 20}});
     urun({{"ad", "Parasız"}, {"satis_fiyat", "3"}, {"para", QVariant()}, {"kdv", 18}});
     s->yenile();
-    EXPECT_EQ(hucreler(0), (QStringList{"H1", "Danışmanlık", "Hizmet", "Saat", "12,35 USD",
+    // A price shows the places it has, two to four.
+    EXPECT_EQ(hucreler(0), (QStringList{"H1", "Danışmanlık", "Hizmet", "Saat", "12,345 USD",
                                         "1.234,50 USD", "%20"}));
     EXPECT_EQ(hucreler(1), (QStringList{"", "Parasız", "Mal", "Adet", "3,00 ", "0,00 ", "%18"}));
     EXPECT_EQ(s->ozet->text(), "2" + OZET_SONU);
