@@ -382,11 +382,26 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                 }
             }
         };
+        // Inside a savepoint too, so that a caller's own transaction gets all or nothing.
+        auto geri_alinir = [&] {
+            v.q(QStringLiteral("SAVEPOINT cari_aktarimi"));
+            try {
+                tumu();
+            } catch (...) {
+                try {
+                    v.q(QStringLiteral("ROLLBACK TO cari_aktarimi"));
+                    v.q(QStringLiteral("RELEASE cari_aktarimi"));
+                } catch (const hata::MotorHatasi&) {
+                }
+                throw;
+            }
+            v.q(QStringLiteral("RELEASE cari_aktarimi"));
+        };
         if (onizleme) {
             tumu();
         } else {
             try {
-                v.islem(tumu);
+                v.islem(geri_alinir);
             } catch (const hata::MotorHatasi& e) {
                 // The commit itself failed: nothing of the import is in the file.
                 QString m = e.mesaj();

@@ -191,15 +191,37 @@ TEST(AlinanDosya, AStoredBackupFolderIsUsedOnlyWhenItIsAnExistingAbsoluteFolder)
         EXPECT_FALSE(QFileInfo::exists(calisma + "/Yedek"));
         EXPECT_FALSE(QFileInfo::exists(tmp.yol("yok")));
 
-        // A folder that is there is the user's choice and is used.
+        // Folders that are there, the root among them, came with the file: this computer
+        // never chose them, so the backups stay beside the file until the user does.
+        yedek::onayli_klasorler_ayarla({});
         const QString baska = tmp.yol("Baska"), ikinci = tmp.yol("Ikinci");
         QDir().mkpath(baska);
         QDir().mkpath(ikinci);
-        v.ayar_yaz("yedek_klasor", baska);
-        v.ayar_yaz("yedek_ek_klasor", ikinci);
+        for (const QString& k : {QStringLiteral("/"), baska}) {
+            SCOPED_TRACE(k.toStdString());
+            v.ayar_yaz("yedek_klasor", k);
+            v.ayar_yaz("yedek_ek_klasor", ikinci);
+            EXPECT_EQ(yedek::klasor_durumu(v, k), yedek::KlasorDurumu::Onaysiz);
+            EXPECT_EQ(yedek::kullanilmayan_klasor(v), k);
+            EXPECT_EQ(yedek::al(v, {}, true), QStringList{varsayilan + "/Firma 2024_SON.kovd"});
+            EXPECT_EQ(yedek::hedefler(v), QStringList{varsayilan});
+        }
+        EXPECT_FALSE(QFileInfo::exists("/Firma 2024_SON.kovd"));
+        EXPECT_TRUE(QDir(baska).isEmpty());
+        EXPECT_TRUE(QDir(ikinci).isEmpty());
+
+        // Once chosen or confirmed here they are used; the root still is not.
+        yedek::klasor_onayla(baska);
+        EXPECT_EQ(yedek::klasor_onayla(ikinci + "/"), (QStringList{baska, ikinci + "/"}));
         EXPECT_TRUE(yedek::kullanilmayan_klasor(v).isEmpty());
         EXPECT_EQ(yedek::al(v, {}, true),
                   (QStringList{baska + "/Firma 2024_SON.kovd", ikinci + "/Firma 2024_SON.kovd"}));
+        v.ayar_yaz("yedek_klasor", "/");
+        EXPECT_EQ(yedek::klasor(v), varsayilan);
+        // The file's own "Yedekler" needs no confirming.
+        v.ayar_yaz("yedek_klasor", varsayilan);
+        EXPECT_EQ(yedek::klasor_durumu(v, varsayilan), yedek::KlasorDurumu::Kullaniliyor);
+        yedek::onayli_klasorler_ayarla({});
         v.kapat();
     }
     QDir::setCurrent(eski_calisma);
