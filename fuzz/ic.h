@@ -20,7 +20,8 @@ inline QString klasor() {
             QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
         const QString d = taban + QStringLiteral("/tr_fuzz_") + QString::number(getpid());
         QDir().mkpath(d);
-        std::atexit([] { QDir(klasor()).removeRecursively(); });
+        static const QString* silinecek = new QString(d);  // outlives the statics at exit
+        std::atexit([] { QDir(*silinecek).removeRecursively(); });
         return d;
     }();
     return k;
@@ -34,6 +35,7 @@ inline veri::Veri& veri_dosyasi() {
         cari::ekle(*d, Kayit{{"unvan", "Acar Ltd"}, {"vergi_no", "1234567890"}});
         cari::ekle(*d, Kayit{{"unvan", "Bora Tic"}, {"vergi_no", "12345678901"}}, 150000);
         cari::ekle(*d, Kayit{{"unvan", "Işık"}, {"kod", "C00007"}});
+        cari::toplamlari_hazirla(*d);  // as an opened file has them, outside the undone runs
         return d;
     }();
     return *v;

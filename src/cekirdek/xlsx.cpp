@@ -1000,7 +1000,8 @@ struct Okuyucu::Ic {
         MetinKirpici kirpici;
         qint64 acilmis = 0;
         bool acik = false;
-        std::vector<char> tampon = std::vector<char>(1 << 16);
+        static constexpr unsigned TAMPON = 1 << 16;
+        std::unique_ptr<char[]> tampon{new char[TAMPON]};  // only what is unpacked is touched
 
         ParcaAkisi(Ic& ic_, const Girdi& g_)
             : ic(ic_), g(g_), kirpici(qsizetype(std::max(ic_.sinir.hucre, 1)) * 10) {
@@ -1033,7 +1034,7 @@ struct Okuyucu::Ic {
         QByteArray sonraki() {
             QByteArray b;
             while (b.isEmpty() && acik) {
-                const int n = unzReadCurrentFile(ic.zf, tampon.data(), unsigned(tampon.size()));
+                const int n = unzReadCurrentFile(ic.zf, tampon.get(), TAMPON);
                 if (n < 0) _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
                 if (n == 0) {
                     acik = false;
@@ -1045,7 +1046,7 @@ struct Okuyucu::Ic {
                 acilmis += n;
                 if (acilmis > ic.sinir.girdi) buyuk();
                 if (ic.acilan + acilmis > ic.sinir.toplam) toplam();
-                if (!kirpici.ekle(b, tampon.data(), n))
+                if (!kirpici.ekle(b, tampon.get(), n))
                     _bozuk(_tirnak(g.ad) +
                            QStringLiteral(" içinde okunamayacak kadar uzun bir öğe var."));
             }
