@@ -30,6 +30,8 @@ inline QString klasor() {
 // A year with a few accounts (two with tax numbers), a product and a counter.
 inline veri::Veri& veri_dosyasi() {
     static veri::Veri* v = [] {
+        // The engine's refusals are logged as warnings: thousands of runs would only print them.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         auto* d = new veri::Veri(klasor() + QStringLiteral("/Deneme 2025.kovd"));
         d->q(QStringLiteral("PRAGMA synchronous = OFF"));
         cari::ekle(*d, Kayit{{"unvan", "Acar Ltd"}, {"vergi_no", "1234567890"}});
