@@ -128,7 +128,7 @@ class Adimlar {
 
   private:
     [[noreturn]] void hata_(int rc) const {
-        throw hata::MotorHatasi(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+        throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
     }
     sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
@@ -263,11 +263,16 @@ qint64 yeni_kod_no(Veri& v) {
         return v
             .deger(
                 "SELECT MAX(CAST(substr(kod, 2) AS INTEGER)) FROM cari WHERE kod GLOB "
-                "'C[0-9]*' AND substr(kod, 2) NOT GLOB '*[^0-9]*'")
+                "'C[0-9]*' AND substr(kod, 2) NOT GLOB '*[^0-9]*' AND "
+                "CAST(substr(kod, 2) AS INTEGER) <= 999999999")
             .toLongLong();
     };
     qint64 n = v.sayac_bak(QStringLiteral("cari_kod"), en_yuksek) + 1;
-    while (v.q1(QStringLiteral("SELECT 1 FROM cari WHERE kod=?"), {kod_metni(n)})) ++n;
+    while (n <= veri::SAYAC_EN_COK && v.q1(QStringLiteral("SELECT 1 FROM cari WHERE kod=?"), {kod_metni(n)}))
+        ++n;
+    if (n > veri::SAYAC_EN_COK)
+        throw CariHatasi(QStringLiteral(
+            "Otomatik cari kodu kalmadı (C999999999 kullanılmış); cari kodunu elle yazın."));
     return n;
 }
 

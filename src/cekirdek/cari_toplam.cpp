@@ -129,7 +129,7 @@ struct Grup {
 void doldur(veri::Veri& v) {
     sqlite3* db = v.db();
     auto firlat = [&](int rc) {
-        throw hata::MotorHatasi(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+        throw veri::motor_hatasi(rc, veri::Is::Kayit, db);
     };
     // Per account its currency groups, few each: found by the account, then by a look along.
     std::unordered_map<qint64, std::vector<std::pair<std::string, Grup>>> gruplar;

@@ -101,7 +101,8 @@ class AktarimHatasi : public hata::DegerHatasi {
 
 // Account import. Rows without a title, with a tax number already on file or that
 // fail (unreadable opening balance or term, a refused card) are skipped with a
-// message; each account goes in through cari::ekle in its own transaction. A
+// message; the accounts go in through cari::ekle, all in one transaction: a failure
+// of the data file (a full disk, a lock) raises AktarimHatasi with nothing added. A
 // positive opening balance is an opening debit, a negative one a credit.
 // `onizleme`: the same row checks and messages; nothing is written.
 AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme = false);

@@ -1,4 +1,6 @@
 // Import of accounts and products from workbooks, and the blank account template.
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <optional>
@@ -251,10 +253,6 @@ void cari_sablon(const QString& yol) {
 AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
     AktarimSonucu sonuc;
     const QList<OkunanSatir> satirlar = _oku(yol, CARI_SUTUN);
-    // Accounts are written in batches, each one transaction: one disk sync per batch
-    // rather than per account. A stop keeps the batch's rows added before it.
-    constexpr qsizetype PARCA = 500;
-    std::exception_ptr durma;
     // The savepoints' own journal stays in memory while the import runs.
     struct BellekteGecici {
         veri::Veri& v;
@@ -274,11 +272,14 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
             }
         }
     } bellek(v);
-    for (qsizetype bas = 0; bas < satirlar.size() && !durma; bas += PARCA) {
-        auto parca = [&] {
-            for (qsizetype i = bas; i < qMin(bas + PARCA, satirlar.size()); ++i) {
+    // All accounts go in as one transaction: a failure of the data file itself (a full
+    // disk, a lock, damage) stops the import with nothing added, so it can simply be run
+    // again. A refused account costs its own row only.
+    {
+        auto tumu = [&] {
+            for (qsizetype i = 0; i < satirlar.size(); ++i) {
                 const OkunanSatir& s = satirlar[i];
-                try {
+                {
                     const int n = s.no;
                     if (const QString m = uzun_hucre(s); !m.isEmpty()) {
                         sonuc.uyarilar << m;
@@ -327,7 +328,7 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                             continue;
                         }
                     } catch (const std::exception& e) {
-                        durdu(n, hata_metni(e), sonuc.eklenen, sonuc.atlanan, "cari");
+                        durdu(n, hata_metni(e), 0, sonuc.atlanan, "cari");
                     }
 
                     // The preview runs the same row checks; only the writing is left out.
@@ -353,8 +354,12 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                                 cari::ekle(v, kart, bakiye > 0 ? bakiye : 0,
                                            bakiye < 0 ? -bakiye : 0);
                             } catch (...) {
-                                v.q(QStringLiteral("ROLLBACK TO aktarim_satiri"));
-                                v.q(QStringLiteral("RELEASE aktarim_satiri"));
+                                // Gone already when the engine undid the whole transaction.
+                                try {
+                                    v.q(QStringLiteral("ROLLBACK TO aktarim_satiri"));
+                                    v.q(QStringLiteral("RELEASE aktarim_satiri"));
+                                } catch (const hata::MotorHatasi&) {
+                                }
                                 throw;
                             }
                             v.q(QStringLiteral("RELEASE aktarim_satiri"));
@@ -363,23 +368,49 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         kopya["acilis"] = qlonglong(bakiye);
                         sonuc.satirlar << kopya;
                         if (!onizleme) ++sonuc.eklenen;
+                    } catch (const hata::MotorHatasi& e) {
+                        // A rule of the file refused this account; anything else is the
+                        // file's own failure and ends the whole import.
+                        if ((e.kod() & 0xff) != SQLITE_CONSTRAINT)
+                            durdu(n, e.mesaj(), 0, sonuc.atlanan, "cari");
+                        sonuc.uyarilar << satir(n) + e.mesaj();
+                        ++sonuc.atlanan;
                     } catch (const std::exception& e) {
                         sonuc.uyarilar << satir(n) + hata_metni(e);
                         ++sonuc.atlanan;
                     }
-
-                } catch (const AktarimHatasi&) {
-                    durma = std::current_exception();
-                    return;
                 }
             }
         };
-        if (onizleme)
-            parca();
-        else
-            v.islem(parca);
+        // Inside a savepoint too, so that a caller's own transaction gets all or nothing.
+        auto geri_alinir = [&] {
+            v.q(QStringLiteral("SAVEPOINT cari_aktarimi"));
+            try {
+                tumu();
+            } catch (...) {
+                try {
+                    v.q(QStringLiteral("ROLLBACK TO cari_aktarimi"));
+                    v.q(QStringLiteral("RELEASE cari_aktarimi"));
+                } catch (const hata::MotorHatasi&) {
+                }
+                throw;
+            }
+            v.q(QStringLiteral("RELEASE cari_aktarimi"));
+        };
+        if (onizleme) {
+            tumu();
+        } else {
+            try {
+                v.islem(geri_alinir);
+            } catch (const hata::MotorHatasi& e) {
+                // The commit itself failed: nothing of the import is in the file.
+                QString m = e.mesaj();
+                if (!m.endsWith(QLatin1Char('.'))) m += QLatin1Char('.');
+                throw AktarimHatasi(m + QStringLiteral(" Aktarım durdu; hiçbir cari eklenmedi."),
+                                    0, sonuc.atlanan);
+            }
+        }
     }
-    if (durma) std::rethrow_exception(durma);
     return sonuc;
 }
 

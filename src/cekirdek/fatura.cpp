@@ -282,7 +282,18 @@ QString sonraki_numara(veri::Veri& v, const QVariant& seri, const QVariant& yil,
                 {onek})
             .toLongLong();
     };
-    const qint64 sira = ayir ? v.sayac_al(sayac, en_yuksek) : v.sayac_bak(sayac, en_yuksek) + 1;
+    // Nine digits at most: past the last one the series is refused, never widened.
+    const QString tukendi =
+        QStringLiteral("%1 serisinde fatura numarası kalmadı (%2 kullanılmış). "
+                       "Ayarlar → Fatura bölümünden başka bir seri öneki seçin.")
+            .arg(onek, onek + QStringLiteral("999999999"));
+    qint64 sira = 0;
+    if (ayir) {
+        sira = v.sayac_al(sayac, en_yuksek, tukendi);
+    } else {
+        sira = v.sayac_bak(sayac, en_yuksek) + 1;
+        if (sira > veri::SAYAC_EN_COK) throw FaturaHatasi(tukendi);
+    }
     return onek + QStringLiteral("%1").arg(sira, 9, 10, QLatin1Char('0'));
 }
 

@@ -132,11 +132,23 @@ QString numara(Veri& v, const QString& yon, const QString& tarih, bool ayir) {
                 "SELECT MAX(CAST(substr(no, length(?) + 1) AS INTEGER)) FROM odeme "
                 "WHERE yon=? AND substr(no, 1, length(?))=? AND "
                 "substr(no, length(?) + 1) GLOB '[0-9]*' AND "
-                "substr(no, length(?) + 1) NOT GLOB '*[^0-9]*'",
-                {onek, yon, onek, onek, onek, onek})
+                "substr(no, length(?) + 1) NOT GLOB '*[^0-9]*' AND "
+                "CAST(substr(no, length(?) + 1) AS INTEGER) <= 999999999",
+                {onek, yon, onek, onek, onek, onek, onek})
             .toLongLong();
     };
-    const qint64 sira = ayir ? v.sayac_al(sayac, en_yuksek) : v.sayac_bak(sayac, en_yuksek) + 1;
+    const QString tukendi =
+        QStringLiteral("%1 makbuz numarası kalmadı (%2 kullanılmış). Ayarlar → Fatura "
+                       "bölümünden başka bir %3 makbuzu öneki seçin.")
+            .arg(onek, onek + QStringLiteral("999999999"),
+                 tahsilat ? QStringLiteral("tahsilat") : QStringLiteral("tediye"));
+    qint64 sira = 0;
+    if (ayir) {
+        sira = v.sayac_al(sayac, en_yuksek, tukendi);
+    } else {
+        sira = v.sayac_bak(sayac, en_yuksek) + 1;
+        if (sira > veri::SAYAC_EN_COK) throw OdemeHatasi(tukendi);
+    }
     return onek + QStringLiteral("%1").arg(sira, 5, 10, QChar('0'));
 }
 

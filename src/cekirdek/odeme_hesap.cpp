@@ -185,10 +185,14 @@ QString virman(Veri& v, qint64 kaynak, qint64 hedef, qint64 tutar_k, const QStri
                 .deger(
                     "SELECT MAX(CAST(substr(virman_no, 5) AS INTEGER)) FROM hesap_hareket "
                     "WHERE virman_no GLOB 'VRM-[0-9]*' AND substr(virman_no, 5) NOT GLOB "
-                    "'*[^0-9]*'")
+                    "'*[^0-9]*' AND CAST(substr(virman_no, 5) AS INTEGER) <= 999999999")
                 .toLongLong();
         };
-        const QString no = "VRM-" + bes_hane(v.sayac_al("virman", en_yuksek));
+        const QString no =
+            "VRM-" + bes_hane(v.sayac_al("virman", en_yuksek,
+                                         QStringLiteral("Virman numarası kalmadı (VRM-999999999 "
+                                                        "kullanılmış); bu dosyaya yeni virman "
+                                                        "kaydedilemez.")));
         const QString kad = v.deger("SELECT ad FROM hesap WHERE id=?", {kaynak}).toString();
         const QString had = v.deger("SELECT ad FROM hesap WHERE id=?", {hedef}).toString();
         v.ekle("hesap_hareket", Kayit{{"hesap_id", kaynak},

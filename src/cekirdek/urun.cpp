@@ -68,12 +68,16 @@ qint64 ekle(veri::Veri& v, const Kayit& d) {
             return v
                 .deger(
                     "SELECT MAX(CAST(substr(kod, 2) AS INTEGER)) FROM urun WHERE kod GLOB "
-                    "'U[0-9]*' AND substr(kod, 2) NOT GLOB '*[^0-9]*'")
+                    "'U[0-9]*' AND substr(kod, 2) NOT GLOB '*[^0-9]*' AND "
+                    "CAST(substr(kod, 2) AS INTEGER) <= 999999999")
                 .toLongLong();
         };
         if (bos_metin(t.deger("kod")))
-            t["kod"] = QStringLiteral("U%1").arg(v.sayac_al(QStringLiteral("urun_kod"), en_yuksek),
-                                                 5, 10, QLatin1Char('0'));
+            t["kod"] = QStringLiteral("U%1").arg(
+                v.sayac_al(QStringLiteral("urun_kod"), en_yuksek,
+                           QStringLiteral("Otomatik ürün kodu kalmadı (U999999999 kullanılmış); "
+                                          "ürün kodunu elle yazın.")),
+                5, 10, QLatin1Char('0'));
         t["olusturma"] = veri::simdi();
         return v.ekle("urun", t);
     });

@@ -277,9 +277,9 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(ad.constData(), &db, bayrak, nullptr);
     if (rc != SQLITE_OK) {
-        QString m = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("bellek yetersiz");
+        hata::MotorHatasi h = veri::motor_hatasi(rc, Is::Kayit, db);
         sqlite3_close_v2(db);
-        throw hata::MotorHatasi(rc, QStringLiteral("Veri dosyası açılamadı: %1").arg(m));
+        throw h;
     }
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
@@ -302,9 +302,9 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
                                      turkce_sirala_kapat);
     if (rc != SQLITE_OK) {
         ucol_close(c);
-        const QString m = QString::fromUtf8(sqlite3_errmsg(db_));
+        hata::MotorHatasi h = veri::motor_hatasi(rc, Is::Kayit, db_);
         kapat();
-        throw hata::MotorHatasi(rc, QStringLiteral("Veri dosyası açılamadı: %1").arg(m));
+        throw h;
     }
 }
 
@@ -355,10 +355,77 @@ QString disk_mesaji(int kod, Is is) {
     }
 }
 
-void Baglanti::motor_hatasi(int kod) const {
-    const QString disk = disk_mesaji(kod, Is::Kayit);
-    throw hata::MotorHatasi(kod, disk.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : disk);
+QString motor_mesaji(int kod, Is is) {
+    const QString disk = disk_mesaji(kod, is);
+    if (!disk.isEmpty()) return disk;
+    const bool kayit = is == Is::Kayit;
+    const QString sonuc =
+        kayit ? QStringLiteral("işlem yapılmadı") : QStringLiteral("kopya alınamadı");
+    switch (kod & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_PROTOCOL:
+            return QStringLiteral("Veri dosyası şu an başka bir program ya da kullanıcı tarafından "
+                                  "kullanılıyor; %1. Biraz bekleyip yeniden deneyin.")
+                .arg(sonuc);
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return (kayit ? QStringLiteral("Veri dosyası bozuk ya da bir veri dosyası değil; %1. ")
+                          : QStringLiteral("Kopyalanan dosya bozuk ya da bir veri dosyası değil; "
+                                           "%1. "))
+                       .arg(sonuc) +
+                   QStringLiteral("Son sağlam yedeği geri yükleyin.");
+        case SQLITE_CANTOPEN:
+            return kayit ? QStringLiteral("Veri dosyası açılamadı: dosya ya da klasörü yok, ya da "
+                                          "erişim izni yok. Dosyanın yerini ve izinlerini "
+                                          "denetleyin.")
+                         : QStringLiteral("Kopya dosyası oluşturulamadı: klasörü yok, ya da yazma "
+                                          "izni yok. Yedek klasörünü denetleyin (Ayarlar → "
+                                          "Yedekleme).");
+        case SQLITE_READONLY:
+            return kayit ? QStringLiteral("Veri dosyasına yazılamıyor (dosya ya da klasörü salt "
+                                          "okunur); kayıt yapılmadı. Dosyaya yazma izni verin ya "
+                                          "da dosyayı yazılabilir bir klasöre kopyalayıp oradan "
+                                          "açın.")
+                         : QStringLiteral("Kopya dosyasına yazılamıyor (klasörü salt okunur); "
+                                          "kopya alınamadı. Yedek klasörünü denetleyin (Ayarlar → "
+                                          "Yedekleme).");
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return QStringLiteral("Dosyaya erişim izni yok; %1. Dosyanın ve klasörünün izinlerini "
+                                  "denetleyin.")
+                .arg(sonuc);
+        case SQLITE_NOMEM:
+            return QStringLiteral("Bellek yetersiz; %1. Başka programları kapatıp yeniden deneyin.")
+                .arg(sonuc);
+        case SQLITE_TOOBIG:
+            return QStringLiteral("Değer veri dosyası için çok büyük; %1.").arg(sonuc);
+        case SQLITE_CONSTRAINT:
+            return QStringLiteral("Kayıt veri dosyasının kurallarına uymuyor (eksik, yinelenen ya "
+                                  "da bağlantısı kalmamış bir değer); %1. Ayrıntısı hata kaydına "
+                                  "yazıldı.")
+                .arg(sonuc);
+        case SQLITE_INTERRUPT:
+            return QStringLiteral("İşlem yarıda kesildi; %1. Yeniden deneyin.").arg(sonuc);
+        default:
+            return QStringLiteral("Veri dosyasında beklenmeyen bir hata oluştu (motor kodu %1); "
+                                  "%2. Ayrıntısı hata kaydına yazıldı; sürerse destek isteyin.")
+                .arg(kod)
+                .arg(sonuc);
+    }
 }
+
+hata::MotorHatasi motor_hatasi(int kod, Is is, sqlite3* db) {
+    const char* ad = sqlite3_errstr(kod);
+    const char* metin = db ? sqlite3_errmsg(db) : nullptr;
+    qWarning("Veri dosyası motor hatası %d (%s): %s", kod, ad ? ad : "?",
+             metin ? metin : (ad ? ad : "?"));
+    // A trigger's refusal carries the text its schema gave it, not the engine's.
+    if (kod == SQLITE_CONSTRAINT_TRIGGER && metin) return hata::MotorHatasi(kod, QString::fromUtf8(metin));
+    return hata::MotorHatasi(kod, motor_mesaji(kod, is));
+}
+
+void Baglanti::motor_hatasi(int kod) const { throw veri::motor_hatasi(kod, Is::Kayit, db_); }
 
 Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir_sinir,
                             const SatirBicimi* bicim,
@@ -486,16 +553,15 @@ void Baglanti::kopyala(const QString& hedef, const std::function<void(qint64, qi
     int rc =
         sqlite3_open_v2(ad.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        QString m = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+        hata::MotorHatasi e = veri::motor_hatasi(rc, Is::Kopya, h);
         sqlite3_close_v2(h);
-        throw hata::MotorHatasi(rc, QStringLiteral("Kopya dosyası açılamadı: %1").arg(m));
+        throw e;
     }
     sqlite3_backup* bk = sqlite3_backup_init(h, "main", db_, "main");
     if (!bk) {
-        QString m = QString::fromUtf8(sqlite3_errmsg(h));
-        rc = sqlite3_errcode(h);
+        hata::MotorHatasi e = veri::motor_hatasi(sqlite3_extended_errcode(h), Is::Kopya, h);
         sqlite3_close_v2(h);
-        throw hata::MotorHatasi(rc, QStringLiteral("Kopya başlatılamadı: %1").arg(m));
+        throw e;
     }
     if (!ilerleme) {
         rc = sqlite3_backup_step(bk, -1);
@@ -519,19 +585,20 @@ void Baglanti::kopyala(const QString& hedef, const std::function<void(qint64, qi
     }
     sqlite3_backup_finish(bk);
     if (rc != SQLITE_DONE) {
-        QString m = disk_mesaji(rc, Is::Kopya);
-        if (m.isEmpty()) m = disk_mesaji(sqlite3_extended_errcode(h), Is::Kopya);
-        if (m.isEmpty())
-            m = QStringLiteral("Kopya alınamadı: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+        // The copy's own code tells a full disk from the step's plain failure.
+        const int hk = sqlite3_extended_errcode(h);
+        const int kod = disk_mesaji(rc, Is::Kopya).isEmpty() && !disk_mesaji(hk, Is::Kopya).isEmpty()
+                            ? hk
+                            : rc;
+        hata::MotorHatasi e = veri::motor_hatasi(kod, Is::Kopya, kod == hk ? h : db_);
         sqlite3_close_v2(h);
-        throw hata::MotorHatasi(rc, m);
+        throw e;
     }
     rc = sqlite3_close(h);
     if (rc != SQLITE_OK) {
+        hata::MotorHatasi e = veri::motor_hatasi(rc, Is::Kopya, h);
         sqlite3_close_v2(h);
-        const QString m = disk_mesaji(rc, Is::Kopya);
-        throw hata::MotorHatasi(rc,
-                                m.isEmpty() ? QStringLiteral("Kopya dosyası kapatılamadı.") : m);
+        throw e;
     }
 }
 
@@ -681,7 +748,8 @@ void Veri::_cik(bool hata_ile) {
     if (_derinlik == 0) {
         try {
             if (hata_ile) {
-                b_.q("ROLLBACK");
+                // The engine may have undone the whole transaction itself (a full disk).
+                if (b_.acik() && !sqlite3_get_autocommit(b_.db())) b_.q("ROLLBACK");
             } else {
                 try {
                     b_.q("COMMIT");
@@ -909,22 +977,31 @@ std::optional<qint64> sayac_degeri(Veri& v, const QString& ad) {
     return n;
 }
 
-qint64 en_yuksek_sayi(const std::function<qint64()>& en_yuksek) {
-    return en_yuksek ? std::clamp<qint64>(en_yuksek(), 0, SAYAC_EN_COK - 1) : 0;
+// The last number used: the stored counter, but never below the highest number stored,
+// so a missing, lowered or unreadable counter cannot hand out a number again.
+qint64 son_sayi(Veri& v, const QString& ad, const std::function<qint64()>& en_yuksek) {
+    const qint64 sayac = sayac_degeri(v, ad).value_or(0);
+    const qint64 kayitli = en_yuksek ? std::clamp<qint64>(en_yuksek(), 0, SAYAC_EN_COK) : 0;
+    return std::max(sayac, kayitli);
 }
 }  // namespace
 
-qint64 Veri::sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek) {
+qint64 Veri::sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek,
+                      const QString& tukendi) {
     QMutexLocker l(&kilit);
-    const auto eski = sayac_degeri(*this, ad);
-    const qint64 n = (eski ? *eski : en_yuksek_sayi(en_yuksek)) + 1;
+    const qint64 son = son_sayi(*this, ad, en_yuksek);
+    if (son >= SAYAC_EN_COK)
+        throw hata::DegerHatasi(
+            tukendi.isEmpty()
+                ? QStringLiteral("Sıra numarası kalmadı: en büyük numara (999.999.999) kullanılmış.")
+                : tukendi);
+    const qint64 n = son + 1;
     yaz("INSERT OR REPLACE INTO sayac (ad, deger) VALUES (?, ?)", {ad, n});
     return n;
 }
 
 qint64 Veri::sayac_bak(const QString& ad, const std::function<qint64()>& en_yuksek) {
-    const auto n = sayac_degeri(*this, ad);
-    return n ? *n : en_yuksek_sayi(en_yuksek);
+    return son_sayi(*this, ad, en_yuksek);
 }
 
 void Veri::sayac_ayarla(const QString& ad, const QVariant& deger_) {

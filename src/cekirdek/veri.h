@@ -59,6 +59,11 @@ inline const QString BOS_DOSYA =
 // save (`Is::Kayit`) or a copy of the file (`Is::Kopya`); empty for any other error.
 enum class Is { Kayit, Kopya };
 QString disk_mesaji(int kod, Is is);
+// What the user is told for any engine error `kod`: what happened and what to do.
+QString motor_mesaji(int kod, Is is = Is::Kayit);
+// The error to raise for the engine's `kod`, with motor_mesaji's text; the code, the
+// engine's name for it and `db`'s own message (when given) go to the error log.
+hata::MotorHatasi motor_hatasi(int kod, Is is = Is::Kayit, sqlite3* db = nullptr);
 
 // ---- Plain connection ---------------------------------------------------
 
@@ -201,10 +206,12 @@ class Veri {
     void ayar_yaz(const QString& anahtar, const QVariant& deger);
     Kayit firma();
     void firma_yaz(const Kayit& alanlar);
-    // A counter read from the file is used only when it is a whole number from 0 to
-    // SAYAC_EN_COK; otherwise it counts as `en_yuksek` (the highest number stored, which
-    // the caller reads; 0 without one) and `sayac_al` writes it again from there.
-    qint64 sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek = {});
+    // The last number used is the larger of the stored counter (when it is a whole number
+    // from 0 to SAYAC_EN_COK; a missing row counts as 0) and `en_yuksek` (the highest number
+    // stored, which the caller reads; 0 without one). `sayac_bak` gives it; `sayac_al` writes
+    // and gives the next, or refuses with `tukendi` once SAYAC_EN_COK is used.
+    qint64 sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek = {},
+                    const QString& tukendi = {});
     qint64 sayac_bak(const QString& ad, const std::function<qint64()>& en_yuksek = {});
     void sayac_ayarla(const QString& ad, const QVariant& deger);
 

@@ -631,16 +631,45 @@ QString _iliski_yolu(const QString& parca) {
            QStringLiteral(".rels");
 }
 
-// XML of one part, refusing document type declarations (no entity tricks).
+// Elements nested deeper than this are refused: a workbook's parts go a few levels
+// deep, and the reader's memory grows with the depth.
+constexpr int EN_DERIN = 64;
+
+// XML of one part, refusing document type declarations (no entity tricks) and deep
+// nesting. The part comes piece by piece from `besle` (empty at its end), so what is
+// held is a piece and the elements open, never the whole part.
 class Xml {
   public:
-    Xml(const QString& ad, const QByteArray& veri) : ad_(ad), x_(veri) {}
+    Xml(const QString& ad, std::function<QByteArray()> besle) : ad_(ad), besle_(std::move(besle)) {}
     bool sonraki() {
-        if (x_.atEnd()) return false;
-        const auto t = x_.readNext();
-        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) hata();
-        if (t == QXmlStreamReader::Invalid) hata();
-        return t != QXmlStreamReader::EndDocument && t != QXmlStreamReader::Invalid;
+        for (;;) {
+            if (x_.atEnd() && x_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                return false;
+            const auto t = x_.readNext();
+            if (t == QXmlStreamReader::Invalid &&
+                x_.error() == QXmlStreamReader::PrematureEndOfDocumentError && besle_) {
+                const QByteArray b = besle_();
+                if (!b.isEmpty()) {
+                    x_.addData(b);
+                    continue;
+                }
+                besle_ = nullptr;  // the part ended before its document did
+            }
+            if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) hata();
+            if (t == QXmlStreamReader::Invalid) hata();
+            if (t == QXmlStreamReader::StartElement && ++derinlik_ > EN_DERIN)
+                _bozuk(_tirnak(ad_) + QStringLiteral(" içinde çok derin iç içe öğeler var (en çok ") +
+                       QString::number(EN_DERIN) + QStringLiteral(" düzey)."));
+            if (t == QXmlStreamReader::EndElement) --derinlik_;
+            if (t == QXmlStreamReader::EndDocument) {
+                // The rest of the part is still unpacked: its size and checksum are checked.
+                while (besle_ && !besle_().isEmpty()) {
+                }
+                besle_ = nullptr;
+                return false;
+            }
+            return true;
+        }
     }
     bool basla() const { return x_.isStartElement(); }
     bool bit() const { return x_.isEndElement(); }
@@ -689,7 +718,9 @@ class Xml {
 
   private:
     QString ad_;
+    std::function<QByteArray()> besle_;
     QXmlStreamReader x_;
+    int derinlik_ = 0;
 };
 
 // Keeps at most `sinir` bytes of each run of character data of an XML part as it is
@@ -957,45 +988,81 @@ struct Okuyucu::Ic {
         acilan += qint64(boy);
     }
 
-    QByteArray oku(const QString& ad) {
-        const auto it = girdiler.constFind(ad.toLower());
-        if (it == girdiler.constEnd()) _bozuk(_tirnak(ad) + QStringLiteral(" bulunamadı."));
-        const Girdi& g = *it;
-        auto buyuk = [&]() {
+    // One part unpacked piece by piece as its XML is read, through its size and checksum;
+    // each piece keeps at most a cell's worth of every run of text (MetinKirpici).
+    struct ParcaAkisi {
+        Ic& ic;
+        Girdi g;
+        MetinKirpici kirpici;
+        qint64 acilmis = 0;
+        bool acik = false;
+        static constexpr unsigned TAMPON = 1 << 16;
+        std::unique_ptr<char[]> tampon{new char[TAMPON]};  // only what is unpacked is touched
+
+        ParcaAkisi(Ic& ic_, const Girdi& g_)
+            : ic(ic_), g(g_), kirpici(qsizetype(std::max(ic_.sinir.hucre, 1)) * 10) {
+            // A character of a cell is at most ten bytes of XML (as a character reference).
+            if (g.sifreli) throw XlsxHatasi(QStringLiteral("Parolalı Excel dosyaları okunamıyor."));
+            if (g.yontem != 0 && g.yontem != Z_DEFLATED)
+                _bozuk(_tirnak(g.ad) +
+                       QStringLiteral(" desteklenmeyen bir yöntemle sıkıştırılmış."));
+            if (g.boy > quint64(ic.sinir.girdi)) buyuk();
+            if (ic.acilan + qint64(g.boy) > ic.sinir.toplam) toplam();
+            unz64_file_pos konum = g.konum;
+            if (unzGoToFilePos64(ic.zf, &konum) != UNZ_OK || unzOpenCurrentFile(ic.zf) != UNZ_OK)
+                _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
+            acik = true;
+        }
+        ~ParcaAkisi() {
+            if (acik) unzCloseCurrentFile(ic.zf);
+        }
+        [[noreturn]] void buyuk() const {
             throw XlsxHatasi(QStringLiteral("Excel dosyası okunamadı: ") + _tirnak(g.ad) +
                              QStringLiteral(" açıldığında çok büyük (bir parça en çok ") +
-                             _mb(sinir.girdi) + QStringLiteral(" olabilir)."));
-        };
-        auto toplam = [&]() {
+                             _mb(ic.sinir.girdi) + QStringLiteral(" olabilir)."));
+        }
+        [[noreturn]] void toplam() const {
             throw XlsxHatasi(
                 QStringLiteral("Excel dosyası okunamadı: açılan içerik çok büyük (en çok ") +
-                _mb(sinir.toplam) + QStringLiteral(")."));
-        };
-        if (!g.sifreli && (g.yontem == 0 || g.yontem == Z_DEFLATED)) {
-            if (g.boy > quint64(sinir.girdi)) buyuk();
-            if (acilan + qint64(g.boy) > sinir.toplam) toplam();
+                _mb(ic.sinir.toplam) + QStringLiteral(")."));
         }
-        QByteArray sonuc;
-        sonuc.reserve(qsizetype(std::min<quint64>(g.boy, 1u << 20)));
-        // A character of a cell is at most ten bytes of XML (as a character reference).
-        MetinKirpici kirpici(qsizetype(std::max(sinir.hucre, 1)) * 10);
-        qint64 acilmis = 0;
-        parca_ac(g, [&](const char* p, int n) {
-            acilmis += n;
-            if (acilmis > sinir.girdi) buyuk();
-            if (acilan + acilmis > sinir.toplam) toplam();
-            if (!kirpici.ekle(sonuc, p, n))
-                _bozuk(_tirnak(g.ad) +
-                       QStringLiteral(" içinde okunamayacak kadar uzun bir öğe var."));
-        });
-        return sonuc;
+        // The next piece kept; empty once the part is through.
+        QByteArray sonraki() {
+            QByteArray b;
+            while (b.isEmpty() && acik) {
+                const int n = unzReadCurrentFile(ic.zf, tampon.get(), TAMPON);
+                if (n < 0) _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı."));
+                if (n == 0) {
+                    acik = false;
+                    if (unzCloseCurrentFile(ic.zf) != UNZ_OK || quint64(acilmis) != g.boy)
+                        _bozuk(_tirnak(g.ad) + QStringLiteral(" açılamadı (içerik tutarsız)."));
+                    ic.acilan += acilmis;
+                    break;
+                }
+                acilmis += n;
+                if (acilmis > ic.sinir.girdi) buyuk();
+                if (ic.acilan + acilmis > ic.sinir.toplam) toplam();
+                if (!kirpici.ekle(b, tampon.get(), n))
+                    _bozuk(_tirnak(g.ad) +
+                           QStringLiteral(" içinde okunamayacak kadar uzun bir öğe var."));
+            }
+            return b;
+        }
+    };
+
+    // The XML reader of a part, fed as it reads.
+    Xml xml(const QString& ad) {
+        const auto it = girdiler.constFind(ad.toLower());
+        if (it == girdiler.constEnd()) _bozuk(_tirnak(ad) + QStringLiteral(" bulunamadı."));
+        auto akis = std::make_shared<ParcaAkisi>(*this, *it);
+        return Xml(ad, [akis] { return akis->sonraki(); });
     }
 
     QList<Iliski> iliskiler(const QString& parca) {
         QList<Iliski> l;
         const QString ad = _iliski_yolu(parca);
         if (!var(ad)) return l;
-        Xml x(ad, oku(ad));
+        Xml x = xml(ad);
         const QString klasor = _klasor(parca);
         while (x.sonraki()) {
             if (!x.basla() || x.ad() != QLatin1String("Relationship")) continue;
@@ -1150,7 +1217,7 @@ struct Okuyucu::Ic {
         if (stil_yol.isEmpty() && var(_cozumle(klasor, QStringLiteral("styles.xml"))))
             stil_yol = _cozumle(klasor, QStringLiteral("styles.xml"));
 
-        Xml x(kitap, oku(kitap));
+        Xml x = xml(kitap);
         bool kok = false;
         int sira = 0, aktif_sira = 0;
         QList<int> siralar;
@@ -1184,7 +1251,7 @@ struct Okuyucu::Ic {
     void yukle() {
         if (yuklendi) return;
         if (!paylasilan_yol.isEmpty() && var(paylasilan_yol)) {
-            Xml x(paylasilan_yol, oku(paylasilan_yol));
+            Xml x = xml(paylasilan_yol);
             QString s;
             bool icinde = false;
             while (x.sonraki()) {
@@ -1206,7 +1273,7 @@ struct Okuyucu::Ic {
             x.bitir();
         }
         if (!stil_yol.isEmpty() && var(stil_yol)) {
-            Xml x(stil_yol, oku(stil_yol));
+            Xml x = xml(stil_yol);
             QHash<int, QString> kodlar;
             bool hucre_bicimleri = false;
             std::vector<int> xf;
@@ -1241,7 +1308,7 @@ struct Okuyucu::Ic {
         Sayfa sayfa;
         sayfa.ad = bilgi.ad;
         if (!var(bilgi.yol)) _bozuk(_tirnak(bilgi.ad) + QStringLiteral(" sayfası bulunamadı."));
-        Xml x(bilgi.yol, oku(bilgi.yol));
+        Xml x = xml(bilgi.yol);
         bool veri_icinde = false;
         Satir* satir = nullptr;
         int son_satir = 0, son_sutun = -1;
@@ -1438,7 +1505,9 @@ Okuyucu::Okuyucu(const QString& yol, const Sinirlar& s) : ic_(std::make_unique<I
     QFile f(yol);
     if (!f.open(QIODevice::ReadOnly))
         throw XlsxHatasi(QStringLiteral("Dosya açılamadı: ") + QDir::toNativeSeparators(yol));
-    ic_->veri = f.read(s.dosya + 1);
+    // Room for what the file holds (and one byte more, to see it grew past the cap),
+    // never the cap itself.
+    ic_->veri = f.read(std::min(fi.size(), s.dosya) + 1);
     if (ic_->veri.size() > s.dosya) _cok_buyuk(s.dosya);
     ic_->kur();
 }

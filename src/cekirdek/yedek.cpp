@@ -151,23 +151,65 @@ QString varsayilan_klasor(veri::Veri& v) {
     return QFileInfo(v.yol).absolutePath() + QStringLiteral("/Yedekler");
 }
 
+namespace {
+QMutex onay_kilidi;
+QStringList onaylilar;
+}  // namespace
+
+void onayli_klasorler_ayarla(const QStringList& klasorler) {
+    QMutexLocker l(&onay_kilidi);
+    onaylilar.clear();
+    for (const QString& k : klasorler)
+        if (!k.trimmed().isEmpty()) onaylilar << k.trimmed();
+}
+
+QStringList onayli_klasorler() {
+    QMutexLocker l(&onay_kilidi);
+    return onaylilar;
+}
+
+QStringList klasor_onayla(const QString& k) {
+    const QString t = k.trimmed();
+    QMutexLocker l(&onay_kilidi);
+    if (!t.isEmpty() && std::none_of(onaylilar.cbegin(), onaylilar.cend(), [&](const QString& o) {
+            return veri::ayni_yol(o, t);
+        }))
+        onaylilar << t;
+    return onaylilar;
+}
+
+bool klasor_onayli(const QString& k) {
+    const QStringList l = onayli_klasorler();
+    return std::any_of(l.cbegin(), l.cend(), [&](const QString& o) { return veri::ayni_yol(o, k); });
+}
+
+KlasorDurumu klasor_durumu(veri::Veri& v, const QString& k) {
+    if (k.trimmed().isEmpty()) return KlasorDurumu::Bos;
+    if (!klasor_kullanilir(k)) return KlasorDurumu::Gecersiz;
+    // The file's own "Yedekler" is where its backups go anyway.
+    if (klasor_onayli(k) || veri::ayni_yol(k, varsayilan_klasor(v))) return KlasorDurumu::Kullaniliyor;
+    return KlasorDurumu::Onaysiz;
+}
+
 QString klasor(veri::Veri& v) {
-    // A folder stored in the file is used only when it is one here: a received file
-    // does not choose where this computer's backups go.
+    // A folder stored in the file is used only when it is one here and this computer's
+    // user chose it: a received file does not choose where the backups go.
     const QString k = v.ayar("yedek_klasor").toString();
-    if (klasor_kullanilir(k)) return k;
+    if (klasor_durumu(v, k) == KlasorDurumu::Kullaniliyor) return k;
     return varsayilan_klasor(v);
 }
 
 QString kullanilmayan_klasor(veri::Veri& v) {
     const QString k = v.ayar("yedek_klasor").toString();
-    return k.isEmpty() || klasor_kullanilir(k) ? QString() : k;
+    const KlasorDurumu d = klasor_durumu(v, k);
+    return d == KlasorDurumu::Gecersiz || d == KlasorDurumu::Onaysiz ? k : QString();
 }
 
 QStringList hedefler(veri::Veri& v) {
     QStringList h{klasor(v)};
     const QString ek = v.ayar("yedek_ek_klasor").toString();
-    if (klasor_kullanilir(ek) && !veri::ayni_yol(ek, h.first())) h << ek;
+    if (klasor_durumu(v, ek) == KlasorDurumu::Kullaniliyor && !veri::ayni_yol(ek, h.first()))
+        h << ek;
     return h;
 }
 

@@ -44,14 +44,27 @@ class IlerlemeKapsami {
 QString excel_hata();
 
 // Backup folders: a folder stored in the file counts only as an absolute path to an
-// existing folder; otherwise the first folder is "Yedekler" beside the data file and
-// a second one is left out.
+// existing folder that the user of this computer chose or confirmed (see
+// `onayli_klasorler`); otherwise the first folder is "Yedekler" beside the data file
+// and a second one is left out.
 QString klasor(veri::Veri& v);
 QStringList hedefler(veri::Veri& v);
 QString varsayilan_klasor(veri::Veri& v);
 bool klasor_kullanilir(const QString& k);
 // The stored first folder when it is not used (see `klasor`), else empty.
 QString kullanilmayan_klasor(veri::Veri& v);
+// Why a stored folder is or is not used.
+enum class KlasorDurumu { Bos, Kullaniliyor, Gecersiz, Onaysiz };
+KlasorDurumu klasor_durumu(veri::Veri& v, const QString& k);
+
+// The backup folders the user of this computer chose or confirmed: the per-user
+// settings keep them and the program hands them over here when it reads them. A
+// file received from elsewhere thus never chooses where this computer's backups go.
+void onayli_klasorler_ayarla(const QStringList& klasorler);
+QStringList onayli_klasorler();
+// Adds `k` to the list; returns the whole list, to be kept with the per-user settings.
+QStringList klasor_onayla(const QString& k);
+bool klasor_onayli(const QString& k);
 // The data file's name without its extension and direction marks: the start of its backups' names.
 QString taban(veri::Veri& v);
 bool excel_acik(veri::Veri& v);

@@ -464,6 +464,7 @@ TEST_F(ExcelYedek, SecondFolderGetsOnlyThisCallsOwnSuccessfulCopy) {
     ASSERT_FALSE(ilk.isEmpty());
 
     // The workbook of the next backup cannot be written.
+    yedek::klasor_onayla(usb);  // chosen on this computer
     v->ayar_yaz("yedek_ek_klasor", usb);
     QDir().mkpath(usb);
     v->ekle("urun", {{"ad", "Vida"}, {"satis_fiyat", "12,5"}});

@@ -102,8 +102,11 @@ TEST_F(FaturaDosya, NumberPreviewAndReservation) {
         EXPECT_EQ(yil, 2025);
     }
     v->ayar_yaz("fatura_seri", "ab");
+    // Past the ninth digit the series is refused, never widened.
+    v->sayac_ayarla("fatura:ABX:2025", 999999998);
+    EXPECT_EQ(fatura::sonraki_numara(*v, {}, 2025), "ABX2025999999999");
     v->sayac_ayarla("fatura:ABX:2025", 999999999);
-    EXPECT_EQ(fatura::sonraki_numara(*v, {}, 2025), "ABX20251000000000");  // grows past 16
+    EXPECT_THROW(fatura::sonraki_numara(*v, {}, 2025), fatura::FaturaHatasi);
     EXPECT_THROW(fatura::numara_oneki(*v, {}, "yirmi"), hata::DegerHatasi);
 }
 
@@ -288,23 +291,20 @@ TEST_F(FaturaDosya, DuplicateNumbers) {
 }
 
 TEST_F(FaturaDosya, RefusedIssueGivesItsNumberBack) {
-    // A number typed on a draft equals the next generated one.
+    // A number typed on a draft counts as used: the generated ones go past it, for the
+    // draft's account and every other, so neither is ever refused as a repeat.
     Kayit elle = satis(musteri);
     elle["no"] = "BXR2025000000001";
     fatura::kaydet(*v, elle, kalem("1"), "taslak");
-    const qint64 sayisi = say("SELECT COUNT(*) FROM fatura");
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(mesaj([&] { fatura::kaydet(*v, satis(musteri), kalem("1")); }),
-                  "BXR2025000000001 numaralı fatura bu cari için zaten kayıtlı.");
-        EXPECT_EQ(v->sayac_bak("fatura:BXR:2025"), 0);
-    }
-    EXPECT_EQ(say("SELECT COUNT(*) FROM fatura"), sayisi);
-    // Another account is not blocked and gets the same number; then the series moves on.
-    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci), kalem("1"))).metin("no"),
-              "BXR2025000000001");
-    v->sayac_ayarla("fatura:BXR:2025", 1);
+    EXPECT_EQ(fatura::sonraki_numara(*v, {}, 2025), "BXR2025000000002");
     EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(musteri), kalem("1"))).metin("no"),
               "BXR2025000000002");
+    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(tedarikci), kalem("1"))).metin("no"),
+              "BXR2025000000003");
+    // A counter set below the numbers stored does not give them out again.
+    v->sayac_ayarla("fatura:BXR:2025", 1);
+    EXPECT_EQ(fatura::getir(*v, fatura::kaydet(*v, satis(musteri), kalem("1"))).metin("no"),
+              "BXR2025000000004");
 
     // A refusal inside the transaction after the number was drawn rolls it back too.
     const qint64 iptal_edilen = fatura::kaydet(*v, satis(musteri), kalem("1"), "taslak");
@@ -312,7 +312,7 @@ TEST_F(FaturaDosya, RefusedIssueGivesItsNumberBack) {
     EXPECT_EQ(
         mesaj([&] { fatura::kaydet(*v, satis(musteri), kalem("1"), "kesildi", iptal_edilen); }),
         "İptal edilmiş fatura değiştirilemez.");
-    EXPECT_EQ(v->sayac_bak("fatura:BXR:2025"), 2);
+    EXPECT_EQ(v->sayac_bak("fatura:BXR:2025"), 4);
     EXPECT_EQ(fatura::getir(*v, iptal_edilen).metin("durum"), "iptal");
     EXPECT_TRUE(fatura::getir(*v, iptal_edilen).metin("no").isEmpty());
 }

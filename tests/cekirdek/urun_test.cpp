@@ -64,7 +64,8 @@ TEST_F(UrunDosya, AddingCleansTheRecordAndGeneratesCodes) {
     EXPECT_NE(r.metin("olusturma"), "dün");
 
     // Codes: blanks and none are generated, a typed one is trimmed and moves no counter;
-    // a deleted product's code is not given back, and a typed code may repeat.
+    // a deleted product's code is not given back, a generated one goes past a typed one,
+    // and a typed code may repeat.
     EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "B"}, {"kod", "   "}})).metin("kod"),
               "U00002");
     urun::sil(*v, a);
@@ -72,8 +73,8 @@ TEST_F(UrunDosya, AddingCleansTheRecordAndGeneratesCodes) {
               "U00003");
     EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "D"}, {"kod", " U00004 "}})).metin("kod"),
               "U00004");
-    EXPECT_EQ(v->sayac_bak("urun_kod"), 3);
-    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "E"}})).metin("kod"), "U00004");
+    EXPECT_EQ(v->sayac_bak("urun_kod", {}), 3);
+    EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "E"}})).metin("kod"), "U00005");
     v->sayac_ayarla("urun_kod", 99999);
     EXPECT_EQ(urun::getir(*v, urun::ekle(*v, Kayit{{"ad", "F"}})).metin("kod"), "U100000");
 }

@@ -14,6 +14,16 @@
 #include "yardim/openpyxl.h"
 #include "yardim/yardim.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <atomic>
+#include <cstddef>
+// The sanitizer runtime's allocator interface (its header comes with clang only).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
+#define TR_YIGIN_OLCER 1
+#endif
+
 using xlsx::Hucre;
 using xlsx::Tur;
 
@@ -80,6 +90,35 @@ def yamala(yol, ad, boy=None, bayrak=None):
 )PY";
 
 QString ham_betik(const QString& govde) { return QString::fromUtf8(HAM) + govde; }
+
+#ifdef TR_YIGIN_OLCER
+// The largest heap in use while `is` runs, above what was in use before, through the
+// sanitizer's allocator hooks (every thread's allocations).
+std::atomic<bool> sayiyor{false};
+std::atomic<long long> kullanilan{0}, tepe{0};
+void ayirma_kancasi(const volatile void*, size_t n) {
+    if (!sayiyor.load(std::memory_order_relaxed)) return;
+    const long long k = kullanilan += (long long)n;
+    long long t = tepe.load(std::memory_order_relaxed);
+    while (k > t && !tepe.compare_exchange_weak(t, k)) {
+    }
+}
+void birakma_kancasi(const volatile void* p) {
+    if (!sayiyor.load(std::memory_order_relaxed)) return;
+    kullanilan -= (long long)__sanitizer_get_allocated_size(p);
+}
+long long yigin_tepesi(const std::function<void()>& is) {
+    static const bool kuruldu =
+        __sanitizer_install_malloc_and_free_hooks(ayirma_kancasi, birakma_kancasi) != 0;
+    EXPECT_TRUE(kuruldu);
+    kullanilan = 0;
+    tepe = 0;
+    sayiyor = true;
+    is();
+    sayiyor = false;
+    return tepe;
+}
+#endif
 
 }  // namespace
 
@@ -764,4 +803,45 @@ yaz(sys.argv[1], p.items())
             EXPECT_TRUE(e.mesaj().contains(QString::fromUtf8(d.beklenen))) << e.what();
         }
     }
+}
+
+// A workbook of a few kilobytes whose sheet nests elements millions deep is refused at
+// the depth cap, and reading it holds a small part of what it unpacks to.
+TEST(XlsxOkuyucu, DeepNestingIsRefusedWithLittleMemory) {
+#ifndef TR_YIGIN_OLCER
+    GTEST_SKIP() << "the heap is measured through AddressSanitizer's allocator hooks";
+#else
+    OPENPYXL_GEREKLI();
+    yardim::GeciciKlasor k;
+    const QString yol = k.yol("derin.xlsx");
+    yardim::python(ham_betik(R"PY(
+p = temel()
+p['xl/worksheets/sheet1.xml'] = sayfa('<row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is></c></row>' + '<a>' * 3000000)
+yaz(sys.argv[1], p.items())
+)PY"),
+                   {yol});
+    const qint64 boy = QFileInfo(yol).size();
+    EXPECT_LT(boy, 12 * 1024);
+    QString mesaj;
+    const long long bayt = yigin_tepesi([&] {
+        try {
+            xlsx::oku(yol);
+        } catch (const xlsx::XlsxHatasi& e) {
+            mesaj = e.mesaj();
+        }
+    });
+    EXPECT_EQ(mesaj, "Excel dosyası bozuk: \"xl/worksheets/sheet1.xml\" içinde çok derin iç "
+                     "içe öğeler var (en çok 64 düzey).");
+    EXPECT_LT(bayt, 64LL << 20) << bayt;
+    std::printf("derin.xlsx: %lld bayt, en çok %lld bayt yığın\n", (long long)boy, bayt);
+
+    // Nesting up to the cap is read.
+    yardim::python(ham_betik(R"PY(
+p = temel()
+p['xl/worksheets/sheet1.xml'] = sayfa('<row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is></c></row>', '<a>' * 60 + '</a>' * 60)
+yaz(sys.argv[1], p.items())
+)PY"),
+                   {yol});
+    EXPECT_EQ(xlsx::oku(yol).satirlar.size(), 1);
+#endif
 }

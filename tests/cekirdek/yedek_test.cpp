@@ -98,6 +98,7 @@ TEST_F(Yedek, SecondFolderIsBestEffortAndNeverTheFirstTwice) {
     EXPECT_EQ(yedek::hedefler(*v).size(), 1);
     EXPECT_EQ(yedek::al(*v, {}, true).size(), 1);
 
+    yedek::klasor_onayla(tmp.yol("usb"));  // chosen on this computer
     v->ayar_yaz("yedek_ek_klasor", tmp.yol("usb"));
     EXPECT_EQ(yedek::al(*v, {}, true).size(), 1);  // only a folder that exists is used
     QDir().mkpath(tmp.yol("usb"));
@@ -118,6 +119,7 @@ TEST_F(Yedek, BothCopiesOfOneActionAreTheSameFiles) {
         QFile f(yol);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
+    yedek::klasor_onayla(tmp.yol("usb"));
     v->ayar_yaz("yedek_ek_klasor", tmp.yol("usb"));
     for (bool tarihli_once : {true, false}) {
         SCOPED_TRACE(tarihli_once);

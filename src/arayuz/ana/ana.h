@@ -45,10 +45,13 @@ extern const QList<SayfaSatiri> SAYFALAR;
 
 // The contents of "ayar.json" in the per-user folder; an empty map when the file is
 // missing, unreadable, not UTF-8 (a byte-order mark included), not JSON or not an object.
+// Reading and writing also hand its YEDEK_KLASORLERI to yedek::onayli_klasorler_ayarla.
 Kayit kullanici_ayar_oku();
 // Writes `d` whole into "ayar.json" (through a temporary file, so a crash never leaves
 // half a file). Every failure is ignored.
 void kullanici_ayar_kaydet(const Kayit& d);
+// Key of the backup folders this user chose or confirmed (a list of texts).
+inline const QString YEDEK_KLASORLERI = QStringLiteral("yedek_klasorleri");
 
 // The existing recent files of the settings: entries of "son_dosyalar" that are not
 // empty and name an existing regular file, in stored order.

@@ -10,6 +10,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "cekirdek/disk.h"
+#include "cekirdek/yedek.h"
 #include "cekirdek/yollar.h"
 
 namespace ana {
@@ -178,19 +179,34 @@ QByteArray _json_yaz(const Kayit& d) {
     return QByteArray::fromStdString(jsona(QVariant::fromValue(d)).dump(1, ' ', false));
 }
 
+namespace {
+// The backup folders this user chose or confirmed go to the backups as they are read.
+Kayit onaylari_bildir(Kayit d) {
+    QStringList l;
+    const QVariant k = d.deger(YEDEK_KLASORLERI);
+    if (k.typeId() == QMetaType::QVariantList)
+        for (const QVariant& e : k.toList())
+            if (e.typeId() == QMetaType::QString) l << e.toString();
+    yedek::onayli_klasorler_ayarla(l);
+    return d;
+}
+}  // namespace
+
 Kayit kullanici_ayar_oku() {
     try {
         QFile f(yollar::kullanici_klasoru() + u'/' + DOSYA);
-        if (!f.open(QIODevice::ReadOnly) || f.size() > AZAMI_BOYUT) return {};
+        if (!f.open(QIODevice::ReadOnly) || f.size() > AZAMI_BOYUT) return onaylari_bildir({});
         const QByteArray b = f.read(AZAMI_BOYUT + 1);
-        if (f.error() != QFileDevice::NoError || b.size() > AZAMI_BOYUT) return {};
-        return _json_nesne(b).value_or(Kayit{});
+        if (f.error() != QFileDevice::NoError || b.size() > AZAMI_BOYUT)
+            return onaylari_bildir({});
+        return onaylari_bildir(_json_nesne(b).value_or(Kayit{}));
     } catch (...) {
-        return {};
+        return onaylari_bildir({});
     }
 }
 
 void kullanici_ayar_kaydet(const Kayit& d) {
+    onaylari_bildir(d);
     try {
         const QString yol = yollar::kullanici_klasoru() + u'/' + DOSYA;
         QSaveFile f(yol);

@@ -86,7 +86,10 @@ class AyarlarDialog : public ortak::KayitPenceresi {
     ortak::Segment* ysekil = nullptr;
     QLineEdit* yk = nullptr;
     QLabel* yk_not = nullptr;  // shown when the stored folder is not used
+    QPushButton* yk_onay_b = nullptr;  // confirms a stored folder this computer never chose
     QLineEdit* yek = nullptr;
+    QLabel* yek_not = nullptr;
+    QPushButton* yek_onay_b = nullptr;
     QPushButton* yk_sec_b = nullptr;
     QPushButton* yek_sec_b = nullptr;
     QSpinBox* sakla = nullptr;
@@ -139,6 +142,7 @@ class AyarlarDialog : public ortak::KayitPenceresi {
     void _yliste_doldur();
     void _excel_ac();
     void _klasor_sec(QLineEdit* e);
+    void _klasor_onayla(const QString& k);
     void _klasor_ac();
     void _simdi_yedek();
     void _geri_yukle();

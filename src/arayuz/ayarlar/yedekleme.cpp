@@ -142,15 +142,31 @@ QWidget* AyarlarDialog::_yedek() {
     auto* yk_l = new QVBoxLayout(yk_alan);
     yk_l->setContentsMargins(0, 0, 0, 0);
     yk_l->addWidget(ortak::alan(QStringLiteral("Yedek klasörü"), yk));
-    const QString kullanilmayan = Y::kullanilmayan_klasor(v());
+    const QString kayitli = v().ayar(QStringLiteral("yedek_klasor")).toString();
+    const Y::KlasorDurumu durum = Y::klasor_durumu(v(), kayitli);
+    const QString kullanilan = QDir::toNativeSeparators(Y::klasor(v()));
     yk_not = ayarlar::_not(
-        kullanilmayan.isEmpty()
-            ? QString()
-            : QStringLiteral("Kayıtlı klasör kullanılmıyor (tam yolu olan, var olan bir klasör "
+        durum == Y::KlasorDurumu::Gecersiz
+            ? QStringLiteral("Kayıtlı klasör kullanılmıyor (tam yolu olan, var olan bir klasör "
                              "olmalı). Yedekler varsayılan klasöre alınıyor: %1")
-                  .arg(QDir::toNativeSeparators(Y::klasor(v()))));
-    yk_not->setVisible(!kullanilmayan.isEmpty());
+                  .arg(kullanilan)
+        : durum == Y::KlasorDurumu::Onaysiz
+            ? QStringLiteral("Kayıtlı klasör veri dosyasıyla geldi; bu bilgisayarda seçilmediği "
+                             "için kullanılmıyor. Onaylanana kadar yedekler varsayılan klasöre "
+                             "alınıyor: %1")
+                  .arg(kullanilan)
+            : QString());
+    yk_not->setVisible(!yk_not->text().isEmpty());
     yk_l->addWidget(yk_not);
+    yk_onay_b = ortak::dugme(QStringLiteral("Bu klasörü kullan"));
+    yk_onay_b->setVisible(durum == Y::KlasorDurumu::Onaysiz);
+    connect(yk_onay_b, &QPushButton::clicked, this, ortak::korumali(this, [this, kayitli] {
+                _klasor_onayla(kayitli);
+                yk_not->setText(QString());
+                yk_not->hide();
+                yk_onay_b->hide();
+            }));
+    yk_l->addWidget(yk_onay_b, 0, Qt::AlignLeft);
     g->addWidget(yk_alan, 7, 0, 1, 2);
     yk_sec_b = ortak::dugme(QStringLiteral("Seç…"));
     connect(yk_sec_b, &QPushButton::clicked, this,
@@ -160,10 +176,34 @@ QWidget* AyarlarDialog::_yedek() {
     yek = new QLineEdit(v().ayar(QStringLiteral("yedek_ek_klasor")).toString());
     yek->setPlaceholderText(
         QStringLiteral("örn. Google Drive / OneDrive klasörü ya da USB bellek"));
-    g->addWidget(ortak::alan(QStringLiteral("İkinci kopya klasörü (isteğe bağlı)"), yek,
-                             QStringLiteral("Bilgisayar arızasına karşı: bulutla eşitlenen bir "
-                                            "klasör ya da USB bellek")),
-                 8, 0, 1, 2);
+    auto* yek_alan = new QWidget;
+    auto* yek_l = new QVBoxLayout(yek_alan);
+    yek_l->setContentsMargins(0, 0, 0, 0);
+    yek_l->addWidget(ortak::alan(QStringLiteral("İkinci kopya klasörü (isteğe bağlı)"), yek,
+                                 QStringLiteral("Bilgisayar arızasına karşı: bulutla eşitlenen "
+                                                "bir klasör ya da USB bellek")));
+    const QString ek_kayitli = v().ayar(QStringLiteral("yedek_ek_klasor")).toString();
+    const Y::KlasorDurumu ek_durum = Y::klasor_durumu(v(), ek_kayitli);
+    yek_not = ayarlar::_not(
+        ek_durum == Y::KlasorDurumu::Gecersiz
+            ? QStringLiteral("Kayıtlı ikinci kopya klasörü kullanılmıyor (tam yolu olan, var olan "
+                             "bir klasör olmalı); ikinci kopya alınmıyor.")
+        : ek_durum == Y::KlasorDurumu::Onaysiz
+            ? QStringLiteral("Kayıtlı ikinci kopya klasörü veri dosyasıyla geldi; bu bilgisayarda "
+                             "seçilmediği için onaylanana kadar ikinci kopya alınmıyor.")
+            : QString());
+    yek_not->setVisible(!yek_not->text().isEmpty());
+    yek_l->addWidget(yek_not);
+    yek_onay_b = ortak::dugme(QStringLiteral("Bu klasörü kullan"));
+    yek_onay_b->setVisible(ek_durum == Y::KlasorDurumu::Onaysiz);
+    connect(yek_onay_b, &QPushButton::clicked, this, ortak::korumali(this, [this, ek_kayitli] {
+                _klasor_onayla(ek_kayitli);
+                yek_not->setText(QString());
+                yek_not->hide();
+                yek_onay_b->hide();
+            }));
+    yek_l->addWidget(yek_onay_b, 0, Qt::AlignLeft);
+    g->addWidget(yek_alan, 8, 0, 1, 2);
     yek_sec_b = ortak::dugme(QStringLiteral("Seç…"));
     connect(yek_sec_b, &QPushButton::clicked, this,
             ortak::korumali(this, [this] { _klasor_sec(yek); }));
@@ -222,16 +262,30 @@ void AyarlarDialog::_yzaman_aciklama() {
 void AyarlarDialog::_klasor_sec(QLineEdit* e) {
     const QString bas = e->text().isEmpty() ? QFileInfo(v().yol).absolutePath() : e->text();
     const QString k = ortak::klasor_sor(this, QStringLiteral("Klasör seç"), bas);
-    if (!k.isEmpty()) e->setText(QDir::toNativeSeparators(k));
+    if (k.isEmpty()) return;
+    e->setText(QDir::toNativeSeparators(k));
+    e->setProperty("secildi", true);  // chosen here: kept as this computer's choice when saved
+}
+
+void AyarlarDialog::_klasor_onayla(const QString& k) {
+    QVariantList l;
+    for (const QString& o : Y::klasor_onayla(k)) l << o;
+    ana->kullanici_ayar_yaz(ana::YEDEK_KLASORLERI, l);
 }
 
 void AyarlarDialog::_yedek_ayarlarini_yaz() {
     v().ayar_yaz(QStringLiteral("yedek_zaman"), yzaman->secili().value_or(QStringLiteral("islem")));
     v().ayar_yaz(QStringLiteral("yedek_excel"), ysekil->secili().value_or(QStringLiteral("1")));
     // A folder the user names here is made when it can be: only existing folders are used.
-    for (QLineEdit* e : {yk, yek}) {
+    // A folder typed or chosen here is this computer's choice; one left as the file
+    // brought it still waits for "Bu klasörü kullan".
+    for (const auto& [e, anahtar] : {std::pair{yk, "yedek_klasor"}, std::pair{yek, "yedek_ek_klasor"}}) {
         const QString k = e->text().trimmed();
         if (!k.isEmpty() && QDir::isAbsolutePath(QDir::fromNativeSeparators(k))) QDir().mkpath(k);
+        const bool yeni = k != v().ayar(QString::fromLatin1(anahtar)).toString().trimmed() ||
+                          e->property("secildi").toBool();
+        if (yeni && QDir::isAbsolutePath(QDir::fromNativeSeparators(k)) && !Y::klasor_onayli(k))
+            _klasor_onayla(k);
     }
     v().ayar_yaz(QStringLiteral("yedek_klasor"), yk->text().trimmed());
     v().ayar_yaz(QStringLiteral("yedek_ek_klasor"), yek->text().trimmed());

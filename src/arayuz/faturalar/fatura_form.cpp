@@ -409,9 +409,15 @@ void FaturaForm::_basliklar() {
                            : QString());
     durum->setVisible(r != nullptr);
 
-    no->setPlaceholderText(satis ? QStringLiteral("otomatik: ") +
-                                       F::sonraki_numara(v, {}, tarih->iso().left(4))
-                                 : QStringLiteral("örn. ABC2026000000123"));
+    QString ornek = QStringLiteral("örn. ABC2026000000123");
+    if (satis) {
+        try {
+            ornek = QStringLiteral("otomatik: ") + F::sonraki_numara(v, {}, tarih->iso().left(4));
+        } catch (const F::FaturaHatasi&) {
+            ornek = QStringLiteral("otomatik numara kalmadı: numarayı yazın ya da seriyi değiştirin");
+        }
+    }
+    no->setPlaceholderText(ornek);
     ortak::ipucu_sigsin(no);
 
     const bool iptal = durum_ == u"iptal";

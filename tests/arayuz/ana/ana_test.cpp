@@ -550,7 +550,8 @@ TEST_F(AnaYedek, ManualBackup) {
     EXPECT_TRUE(l.contains(QStringLiteral("Deneme Ltd 2025_SON.kovd")));
     EXPECT_EQ(l.filter(QStringLiteral("_elle.kovd")).size(), 1);
 
-    // With a second folder that can be written: two dated copies.
+    // With a second folder chosen here that can be written: two dated copies.
+    yedek::klasor_onayla(tmp.yol("ikinci"));
     v->ayar_yaz("yedek_ek_klasor", tmp.yol("ikinci"));
     QDir().mkpath(tmp.yol("ikinci"));
     w->yedekle();

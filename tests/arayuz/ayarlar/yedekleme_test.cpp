@@ -191,6 +191,7 @@ TEST_F(Yedekleme, ListWithoutBackups) {
 
 TEST_F(Yedekleme, ListShowsTimeKindAndFolderNewestFirst) {
     const QString ikinci = tmp.yol("Ikinci");
+    yedek::klasor_onayla(ikinci);
     v->ayar_yaz("yedek_ek_klasor", ikinci);
     const QDateTime t0(QDate(2025, 5, 1), QTime(9, 0));
     const QString son = klasor + "/Deneme Ltd 2025_SON.kovd",

@@ -653,13 +653,15 @@ TEST_F(Baslangic, SafeOpeningOfHealthyDamagedAndForeignFiles) {
     EXPECT_EQ(k.kutular[0].ust, &ust);
     EXPECT_TRUE(kapali(yol));
 
-    // Not a database at all: the engine's text is the reason.
+    // Not a database at all: the engine's error, told in Turkish, is the reason.
     const QString yabanci = tmp.yol("yabanci.kovd");
     dosya_yaz(yabanci, QByteArray(4096, 'x'));
     EXPECT_EQ(baslangic::guvenli_ac(yabanci, &ust), nullptr);
     ASSERT_EQ(k.kutular.size(), 2);
     EXPECT_TRUE(k.kutular[1].metin.startsWith("Veri dosyası açılamadı:\n" + yabanci + "\n\n"));
-    EXPECT_TRUE(k.kutular[1].metin.contains("not a database")) << k.kutular[1].metin.toStdString();
+    EXPECT_TRUE(k.kutular[1].metin.contains("\n\nVeri dosyası bozuk ya da bir veri dosyası değil; "
+                                            "işlem yapılmadı. Son sağlam yedeği geri yükleyin.\n\n"))
+        << k.kutular[1].metin.toStdString();
     EXPECT_TRUE(k.kutular[1].metin.endsWith("\n\nYedekler klasöründe sağlam yedek bulunamadı."));
     EXPECT_TRUE(bozuk_mu(yol));
 }

@@ -180,7 +180,8 @@ TEST_F(Isci_, ANewerRequestDropsTheOlderAnswerAndAFailureIsReported) {
         [&](qint64) { gelen << "sonuç"; }, [&](const QString& m) { gelen << m; });
     ASSERT_TRUE(bekle(&isci));
     ASSERT_EQ(gelen.size(), 1);
-    EXPECT_TRUE(gelen[0].contains("yok_boyle")) << gelen[0].toStdString();
+    EXPECT_TRUE(gelen[0].startsWith("Veri dosyasında beklenmeyen bir hata oluştu (motor kodu 1)"))
+        << gelen[0].toStdString();
 
     // Dropped by hand: nothing arrives.
     gelen.clear();
