@@ -676,9 +676,12 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     const QString gecici = yol + QStringLiteral(".geri.yaziliyor");
     guvenli_kopyala(yedek_yolu, gecici);
     QStringList emniyet;
+    QVariant son_yedek, son_tarihli;
     try {
         yerine_hazirla(gecici);
         emniyet = al(*v, QStringLiteral("geri_yukleme_oncesi"));
+        son_yedek = v->ayar(QStringLiteral("son_yedek"));
+        son_tarihli = v->ayar(QStringLiteral("son_tarihli_yedek"));
     } catch (...) {
         sil(gecici);
         throw;
@@ -701,6 +704,16 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     }
     try {
         v = std::make_shared<veri::Veri>(yol);
+        // The latest backup is the safety copy just taken, not the one the restored file
+        // remembers; best effort, the restore itself is done.
+        try {
+            QMutexLocker l(&v->kilit);
+            const qint64 once = v->degisim_sayisi();
+            v->ayar_yaz(QStringLiteral("son_yedek"), son_yedek);
+            v->ayar_yaz(QStringLiteral("son_tarihli_yedek"), son_tarihli);
+            v->yedek_kendi += v->degisim_sayisi() - once;
+        } catch (const std::exception&) {
+        }
     } catch (...) {
         // The backup does not open (a newer format, say): put the safety copy back.
         const QString ilk = neden(std::current_exception());

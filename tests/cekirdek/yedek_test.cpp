@@ -287,6 +287,7 @@ TEST_F(Yedek, HealthCheckAndNewestHealthyBackup) {
 
 TEST_F(Yedek, RestoreReplacesTheOpenFileAfterASafetyBackup) {
     const QString y = yedek::al(*v).first();
+    const QString ilk_yedek = v->ayar("son_yedek").toString();  // not in the copy: set after it
     v->ekle("cari", {{"unvan", "Sonradan"}});
     EXPECT_THROW(yedek::geri_yukle(v, tmp.yol("yok.kovd")), hata::DegerHatasi);
     {
@@ -309,6 +310,13 @@ TEST_F(Yedek, RestoreReplacesTheOpenFileAfterASafetyBackup) {
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toInt(), 1);
     EXPECT_EQ(dosyalar(yk).filter("geri_yukleme_oncesi").size(), 1);
     EXPECT_EQ(dosyalar(tmp.yol()).filter("yaziliyor").size(), 0);
+    // The restored file names the safety backup as the latest, not what the backup held
+    // (nothing: it was the first), and that bookkeeping is no change of the user's.
+    const QString son = v->ayar("son_yedek").toString();
+    EXPECT_FALSE(son.isEmpty());
+    EXPECT_GE(son, ilk_yedek);
+    EXPECT_EQ(v->ayar("son_tarihli_yedek").toString(), son);
+    EXPECT_EQ(yedek::degisim_sayaci(*v), 0);
     // The safety backup holds the state the restore replaced.
     veri::Baglanti b(QDir(yk).filePath(dosyalar(yk).filter("geri_yukleme_oncesi").first()), veri::Baglanti::Kip::SaltOku);
     EXPECT_EQ(b.deger("SELECT COUNT(*) FROM cari").toInt(), 2);

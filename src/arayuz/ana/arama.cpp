@@ -73,6 +73,9 @@ Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dia
         QString::fromLatin1(T::VURGU_ACIK) + QStringLiteral(";color:") +
         QString::fromLatin1(T::YAZI) + QStringLiteral(";}"));
     liste->setMinimumHeight(360);
+    // A long row is shortened in its middle (the amount at its end stays), not scrolled sideways.
+    liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    liste->setTextElideMode(Qt::ElideMiddle);
     d->addWidget(liste);
 
     auto* ipucu = new QLabel(QStringLiteral("↑↓ seç · Enter aç · Esc kapat"));
@@ -100,8 +103,11 @@ void Arama::_ekle(const QString& metin, const QString& alt, const QString& ikon_
     auto* o = new QListWidgetItem(T::ikon(ikon_ad, T::SOLUK, 18),
                                   alt.isEmpty() ? metin : metin + QStringLiteral("    —  ") + alt);
     o->setData(Qt::UserRole, int(_eylemler.size()));
+    o->setToolTip(o->text());
     _eylemler.append(std::move(eylem));
     liste->addItem(o);
+    // No width of its own: the row is as wide as the list and its text is shortened to fit.
+    o->setSizeHint(QSize(0, liste->sizeHintForRow(liste->count() - 1)));
 }
 
 void Arama::_ara() {

@@ -734,7 +734,7 @@ void CarilerSayfasi::_ice_al() {
             this, QStringLiteral("Excel'den cari aktar"),
             [v, yol] { return X::cari_ice_al(*v, yol, false); }, durum);
     } catch (const hata::Hata& e) {
-        // Accounts added before the failing row stay: the list must show them.
+        // The import is all or nothing; the list is read again all the same.
         ortak::hata(this, e);
         ana->degisti();
         return;

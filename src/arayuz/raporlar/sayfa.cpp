@@ -309,22 +309,22 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     t_kur = new ortak::Tablo({
         Kolon{.baslik = QStringLiteral("Cari"), .alan = "unvan", .esnek = true},
         Kolon{.baslik = QStringLiteral("Para"), .alan = "para", .genislik = 60},
-        Kolon{.baslik = QStringLiteral("Döviz bakiye"),
+        Kolon{.baslik = iki_satir(QStringLiteral("Döviz bakiye")),
               .alan = "doviz_bakiye",
               .tip = QStringLiteral("bakiye"),
               .genislik = 140,
               .para_alani = QStringLiteral("para")},
-        Kolon{.baslik = QStringLiteral("TL defter bakiyesi"),
+        Kolon{.baslik = iki_satir(QStringLiteral("TL defter bakiyesi")),
               .alan = "tl_defter",
               .tip = QStringLiteral("bakiye"),
               .genislik = 150,
               .ipucu =
                   QStringLiteral("Faturalar ve tahsilatların işlem günü kurlarıyla TL karşılığı")},
-        Kolon{.baslik = QStringLiteral("Değerleme kuru"),
+        Kolon{.baslik = iki_satir(QStringLiteral("Değerleme kuru")),
               .alan = [](const Kayit& r) { return kur_metni(r.deger(QStringLiteral("kur"))); },
               .genislik = 110},
         // Without a rate there is no value and no difference: empty, never 0.
-        Kolon{.baslik = QStringLiteral("Bugünkü TL değeri"),
+        Kolon{.baslik = iki_satir(QStringLiteral("Bugünkü TL değeri")),
               .alan = "tl_deger",
               .tip = QStringLiteral("bakiye"),
               .genislik = 150,
@@ -347,7 +347,8 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         });
     // The aging's buckets and oldest day give way before its total.
     new AdSutunu(t_yas, 120, {1, 2, 3, 4, 5, 7});
-    for (ortak::Tablo* t : {t_kdv, t_cari, t_urun, t_kur}) new AdSutunu(t, 120);
+    new AdSutunu(t_kur, 120, {2, 3, 4, 5});  // the difference stays in sight
+    for (ortak::Tablo* t : {t_kdv, t_cari, t_urun}) new AdSutunu(t, 120);
     for (ortak::Tablo* t : {t_yas, t_kdv, t_cari, t_urun, t_kur}) yigin->addWidget(t);
     sag->addWidget(yigin, 1);
 

@@ -75,8 +75,9 @@ QList<Kolon> kayit_kolonlari() {
                              (O::anahtar_mi(O::EVRAK_DURUM, d) ? O::etiket(O::EVRAK_DURUM, d)
                                                                : QString());
                   },
-              .genislik = 200},
-        Kolon{.baslik = QStringLiteral("Açıklama"), .alan = "aciklama", .genislik = 200},
+              .genislik = 180},  // "No 1234567 · Portföyde" whole
+        // Narrow enough that the account's title keeps its width at 1366 px.
+        Kolon{.baslik = QStringLiteral("Açıklama"), .alan = "aciklama", .genislik = 120},
         Kolon{.baslik = QStringLiteral("Tutar"),
               .alan = "tutar",
               .tip = QStringLiteral("para"),

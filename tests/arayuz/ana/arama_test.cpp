@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "arayuz/ana/ana_ortak.h"
@@ -222,6 +223,29 @@ TEST_F(AramaTest, InvoiceRows) {
                   QStringLiteral("BXR2025000000004 · Kuzey Gıda    —  satış iade faturası · "
                                  "03.04.2025 · 20,00 ₺"),
               }));
+}
+
+TEST_F(AramaTest, ALongRowIsShortenedToTheListNotScrolledSideways) {
+    const qint64 cid = cari(QStringLiteral("Çelik Profil Metal Sanayi ve Ticaret Limited Şirketi"));
+    fatura(cid, "TDR2026000147681", "2026-09-18", 1199900, "TRY", "alis");
+    Arama a(w.get());
+    a.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    const QStringList l = ara(a, QStringLiteral("çelik"));
+    ASSERT_EQ(l.size(), 2);
+    QApplication::processEvents();
+    const int genislik = a.liste->viewport()->width();
+    ASSERT_GT(a.liste->fontMetrics().horizontalAdvance(l[1]), genislik);  // the row is too long
+    EXPECT_EQ(a.liste->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < a.liste->count(); ++i) {
+        QListWidgetItem* o = a.liste->item(i);
+        const QRect r = a.liste->visualItemRect(o);
+        EXPECT_EQ(r.left(), 0) << i;
+        EXPECT_EQ(r.width(), genislik) << i;  // the whole list wide, no wider
+        EXPECT_GT(r.height(), a.liste->fontMetrics().height()) << i;
+        EXPECT_EQ(o->toolTip(), l[i]);  // the whole text on hover
+    }
+    EXPECT_EQ(a.liste->textElideMode(), Qt::ElideMiddle);  // the amount at the end stays
 }
 
 TEST_F(AramaTest, KeysMoveTheSelectionAndEnterRunsTheCurrentRow) {

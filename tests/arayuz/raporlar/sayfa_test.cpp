@@ -277,6 +277,30 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
     }
 }
 
+// The exchange differences too: the difference column in sight at 1366 px, amounts whole.
+TEST_F(RaporTest, ExchangeDifferencesShowTheirLastColumnWithoutScrollingSideways) {
+    RaporlarSayfasi& s = sayfa();
+    serit(liste("USD", "36.0000"));
+    w->resize(1366, 768);
+    w->show();
+    w->git(QStringLiteral("raporlar"));
+    s.filtre("kur_farki");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QHeaderView* h = s.t_kur->horizontalHeader();
+    const int son = h->count() - 1;
+    ASSERT_GT(s.t_kur->model()->rowCount(), 0);
+    EXPECT_EQ(s.t_kur->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(h->sectionViewportPosition(son) + h->sectionSize(son), s.t_kur->viewport()->width());
+    for (int c = 1; c <= son; ++c)
+        for (int r = 0; r < s.t_kur->model()->rowCount(); ++r) {
+            const QString m = s.t_kur->model()->index(r, c).data().toString();
+            EXPECT_LE(s.t_kur->fontMetrics().horizontalAdvance(m) + 8, h->sectionSize(c))
+                << c << " " << m.toStdString();
+        }
+    EXPECT_GE(h->sectionSize(0), 120);
+}
+
 TEST_F(RaporTest, VatSummaryOfThePeriod) {
     RaporlarSayfasi& s = sayfa();
     s.filtre("kdv");

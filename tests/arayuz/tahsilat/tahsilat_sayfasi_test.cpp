@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QThreadPool>
 
 #include "arayuz/ana/ana.h"
@@ -195,6 +196,21 @@ TEST_F(SayfaTest, AccountNamesGetTheRoomTheFixedColumnsLeave) {
         }
         EXPECT_TRUE(bulundu) << g.toStdString();
     }
+}
+
+TEST_F(SayfaTest, AtTheSmallScreenTheAccountColumnKeepsItsWidth) {
+    cek("tahsilat", musteri, "400", "2026-04-01", "7311045");
+    TahsilatSayfasi& s = sayfa();
+    w->resize(1354, 728);  // a 1366 x 768 screen less the frame
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    const ortak::Tablo* t = s.tablo;
+    ASSERT_EQ(t->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Cari"));
+    EXPECT_GE(t->columnWidth(3), 200);
+    const QString evrak = t->model()->index(0, 5).data().toString();
+    ASSERT_TRUE(evrak.startsWith(QStringLiteral("No 7311045 · "))) << evrak.toStdString();
+    EXPECT_LE(t->fontMetrics().horizontalAdvance(evrak) + 16, t->columnWidth(5));
 }
 
 TEST_F(SayfaTest, KeysOutsideTheVocabularyShowAsStored) {
