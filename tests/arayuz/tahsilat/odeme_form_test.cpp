@@ -253,8 +253,10 @@ QStringList yerler(QWidget* w) {
     for (QWidget* c : w->findChildren<QWidget*>()) {
         if (!c->isVisible()) continue;
         const QRect r(c->mapTo(w, QPoint()), c->size());
+        // A field's mark ("hatali") comes and goes as it is typed in; its place may not.
+        const QString ad = c->objectName() == u"hatali" ? QString() : c->objectName();
         l << QStringLiteral("%1 %2 %3,%4 %5x%6")
-                 .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                 .arg(QString::fromLatin1(c->metaObject()->className()), ad)
                  .arg(r.x())
                  .arg(r.y())
                  .arg(r.width())
