@@ -15,6 +15,7 @@
 
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/ortak/isci.h"
+#include "arayuz/ortak/liste_arama.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/kayit.h"
 
@@ -120,7 +121,7 @@ auto _korumali(QWidget* ust, F govde) {
 // count of the file it was read at.
 struct TumListe {
     Kayitlar satirlar;
-    QList<std::array<std::optional<std::u32string>, 7>> aranan;
+    QList<ortak::AranaMetinler<7>> aranan;
     const veri::Veri* veri = nullptr;
     qint64 degisim = -1;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "arayuz/ana/sayfa.h"
+#include "arayuz/ortak/liste_arama.h"
 #include "arayuz/ortak/tablo.h"
 #include "cekirdek/kayit.h"
 
@@ -50,7 +51,7 @@ QStringList toplu_adlar(const Kayitlar& satirlar);
 // ready, and the change count of the file it was read at.
 struct TumFaturalar {
     Kayitlar satirlar;
-    QList<std::array<std::optional<std::u32string>, 4>> aranan;
+    QList<ortak::AranaMetinler<4>> aranan;
     const veri::Veri* veri = nullptr;
     qint64 degisim = -1;
     QString bas, bit;

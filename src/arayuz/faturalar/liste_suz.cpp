@@ -12,15 +12,8 @@ namespace faturalar {
 namespace {
 
 // The columns the search compares, in fatura::liste's order; true: Turkish lower case first.
-constexpr std::pair<const char*, bool> ARANAN[4] = {
+constexpr ortak::AranaKolon ARANAN[4] = {
     {"unvan", true}, {"no", true}, {"vergi_no", false}, {"aciklama", true}};
-
-// LIKE compares ASCII letters without regard to case and every other character as it is.
-std::u32string ascii_kucuk(std::u32string s) {
-    for (char32_t& c : s)
-        if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
-    return s;
-}
 
 bool bos(const QVariant& d) { return d.isNull() || !d.isValid() || d.toString().isEmpty(); }
 
@@ -42,16 +35,7 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
             r.genislet(adlar, r.metin(QStringLiteral("durum")) == u"iptal");
     }
     t.aranan.reserve(t.satirlar.size());
-    for (const Kayit& r : t.satirlar) {
-        std::array<std::optional<std::u32string>, 4> a;
-        for (int i = 0; i < 4; ++i) {
-            const QVariant d = r.deger(QString::fromLatin1(ARANAN[i].first));
-            if (d.isNull() || !d.isValid()) continue;
-            const QString m = d.toString();
-            a[i] = ascii_kucuk((ARANAN[i].second ? veri::tr_kucuk(m) : m).toStdU32String());
-        }
-        t.aranan.append(std::move(a));
-    }
+    for (const Kayit& r : t.satirlar) t.aranan.append(ortak::aranan_metinler(r, ARANAN));
     return t;
 }
 
@@ -65,7 +49,7 @@ bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas, const QVa
 
 Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, const QVariant& bas,
              const QVariant& bit, const QString& durum) {
-    const std::u32string desen = ascii_kucuk(veri::tr_kucuk(ara.trimmed()).toStdU32String());
+    const std::u32string desen = ortak::arama_deseni(ara);
     const QString b = bos(bas) ? QString() : bas.toString();
     const QString s = bos(bit) ? QString() : bit.toString();
     Kayitlar sonuc;
@@ -78,15 +62,7 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
             if (!b.isEmpty() && t < b) continue;
             if (!s.isEmpty() && t > s) continue;
         }
-        if (!ara.isEmpty()) {
-            bool var = false;
-            for (const auto& a : tum.aranan[i])
-                if (a && a->find(desen) != std::u32string::npos) {
-                    var = true;
-                    break;
-                }
-            if (!var) continue;
-        }
+        if (!ara.isEmpty() && !ortak::aranan_var(tum.aranan[i], desen)) continue;
         sonuc.append(r);
     }
     return sonuc;
