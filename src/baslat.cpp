@@ -203,7 +203,7 @@ int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
         pencere = ekranlar.ana_pencere(v);
         tek_kopya::pencere_bagla(pencere);
         if (ekranlar.kuruldu) ekranlar.kuruldu(pencere);
-        pencere->show();
+        ortak::pencere_goster(pencere);
         if (ekranlar.basladi) ekranlar.basladi(pencere);
         const int kod = app.exec();
         delete pencere.data();

@@ -100,6 +100,24 @@ AyarlarDialog::AyarlarDialog(AnaPencere* ana_, const QString& sekme)
 
 AyarlarDialog::~AyarlarDialog() { _parolalari_sil(); }
 
+void AyarlarDialog::showEvent(QShowEvent* e) {
+    if (!boy_ayarlandi_) {
+        boy_ayarlandi_ = true;
+        if (auto* k = qobject_cast<QScrollArea*>(sek->currentWidget()); k && k->widget()) {
+            layout()->activate();
+            const QWidget* ic = k->widget();
+            const int gen = k->viewport()->width();
+            const int gereken = ic->hasHeightForWidth() ? ic->heightForWidth(gen)
+                                                        : ic->sizeHint().height();
+            if (gereken > k->viewport()->height()) {
+                resize(width(), height() + gereken - k->viewport()->height());
+                ortak::ekrana_sigdir(this);
+            }
+        }
+    }
+    KayitPenceresi::showEvent(e);
+}
+
 void AyarlarDialog::done(int r) {
     // However the dialog ends, no typed password stays in a field.
     _parolalari_sil();

@@ -51,6 +51,12 @@ class AyarlarDialog : public ortak::KayitPenceresi {
     AyarlarDialog(AnaPencere* ana, const QString& sekme = {});
     ~AyarlarDialog() override;
 
+  protected:
+    // The first time shown: as tall as the open tab needs, where the screen has room.
+    void showEvent(QShowEvent* e) override;
+
+  public:
+
     AnaPencere* ana;
     // The data file the dialog was built on (the main window's at that moment).
     veri::Veri& v() const { return *vp_; }
@@ -171,4 +177,5 @@ class AyarlarDialog : public ortak::KayitPenceresi {
     // became of it (empty when the open file was never closed).
     QString _calisan_dosya(const yedek::VeriP& kalan);
     yedek::VeriP vp_;
+    bool boy_ayarlandi_ = false;
 };

@@ -50,20 +50,22 @@ void _varsayilansiz(QDialog* d) {
 }
 
 bool acilis_denetimi(veri::Veri& v) {
-    const Kayitlar tablolar =
-        v.q(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
-                           "'sqlite!_%' ESCAPE '!'"));
+    const Kayitlar tablolar = v.q(QStringLiteral(
+        "SELECT name, wr FROM pragma_table_list WHERE schema='main' AND type='table' AND "
+        "name NOT LIKE 'sqlite!_%' ESCAPE '!'"));
     for (const Kayit& r : tablolar) {
         QString ad = r.at(0).toString();
         const QString tirnakli = u'"' + QString(ad).replace(u'"', QStringLiteral("\"\"")) + u'"';
-        qint64 satir = 0;
-        try {
-            satir = v.deger(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ") + tirnakli)
-                        .toLongLong();
-        } catch (const hata::MotorHatasi& e) {
-            if ((e.kod() & 0xff) != SQLITE_ERROR) throw;
-            continue;  // a table without row ids: left to the full check
-        }
+        // A table's size from its largest row id, or for one without row ids by counting
+        // no further than the limit.
+        const qint64 satir =
+            r.at(1).toLongLong()
+                ? v.deger(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2)")
+                              .arg(tirnakli)
+                              .arg(ACILISTA_DENETLENEN + 1))
+                      .toLongLong()
+                : v.deger(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ") + tirnakli)
+                      .toLongLong();
         if (satir > ACILISTA_DENETLENEN) continue;
         const QString metin = u'\'' + ad.replace(u'\'', QStringLiteral("''")) + u'\'';
         if (v.deger(QStringLiteral("PRAGMA quick_check(%1)").arg(metin)).toString() !=

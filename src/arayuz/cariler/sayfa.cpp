@@ -386,6 +386,9 @@ void CarilerSayfasi::_sik(bool sik) {
     const QString baslik =
         sik ? QStringLiteral("QHeaderView::section { padding: 3px 8px; }") : QString();
     for (ortak::Tablo* t : {tablo, alt_hareket}) t->horizontalHeader()->setStyleSheet(baslik);
+    // Slimmer preview buttons leave the account's title more of its line.
+    const QString dugme = sik ? QStringLiteral("QPushButton { padding: 7px 8px; }") : QString();
+    for (QPushButton* b : alt_dugmeler) b->setStyleSheet(dugme);
     _bolme_ilk();
 }
 

@@ -100,6 +100,17 @@ void ekrana_sigdir(QWidget* w) {
     if (p != once) w->setGeometry(QRect(p + ic, w->size()));
 }
 
+void pencere_goster(QWidget* w) {
+    const QRect alan = ekran_alani(w);
+    const QSize dis = w->size() + CERCEVE_PAYI;
+    const bool yerli = w->testAttribute(Qt::WA_Moved) ||
+                       (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!yerli && !alan.isEmpty() && (dis.width() > alan.width() || dis.height() > alan.height()))
+        w->showMaximized();
+    else
+        w->show();
+}
+
 void ipucu_sigsin(QLineEdit* e) {
     // Frame, text margins and the theme's padding of a line edit, and the room of each
     // icon in it (the search icon, the clear button).

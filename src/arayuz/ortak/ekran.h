@@ -16,6 +16,9 @@ inline constexpr QSize CERCEVE_PAYI{12, 40};
 void ekrana_sigdir(QWidget* w);
 // Installs `ekrana_sigdir` for every window the application shows from now on; once.
 void ekrana_sigdir_kur();
+// Shows a main window: maximised when it has no saved place and its size does not fit
+// the screen (a laptop), else as it stands.
+void pencere_goster(QWidget* w);
 // Widens `e` (never narrows it) so that its whole placeholder shows.
 void ipucu_sigsin(QLineEdit* e);
 // The available geometry of the screen `w` is on (or opens on: its parent's).

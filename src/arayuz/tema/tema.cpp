@@ -61,6 +61,7 @@ QPushButton#segment { border-radius: 0; padding: 7px 15px; margin: 0; background
 QPushButton#segment:checked { background: @LACIVERT@; color: white; border-color: @LACIVERT@; font-weight: 600; }
 QToolButton { border: none; border-radius: 6px; padding: 4px; }
 QToolButton:hover { background: #EEF1F7; }
+QToolButton:focus { border: 1px solid @VURGU2@; padding: 3px; }
 
 /* Input fields */
 QLineEdit, QComboBox, QDateEdit, QSpinBox, QDoubleSpinBox, QPlainTextEdit, QTextEdit { background: white; border: 1px solid #DDE3EE; border-radius: 8px; padding: 6px 8px; selection-background-color: @VURGU@; selection-color: white; }

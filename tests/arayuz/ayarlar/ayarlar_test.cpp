@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "arayuz/ayarlar/ayarlar_ortak.h"
@@ -117,6 +119,21 @@ TEST_F(AyarlarTest, FrameHoldsSixTabsAndOpensOnTheNamedOne) {
 
 // Where the user looks for the carry-over, the company tab and the file menu say from
 // when it is offered; before the year is over the menu entry explains instead.
+// Shown, the dialog grows until the company tab needs no scrolling, the working year's
+// lines included, and still fits a laptop screen with its frame.
+TEST_F(AyarlarTest, CompanyTabShowsWholeWhenOpened) {
+    AyarlarDialog& a = ac();
+    a.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    auto* k = qobject_cast<QScrollArea*>(a.sek->currentWidget());
+    ASSERT_TRUE(k);
+    EXPECT_FALSE(k->verticalScrollBar()->isVisible());
+    EXPECT_EQ(k->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(a.height(), 620);
+    EXPECT_LE(a.height(), 768 - ortak::CERCEVE_PAYI.height());
+    EXPECT_EQ(a.width(), 820);
+}
+
 TEST_F(AyarlarTest, CarryOverSaysFromWhenItIsOffered) {
     const int y = QDate::currentDate().year();
     donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), y);

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "arayuz/cariler/cari_form.h"
+#include "arayuz/tema/tema.h"
 #include "fatura_form_ortak.h"
 
 using namespace fatura_form_test;
@@ -346,6 +347,32 @@ TEST_F(FaturaCari, NewAccountFromTheForm) {
     };
     QTest::mouseClick(a->yeni_cari_b, Qt::LeftButton);
     EXPECT_EQ(tur, "tedarikci");
+}
+
+
+// The "+" beside the account is a Tab stop with a ring of the accent colour while focused.
+TEST_F(FaturaCari, NewAccountButtonShowsItsFocus) {
+    auto f = ac(QStringLiteral("satis"));
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->cari->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f->yeni_cari_b);
+    const auto vurgulu = [](const QImage& im) {
+        int n = 0;
+        const QColor vurgu(QString::fromLatin1(tema::VURGU2));
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x) n += QColor(im.pixel(x, y)) == vurgu;
+        return n;
+    };
+    const QSize boyut = f->yeni_cari_b->size();
+    const int odakli = vurgulu(f->yeni_cari_b->grab().toImage());
+    QTest::keyClick(f->yeni_cari_b, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), f->yeni_cari_b);
+    EXPECT_GE(odakli, boyut.width() + boyut.height()) << "a ring round the button";
+    EXPECT_EQ(vurgulu(f->yeni_cari_b->grab().toImage()), 0);
+    EXPECT_EQ(f->yeni_cari_b->size(), boyut) << "the ring does not move the field";
 }
 
 }  // namespace

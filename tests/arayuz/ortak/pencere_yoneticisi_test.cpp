@@ -57,16 +57,36 @@ TEST(PencereYoneticisiAlti, RestoredWindowLiesInsideTheScreenFrameIncluded) {
     const QRect alan = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(alan.size(), QSize(1366, 768));
 
-    // First start: larger than the screen, fitted; closed, its geometry saved.
+    // First start: larger than the screen, so it opens maximised; closed, its geometry
+    // saved. Shown as it stands, it is fitted.
     QByteArray kayit;
     {
         QMainWindow w;
         w.setMinimumSize(1024, 640);
         w.resize(1360, 860);
+        ortak::pencere_goster(&w);
         ASSERT_TRUE(goster(w));
+        EXPECT_TRUE(w.isMaximized());
         EXPECT_TRUE(alan.contains(cerceve(w))) << kutu(cerceve(w)).toStdString();
+        EXPECT_GE(w.width(), alan.width() - 2) << kutu(w.geometry()).toStdString();
         kayit = w.saveGeometry();
         w.close();
+    }
+    {
+        QMainWindow w;
+        w.setMinimumSize(1024, 640);
+        w.resize(1360, 860);
+        ASSERT_TRUE(goster(w));
+        EXPECT_FALSE(w.isMaximized());
+        EXPECT_TRUE(alan.contains(cerceve(w))) << kutu(cerceve(w)).toStdString();
+    }
+    // A window that fits opens as it is, wherever it was saved or not.
+    {
+        QMainWindow w;
+        w.resize(900, 600);
+        ortak::pencere_goster(&w);
+        ASSERT_TRUE(goster(w));
+        EXPECT_FALSE(w.isMaximized());
     }
     // Restarts from that state, from a frame saved at the corner and from a window whose
     // title bar was above the screen.
@@ -87,7 +107,10 @@ TEST(PencereYoneticisiAlti, RestoredWindowLiesInsideTheScreenFrameIncluded) {
             w.setMinimumSize(1024, 640);
             w.resize(1360, 860);
             ASSERT_TRUE(w.restoreGeometry(d.durum)) << d.ad;
+            const bool buyuk = w.windowState() & Qt::WindowMaximized;
+            ortak::pencere_goster(&w);
             ASSERT_TRUE(goster(w)) << d.ad;
+            EXPECT_EQ(w.isMaximized(), buyuk) << d.ad << ": a saved state is kept";
             EXPECT_TRUE(alan.contains(cerceve(w)))
                 << d.ad << " (run " << tur + 1 << "): frame "
                 << kutu(cerceve(w)).toStdString() << ", client "
