@@ -137,8 +137,8 @@ TEST(TemaQss, AdlarYerineDegerlerVeKurallarSirasiyla) {
                            "KIRMIZI",  "TURUNCU",    "MOR",        "GECIS",  "FONT_AILE"};
     for (const char* ad : adlar) EXPECT_FALSE(q.contains(ad)) << ad;
     EXPECT_FALSE(q.contains('@'));
-    EXPECT_EQ(q.count('{'), 84);  // with the rules for disabled flat and danger buttons
-    EXPECT_EQ(q.count('}'), 84);  // and for a marked date field
+    EXPECT_EQ(q.count('{'), 85);  // with the rules for disabled flat and danger buttons,
+    EXPECT_EQ(q.count('}'), 85);  // a marked date field and a focused tool button
 
     struct Beklenen {
         const char* secici;
@@ -158,6 +158,7 @@ TEST(TemaQss, AdlarYerineDegerlerVeKurallarSirasiyla) {
         {"QLineEdit:focus, QComboBox:focus, QDateEdit:focus, QPlainTextEdit:focus, QSpinBox:focus",
          "border: 1px solid #6366F1;"},
         {"QLineEdit:read-only", "background: #F7F9FC;"},
+        {"QToolButton:focus", "border: 1px solid #6366F1; padding: 3px;"},
         {"QLineEdit#hatali", "border: 1px solid #DC2626; background: #FEE2E2;"},
         {"QWidget#yan QLabel#etiket", "color: #8E9AC6;"},
         {"QHeaderView::section:first", "border-top-left-radius: 12px;"},
