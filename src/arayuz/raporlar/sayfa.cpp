@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,6 +109,13 @@ class AdSutunu : public QObject {
             uydur();
         });
         t->viewport()->installEventFilter(this);
+        // What a column's cells need is worked out once per content.
+        QAbstractItemModel* m = t->model();
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { olculen_.clear(); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { olculen_.clear(); });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this] { olculen_.clear(); });
+        connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { olculen_.clear(); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this] { olculen_.clear(); });
         uydur();
     }
 
@@ -118,16 +126,41 @@ class AdSutunu : public QObject {
     }
 
   private:
-    // The widest cell of column `c` as the view draws it.
-    int icerik(int c) const {
+    // The widest cell of column `c` as the view draws it. The texts are compared by the
+    // sum of their characters' widths; only the few widest are measured in full.
+    int icerik(int c) {
+        if (auto it = olculen_.constFind(c); it != olculen_.cend()) return *it;
         const QAbstractItemModel* m = t_->model();
-        const QFontMetrics fm(t_->font());
-        int en = -1, satir = -1;
+        const QFontMetricsF fm(t_->font());
+        const qreal pay = fm.averageCharWidth();
+        QHash<char16_t, qreal> harf;
+        QList<std::pair<qreal, int>> genislik;
+        genislik.reserve(m->rowCount());
+        qreal en = -1;
         for (int r = 0; r < m->rowCount(); ++r) {
-            const int g = fm.horizontalAdvance(m->index(r, c).data().toString());
-            if (g > en) en = g, satir = r;
+            qreal g = 0;
+            for (const QChar ch : m->index(r, c).data().toString()) {
+                auto h = harf.constFind(ch.unicode());
+                if (h == harf.cend()) h = harf.insert(ch.unicode(), fm.horizontalAdvance(ch));
+                g += *h;
+            }
+            genislik.append({g, r});
+            en = std::max(en, g);
         }
-        return satir < 0 ? 0 : t_->sizeHintForIndex(m->index(satir, c)).width() + 2;
+        genislik.removeIf([&](const std::pair<qreal, int>& x) { return x.first < en - pay; });
+        std::stable_sort(genislik.begin(), genislik.end(),
+                         [](const auto& x, const auto& y) { return x.first > y.first; });
+        int sonuc = 0;
+        QStringList bakilan;
+        for (const auto& [g, r] : genislik) {
+            if (bakilan.size() == 4) break;
+            const QString t = m->index(r, c).data().toString();
+            if (bakilan.contains(t)) continue;
+            bakilan << t;
+            sonuc = std::max(sonuc, t_->sizeHintForIndex(m->index(r, c)).width() + 2);
+        }
+        olculen_.insert(c, sonuc);
+        return sonuc;
     }
 
     void uydur() {
@@ -161,6 +194,7 @@ class AdSutunu : public QObject {
     int en_az_;
     QList<int> daralan_;
     QList<int> istenen_;
+    QHash<int, int> olculen_;  // icerik by column, for the rows shown now
     bool kendi_ = false;
 };
 
