@@ -3,7 +3,9 @@
 // their currency break-down, the exchange-difference valuation of
 // foreign-currency accounts and the VAT summary of a period.
 //
-// Everything here only reads and caches nothing. Lira amounts are kuruş from
+// Everything here only reads. The invoice reports (VAT, sales by customer and by
+// product) answer from a summary of the issued invoices kept for the connection until
+// its file changes (its own change count or the file's data version moves). Lira amounts are kuruş from
 // `tl_tutar` and the ledger; foreign-currency amounts are hundredths of their
 // currency and always travel with its code. Invoice sums count issued invoices
 // only (a return with a minus sign), payment sums valid records only. An empty
@@ -136,5 +138,8 @@ Kayitlar cari_satis(veri::Veri& v, const QString& bas, const QString& bit);
 // and ortalama (matrah / miktar cut toward zero to kuruş; no value at a net quantity of
 // 0). Returns count negative.
 Kayitlar urun_satis(veri::Veri& v, const QString& bas, const QString& bit);
+
+// Drops the kept invoice summary: the next invoice report reads the file again.
+void _ozet_birak();
 
 }  // namespace rapor
