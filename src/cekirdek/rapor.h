@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <utility>
 
 #include "cekirdek/kayit.h"
@@ -141,5 +142,17 @@ Kayitlar urun_satis(veri::Veri& v, const QString& bas, const QString& bit);
 
 // Drops the kept invoice summary: the next invoice report reads the file again.
 void _ozet_birak();
+
+// ---- Where a file stands ----------------------------------------------------------------
+
+// What was worked out from a connection's file holds while this stays equal: the
+// connection (and the build of its kept totals), its own change count and the file's data
+// version, which moves when another connection writes.
+struct Durum {
+    qint64 kimlik = 0, degisim = -1, surum = -1;
+    bool operator==(const Durum&) const = default;
+};
+// `v`'s state now; none inside a transaction of `v`, whose reads may still be undone.
+std::optional<Durum> durum(veri::Veri& v);
 
 }  // namespace rapor

@@ -340,7 +340,7 @@ std::shared_ptr<const Ozet> oku(Veri& v) {
 
 // The summary last read, for the connection it was read on.
 struct Bellek {
-    qint64 kimlik = 0, degisim = -1, surum = -1;
+    Durum durum;
     std::shared_ptr<const Ozet> ozet;
 };
 QMutex bellek_kilidi;
@@ -351,17 +351,12 @@ Bellek bellek;
 // and kept unless a transaction of the connection is open.
 std::shared_ptr<const Ozet> ozet(Veri& v) {
     QMutexLocker l(&v.kilit);
-    const qint64 kimlik = cari::toplamlar_hazir(v);
-    const qint64 surum = v.deger(QStringLiteral("PRAGMA data_version")).toLongLong();
-    const qint64 degisim = v.degisim_sayisi();
+    const std::optional<Durum> d = durum(v);
+    if (!d) return oku(v);
     {
         QMutexLocker b(&bellek_kilidi);
-        if (bellek.ozet && bellek.kimlik == kimlik && bellek.degisim == degisim &&
-            bellek.surum == surum)
-            return bellek.ozet;
+        if (bellek.ozet && bellek.durum == *d) return bellek.ozet;
     }
-    const bool disarida = sqlite3_get_autocommit(v.db()) != 0;
-    if (!disarida) return oku(v);
     v.q(QStringLiteral("BEGIN"));
     std::shared_ptr<const Ozet> o;
     try {
@@ -375,11 +370,21 @@ std::shared_ptr<const Ozet> ozet(Veri& v) {
     }
     v.q(QStringLiteral("COMMIT"));
     QMutexLocker b(&bellek_kilidi);
-    bellek = {kimlik, degisim, surum, o};
+    bellek = {*d, o};
     return o;
 }
 
 }  // namespace
+
+std::optional<Durum> durum(Veri& v) {
+    QMutexLocker l(&v.kilit);
+    if (sqlite3_get_autocommit(v.db()) == 0) return std::nullopt;
+    Durum d;
+    d.kimlik = cari::toplamlar_hazir(v);
+    d.surum = v.deger(QStringLiteral("PRAGMA data_version")).toLongLong();
+    d.degisim = v.degisim_sayisi();
+    return d;
+}
 
 void _ozet_birak() {
     QMutexLocker b(&bellek_kilidi);

@@ -426,13 +426,19 @@ void RaporlarSayfasi::yenile() {
     _urun_satis(bas, bit);
 }
 
-namespace {
+namespace raporlar {
 
 // The aging rows of the table and the totals of the five buckets.
 struct YasTablosu {
     Kayitlar satirlar;
     std::array<qint64, 5> toplam{};
 };
+
+}  // namespace raporlar
+
+namespace {
+
+using raporlar::YasTablosu;
 
 YasTablosu yas_tablosu(veri::Veri& v, const QString& yon, const QString& bugun) {
     const QList<C::YasSatiri> yas = C::yaslandirma(v, yon, bugun);
@@ -463,6 +469,7 @@ void RaporlarSayfasi::_yaslandirma() {
         "sayısı, vade tarihinden bugüne geçen süredir."));
     veri::Veri& v = ana->v();
     const QString y = yon->secili().value_or(QStringLiteral("alacak"));
+    const QString gun = _bugun.isEmpty() ? veri::bugun() : _bugun;
     auto goster = [this](const YasTablosu& t) {
         t_yas->yukle(t.satirlar, false);
         // Fixed columns as wide as their contents: the name column keeps the room.
@@ -476,15 +483,30 @@ void RaporlarSayfasi::_yaslandirma() {
                       para_tr(genel) + QStringLiteral("  ·  vadesi geçen ") + para_tr(gecen) +
                       QStringLiteral("  ·  90+ gün ") + para_tr(t.toplam[4]));
     };
-    if (!ortak::Isci::agir(v)) return goster(yas_tablosu(v, y, _bugun));
+    const std::optional<R::Durum> durum = R::durum(v);
+    if (durum && son_yas_ && son_yas_->durum == *durum && son_yas_->yol == v.yol &&
+        son_yas_->yon == y && son_yas_->gun == gun)
+        return goster(*son_yas_->tablo);
+    auto sakla = [this, durum, y, gun, yol = v.yol](std::shared_ptr<const YasTablosu> t) {
+        if (durum) son_yas_ = SonYas{*durum, yol, y, gun, std::move(t)};
+    };
+    if (!ortak::Isci::agir(v)) {
+        auto t = std::make_shared<const YasTablosu>(yas_tablosu(v, y, gun));
+        goster(*t);
+        return sakla(std::move(t));
+    }
     // A busy year: worked out on a connection of its own; nothing of another side or an
-    // older file stays on screen meanwhile.
+    // older file stays on screen meanwhile. It stands for the state the file was in when
+    // asked for: kept only under that state.
     t_yas->yukle({}, false);
     ozet->setText(QStringLiteral("Hesaplanıyor…"));
     isci->baslat(
-        v.yol, [y, gun = _bugun](veri::Veri& iv) { return yas_tablosu(iv, y, gun); },
-        [this, goster, yol = v.yol](const YasTablosu& t) {
-            if (ana->v().yol == yol) goster(t);  // else the file was switched meanwhile
+        v.yol,
+        [y, gun](veri::Veri& iv) { return std::make_shared<const YasTablosu>(yas_tablosu(iv, y, gun)); },
+        [this, goster, sakla, yol = v.yol](const std::shared_ptr<const YasTablosu>& t) {
+            if (ana->v().yol != yol) return;  // the file was switched meanwhile
+            goster(*t);
+            sakla(t);
         },
         [this](const QString& m) {
             ozet->setText(QString());
