@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -140,8 +141,6 @@ Kayitlar cari_satis(veri::Veri& v, const QString& bas, const QString& bit);
 // 0). Returns count negative.
 Kayitlar urun_satis(veri::Veri& v, const QString& bas, const QString& bit);
 
-// Drops the kept invoice summary: the next invoice report reads the file again.
-void _ozet_birak();
 
 // ---- Where a file stands ----------------------------------------------------------------
 
@@ -154,5 +153,24 @@ struct Durum {
 };
 // `v`'s state now; none inside a transaction of `v`, whose reads may still be undone.
 std::optional<Durum> durum(veri::Veri& v);
+
+// ---- The summary of the issued invoices ------------------------------------------------
+
+// What the three invoice reports above answer from, for any period.
+struct FaturaOzeti;
+using FaturaOzetiP = std::shared_ptr<const FaturaOzeti>;
+// The summary kept for `v` while its state has not moved; else read anew (in one read
+// transaction) and, with `sakla`, kept for it.
+FaturaOzetiP fatura_ozeti(veri::Veri& v, bool sakla = true);
+// The summary kept for `v`, or none when there is none for its state now.
+FaturaOzetiP kayitli_fatura_ozeti(veri::Veri& v);
+// Keeps `o`, read through another connection to the same file after `v` stood at `d`,
+// as `v`'s summary: only when `v` stands at `d` still (nothing was written since).
+bool fatura_ozeti_tut(veri::Veri& v, const Durum& d, FaturaOzetiP o);
+KdvOzeti kdv_ozeti(const FaturaOzeti& o, const QString& bas, const QString& bit);
+Kayitlar cari_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);
+Kayitlar urun_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);
+// Drops the kept summary: the next invoice report reads the file again.
+void _ozet_birak();
 
 }  // namespace rapor

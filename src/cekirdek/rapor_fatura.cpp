@@ -179,18 +179,36 @@ struct Ozet {
     }
 };
 
-int dizin(QStringList& l, QHash<QString, int>& h, const QString& s) {
-    auto it = h.constFind(s);
-    if (it == h.cend()) {
-        it = h.insert(s, int(l.size()));
-        l << s;
-    }
-    return *it;
+}  // namespace
+
+struct FaturaOzeti {
+    Ozet ozet;
+};
+
+namespace {
+
+// The key of a text column by its bytes; of a value of another kind by its text, as
+// the reports compared them.
+std::string anahtar(sqlite3_stmt* st, int i) {
+    if (sqlite3_column_type(st, i) == SQLITE_TEXT) return std::string(bayt(st, i));
+    return sutun(st, i).toString().toStdString();
 }
 
-std::shared_ptr<const Ozet> oku(Veri& v) {
+// Index of a key met before, or of a new one `yeni` adds.
+template <class F>
+int dizin(std::unordered_map<std::string, int>& h, std::string&& k, F&& yeni) {
+    auto it = h.find(k);
+    if (it != h.end()) return it->second;
+    const int n = int(h.size());
+    yeni();
+    h.emplace(std::move(k), n);
+    return n;
+}
+
+FaturaOzetiP oku(Veri& v) {
     static const Ondalik BIR(1);
-    auto o = std::make_shared<Ozet>();
+    auto kap = std::make_shared<FaturaOzeti>();
+    Ozet* o = &kap->ozet;
     // Account titles, as the reports join them.
     QHash<qint64, int> unvan;
     {
@@ -200,8 +218,7 @@ std::shared_ptr<const Ozet> oku(Veri& v) {
             o->unvanlar << sutun(a.st(), 1).toString();
         }
     }
-    QHash<QString, int> yonler;
-    std::unordered_map<std::string, int> kurlar;
+    std::unordered_map<std::string, int> yonler, kurlar;
     {
         // Dates of another kind never fall between two texts.
         Adim a(v,
@@ -213,25 +230,21 @@ std::shared_ptr<const Ozet> oku(Veri& v) {
             Fatura f;
             f.id = sqlite3_column_int64(st, 0);
             f.tarih.assign(bayt(st, 1));
-            const QVariant yon = sutun(st, 2);
-            f.yon = dizin(o->yonler, yonler, yon.toString());
-            f.satis = yon.typeId() == QMetaType::QString && yon.toString() == u"satis";
+            const bool yon_metin = sqlite3_column_type(st, 2) == SQLITE_TEXT;
+            f.satis = yon_metin && bayt(st, 2) == "satis";
+            f.yon = dizin(yonler, anahtar(st, 2), [&] { o->yonler << sutun(st, 2).toString(); });
             f.iade = sutun(st, 3).toString() == u"IADE";
-            const QVariant kur = sutun(st, 4);
-            const QString kur_metni = kur.toString();
-            const std::string anahtar = kur.typeId() == QMetaType::QString
-                                            ? std::string(bayt(st, 4))
-                                            : kur_metni.toStdString();
-            auto k = kurlar.find(anahtar);
-            if (k == kurlar.end()) {
-                k = kurlar.emplace(anahtar, int(o->kurlar.size())).first;
-                Kur yeni{anahtar, kur, para::dec(kur, BIR)};
+            f.kur = dizin(kurlar, anahtar(st, 4), [&] {
+                const QVariant kur = sutun(st, 4);
+                Kur yeni{std::string(), kur, para::dec(kur, BIR)};
+                yeni.metin = sqlite3_column_type(st, 4) == SQLITE_TEXT
+                                 ? std::string(bayt(st, 4))
+                                 : kur.toString().toStdString();
                 yeni.bir = yeni.deger == BIR;
                 o->kurlar.push_back(std::move(yeni));
-            }
-            f.kur = k->second;
-            if (auto u = unvan.constFind(tam(st, 5)); u != unvan.cend()) f.unvan = *u;
+            });
             f.cari_id = tam(st, 5);
+            if (auto u = unvan.constFind(f.cari_id); u != unvan.cend()) f.unvan = *u;
             f.matrah = tam(st, 6);
             f.tl_tutar = tam(st, 7);
             o->faturalar.push_back(std::move(f));
@@ -241,124 +254,148 @@ std::shared_ptr<const Ozet> oku(Veri& v) {
         if (const int c = a.tarih.compare(b.tarih)) return c < 0;
         return a.id < b.id;
     });
-    std::unordered_map<qint64, size_t> yer;
-    yer.reserve(o->faturalar.size());
-    for (size_t i = 0; i < o->faturalar.size(); ++i) yer.emplace(o->faturalar[i].id, i);
+    // Invoice id -> its place: a table while the ids are dense, else a hash.
+    qint64 en_buyuk = 0;
+    for (const Fatura& f : o->faturalar) en_buyuk = std::max(en_buyuk, f.id);
+    const bool sik = !o->faturalar.empty() && en_buyuk < qint64(o->faturalar.size()) * 4 + 4096;
+    std::vector<int> tablo;
+    std::unordered_map<qint64, int> hash;
+    if (sik) {
+        tablo.assign(size_t(en_buyuk) + 1, -1);
+        for (size_t i = 0; i < o->faturalar.size(); ++i)
+            if (o->faturalar[i].id >= 0) tablo[size_t(o->faturalar[i].id)] = int(i);
+    } else {
+        for (size_t i = 0; i < o->faturalar.size(); ++i) hash.emplace(o->faturalar[i].id, int(i));
+    }
+    auto yeri = [&](qint64 id) -> int {
+        if (sik) return id >= 0 && id <= en_buyuk ? tablo[size_t(id)] : -1;
+        const auto it = hash.find(id);
+        return it == hash.end() ? -1 : it->second;
+    };
 
-    // The lines, gathered per invoice: VAT sums per rate, and the sales lines in the
-    // order of their place and id.
+    // The lines of the issued invoices, then put in the invoices' order: VAT sums per rate,
+    // and the sales lines in the order of their place and id.
     struct Ham {
+        int fatura = 0;
+        int oran = 0;
+        qint64 tutar = 0, kdv = 0, tevkifat = 0;
         int sinif = 0;  // of `sira`: none, a number, anything else
         double sira = 0;
         qint64 id = 0;
-        SatisSatiri s;
+        int urun = -1, miktar = -1;
     };
-    std::vector<std::vector<KdvGrubu>> kdv(o->faturalar.size());
-    std::vector<std::vector<Ham>> satir(o->faturalar.size());
-    QHash<std::pair<QString, QString>, int> urunler;
-    QHash<QString, int> miktarlar;
+    std::vector<Ham> hamlar;
+    std::vector<int> sayilar(o->faturalar.size() + 1, 0);
+    std::unordered_map<std::string, int> urunler, miktarlar;
     {
         Adim a(v,
                "SELECT fatura_id, CAST(COALESCE(kdv_oran,0) AS INTEGER), tutar, kdv, tevkifat, ad, "
                "birim, miktar, sira, id FROM fatura_satir");
         sqlite3_stmt* st = a.st();
         while (a.adim()) {
-            const auto f = yer.find(tam(st, 0));
-            if (f == yer.end() || sqlite3_column_type(st, 0) == SQLITE_NULL) continue;
-            const size_t i = f->second;
-            const int oran = int(sqlite3_column_int64(st, 1));
-            const qint64 tutar = tam(st, 2);
-            std::vector<KdvGrubu>& g = kdv[i];
-            auto k = std::find_if(g.begin(), g.end(), [&](const KdvGrubu& x) { return x.oran == oran; });
-            if (k == g.end()) {
-                k = g.insert(g.end(), KdvGrubu());
-                k->oran = oran;
-            }
-            k->tutar += tutar;
-            k->kdv += tam(st, 3);
-            k->tevkifat += tam(st, 4);
-            if (!o->faturalar[i].satis) continue;
+            if (sqlite3_column_type(st, 0) == SQLITE_NULL) continue;
+            const int i = yeri(tam(st, 0));
+            if (i < 0) continue;
             Ham h;
-            const QString ad = sutun(st, 5).toString();
-            const QVariant birim = sutun(st, 6);
-            const std::pair<QString, QString> anahtar{
-                ad, birim.isNull() ? QString() : QStringLiteral("=") + birim.toString()};
-            auto u = urunler.constFind(anahtar);
-            if (u == urunler.cend()) {
-                u = urunler.insert(anahtar, int(o->urunler.size()));
-                o->urunler.push_back({ad, birim});
+            h.fatura = i;
+            h.oran = int(sqlite3_column_int64(st, 1));
+            h.tutar = tam(st, 2);
+            h.kdv = tam(st, 3);
+            h.tevkifat = tam(st, 4);
+            if (o->faturalar[size_t(i)].satis) {
+                std::string k = anahtar(st, 5);
+                k.push_back('\0');
+                if (sqlite3_column_type(st, 6) != SQLITE_NULL) k += '=' + anahtar(st, 6);
+                h.urun = dizin(urunler, std::move(k), [&] {
+                    o->urunler.push_back({sutun(st, 5).toString(), sutun(st, 6)});
+                });
+                h.miktar = dizin(miktarlar, anahtar(st, 7),
+                                 [&] { o->miktarlar.push_back(para::dec(sutun(st, 7))); });
+                const int t = sqlite3_column_type(st, 8);
+                h.sinif = t == SQLITE_NULL ? 0 : (t == SQLITE_INTEGER || t == SQLITE_FLOAT ? 1 : 2);
+                h.sira = sqlite3_column_double(st, 8);
+                h.id = sqlite3_column_int64(st, 9);
             }
-            h.s.urun = *u;
-            const QVariant miktar = sutun(st, 7);
-            const QString mt = miktar.toString();
-            auto m = miktarlar.constFind(mt);
-            if (m == miktarlar.cend()) {
-                m = miktarlar.insert(mt, int(o->miktarlar.size()));
-                o->miktarlar.push_back(para::dec(miktar));
-            }
-            h.s.miktar = *m;
-            h.s.tutar = tutar;
-            const int st8 = sqlite3_column_type(st, 8);
-            h.sinif = st8 == SQLITE_NULL ? 0 : (st8 == SQLITE_INTEGER || st8 == SQLITE_FLOAT ? 1 : 2);
-            h.sira = sqlite3_column_double(st, 8);
-            h.id = sqlite3_column_int64(st, 9);
-            satir[i].push_back(std::move(h));
+            ++sayilar[size_t(i) + 1];
+            hamlar.push_back(h);
         }
     }
+    // Grouped by invoice keeping the scan's order, then each invoice's lines in order.
+    for (size_t i = 1; i < sayilar.size(); ++i) sayilar[i] += sayilar[i - 1];
+    std::vector<int> sirali(hamlar.size());
+    {
+        std::vector<int> yer(sayilar.begin(), sayilar.end() - 1);
+        for (size_t j = 0; j < hamlar.size(); ++j) sirali[size_t(yer[size_t(hamlar[j].fatura)]++)] = int(j);
+    }
+    o->kdv.reserve(o->faturalar.size() * 2);
+    o->satirlar.reserve(hamlar.size());
     for (size_t i = 0; i < o->faturalar.size(); ++i) {
         Fatura& f = o->faturalar[i];
         const Kur& k = o->kurlar[size_t(f.kur)];
         const qint64 isaret = f.iade ? -1 : 1;
+        const auto bas = sirali.begin() + sayilar[i], son = sirali.begin() + sayilar[i + 1];
         f.kdv_bas = int(o->kdv.size());
-        for (KdvGrubu& g : kdv[i]) {
+        for (auto it = bas; it != son; ++it) {
+            const Ham& h = hamlar[size_t(*it)];
+            auto g = std::find_if(o->kdv.begin() + f.kdv_bas, o->kdv.end(),
+                                  [&](const KdvGrubu& x) { return x.oran == h.oran; });
+            if (g == o->kdv.end()) {
+                g = o->kdv.insert(o->kdv.end(), KdvGrubu());
+                g->oran = h.oran;
+            }
+            g->tutar += h.tutar;
+            g->kdv += h.kdv;
+            g->tevkifat += h.tevkifat;
+        }
+        for (auto g = o->kdv.begin() + f.kdv_bas; g != o->kdv.end(); ++g) {
             auto tl = [&](qint64 x) {
                 Lira l = liraya(x, k.deger, k.bir);
                 l.tl *= isaret;
                 return l;
             };
-            g.matrah_tl = tl(g.tutar);
-            g.kdv_tl = tl(g.kdv);
-            g.tevkifat_tl = tl(g.tevkifat);
-            o->kdv.push_back(g);
+            g->matrah_tl = tl(g->tutar);
+            g->kdv_tl = tl(g->kdv);
+            g->tevkifat_tl = tl(g->tevkifat);
         }
         f.kdv_son = int(o->kdv.size());
-        std::vector<Ham>& s = satir[i];
-        std::sort(s.begin(), s.end(), [](const Ham& a, const Ham& b) {
-            if (a.sinif != b.sinif) return a.sinif < b.sinif;
-            if (a.sinif == 1 && a.sira != b.sira) return a.sira < b.sira;
-            return a.id < b.id;
-        });
         f.satir_bas = int(o->satirlar.size());
-        for (Ham& h : s) {
-            h.s.tl = liraya(h.s.tutar, k.deger, k.bir);
-            o->satirlar.push_back(h.s);
+        if (f.satis) {
+            std::stable_sort(bas, son, [&](int x, int y) {
+                const Ham& a = hamlar[size_t(x)];
+                const Ham& b = hamlar[size_t(y)];
+                if (a.sinif != b.sinif) return a.sinif < b.sinif;
+                if (a.sinif == 1 && a.sira != b.sira) return a.sira < b.sira;
+                return a.id < b.id;
+            });
+            for (auto it = bas; it != son; ++it) {
+                const Ham& h = hamlar[size_t(*it)];
+                SatisSatiri s;
+                s.urun = h.urun;
+                s.miktar = h.miktar;
+                s.tutar = h.tutar;
+                s.tl = liraya(h.tutar, k.deger, k.bir);
+                o->satirlar.push_back(s);
+            }
         }
         f.satir_son = int(o->satirlar.size());
     }
-    return o;
+    return kap;
 }
 
 // The summary last read, for the connection it was read on.
 struct Bellek {
     Durum durum;
-    std::shared_ptr<const Ozet> ozet;
+    FaturaOzetiP ozet;
 };
 QMutex bellek_kilidi;
 Bellek bellek;
 
-// The summary of the connection's file as it stands: the one kept when nothing changed
-// since, else read anew (inside one read transaction, so that both scans see one state)
-// and kept unless a transaction of the connection is open.
-std::shared_ptr<const Ozet> ozet(Veri& v) {
+// Inside one read transaction, so that the scans see one state.
+FaturaOzetiP okuma_isleminde(Veri& v) {
     QMutexLocker l(&v.kilit);
-    const std::optional<Durum> d = durum(v);
-    if (!d) return oku(v);
-    {
-        QMutexLocker b(&bellek_kilidi);
-        if (bellek.ozet && bellek.durum == *d) return bellek.ozet;
-    }
+    if (sqlite3_get_autocommit(v.db()) == 0) return oku(v);
     v.q(QStringLiteral("BEGIN"));
-    std::shared_ptr<const Ozet> o;
+    FaturaOzetiP o;
     try {
         o = oku(v);
     } catch (...) {
@@ -369,8 +406,6 @@ std::shared_ptr<const Ozet> ozet(Veri& v) {
         throw;
     }
     v.q(QStringLiteral("COMMIT"));
-    QMutexLocker b(&bellek_kilidi);
-    bellek = {*d, o};
     return o;
 }
 
@@ -386,13 +421,42 @@ std::optional<Durum> durum(Veri& v) {
     return d;
 }
 
+FaturaOzetiP kayitli_fatura_ozeti(Veri& v) {
+    QMutexLocker l(&v.kilit);
+    const std::optional<Durum> d = durum(v);
+    if (!d) return {};
+    QMutexLocker b(&bellek_kilidi);
+    return bellek.ozet && bellek.durum == *d ? bellek.ozet : FaturaOzetiP();
+}
+
+FaturaOzetiP fatura_ozeti(Veri& v, bool sakla) {
+    QMutexLocker l(&v.kilit);
+    if (FaturaOzetiP o = kayitli_fatura_ozeti(v)) return o;
+    const std::optional<Durum> d = durum(v);
+    FaturaOzetiP o = okuma_isleminde(v);
+    if (d && sakla) fatura_ozeti_tut(v, *d, o);
+    return o;
+}
+
+bool fatura_ozeti_tut(Veri& v, const Durum& d, FaturaOzetiP o) {
+    QMutexLocker l(&v.kilit);
+    if (durum(v) != d) return false;
+    QMutexLocker b(&bellek_kilidi);
+    bellek = {d, std::move(o)};
+    return true;
+}
+
 void _ozet_birak() {
     QMutexLocker b(&bellek_kilidi);
     bellek = {};
 }
 
 KdvOzeti kdv_ozeti(Veri& v, const QString& bas, const QString& bit) {
-    const std::shared_ptr<const Ozet> o = ozet(v);
+    return kdv_ozeti(*fatura_ozeti(v), bas, bit);
+}
+
+KdvOzeti kdv_ozeti(const FaturaOzeti& ozet, const QString& bas, const QString& bit) {
+    const Ozet* o = &ozet.ozet;
     // Few (direction, rate) pairs: looked up along a short list.
     struct Toplam {
         int yon, oran;
@@ -425,7 +489,11 @@ KdvOzeti kdv_ozeti(Veri& v, const QString& bas, const QString& bit) {
 }
 
 Kayitlar cari_satis(Veri& v, const QString& bas, const QString& bit) {
-    const std::shared_ptr<const Ozet> o = ozet(v);
+    return cari_satis(*fatura_ozeti(v), bas, bit);
+}
+
+Kayitlar cari_satis(const FaturaOzeti& ozet, const QString& bas, const QString& bit) {
+    const Ozet* o = &ozet.ozet;
     // Per account and rate, so that every base is summed in whole kuruş before its one
     // exact conversion; the rates of an account in the order of their texts.
     struct Grup {
@@ -500,7 +568,11 @@ Kayitlar cari_satis(Veri& v, const QString& bas, const QString& bit) {
 }
 
 Kayitlar urun_satis(Veri& v, const QString& bas, const QString& bit) {
-    const std::shared_ptr<const Ozet> o = ozet(v);
+    return urun_satis(*fatura_ozeti(v), bas, bit);
+}
+
+Kayitlar urun_satis(const FaturaOzeti& ozet, const QString& bas, const QString& bit) {
+    const Ozet* o = &ozet.ozet;
     struct Toplam {
         int urun = 0;
         Ondalik miktar;

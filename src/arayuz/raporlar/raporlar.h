@@ -76,9 +76,12 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
 
   private:
     void _yaslandirma();
-    void _kdv(const QString& bas, const QString& bit);
-    void _cari_satis(const QString& bas, const QString& bit);
-    void _urun_satis(const QString& bas, const QString& bit);
+    // The invoice report `k` from `o`.
+    void _fatura_raporu(const QString& k, const rapor::FaturaOzeti& o, const QString& bas,
+                        const QString& bit);
+    void _kdv(const rapor::FaturaOzeti& o, const QString& bas, const QString& bit);
+    void _cari_satis(const rapor::FaturaOzeti& o, const QString& bas, const QString& bit);
+    void _urun_satis(const rapor::FaturaOzeti& o, const QString& bas, const QString& bit);
 
     // The aging last worked out, with the file's state, the side and the day it stands for:
     // shown again at once while none of them moved.

@@ -421,9 +421,33 @@ void RaporlarSayfasi::yenile() {
     const auto [b, s] = donem->aralik();
     const QString bas = b && !b->isEmpty() ? *b : QStringLiteral("1900-01-01");
     const QString bit = s && !s->isEmpty() ? *s : QStringLiteral("2999-12-31");
-    if (k == u"kdv") return _kdv(bas, bit);
-    if (k == u"cari_satis") return _cari_satis(bas, bit);
-    _urun_satis(bas, bit);
+    veri::Veri& v = ana->v();
+    if (R::FaturaOzetiP o = R::kayitli_fatura_ozeti(v); o || !ortak::Isci::agir(v))
+        return _fatura_raporu(k, o ? *o : *R::fatura_ozeti(v), bas, bit);
+    // A busy year and the file changed since the invoices were summed up: read again on a
+    // connection of its own, kept for the window's when nothing was written meanwhile.
+    for (ortak::Tablo* t : {t_kdv, t_cari, t_urun}) t->yukle({}, false);
+    yigin->setCurrentWidget(k == u"kdv" ? t_kdv : k == u"cari_satis" ? t_cari : t_urun);
+    ozet->setText(QStringLiteral("Hesaplanıyor…"));
+    const std::optional<R::Durum> durum = R::durum(v);
+    isci->baslat(
+        v.yol, [](veri::Veri& iv) { return R::fatura_ozeti(iv, false); },
+        [this, durum, k, bas, bit, yol = v.yol](const R::FaturaOzetiP& o) {
+            if (ana->v().yol != yol) return;  // the file was switched meanwhile
+            if (durum) R::fatura_ozeti_tut(ana->v(), *durum, o);
+            _fatura_raporu(k, *o, bas, bit);
+        },
+        [this](const QString& m) {
+            ozet->setText(QString());
+            ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);
+        });
+}
+
+void RaporlarSayfasi::_fatura_raporu(const QString& k, const R::FaturaOzeti& o,
+                                     const QString& bas, const QString& bit) {
+    if (k == u"kdv") return _kdv(o, bas, bit);
+    if (k == u"cari_satis") return _cari_satis(o, bas, bit);
+    _urun_satis(o, bas, bit);
 }
 
 namespace raporlar {
@@ -514,9 +538,9 @@ void RaporlarSayfasi::_yaslandirma() {
         });
 }
 
-void RaporlarSayfasi::_kdv(const QString& bas, const QString& bit) {
+void RaporlarSayfasi::_kdv(const R::FaturaOzeti& o, const QString& bas, const QString& bit) {
     yigin->setCurrentWidget(t_kdv);
-    const R::KdvOzeti oz = R::kdv_ozeti(ana->v(), bas, bit);
+    const R::KdvOzeti oz = R::kdv_ozeti(o, bas, bit);
     QList<std::pair<QString, int>> anahtarlar = oz.keys();
     std::stable_sort(anahtarlar.begin(), anahtarlar.end(), [](const auto& a, const auto& b) {
         const bool as = a.first == u"satis", bs = b.first == u"satis";
@@ -555,9 +579,10 @@ void RaporlarSayfasi::_kdv(const QString& bas, const QString& bit) {
         "kayıtları esastır."));
 }
 
-void RaporlarSayfasi::_cari_satis(const QString& bas, const QString& bit) {
+void RaporlarSayfasi::_cari_satis(const R::FaturaOzeti& o, const QString& bas,
+                                  const QString& bit) {
     yigin->setCurrentWidget(t_cari);
-    const Kayitlar satirlar = R::cari_satis(ana->v(), bas, bit);
+    const Kayitlar satirlar = R::cari_satis(o, bas, bit);
     t_cari->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_cari);
     qint64 toplam = 0;
@@ -567,9 +592,10 @@ void RaporlarSayfasi::_cari_satis(const QString& bas, const QString& bit) {
     aciklama->setText(QStringLiteral("İade faturaları düşülür. Tutarlar TL karşılığıdır."));
 }
 
-void RaporlarSayfasi::_urun_satis(const QString& bas, const QString& bit) {
+void RaporlarSayfasi::_urun_satis(const R::FaturaOzeti& o, const QString& bas,
+                                  const QString& bit) {
     yigin->setCurrentWidget(t_urun);
-    const Kayitlar satirlar = R::urun_satis(ana->v(), bas, bit);
+    const Kayitlar satirlar = R::urun_satis(o, bas, bit);
     t_urun->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_urun);
     qint64 toplam = 0;

@@ -288,7 +288,8 @@ TEST_F(Isci_, BusyYearFiguresAreWorkedOutOffTheScreenAndShowTheSame) {
     degisti();
     ASSERT_TRUE(r->isci->bekliyor());
     r->filtre("kdv");
-    EXPECT_FALSE(r->isci->bekliyor());
+    // The VAT summary sums the file's invoices up anew on a request of its own.
+    ASSERT_TRUE(bekle(r->isci));
     ASSERT_TRUE(ortak::Isci::hepsini_bekle(10000));
     QApplication::processEvents();
     EXPECT_EQ(r->yigin->currentWidget(), r->t_kdv);
