@@ -1,14 +1,13 @@
 // The invoice reports (VAT summary, sales by customer and by product) from one summary
-// of the issued invoices held per connection: read in two plain scans, kept while the
-// connection's change count and the file's data version stay where they were, and
-// answered for any period from memory.
+// of the issued invoices held per connection: read in plain scans of the accounts'
+// titles, the invoices and their lines, kept while the connection's change count and the
+// file's data version stay where they were, and answered for any period from memory.
 #include <sqlite3.h>
 
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -142,7 +141,6 @@ struct Fatura {
 
 struct Kur {
     std::string metin;  // the grouping key, by its bytes
-    QVariant ham;
     Ondalik deger;
     bool bir = false;
 };
@@ -168,13 +166,13 @@ struct Ozet {
         const QByteArray b = bas.toUtf8(), s = bit.toUtf8();
         const std::string_view bv(b.constData(), size_t(b.size()));
         const std::string_view sv(s.constData(), size_t(s.size()));
+        if (sv < bv) return {0, 0};
         const auto ilk = std::lower_bound(
             faturalar.begin(), faturalar.end(), bv,
             [](const Fatura& f, std::string_view x) { return std::string_view(f.tarih) < x; });
         const auto son = std::upper_bound(
             ilk, faturalar.end(), sv,
             [](std::string_view x, const Fatura& f) { return x < std::string_view(f.tarih); });
-        if (sv < bv) return {0, 0};
         return {size_t(ilk - faturalar.begin()), size_t(son - faturalar.begin())};
     }
 };
@@ -235,11 +233,7 @@ FaturaOzetiP oku(Veri& v) {
             f.yon = dizin(yonler, anahtar(st, 2), [&] { o->yonler << sutun(st, 2).toString(); });
             f.iade = sutun(st, 3).toString() == u"IADE";
             f.kur = dizin(kurlar, anahtar(st, 4), [&] {
-                const QVariant kur = sutun(st, 4);
-                Kur yeni{std::string(), kur, para::dec(kur, BIR)};
-                yeni.metin = sqlite3_column_type(st, 4) == SQLITE_TEXT
-                                 ? std::string(bayt(st, 4))
-                                 : kur.toString().toStdString();
+                Kur yeni{anahtar(st, 4), para::dec(sutun(st, 4), BIR)};
                 yeni.bir = yeni.deger == BIR;
                 o->kurlar.push_back(std::move(yeni));
             });
