@@ -3,8 +3,8 @@
 // .kovd file. Every report is computed by the page (`yenile`: the core call, the rows
 // into the table, the summary line) beside the core call it wraps alone. Nothing is
 // written between rounds: the invoice reports answer from the kept summary of the
-// invoices and the aging from what the page last showed on both sides of each pair
-// (bench_rapor times the summary read anew).
+// invoices, the aging from what was last worked out (the page's kept table, the core's
+// kept aging); bench_rapor times the summary read anew.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTR_BENCH=ON -DTR_TESTS=OFF
 //   cmake --build build/bench --target bench_raporlar_sayfasi
