@@ -160,7 +160,8 @@ std::optional<Durum> durum(veri::Veri& v);
 struct FaturaOzeti;
 using FaturaOzetiP = std::shared_ptr<const FaturaOzeti>;
 // The summary kept for `v` while its state has not moved; else read anew (in one read
-// transaction) and, with `sakla`, kept for it.
+// transaction) and kept for it. Without `sakla` always read anew and not kept (a worker's
+// read for another connection).
 FaturaOzetiP fatura_ozeti(veri::Veri& v, bool sakla = true);
 // The summary kept for `v`, or none when there is none for its state now.
 FaturaOzetiP kayitli_fatura_ozeti(veri::Veri& v);

@@ -425,6 +425,7 @@ FaturaOzetiP kayitli_fatura_ozeti(Veri& v) {
 
 FaturaOzetiP fatura_ozeti(Veri& v, bool sakla) {
     QMutexLocker l(&v.kilit);
+    if (!sakla) return okuma_isleminde(v);
     if (FaturaOzetiP o = kayitli_fatura_ozeti(v)) return o;
     const std::optional<Durum> d = durum(v);
     FaturaOzetiP o = okuma_isleminde(v);
