@@ -7,7 +7,8 @@
 //   giris:         the file opened as the login opens it (its check included), the main
 //                  window built on it and shown (first paint); "kartlar" is when the
 //                  accounts page's cards are filled as well, "acilis" the opening alone;
-//   pano:          the dashboard reloaded after a change until its figures are shown;
+//   pano:          the dashboard reloaded (nothing written since) until its figures are shown;
+//   pano_degisince: the same after a write that moves none of them;
 //   cariler:       the accounts page reloaded after a change until its list is shown;
 //   cariler_arama: a search typed on the accounts page, from the search to the list shown;
 //   yedek_elle:    "Şimdi yedekle" (dated and last-state copies, the Excel copy) until told;
@@ -19,6 +20,7 @@
 //   fatura_arama, fatura_donem: a search on it, and its period switched (this year / all);
 //   fatura_formu, odeme_formu: a new invoice and a collection form opened until drawn;
 //   rapor/<x>:     each report of the reports page chosen until it is shown;
+//   rapor_degisince/<x>: the same after a write that moves none of its figures;
 //   kaydet_yenile: a debit note saved and the accounts page's refresh after it;
 //   bellek:        memory after every page and the busiest detail were visited ("mib").
 //   The backups' "olay" is the longest the window's event loop was blocked while they ran.
@@ -441,6 +443,24 @@ double olcerek(AnaPencere& w, F&& f) {
     return double(olay.en);
 }
 
+// The dashboard reloaded after a write that moves none of its figures, until shown: what
+// it last worked out no longer stands.
+void BM_pano_degisince(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->git(QStringLiteral("pano"));
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    double olay_en = 0;
+    int n = 0;
+    for (auto _ : st) {
+        olay_en = std::max(olay_en, olcerek(*w, [&] {
+                               o.v->ayar_yaz(QStringLiteral("son_bakis"), QString::number(++n));
+                               w->degisti();
+                           }));
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
 // The invoices page visited for the first time in a fresh window until it is drawn.
 void BM_faturalar_ilk(benchmark::State& st) {
     auto& o = ortam();
@@ -571,6 +591,34 @@ BENCHMARK_CAPTURE(BM_rapor, cari_satis, "cari_satis")->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_rapor, urun_satis, "urun_satis")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_rapor, kur_farki, "kur_farki")->Unit(benchmark::kMillisecond);
 
+// The same after a write that moves none of the report's figures.
+void BM_rapor_degisince(benchmark::State& st, const char* rapor) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->git(QStringLiteral("raporlar"));
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    auto* s = dynamic_cast<RaporlarSayfasi*>(w->sayfa(QStringLiteral("raporlar")));
+    s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    double olay_en = 0;
+    int n = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        s->filtre(QString::fromLatin1(std::strcmp(rapor, "kdv") ? "kdv" : "kur_farki"));
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        o.v->ayar_yaz(QStringLiteral("son_bakis"), QString::number(++n));
+        st.ResumeTiming();
+        olay_en = std::max(olay_en, olcerek(*w, [&] { s->filtre(QString::fromLatin1(rapor)); }));
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+BENCHMARK_CAPTURE(BM_rapor_degisince, yaslandirma, "yaslandirma")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor_degisince, kdv, "kdv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor_degisince, cari_satis, "cari_satis")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor_degisince, urun_satis, "urun_satis")->Unit(benchmark::kMillisecond);
+
 // A debit note saved on a quiet account and the accounts page's refresh after it, until
 // shown; the note is taken off again between rounds.
 void BM_kaydet_yenile(benchmark::State& st) {
@@ -639,6 +687,7 @@ BENCHMARK(BM_fatura_donem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pano_degisince)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cariler_arama)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yedek_elle)->Unit(benchmark::kMillisecond);

@@ -13,9 +13,10 @@ program="${PROGRAM:-$kok/build/bench/bench_buyume_sayfa}"
 tekrar="${TEKRAR:-3}"
 [ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-islemler=(giris pano cariler cariler_arama cari_detay faturalar_ilk faturalar fatura_arama
-    fatura_donem fatura_formu odeme_formu rapor/yaslandirma rapor/kdv rapor/cari_satis
-    rapor/urun_satis rapor/kur_farki kaydet_yenile bellek
+islemler=(giris pano pano_degisince cariler cariler_arama cari_detay faturalar_ilk faturalar
+    fatura_arama fatura_donem fatura_formu odeme_formu rapor/yaslandirma rapor/kdv
+    rapor/cari_satis rapor/urun_satis rapor/kur_farki rapor_degisince/yaslandirma
+    rapor_degisince/kdv rapor_degisince/cari_satis rapor_degisince/urun_satis kaydet_yenile bellek
     yedek_elle yedek_acilis yedek_islem kapanis)
 sonuc="$(mktemp)"
 trap 'rm -f "$sonuc"' EXIT
@@ -48,6 +49,7 @@ import statistics, sys
 satirlar = [l.split() for l in open(sys.argv[1]) if l.strip()]
 etiketler = [a.split("=", 1)[0] for a in sys.argv[2:]]
 adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
+         "pano_degisince": "dashboard reload after a write",
          "cariler": "accounts page reload", "cariler_arama": "accounts page search",
          "yedek_elle": "\"Şimdi yedekle\" until told", "yedek_acilis": "opening backup until done",
          "yedek_islem": "backup after a change until done", "kapanis": "closing after a change",
@@ -59,6 +61,10 @@ adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
          "rapor/cari_satis": "sales by account until shown",
          "rapor/urun_satis": "sales by product until shown",
          "rapor/kur_farki": "exchange difference until shown",
+         "rapor_degisince/yaslandirma": "aging report after a write",
+         "rapor_degisince/kdv": "VAT summary after a write",
+         "rapor_degisince/cari_satis": "sales by account after a write",
+         "rapor_degisince/urun_satis": "sales by product after a write",
          "kaydet_yenile": "a debit note saved, accounts page refreshed",
          "bellek": "every page and the busiest detail visited"}
 def med(islem, etiket, alan=None):

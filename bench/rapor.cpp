@@ -3,7 +3,8 @@
 // by cheque or note) over five cash, bank and POS accounts, in a real .kovd file. The
 // dashboard, the account cards, the exchange difference and the VAT summary are each
 // measured beside the bare SQL a hand-written program would step through the C API for
-// the same answers (the floor).
+// the same answers (the floor). The VAT summary is timed as read anew after a change
+// (beside the summary's scans) and asked again unchanged (beside the checks it makes).
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTR_BENCH=ON -DTR_TESTS=OFF
 //   cmake --build build/bench && ./build/bench/bench_rapor
@@ -229,21 +230,49 @@ void BM_kur_farki_yalin(benchmark::State& st) {
             "SUM(h.borc)-SUM(h.alacak) FROM cari c JOIN cari_toplam h ON h.cari_id=c.id "
             "WHERE c.para<>'TRY' GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
 }
+// The first VAT summary after a change: the summary of the issued invoices read anew.
 void BM_kdv_ozeti(benchmark::State& st) {
     auto& o = ortam();
-    for (auto _ : st)
+    for (auto _ : st) {
+        rapor::_ozet_birak();
         benchmark::DoNotOptimize(rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31").size());
+    }
 }
+// Its floor: the summary's three scans stepped bare.
 void BM_kdv_ozeti_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
-        benchmark::DoNotOptimize(adimla(
-            *o.v,
-            "SELECT f.yon, f.kur, f.tip, CAST(COALESCE(s.kdv_oran,0) AS INTEGER) AS oran, "
-            "SUM(s.tutar), SUM(s.kdv), SUM(s.tevkifat) FROM fatura f JOIN fatura_satir s ON "
-            "s.fatura_id=f.id WHERE f.durum='kesildi' AND f.tarih BETWEEN ? AND ? GROUP BY f.id, "
-            "oran",
-            {"2024-01-01", "2024-12-31"}));
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "SELECT id, unvan FROM cari") +
+            adimla(*o.v,
+                   "SELECT id, tarih, yon, tip, kur, cari_id, CASE WHEN tip='IADE' THEN -matrah "
+                   "ELSE matrah END, CASE WHEN tip='IADE' THEN -tl_tutar ELSE tl_tutar END FROM "
+                   "fatura WHERE durum='kesildi' AND typeof(tarih)='text'") +
+            adimla(*o.v,
+                   "SELECT fatura_id, CAST(COALESCE(kdv_oran,0) AS INTEGER), tutar, kdv, "
+                   "tevkifat, ad, birim, miktar, sira, id FROM fatura_satir"));
+}
+// The VAT summary asked again with nothing changed: from the kept summary.
+void BM_kdv_ozeti_bellekte(benchmark::State& st) {
+    auto& o = ortam();
+    rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31");
+    for (auto _ : st)
+        benchmark::DoNotOptimize(rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31").size());
+}
+// Its floor: what it asks the file, whether anything changed, stepped bare.
+void BM_kdv_ozeti_bellekte_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "PRAGMA data_version") +
+            adimla(*o.v,
+                   "SELECT 1 FROM sqlite_temp_master WHERE type='table' AND "
+                   "name='cari_toplam_bakildi'") +
+            adimla(*o.v,
+                   "SELECT (SELECT deger FROM meta WHERE anahtar='cari_toplam_kimlik'), (SELECT x "
+                   "FROM temp.cari_toplam_bakildi)") +
+            adimla(*o.v, "SELECT surum FROM temp.cari_toplam_bakildi") +
+            adimla(*o.v, "PRAGMA data_version"));
 }
 
 }  // namespace
@@ -256,3 +285,5 @@ BENCHMARK(BM_kur_farki)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kur_farki_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kdv_ozeti)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kdv_ozeti_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kdv_ozeti_bellekte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kdv_ozeti_bellekte_yalin)->Unit(benchmark::kMillisecond);

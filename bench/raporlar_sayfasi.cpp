@@ -1,7 +1,10 @@
 // The reports page on a busy year: 3,000 accounts (a tenth in USD or EUR) with 100,000
 // ledger rows and 20,000 invoices of 1 to 4 lines drawn from 400 products, in a real
 // .kovd file. Every report is computed by the page (`yenile`: the core call, the rows
-// into the table, the summary line) beside the core call it wraps alone.
+// into the table, the summary line) beside the core call it wraps alone. Nothing is
+// written between rounds: the invoice reports answer from the kept summary of the
+// invoices, the aging from what was last worked out (the page's kept table, the core's
+// kept aging); bench_rapor times the summary read anew.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTR_BENCH=ON -DTR_TESTS=OFF
 //   cmake --build build/bench --target bench_raporlar_sayfasi

@@ -3,7 +3,9 @@
 // their currency break-down, the exchange-difference valuation of
 // foreign-currency accounts and the VAT summary of a period.
 //
-// Everything here only reads and caches nothing. Lira amounts are kuruş from
+// Everything here only reads. The invoice reports (VAT, sales by customer and by
+// product) answer from a summary of the issued invoices kept for the connection until
+// its file changes (its own change count or the file's data version moves). Lira amounts are kuruş from
 // `tl_tutar` and the ledger; foreign-currency amounts are hundredths of their
 // currency and always travel with its code. Invoice sums count issued invoices
 // only (a return with a minus sign), payment sums valid records only. An empty
@@ -13,6 +15,8 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "cekirdek/kayit.h"
@@ -136,5 +140,38 @@ Kayitlar cari_satis(veri::Veri& v, const QString& bas, const QString& bit);
 // and ortalama (matrah / miktar cut toward zero to kuruş; no value at a net quantity of
 // 0). Returns count negative.
 Kayitlar urun_satis(veri::Veri& v, const QString& bas, const QString& bit);
+
+
+// ---- Where a file stands ----------------------------------------------------------------
+
+// What was worked out from a connection's file holds while this stays equal: the
+// connection (and the build of its kept totals), its own change count and the file's data
+// version, which moves when another connection writes.
+struct Durum {
+    qint64 kimlik = 0, degisim = -1, surum = -1;
+    bool operator==(const Durum&) const = default;
+};
+// `v`'s state now; none inside a transaction of `v`, whose reads may still be undone.
+std::optional<Durum> durum(veri::Veri& v);
+
+// ---- The summary of the issued invoices ------------------------------------------------
+
+// What the three invoice reports above answer from, for any period.
+struct FaturaOzeti;
+using FaturaOzetiP = std::shared_ptr<const FaturaOzeti>;
+// The summary kept for `v` while its state has not moved; else read anew (in one read
+// transaction) and kept for it. Without `sakla` always read anew and not kept (a worker's
+// read for another connection).
+FaturaOzetiP fatura_ozeti(veri::Veri& v, bool sakla = true);
+// The summary kept for `v`, or none when there is none for its state now.
+FaturaOzetiP kayitli_fatura_ozeti(veri::Veri& v);
+// Keeps `o`, read through another connection to the same file after `v` stood at `d`,
+// as `v`'s summary: only when `v` stands at `d` still (nothing was written since).
+bool fatura_ozeti_tut(veri::Veri& v, const Durum& d, FaturaOzetiP o);
+KdvOzeti kdv_ozeti(const FaturaOzeti& o, const QString& bas, const QString& bit);
+Kayitlar cari_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);
+Kayitlar urun_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);
+// Drops the kept summary: the next invoice report reads the file again.
+void _ozet_birak();
 
 }  // namespace rapor

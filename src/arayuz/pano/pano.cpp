@@ -271,14 +271,27 @@ PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
 
 void PanoSayfasi::yenile() {
     veri::Veri& v = ana->v();
+    const QString gun = bugun_.isEmpty() ? veri::bugun() : bugun_;
+    const std::optional<R::Durum> durum = R::durum(v);
+    if (durum && son_ && son_->durum == *durum && son_->yol == v.yol && son_->gun == gun) {
+        isci->birak();
+        _goster(*son_->pano);
+        return;
+    }
+    auto sakla = [this, durum, gun, yol = v.yol](std::shared_ptr<const R::Pano> p) {
+        if (durum) son_ = Son{*durum, yol, gun, std::move(p)};
+    };
     if (!ortak::Isci::agir(v)) {
         isci->birak();
         // Every figure first, so a failing query leaves the page as it was.
-        _goster(R::pano(v, bugun_));
+        auto p = std::make_shared<const R::Pano>(R::pano(v, gun));
+        _goster(*p);
+        sakla(std::move(p));
         return;
     }
     // A busy year: the figures are worked out on a connection of their own; the cards say
-    // so meanwhile, and a failure leaves them as they were.
+    // so meanwhile, and a failure leaves them as they were. They stand for the state the
+    // file was in when asked for: kept only under that state.
     const QList<ortak::Kart*> kartlar{k_alacak, k_gecen, k_satis, k_tahsilat, k_nakit, k_borc};
     QStringList altlar;
     for (ortak::Kart* k : kartlar) {
@@ -287,9 +300,11 @@ void PanoSayfasi::yenile() {
         pano::_Kisaltici::yaz(k->alt, QStringLiteral("hesaplanıyor…"));
     }
     isci->baslat(
-        v.yol, [gun = bugun_](veri::Veri& iv) { return R::pano(iv, gun); },
-        [this, yol = v.yol](const R::Pano& p) {
-            if (ana->v().yol == yol) _goster(p);  // else the file was switched meanwhile
+        v.yol, [gun](veri::Veri& iv) { return std::make_shared<const R::Pano>(R::pano(iv, gun)); },
+        [this, yol = v.yol, sakla](const std::shared_ptr<const R::Pano>& p) {
+            if (ana->v().yol != yol) return;  // the file was switched meanwhile
+            _goster(*p);
+            sakla(p);
         },
         [this, kartlar, altlar](const QString& m) {
             for (int i = 0; i < kartlar.size(); ++i) pano::_Kisaltici::yaz(kartlar[i]->alt, altlar[i]);

@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 #include "arayuz/ana/sayfa.h"
 #include "cekirdek/kayit.h"
+#include "cekirdek/rapor.h"
 
 class QFrame;
 class QPushButton;
@@ -18,10 +21,6 @@ class Isci;
 class Kart;
 class Tablo;
 }  // namespace ortak
-
-namespace rapor {
-struct Pano;
-}
 
 namespace pano {
 
@@ -103,4 +102,13 @@ class PanoSayfasi : public Sayfa {
 
   private:
     void _goster(const rapor::Pano& p);
+
+    // The figures last worked out, with the file's state and the day they stand for: shown
+    // again at once while neither moved.
+    struct Son {
+        rapor::Durum durum;
+        QString yol, gun;
+        std::shared_ptr<const rapor::Pano> pano;
+    };
+    std::optional<Son> son_;
 };

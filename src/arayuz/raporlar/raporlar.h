@@ -4,9 +4,12 @@
 // note, exported to Excel, the aging also as PDF.
 #include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/ortak/tablo.h"
+#include "cekirdek/rapor.h"
 
 class QLabel;
 class QListWidget;
@@ -26,6 +29,8 @@ struct Rapor {
 };
 // The reports in list order.
 extern const QList<Rapor> RAPORLAR;
+
+struct YasTablosu;
 
 }  // namespace raporlar
 
@@ -71,7 +76,19 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
 
   private:
     void _yaslandirma();
-    void _kdv(const QString& bas, const QString& bit);
-    void _cari_satis(const QString& bas, const QString& bit);
-    void _urun_satis(const QString& bas, const QString& bit);
+    // The invoice report `k` from `o`.
+    void _fatura_raporu(const QString& k, const rapor::FaturaOzeti& o, const QString& bas,
+                        const QString& bit);
+    void _kdv(const rapor::FaturaOzeti& o, const QString& bas, const QString& bit);
+    void _cari_satis(const rapor::FaturaOzeti& o, const QString& bas, const QString& bit);
+    void _urun_satis(const rapor::FaturaOzeti& o, const QString& bas, const QString& bit);
+
+    // The aging last worked out, with the file's state, the side and the day it stands for:
+    // shown again at once while none of them moved.
+    struct SonYas {
+        rapor::Durum durum;
+        QString yol, yon, gun;
+        std::shared_ptr<const raporlar::YasTablosu> tablo;
+    };
+    std::optional<SonYas> son_yas_;
 };

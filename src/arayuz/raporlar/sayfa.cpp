@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,6 +109,13 @@ class AdSutunu : public QObject {
             uydur();
         });
         t->viewport()->installEventFilter(this);
+        // What a column's cells need is worked out once per content.
+        QAbstractItemModel* m = t->model();
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { olculen_.clear(); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { olculen_.clear(); });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this] { olculen_.clear(); });
+        connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { olculen_.clear(); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this] { olculen_.clear(); });
         uydur();
     }
 
@@ -118,16 +126,41 @@ class AdSutunu : public QObject {
     }
 
   private:
-    // The widest cell of column `c` as the view draws it.
-    int icerik(int c) const {
+    // The widest cell of column `c` as the view draws it. The texts are compared by the
+    // sum of their characters' widths; only the few widest are measured in full.
+    int icerik(int c) {
+        if (auto it = olculen_.constFind(c); it != olculen_.cend()) return *it;
         const QAbstractItemModel* m = t_->model();
-        const QFontMetrics fm(t_->font());
-        int en = -1, satir = -1;
+        const QFontMetricsF fm(t_->font());
+        const qreal pay = fm.averageCharWidth();
+        QHash<char16_t, qreal> harf;
+        QList<std::pair<qreal, int>> genislik;
+        genislik.reserve(m->rowCount());
+        qreal en = -1;
         for (int r = 0; r < m->rowCount(); ++r) {
-            const int g = fm.horizontalAdvance(m->index(r, c).data().toString());
-            if (g > en) en = g, satir = r;
+            qreal g = 0;
+            for (const QChar ch : m->index(r, c).data().toString()) {
+                auto h = harf.constFind(ch.unicode());
+                if (h == harf.cend()) h = harf.insert(ch.unicode(), fm.horizontalAdvance(ch));
+                g += *h;
+            }
+            genislik.append({g, r});
+            en = std::max(en, g);
         }
-        return satir < 0 ? 0 : t_->sizeHintForIndex(m->index(satir, c)).width() + 2;
+        genislik.removeIf([&](const std::pair<qreal, int>& x) { return x.first < en - pay; });
+        std::stable_sort(genislik.begin(), genislik.end(),
+                         [](const auto& x, const auto& y) { return x.first > y.first; });
+        int sonuc = 0;
+        QStringList bakilan;
+        for (const auto& [g, r] : genislik) {
+            if (bakilan.size() == 4) break;
+            const QString t = m->index(r, c).data().toString();
+            if (bakilan.contains(t)) continue;
+            bakilan << t;
+            sonuc = std::max(sonuc, t_->sizeHintForIndex(m->index(r, c)).width() + 2);
+        }
+        olculen_.insert(c, sonuc);
+        return sonuc;
     }
 
     void uydur() {
@@ -161,6 +194,7 @@ class AdSutunu : public QObject {
     int en_az_;
     QList<int> daralan_;
     QList<int> istenen_;
+    QHash<int, int> olculen_;  // icerik by column, for the rows shown now
     bool kendi_ = false;
 };
 
@@ -387,18 +421,48 @@ void RaporlarSayfasi::yenile() {
     const auto [b, s] = donem->aralik();
     const QString bas = b && !b->isEmpty() ? *b : QStringLiteral("1900-01-01");
     const QString bit = s && !s->isEmpty() ? *s : QStringLiteral("2999-12-31");
-    if (k == u"kdv") return _kdv(bas, bit);
-    if (k == u"cari_satis") return _cari_satis(bas, bit);
-    _urun_satis(bas, bit);
+    veri::Veri& v = ana->v();
+    if (R::FaturaOzetiP o = R::kayitli_fatura_ozeti(v); o || !ortak::Isci::agir(v))
+        return _fatura_raporu(k, o ? *o : *R::fatura_ozeti(v), bas, bit);
+    // A busy year and the file changed since the invoices were summed up: read again on a
+    // connection of its own, kept for the window's when nothing was written meanwhile.
+    for (ortak::Tablo* t : {t_kdv, t_cari, t_urun}) t->yukle({}, false);
+    yigin->setCurrentWidget(k == u"kdv" ? t_kdv : k == u"cari_satis" ? t_cari : t_urun);
+    ozet->setText(QStringLiteral("Hesaplanıyor…"));
+    const std::optional<R::Durum> durum = R::durum(v);
+    isci->baslat(
+        v.yol, [](veri::Veri& iv) { return R::fatura_ozeti(iv, false); },
+        [this, durum, k, bas, bit, yol = v.yol](const R::FaturaOzetiP& o) {
+            if (ana->v().yol != yol) return;  // the file was switched meanwhile
+            if (durum) R::fatura_ozeti_tut(ana->v(), *durum, o);
+            _fatura_raporu(k, *o, bas, bit);
+        },
+        [this](const QString& m) {
+            ozet->setText(QString());
+            ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);
+        });
 }
 
-namespace {
+void RaporlarSayfasi::_fatura_raporu(const QString& k, const R::FaturaOzeti& o,
+                                     const QString& bas, const QString& bit) {
+    if (k == u"kdv") return _kdv(o, bas, bit);
+    if (k == u"cari_satis") return _cari_satis(o, bas, bit);
+    _urun_satis(o, bas, bit);
+}
+
+namespace raporlar {
 
 // The aging rows of the table and the totals of the five buckets.
 struct YasTablosu {
     Kayitlar satirlar;
     std::array<qint64, 5> toplam{};
 };
+
+}  // namespace raporlar
+
+namespace {
+
+using raporlar::YasTablosu;
 
 YasTablosu yas_tablosu(veri::Veri& v, const QString& yon, const QString& bugun) {
     const QList<C::YasSatiri> yas = C::yaslandirma(v, yon, bugun);
@@ -429,6 +493,7 @@ void RaporlarSayfasi::_yaslandirma() {
         "sayısı, vade tarihinden bugüne geçen süredir."));
     veri::Veri& v = ana->v();
     const QString y = yon->secili().value_or(QStringLiteral("alacak"));
+    const QString gun = _bugun.isEmpty() ? veri::bugun() : _bugun;
     auto goster = [this](const YasTablosu& t) {
         t_yas->yukle(t.satirlar, false);
         // Fixed columns as wide as their contents: the name column keeps the room.
@@ -442,15 +507,30 @@ void RaporlarSayfasi::_yaslandirma() {
                       para_tr(genel) + QStringLiteral("  ·  vadesi geçen ") + para_tr(gecen) +
                       QStringLiteral("  ·  90+ gün ") + para_tr(t.toplam[4]));
     };
-    if (!ortak::Isci::agir(v)) return goster(yas_tablosu(v, y, _bugun));
+    const std::optional<R::Durum> durum = R::durum(v);
+    if (durum && son_yas_ && son_yas_->durum == *durum && son_yas_->yol == v.yol &&
+        son_yas_->yon == y && son_yas_->gun == gun)
+        return goster(*son_yas_->tablo);
+    auto sakla = [this, durum, y, gun, yol = v.yol](std::shared_ptr<const YasTablosu> t) {
+        if (durum) son_yas_ = SonYas{*durum, yol, y, gun, std::move(t)};
+    };
+    if (!ortak::Isci::agir(v)) {
+        auto t = std::make_shared<const YasTablosu>(yas_tablosu(v, y, gun));
+        goster(*t);
+        return sakla(std::move(t));
+    }
     // A busy year: worked out on a connection of its own; nothing of another side or an
-    // older file stays on screen meanwhile.
+    // older file stays on screen meanwhile. It stands for the state the file was in when
+    // asked for: kept only under that state.
     t_yas->yukle({}, false);
     ozet->setText(QStringLiteral("Hesaplanıyor…"));
     isci->baslat(
-        v.yol, [y, gun = _bugun](veri::Veri& iv) { return yas_tablosu(iv, y, gun); },
-        [this, goster, yol = v.yol](const YasTablosu& t) {
-            if (ana->v().yol == yol) goster(t);  // else the file was switched meanwhile
+        v.yol,
+        [y, gun](veri::Veri& iv) { return std::make_shared<const YasTablosu>(yas_tablosu(iv, y, gun)); },
+        [this, goster, sakla, yol = v.yol](const std::shared_ptr<const YasTablosu>& t) {
+            if (ana->v().yol != yol) return;  // the file was switched meanwhile
+            goster(*t);
+            sakla(t);
         },
         [this](const QString& m) {
             ozet->setText(QString());
@@ -458,9 +538,9 @@ void RaporlarSayfasi::_yaslandirma() {
         });
 }
 
-void RaporlarSayfasi::_kdv(const QString& bas, const QString& bit) {
+void RaporlarSayfasi::_kdv(const R::FaturaOzeti& o, const QString& bas, const QString& bit) {
     yigin->setCurrentWidget(t_kdv);
-    const R::KdvOzeti oz = R::kdv_ozeti(ana->v(), bas, bit);
+    const R::KdvOzeti oz = R::kdv_ozeti(o, bas, bit);
     QList<std::pair<QString, int>> anahtarlar = oz.keys();
     std::stable_sort(anahtarlar.begin(), anahtarlar.end(), [](const auto& a, const auto& b) {
         const bool as = a.first == u"satis", bs = b.first == u"satis";
@@ -499,9 +579,10 @@ void RaporlarSayfasi::_kdv(const QString& bas, const QString& bit) {
         "kayıtları esastır."));
 }
 
-void RaporlarSayfasi::_cari_satis(const QString& bas, const QString& bit) {
+void RaporlarSayfasi::_cari_satis(const R::FaturaOzeti& o, const QString& bas,
+                                  const QString& bit) {
     yigin->setCurrentWidget(t_cari);
-    const Kayitlar satirlar = R::cari_satis(ana->v(), bas, bit);
+    const Kayitlar satirlar = R::cari_satis(o, bas, bit);
     t_cari->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_cari);
     qint64 toplam = 0;
@@ -511,9 +592,10 @@ void RaporlarSayfasi::_cari_satis(const QString& bas, const QString& bit) {
     aciklama->setText(QStringLiteral("İade faturaları düşülür. Tutarlar TL karşılığıdır."));
 }
 
-void RaporlarSayfasi::_urun_satis(const QString& bas, const QString& bit) {
+void RaporlarSayfasi::_urun_satis(const R::FaturaOzeti& o, const QString& bas,
+                                  const QString& bit) {
     yigin->setCurrentWidget(t_urun);
-    const Kayitlar satirlar = R::urun_satis(ana->v(), bas, bit);
+    const Kayitlar satirlar = R::urun_satis(o, bas, bit);
     t_urun->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_urun);
     qint64 toplam = 0;

@@ -243,14 +243,25 @@ TEST_F(Isci_, BusyYearFiguresAreWorkedOutOffTheScreenAndShowTheSame) {
     ASSERT_FALSE(yas.isEmpty());
 
     // As a busy file: the page says it is being worked out, then shows the same figures.
+    // A write that moves no figure: what was worked out before no longer stands.
+    int yazilan = 0;
+    auto degisti = [&] {
+        w->v().ayar_yaz("son_bakis", QString::number(++yazilan));
+        w->degisti();
+    };
     ortak::Isci::esik = 0;
     w->git("pano");
-    w->degisti();
+    degisti();
     EXPECT_TRUE(p->isci->bekliyor());
     EXPECT_EQ(p->k_gecen->alt->property("tam").toString(), QStringLiteral("hesaplanıyor…"));
     ASSERT_TRUE(bekle(p->isci));
     EXPECT_EQ(p->k_gecen->deger->text(), gecen);
     EXPECT_EQ(p->k_alacak->deger->text(), alacak);
+    EXPECT_EQ(p->k_gecen->alt->property("tam").toString(), gecen_alt);
+    // Nothing changed since: the same figures at once, without a worker.
+    w->degisti();
+    EXPECT_FALSE(p->isci->bekliyor());
+    EXPECT_EQ(p->k_gecen->deger->text(), gecen);
     EXPECT_EQ(p->k_gecen->alt->property("tam").toString(), gecen_alt);
 
     w->git("cariler");
@@ -260,7 +271,7 @@ TEST_F(Isci_, BusyYearFiguresAreWorkedOutOffTheScreenAndShowTheSame) {
 
     // The aging: a newer request (the other side, then back) supersedes the older ones.
     w->git("raporlar");
-    w->degisti();
+    degisti();
     EXPECT_EQ(r->ozet->text(), QStringLiteral("Hesaplanıyor…"));
     EXPECT_EQ(r->t_yas->model()->rowCount(), 0);
     r->yon->sec("borc", true);
@@ -268,12 +279,17 @@ TEST_F(Isci_, BusyYearFiguresAreWorkedOutOffTheScreenAndShowTheSame) {
     ASSERT_TRUE(bekle(r->isci));
     EXPECT_EQ(r->ozet->text(), yas_ozet);
     EXPECT_EQ(r->t_yas->satirlar(), yas);
+    // Shown again unchanged: at once.
+    w->degisti();
+    EXPECT_FALSE(r->isci->bekliyor());
+    EXPECT_EQ(r->t_yas->satirlar(), yas);
 
     // Another report before the aging's answer: the answer no longer applies.
-    w->degisti();
+    degisti();
     ASSERT_TRUE(r->isci->bekliyor());
     r->filtre("kdv");
-    EXPECT_FALSE(r->isci->bekliyor());
+    // The VAT summary sums the file's invoices up anew on a request of its own.
+    ASSERT_TRUE(bekle(r->isci));
     ASSERT_TRUE(ortak::Isci::hepsini_bekle(10000));
     QApplication::processEvents();
     EXPECT_EQ(r->yigin->currentWidget(), r->t_kdv);

@@ -23,6 +23,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/sayfalar.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/kur_seridi.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/raporlar/raporlar.h"
@@ -477,4 +478,46 @@ TEST_F(RaporTest, AgingPdfReadBack) {
     ASSERT_EQ(kanca.kutular.size(), 1);
     EXPECT_EQ(kanca.kutular[0].metin, "PDF yazılamadı; dosya açık olabilir.");
     EXPECT_EQ(kanca.acilanlar.size(), 2);
+}
+
+TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) {
+    RaporlarSayfasi& s = sayfa();
+    donem(s, "2025-01-01", "2025-03-31");
+    QList<QList<QStringList>> beklenen;
+    for (const char* k : {"kdv", "cari_satis", "urun_satis"}) {
+        s.filtre(k);
+        beklenen << hucreler(qobject_cast<ortak::Tablo*>(s.yigin->currentWidget()));
+    }
+    // Every file counts as busy while this runs.
+    struct Esik {
+        qint64 eski = ortak::Isci::esik;
+        ~Esik() { ortak::Isci::esik = eski; }
+    } esik;
+    ortak::Isci::esik = 0;
+    // A write: the invoices are summed up again, on a worker; the table says so meanwhile.
+    v->ayar_yaz("son_bakis", "1");
+    s.filtre("kdv");
+    EXPECT_TRUE(s.isci->bekliyor());
+    EXPECT_EQ(s.ozet->text(), "Hesaplanıyor…");
+    EXPECT_EQ(s.t_kdv->model()->rowCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
+    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    // Kept for the window's connection: the other invoice reports answer at once.
+    s.filtre("cari_satis");
+    EXPECT_FALSE(s.isci->bekliyor());
+    EXPECT_EQ(hucreler(s.t_cari), beklenen[1]);
+    s.filtre("urun_satis");
+    EXPECT_FALSE(s.isci->bekliyor());
+    EXPECT_EQ(hucreler(s.t_urun), beklenen[2]);
+    // A write while the worker reads: its summary is shown but not kept.
+    v->ayar_yaz("son_bakis", "2");
+    s.filtre("kdv");
+    ASSERT_TRUE(s.isci->bekliyor());
+    v->ayar_yaz("son_bakis", "3");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
+    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    s.filtre("cari_satis");
+    EXPECT_TRUE(s.isci->bekliyor());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
+    EXPECT_EQ(hucreler(s.t_cari), beklenen[1]);
 }
