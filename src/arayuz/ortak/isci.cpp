@@ -35,7 +35,9 @@ struct Isci::Durum {
 };
 
 bool Isci::agir(veri::Veri& v) {
-    return v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket")).toLongLong() >= esik;
+    // Counted no further than the threshold: a busy year's ledger is not walked.
+    return v.deger(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM hareket LIMIT ?)"), {esik})
+               .toLongLong() >= esik;
 }
 
 int Isci::surenler() { return g_surenler.load(); }
