@@ -16,7 +16,9 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 islemler=(giris pano cariler cariler_arama cari_detay faturalar_ilk faturalar fatura_arama
     fatura_donem fatura_formu odeme_formu rapor/yaslandirma rapor/kdv rapor/cari_satis
     rapor/urun_satis rapor/kur_farki kaydet_yenile bellek
-    yedek_elle yedek_acilis yedek_islem kapanis)
+    yedek_elle yedek_acilis yedek_islem kapanis
+    tus_cariler tus_faturalar tus_urunler tus_tahsilat tus_evrak tus_hizli
+    tus_fatura_cari tus_fatura_urun tus_odeme_cari)
 sonuc="$(mktemp)"
 trap 'rm -f "$sonuc"' EXIT
 
@@ -60,7 +62,13 @@ adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
          "rapor/urun_satis": "sales by product until shown",
          "rapor/kur_farki": "exchange difference until shown",
          "kaydet_yenile": "a debit note saved, accounts page refreshed",
-         "bellek": "every page and the busiest detail visited"}
+         "bellek": "every page and the busiest detail visited",
+         "tus_cariler": "a key in the accounts search", "tus_faturalar": "a key in the invoices search",
+         "tus_urunler": "a key in the products search", "tus_tahsilat": "a key in the payments search",
+         "tus_evrak": "a key in the cheques search", "tus_hizli": "a key in quick search (Ctrl+K)",
+         "tus_fatura_cari": "a key in the invoice form's account picker",
+         "tus_fatura_urun": "a key in an invoice line's product picker",
+         "tus_odeme_cari": "a key in the payment form's account picker"}
 def med(islem, etiket, alan=None):
     d = []
     for s in satirlar:
