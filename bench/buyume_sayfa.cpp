@@ -27,6 +27,7 @@
 //                  pickers of the invoice and payment forms and the product picker of an
 //                  invoice line. The boxes' own pause after a key (250 ms on the pages,
 //                  120 ms in quick search) is left out: the search follows the key at once.
+//                  "eslesmeyen" is a key no row holds ("q"): every row looked at, none shown.
 //   The backups' "olay" is the longest the window's event loop was blocked while they ran.
 //
 // "olay" is the longest the window left an event waiting meanwhile (a 5 ms timer's
@@ -674,6 +675,24 @@ void tus_olc(benchmark::State& st, QLineEdit* kutu, Bitti bitti, Satir satir,
     }
     st.counters["olay_ms"] = olay_en;
     st.counters["satir"] = double(satir());
+    // A key nothing holds ("q"): every row is looked at, none shown. The median of five.
+    QList<double> sureler;
+    double hic_olay = 0;
+    for (int i = 0; i < 5; ++i) {
+        kutu->clear();
+        bekle([&] { return bitti() && bos(); });
+        OlayOlcer olay;
+        QElapsedTimer z;
+        z.start();
+        QTest::keyClick(kutu, Qt::Key_Q);
+        olay.cagri(z.elapsed());
+        bekle(bitti);
+        sureler << double(z.nsecsElapsed()) / 1e6;
+        hic_olay = std::max(hic_olay, double(olay.en));
+    }
+    std::sort(sureler.begin(), sureler.end());
+    st.counters["eslesmeyen_ms"] = sureler[2];
+    st.counters["eslesmeyen_olay_ms"] = hic_olay;
 }
 
 // A page's search box: the search follows the key at once.

@@ -146,10 +146,14 @@ void Arama::_ara() {
                   QStringLiteral("cari"), [a, cid] { a->cari_ac(cid); });
         }
 
+        // The titles are matched once over the accounts, not once per invoice; the invoices
+        // are read in the table's order and the newest ten kept: walking the date index
+        // reads them one by one all over the file when few match.
         const Kayitlar faturalar = v.q(
             QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, f.tip, c.unvan "
-                           "FROM fatura f JOIN cari c ON c.id = f.cari_id "
-                           "WHERE trl(f.no) LIKE ? ESCAPE '\\' OR trl(c.unvan) LIKE ? ESCAPE '\\' "
+                           "FROM fatura f NOT INDEXED JOIN cari c ON c.id = f.cari_id "
+                           "WHERE f.cari_id IN (SELECT id FROM cari WHERE trl(unvan) LIKE ? ESCAPE "
+                           "'\\') OR trl(f.no) LIKE ? ESCAPE '\\' "
                            "ORDER BY f.tarih "
                            "DESC, f.id DESC LIMIT 10"),
             {p, p});
