@@ -463,7 +463,7 @@ TEST_F(Yedekleme, TheRestoreShowsItsCopyGoingOnTheBar) {
     AyarlarDialog& a = ac(QStringLiteral("Yedekleme"));
     const QString baslik = QStringLiteral("Yedek geri yükleniyor…");
     {
-        yardim::BeklemeIzi iz(30);
+        yardim::BeklemeIzi iz(50);
         kanca.acma_cevaplari = {yedek_};
         kanca.cevaplar = {QStringLiteral("Geri yükle")};
         a.geri_b->click();

@@ -160,7 +160,7 @@ TEST_F(UzunIs, TheRestoreOfADamagedFileShowsItsSearchAndItsCopy) {
     k.cevaplar = {QStringLiteral("Yedeği geri yükle")};
     baslangic::VeriP d;
     {
-        yardim::BeklemeIzi iz(30);
+        yardim::BeklemeIzi iz(50);
         d = baslangic::guvenli_ac(yol, &ust);
         EXPECT_LT(iz.en_bosluk, 250);
         EXPECT_TRUE(iz.gosterdi(QStringLiteral("Sağlam yedek aranıyor…"),

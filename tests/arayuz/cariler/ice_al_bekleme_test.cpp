@@ -60,8 +60,9 @@ TEST_F(CariTest, ALongImportKeepsTheWindowAnsweringWithItsWindowShown) {
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toLongLong(), once + 6000);
     EXPECT_GT(tik, 2);
     EXPECT_LT(en_bosluk, 250) << "of " << gecen << " ms";
-    EXPECT_TRUE(yazilar.contains("Excel'den cari aktar · Cariler aktarılıyor: 6.000 / 6.000 satır") ||
-                yazilar.contains("Excel'den cari aktar · Veri dosyasına yazılıyor…"))
+    EXPECT_FALSE(yazilar.filter(QRegularExpression(
+                                    R"(^Excel'den cari aktar · Cariler aktarılıyor: [\d.]+ / 6\.000 satır$)"))
+                     .isEmpty())
         << yazilar.join('|').toStdString();
     EXPECT_FALSE(ortak::bekleniyor());
 }
