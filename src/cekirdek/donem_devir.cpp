@@ -418,12 +418,14 @@ std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil,
     gecici_sil(gecici);
     DevirOzet ozet;
     try {
-        v.cevrimici_kopya(gecici, [](qint64 y, qint64 t) {
-            if (ilerleme::var())
+        if (ilerleme::var())
+            v.cevrimici_kopya(gecici, [](qint64 y, qint64 t) {
                 ilerleme::bildir(QStringLiteral("Yeni yılın dosyası hazırlanıyor… %%1")
                                      .arg(t > 0 ? y * 100 / t : 0),
                                  y, t);
-        });
+            });
+        else
+            v.cevrimici_kopya(gecici);
         {
             veri::Baglanti b(gecici);
             b.q("PRAGMA journal_mode=DELETE");
