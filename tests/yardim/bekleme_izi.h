@@ -1,6 +1,7 @@
 #pragma once
 // Watches the windows of long work from the window's own event loop every 5 ms: each
-// state their bars showed (title, text, position) and the longest gap between ticks.
+// state their bars showed (title, text, position) and the longest gap between ticks
+// while one was shown.
 // Optionally slows each report of the work down, so that a small file's steps last
 // long enough to be seen.
 #include <QApplication>
@@ -79,17 +80,21 @@ class BeklemeIzi {
   private:
     void tik() {
         ++tikler;
-        en_bosluk = std::max(en_bosluk, z_.elapsed() - son_);
-        son_ = z_.elapsed();
+        bool gorunur = false;
         for (QWidget* p : QApplication::topLevelWidgets())
             if (auto* b = qobject_cast<ortak::BeklemePenceresi*>(p); b && b->isVisible()) {
+                gorunur = true;
                 const Durum d{b->windowTitle(), b->yazi->text(), b->cubuk->value(),
                               b->cubuk->maximum()};
                 if (durumlar.isEmpty() || !(durumlar.last() == d)) durumlar << d;
             }
+        if (gorunur && onceki_gorunur_) en_bosluk = std::max(en_bosluk, z_.elapsed() - son_);
+        onceki_gorunur_ = gorunur;
+        son_ = z_.elapsed();
     }
     QElapsedTimer z_;
     qint64 son_ = 0;
+    bool onceki_gorunur_ = false;
     QTimer t_;
 };
 
