@@ -23,6 +23,13 @@
 //   rapor_degisince/<x>: the same after a write that moves none of its figures;
 //   kaydet_yenile: a debit note saved and the accounts page's refresh after it;
 //   bellek:        memory after every page and the busiest detail were visited ("mib").
+//   tus/<x>:       one key typed into an empty search box (the first letter: the widest
+//                  result) until the list shows the result: the accounts, invoices, products
+//                  and payments pages, the cheques view, quick search (Ctrl+K), the account
+//                  pickers of the invoice and payment forms and the product picker of an
+//                  invoice line. The boxes' own pause after a key (250 ms on the pages,
+//                  120 ms in quick search) is left out: the search follows the key at once.
+//                  "eslesmeyen" is a key no row holds ("q"): every row looked at, none shown.
 //   The backups' "olay" is the longest the window's event loop was blocked while they ran.
 //
 // "olay" is the longest the window left an event waiting meanwhile (a 5 ms timer's
@@ -32,7 +39,11 @@
 //     ./build/bench/bench_buyume_sayfa --benchmark_filter='^BM_giris$'
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,6 +60,7 @@
 #include <memory>
 
 #include "arayuz/ana/ana.h"
+#include "arayuz/ana/arama.h"
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/cariler/cariler.h"
@@ -60,11 +72,14 @@
 #include "arayuz/pano/pano.h"
 #include "arayuz/raporlar/raporlar.h"
 #include "arayuz/tahsilat/odeme_form.h"
+#include "arayuz/tahsilat/tahsilat_sayfasi.h"
+#include "arayuz/urunler/urunler_sayfasi.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
+#include "cekirdek/urun.h"
 #include "cekirdek/veri.h"
 #include "yil_uret.h"
 
@@ -674,6 +689,205 @@ void BM_bellek(benchmark::State& st) {
     st.counters["bellek_mib"] = rss_mib();
 }
 
+// ---- One key in each search box until the list shows its result ----------------------
+
+// Runs the event loop until `bitti` answers, busily (no sleep between the turns).
+template <class F>
+void bekle(F&& bitti) {
+    QElapsedTimer z;
+    z.start();
+    while (!bitti() && z.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
+// One key typed into `kutu`, emptied between rounds, until `bitti` says the result is shown
+// (`bos` when the empty box's list is); the longest event-loop block meanwhile and the
+// rows shown (`satir`).
+template <class Bitti, class Satir>
+void tus_olc(benchmark::State& st, QLineEdit* kutu, Bitti bitti, Satir satir,
+             Qt::Key tus = Qt::Key_A, std::function<bool()> bos = [] { return true; }) {
+    kutu->setFocus();
+    double olay_en = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        kutu->clear();
+        bekle([&] { return bitti() && bos(); });
+        st.ResumeTiming();
+        OlayOlcer olay;
+        QElapsedTimer z;
+        z.start();
+        QTest::keyClick(kutu, tus);
+        olay.cagri(z.elapsed());
+        bekle(bitti);
+        olay_en = std::max(olay_en, double(olay.en));
+    }
+    st.counters["olay_ms"] = olay_en;
+    st.counters["satir"] = double(satir());
+    // A key nothing holds ("q"): every row is looked at, none shown. The median of five.
+    QList<double> sureler;
+    double hic_olay = 0;
+    for (int i = 0; i < 5; ++i) {
+        kutu->clear();
+        bekle([&] { return bitti() && bos(); });
+        OlayOlcer olay;
+        QElapsedTimer z;
+        z.start();
+        QTest::keyClick(kutu, Qt::Key_Q);
+        olay.cagri(z.elapsed());
+        bekle(bitti);
+        sureler << double(z.nsecsElapsed()) / 1e6;
+        hic_olay = std::max(hic_olay, double(olay.en));
+    }
+    std::sort(sureler.begin(), sureler.end());
+    st.counters["eslesmeyen_ms"] = sureler[2];
+    st.counters["eslesmeyen_olay_ms"] = hic_olay;
+}
+
+// A page's search box: the search follows the key at once.
+template <class S>
+void sayfa_tus(benchmark::State& st, const char* anahtar, std::function<void(S&)> hazirla = {},
+               Qt::Key tus = Qt::Key_A) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->git(QString::fromLatin1(anahtar));
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    auto* s = dynamic_cast<S*>(w->sayfa(QString::fromLatin1(anahtar)));
+    if (hazirla) hazirla(*s);
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    s->ara->_z->setInterval(0);
+    tus_olc(
+        st, s->ara, [&] { return !s->ara->_z->isActive() && isciler_bitti(*w); },
+        [&] { return s->tablo->model()->rowCount(); }, tus);
+}
+
+void BM_tus_cariler(benchmark::State& st) { sayfa_tus<CarilerSayfasi>(st, "cariler"); }
+
+void BM_tus_faturalar(benchmark::State& st) {
+    sayfa_tus<FaturalarSayfasi>(st, "faturalar", [](FaturalarSayfasi& s) {
+        s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("tum")));
+    });
+}
+
+// The year's invoices name 400 products the product list does not hold: they are put in
+// for the product rows while they run, and taken out again.
+struct Urunler {
+    veri::Veri& v;
+    QList<qint64> idler;
+    explicit Urunler(veri::Veri& v_) : v(v_) {
+        if (v.deger("SELECT COUNT(*) FROM urun").toLongLong() > 0) return;
+        v.islem([&] {
+            for (int i = 0; i < 400; ++i)
+                idler << urun::ekle(v, Kayit{{"ad", QStringLiteral("Ürün %1").arg(i)},
+                                             {"birim", "Adet"},
+                                             {"satis_fiyat", QString::number(10 + i)},
+                                             {"kdv", 20}});
+        });
+    }
+    ~Urunler() {
+        v.islem([&] {
+            for (qint64 id : idler) v.yaz("DELETE FROM urun WHERE id=?", {id});
+        });
+    }
+};
+
+void BM_tus_urunler(benchmark::State& st) {
+    Urunler u(*ortam().v);
+    sayfa_tus<UrunlerSayfasi>(st, "urunler", {}, Qt::Key_R);  // "Ürün …"
+}
+
+void BM_tus_tahsilat(benchmark::State& st) {
+    sayfa_tus<TahsilatSayfasi>(st, "tahsilat", [](TahsilatSayfasi& s) {
+        s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("tum")));
+    });
+}
+
+void BM_tus_evrak(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    w->git(QStringLiteral("tahsilat"));
+    QApplication::processEvents();
+    auto* s = dynamic_cast<TahsilatSayfasi*>(w->sayfa(QStringLiteral("tahsilat")));
+    s->filtre(QStringLiteral("evrak"));
+    s->evrak_durum->setCurrentIndex(s->evrak_durum->findText(QStringLiteral("Tümü")));
+    s->yenile();
+    s->ara->_z->setInterval(0);
+    tus_olc(
+        st, s->ara, [&] { return !s->ara->_z->isActive() && isciler_bitti(*w); },
+        [&] { return s->evrak->model()->rowCount(); });
+}
+
+// Quick search (Ctrl+K) over the window.
+void BM_tus_hizli(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    Arama a(w.get());
+    a.show();
+    QApplication::processEvents();
+    a.z->setInterval(0);
+    tus_olc(
+        st, a.kutu, [&] { return !a.z->isActive(); }, [&] { return a.liste->count(); });
+}
+
+// A picker typed into until its drop-down shows the matching entries.
+void secici_tus(benchmark::State& st, QLineEdit* kutu, Qt::Key tus) {
+    QCompleter* c = kutu->completer();
+    tus_olc(
+        st, kutu,
+        [&] {
+            return kutu->text().isEmpty() || c->completionCount() == 0 ||
+                   (c->popup() && c->popup()->isVisible());
+        },
+        [&] { return c->completionCount(); }, tus);
+    if (c->popup()) c->popup()->hide();
+}
+
+template <class Form>
+void form_tus(benchmark::State& st, std::function<Form*(AnaPencere&)> yap,
+              std::function<QLineEdit*(Form&)> kutu, Qt::Key tus = Qt::Key_A) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    std::unique_ptr<Form> f(yap(*w));
+    f->show();
+    QApplication::processEvents();
+    secici_tus(st, kutu(*f), tus);
+}
+
+void BM_tus_fatura_cari(benchmark::State& st) {
+    form_tus<FaturaForm>(
+        st,
+        [](AnaPencere& w) {
+            return new FaturaForm(w.v(), QStringLiteral("satis"), std::nullopt, std::nullopt, &w);
+        },
+        [](FaturaForm& f) { return f.cari->lineEdit(); });
+}
+
+void BM_tus_fatura_urun(benchmark::State& st) {
+    Urunler u(*ortam().v);
+    form_tus<FaturaForm>(
+        st,
+        [](AnaPencere& w) {
+            return new FaturaForm(w.v(), QStringLiteral("satis"), std::nullopt, std::nullopt, &w);
+        },
+        [](FaturaForm& f) {
+            for (QLineEdit* l : f.findChildren<QLineEdit*>())
+                if (l->placeholderText().startsWith(QStringLiteral("Ürün / hizmet")) && l->completer())
+                    return l;
+            return static_cast<QLineEdit*>(nullptr);
+        },
+        Qt::Key_R);
+}
+
+void BM_tus_odeme_cari(benchmark::State& st) {
+    form_tus<OdemeForm>(
+        st,
+        [](AnaPencere& w) {
+            return new OdemeForm(w.v(), QStringLiteral("tahsilat"), std::nullopt, std::nullopt,
+                                 std::nullopt, &w);
+        },
+        [](OdemeForm& f) { return f.cari->lineEdit(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_kaydet_yenile)->Unit(benchmark::kMillisecond);
@@ -694,3 +908,12 @@ BENCHMARK(BM_yedek_elle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yedek_acilis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yedek_islem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kapanis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tus_cariler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tus_faturalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tus_urunler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tus_tahsilat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tus_evrak)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tus_hizli)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tus_fatura_cari)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tus_fatura_urun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tus_odeme_cari)->Unit(benchmark::kMillisecond);

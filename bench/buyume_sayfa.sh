@@ -17,7 +17,9 @@ islemler=(giris pano pano_degisince cariler cariler_arama cari_detay faturalar_i
     fatura_arama fatura_donem fatura_formu odeme_formu rapor/yaslandirma rapor/kdv
     rapor/cari_satis rapor/urun_satis rapor/kur_farki rapor_degisince/yaslandirma
     rapor_degisince/kdv rapor_degisince/cari_satis rapor_degisince/urun_satis kaydet_yenile bellek
-    yedek_elle yedek_acilis yedek_islem kapanis)
+    yedek_elle yedek_acilis yedek_islem kapanis
+    tus_cariler tus_faturalar tus_urunler tus_tahsilat tus_evrak tus_hizli
+    tus_fatura_cari tus_fatura_urun tus_odeme_cari)
 sonuc="$(mktemp)"
 trap 'rm -f "$sonuc"' EXIT
 
@@ -66,7 +68,13 @@ adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
          "rapor_degisince/cari_satis": "sales by account after a write",
          "rapor_degisince/urun_satis": "sales by product after a write",
          "kaydet_yenile": "a debit note saved, accounts page refreshed",
-         "bellek": "every page and the busiest detail visited"}
+         "bellek": "every page and the busiest detail visited",
+         "tus_cariler": "a key in the accounts search", "tus_faturalar": "a key in the invoices search",
+         "tus_urunler": "a key in the products search", "tus_tahsilat": "a key in the payments search",
+         "tus_evrak": "a key in the cheques search", "tus_hizli": "a key in quick search (Ctrl+K)",
+         "tus_fatura_cari": "a key in the invoice form's account picker",
+         "tus_fatura_urun": "a key in an invoice line's product picker",
+         "tus_odeme_cari": "a key in the payment form's account picker"}
 def med(islem, etiket, alan=None):
     d = []
     for s in satirlar:

@@ -14,6 +14,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/logo.h"
 #include "cekirdek/odeme.h"
@@ -248,7 +249,11 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
         // The first legacy account of each tax number, for telling the ones after it.
         QHash<QString, QString> ilk_unvan;
         const QSet<QString> var = sutunlar(db, QStringLiteral("cariler"));
-        for (const Kayit& r : db.q(QStringLiteral("SELECT * FROM cariler ORDER BY id"))) {
+        const Kayitlar cariler = db.q(QStringLiteral("SELECT * FROM cariler ORDER BY id"));
+        ilerleme::Sayac sayac(QStringLiteral("Cariler aktarılıyor"), cariler.size(),
+                              QStringLiteral("cari"));
+        for (const Kayit& r : cariler) {
+            sayac.ilerle();
             const auto s = [&](const char* ad) { return yok_ise_null(yazi(secimli(r, var, ad))); };
             QString unvan = yazi(r.deger(QStringLiteral("unvan")));
             if (unvan.isEmpty()) unvan = QStringLiteral("Adsız");
@@ -326,7 +331,11 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                                        : QStringLiteral(" (kod ") + kod) +
                    u')';
         };
-        for (const Kayit& r : db.q(QStringLiteral("SELECT * FROM urunler ORDER BY id"))) {
+        const Kayitlar urunler = db.q(QStringLiteral("SELECT * FROM urunler ORDER BY id"));
+        ilerleme::Sayac sayac(QStringLiteral("Ürünler aktarılıyor"), urunler.size(),
+                              QStringLiteral("ürün"));
+        for (const Kayit& r : urunler) {
+            sayac.ilerle();
             const QString ad = yazi(r.deger(QStringLiteral("ad")));
             const QString esit = ad.trimmed();
             if (const auto once = ilk.constFind(esit); once != ilk.cend()) {
@@ -383,7 +392,11 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
     QStringList verilen;
     if (_tablo_var(db, QStringLiteral("belgeler"))) {
         qint64 diger = 0, iptal = 0, carisiz = 0, satirsiz = 0;
-        for (const Kayit& b : db.q(QStringLiteral("SELECT * FROM belgeler ORDER BY tarih, id"))) {
+        const Kayitlar belgeler = db.q(QStringLiteral("SELECT * FROM belgeler ORDER BY tarih, id"));
+        ilerleme::Sayac sayac(QStringLiteral("Faturalar aktarılıyor"), belgeler.size(),
+                              QStringLiteral("belge"));
+        for (const Kayit& b : belgeler) {
+            sayac.ilerle();
             const QString tip = yazi(b.deger(QStringLiteral("belge_tipi")));
             if (tip != u"fatura" && tip != u"fatura_alis") {
                 ++diger;
@@ -507,8 +520,12 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
         qint64 carisiz = 0, sifir = 0, turu_yok = 0;
         const bool sekil_var = sutunlar(db, QStringLiteral("cari_hareketleri"))
                                    .contains(QStringLiteral("tahsilat_sekli"));
-        for (const Kayit& h :
-             db.q(QStringLiteral("SELECT * FROM cari_hareketleri ORDER BY tarih, id"))) {
+        const Kayitlar hareketler =
+            db.q(QStringLiteral("SELECT * FROM cari_hareketleri ORDER BY tarih, id"));
+        ilerleme::Sayac sayac(QStringLiteral("Cari hareketleri aktarılıyor"), hareketler.size(),
+                              QStringLiteral("hareket"));
+        for (const Kayit& h : hareketler) {
+            sayac.ilerle();
             const qint64 eski_cari = h.tam(QStringLiteral("cari_id"));
             if (!cari_esle.contains(eski_cari)) {
                 ++carisiz;
@@ -590,6 +607,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
     }
 
     // ---- Cash and bank balances ----
+    ilerleme::bildir(QStringLiteral("Kasa / banka hesapları aktarılıyor…"));
     struct HesapTablosu {
         const char* tablo;
         const char* tur;
@@ -699,6 +717,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
     }
 
     // ---- Balance comparison ----
+    ilerleme::bildir(QStringLiteral("Bakiyeler karşılaştırılıyor…"));
     for (const Kayit& r : db.q(QStringLiteral("SELECT id, unvan, bakiye FROM cariler"))) {
         const qint64 eski_id = r.tam(QStringLiteral("id"));
         if (!cari_esle.contains(eski_id)) continue;
@@ -733,7 +752,11 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
 Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
     Baglanti db(yol, Baglanti::Kip::SaltOku);
     const QString iz = parmak_izi(yol);
-    Ozet o = v.islem([&] { return aktar_govde(v, db, iz, firma_bilgisi); });
+    Ozet o = v.islem([&] {
+        Ozet r = aktar_govde(v, db, iz, firma_bilgisi);
+        ilerleme::bildir(QStringLiteral("Veri dosyasına yazılıyor…"));
+        return r;
+    });
     db.kapat();
     return o;
 }

@@ -11,6 +11,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/yedek.h"
 
@@ -296,10 +297,12 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
     const int onceki = yeni_yil - 1;
     const QString tarih = QString::number(yeni_yil) + QStringLiteral("-01-01");
 
+    ilerleme::bildir(QStringLiteral("Cariler, hesaplar ve ürünler eşleştiriliyor…"));
     const auto cari_es = _eslesme(eski, yeni, QStringLiteral("cari"), QStringLiteral("unvan"));
     const auto hesap_es = _eslesme(eski, yeni, QStringLiteral("hesap"), QStringLiteral("ad"));
     _eslesme(eski, yeni, QStringLiteral("urun"), QStringLiteral("ad"));
 
+    ilerleme::bildir(QStringLiteral("Bakiyeler hesaplanıyor…"));
     const Bakiyeler bk = _bakiyeler(eski);
 
     QList<qint64> hesaplar = bk.cari.keys();
@@ -307,7 +310,10 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
         if (!bk.cari.contains(id)) hesaplar << id;
     std::sort(hesaplar.begin(), hesaplar.end());
     const QString son_gun = QString::number(onceki) + QStringLiteral("-12-31");
+    ilerleme::Sayac sayac(QStringLiteral("Cari devir bakiyeleri yazılıyor"), hesaplar.size(),
+                          QStringLiteral("cari"));
     for (qint64 id : hesaplar) {
+        sayac.ilerle();
         const qint64 b = bk.cari.value(id, 0);
         const auto [pb, dv] = bk.doviz.value(id, {TRY, 0});
         if ((b == 0 && dv == 0) || !cari_es.contains(id)) continue;
@@ -337,6 +343,7 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
         ++ozet.cari;
     }
 
+    ilerleme::bildir(QStringLiteral("Kasa / banka açılışları ve çek / senetler yazılıyor…"));
     for (auto it = bk.hesap.constBegin(); it != bk.hesap.constEnd(); ++it) {
         const qint64 bakiye = it.value();
         if (bakiye == 0 || !hesap_es.contains(it.key())) continue;
@@ -411,7 +418,14 @@ std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil,
     gecici_sil(gecici);
     DevirOzet ozet;
     try {
-        v.cevrimici_kopya(gecici);
+        if (ilerleme::var())
+            v.cevrimici_kopya(gecici, [](qint64 y, qint64 t) {
+                ilerleme::bildir(QStringLiteral("Yeni yılın dosyası hazırlanıyor… %%1")
+                                     .arg(t > 0 ? y * 100 / t : 0),
+                                 y, t);
+            });
+        else
+            v.cevrimici_kopya(gecici);
         {
             veri::Baglanti b(gecici);
             b.q("PRAGMA journal_mode=DELETE");
@@ -419,6 +433,7 @@ std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil,
         veri::Veri n(gecici);
         try {
             ozet = n.islem([&] {
+                ilerleme::bildir(QStringLiteral("Geçen yılın hareketleri yeni dosyadan siliniyor…"));
                 for (const char* tablo :
                      {"fatura_satir", "hareket", "hesap_hareket", "odeme", "fatura"})
                     n.yaz(QStringLiteral("DELETE FROM ") + QLatin1String(tablo));
@@ -433,8 +448,11 @@ std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil,
                                             .toLongLong()));
                 n.ayar_yaz("son_yedek", QString(""));
                 n.ayar_yaz("son_tarihli_yedek", QString(""));
-                return _devir_yaz(v, n, t);
+                const DevirOzet o = _devir_yaz(v, n, t);
+                ilerleme::bildir(QStringLiteral("Yeni yılın dosyasına yazılıyor…"));
+                return o;
             });
+            ilerleme::bildir(QStringLiteral("Yeni yılın dosyası sıkıştırılıyor…"));
             n.q("VACUUM");
         } catch (...) {
             n.kapat();
@@ -463,13 +481,16 @@ DevirOzet devri_yenile(veri::Veri& v, bool yedek_al) {
     DevirOzet ozet;
     try {
         ozet = v.islem([&] {
+            ilerleme::bildir(QStringLiteral("Eski devir satırları siliniyor…"));
             v.yaz("DELETE FROM hareket WHERE tur='acilis' AND belge_no=?", {DEVIR});
             v.yaz("DELETE FROM hesap_hareket WHERE tur='acilis' AND virman_no=?", {DEVIR});
             // The tag as written, case included: LIKE would also take a typed "[DEVIR:".
             v.yaz(
                 "DELETE FROM odeme WHERE instr(aciklama, '[devir:')>0 AND evrak_durum IN "
                 "('portfoy','verildi')");
-            return _devir_yaz(eski, v, y);
+            const DevirOzet o = _devir_yaz(eski, v, y);
+            ilerleme::bildir(QStringLiteral("Veri dosyasına yazılıyor…"));
+            return o;
         });
     } catch (...) {
         eski.kapat();

@@ -7,6 +7,7 @@
 
 #include "cekirdek/cari.h"
 #include "cekirdek/excel.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/para.h"
 #include "cekirdek/urun.h"
@@ -252,7 +253,11 @@ void cari_sablon(const QString& yol) {
 
 AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
     AktarimSonucu sonuc;
+    ilerleme::bildir(QStringLiteral("Excel dosyası okunuyor…"));
     const QList<OkunanSatir> satirlar = _oku(yol, CARI_SUTUN);
+    ilerleme::Sayac sayac(onizleme ? QStringLiteral("Satırlar denetleniyor")
+                                   : QStringLiteral("Cariler aktarılıyor"),
+                          satirlar.size());
     // The savepoints' own journal stays in memory while the import runs.
     struct BellekteGecici {
         veri::Veri& v;
@@ -279,6 +284,7 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
         auto tumu = [&] {
             for (qsizetype i = 0; i < satirlar.size(); ++i) {
                 const OkunanSatir& s = satirlar[i];
+                sayac.ilerle();
                 {
                     const int n = s.no;
                     if (const QString m = uzun_hucre(s); !m.isEmpty()) {
@@ -387,6 +393,7 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
             v.q(QStringLiteral("SAVEPOINT cari_aktarimi"));
             try {
                 tumu();
+                ilerleme::bildir(QStringLiteral("Veri dosyasına yazılıyor…"));
             } catch (...) {
                 try {
                     v.q(QStringLiteral("ROLLBACK TO cari_aktarimi"));

@@ -1,6 +1,7 @@
 #include "cekirdek/xlsx.h"
 
 #include "cekirdek/disk.h"
+#include "cekirdek/ilerleme.h"
 
 #include <minizip/unzip.h>
 #include <xlsxwriter.h>
@@ -1050,12 +1051,21 @@ struct Okuyucu::Ic {
         }
     };
 
-    // The XML reader of a part, fed as it reads.
-    Xml xml(const QString& ad) {
+    // The XML reader of a part, fed as it reads; with `adim`, how much of the part is
+    // unpacked is reported to this thread's report as it goes ("adim… %45").
+    Xml xml(const QString& ad, const QString& adim = {}) {
         const auto it = girdiler.constFind(ad.toLower());
         if (it == girdiler.constEnd()) _bozuk(_tirnak(ad) + QStringLiteral(" bulunamadı."));
         auto akis = std::make_shared<ParcaAkisi>(*this, *it);
-        return Xml(ad, [akis] { return akis->sonraki(); });
+        if (adim.isEmpty() || !ilerleme::var()) return Xml(ad, [akis] { return akis->sonraki(); });
+        const qint64 boy = qint64(it->boy);
+        return Xml(ad, [akis, adim, boy] {
+            QByteArray b = akis->sonraki();
+            const qint64 y = std::min(akis->acilmis, boy);
+            ilerleme::bildir(QStringLiteral("%1… %%2").arg(adim).arg(boy > 0 ? y * 100 / boy : 100),
+                             y, boy);
+            return b;
+        });
     }
 
     QList<Iliski> iliskiler(const QString& parca) {
@@ -1308,7 +1318,7 @@ struct Okuyucu::Ic {
         Sayfa sayfa;
         sayfa.ad = bilgi.ad;
         if (!var(bilgi.yol)) _bozuk(_tirnak(bilgi.ad) + QStringLiteral(" sayfası bulunamadı."));
-        Xml x = xml(bilgi.yol);
+        Xml x = xml(bilgi.yol, QStringLiteral("Excel dosyası okunuyor"));
         bool veri_icinde = false;
         Satir* satir = nullptr;
         int son_satir = 0, son_sutun = -1;

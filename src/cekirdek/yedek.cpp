@@ -29,6 +29,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/excel_yedek.h"
+#include "cekirdek/ilerleme.h"
 
 namespace yedek {
 
@@ -265,8 +266,7 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
             }
             if (h.write(parca) != parca.size()) yazilamadi();
             yazilan += parca.size();
-            if (t_ilerleme && (yazilan % (16 << 20) == 0 || yazilan >= boyut))
-                bildir(Adim::Dosya, std::min(yazilan, boyut), boyut);
+            if (t_ilerleme) bildir(Adim::Dosya, std::min(yazilan, boyut), boyut);
         }
         if (!h.flush()) yazilamadi();
         diske_yaz(h);
@@ -598,8 +598,12 @@ QString son_saglam(const QString& veri_yolu) {
         if (yedek_adi_mi(fi.fileName(), ad_taban, true)) aday << fi;
     std::stable_sort(aday.begin(), aday.end(),
                      [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
-    for (const QFileInfo& fi : aday)
+    ilerleme::Sayac sayac(QStringLiteral("Yedekler denetleniyor"), aday.size(),
+                          QStringLiteral("yedek"));
+    for (const QFileInfo& fi : aday) {
         if (dogrula(fi.filePath())) return QDir(k).filePath(fi.fileName());
+        sayac.ilerle();
+    }
     return {};
 }
 
@@ -667,6 +671,7 @@ void geri_gecicilerini_sil(const QString& veri_yolu) {
 }
 
 void geri_yukle(VeriP& v, const QString& yedek_yolu) {
+    ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     geri_gecicilerini_sil(v->yol);
     if (veri::ayni_yol(yedek_yolu, v->yol)) throw hata::DegerHatasi(QStringLiteral("Açık olan veri dosyası seçildi."));
@@ -738,6 +743,7 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
 }
 
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
+    ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     const QString yol = veri::mutlak_yol(veri_yolu);
     geri_gecicilerini_sil(yol);

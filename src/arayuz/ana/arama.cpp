@@ -13,6 +13,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/tema/tema.h"
+#include "cekirdek/cari.h"
 #include "cekirdek/veri.h"
 
 namespace T = tema;
@@ -124,17 +125,16 @@ void Arama::_ara() {
 
     if (!q.isEmpty()) {
         const QString p = u'%' + veri::like_kacir(q) + u'%';
+        // The balances of the accounts shown only, from the kept totals: summing the
+        // ledger of every matching account took seconds on a busy year.
         const Kayitlar cariler =
-            v.q(QStringLiteral("SELECT c.id, c.unvan, c.kod, COALESCE(SUM(h.borc),0) - "
-                               "COALESCE(SUM(h.alacak),0) AS b "
-                               "FROM cari c LEFT JOIN hareket h ON h.cari_id = c.id "
+            v.q(QStringLiteral("SELECT c.id, c.unvan, c.kod FROM cari c "
                                "WHERE trl(c.unvan) LIKE ? ESCAPE '\\' OR trl(c.kod) LIKE ? ESCAPE "
                                "'\\' OR c.vergi_no LIKE ? ESCAPE '\\' OR c.tel LIKE ? ESCAPE '\\' "
-                               "GROUP BY c.id ORDER BY c.aktif DESC, c.unvan COLLATE TURKCE, c.id "
-                               "LIMIT 12"),
+                               "ORDER BY c.aktif DESC, c.unvan COLLATE TURKCE, c.id LIMIT 12"),
                 {p, p, p, p});
         for (const Kayit& c : cariler) {
-            const qint64 b = c.tam(QStringLiteral("b"));
+            const qint64 b = cari::bakiye(v, c.tam(QStringLiteral("id")));
             const QString harf = b > 0   ? QStringLiteral("B")
                                  : b < 0 ? QStringLiteral("A")
                                          : QString();
@@ -146,10 +146,14 @@ void Arama::_ara() {
                   QStringLiteral("cari"), [a, cid] { a->cari_ac(cid); });
         }
 
+        // The titles are matched once over the accounts, not once per invoice; the invoices
+        // are read in the table's order and the newest ten kept: walking the date index
+        // reads them one by one all over the file when few match.
         const Kayitlar faturalar = v.q(
             QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, f.tip, c.unvan "
-                           "FROM fatura f JOIN cari c ON c.id = f.cari_id "
-                           "WHERE trl(f.no) LIKE ? ESCAPE '\\' OR trl(c.unvan) LIKE ? ESCAPE '\\' "
+                           "FROM fatura f NOT INDEXED JOIN cari c ON c.id = f.cari_id "
+                           "WHERE f.cari_id IN (SELECT id FROM cari WHERE trl(unvan) LIKE ? ESCAPE "
+                           "'\\') OR trl(f.no) LIKE ? ESCAPE '\\' "
                            "ORDER BY f.tarih "
                            "DESC, f.id DESC LIMIT 10"),
             {p, p});

@@ -78,7 +78,9 @@ bool acilis_denetimi(veri::Veri& v) {
 VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
                       const std::function<void()>& once) {
     const NormalImlec imlec;
-    const QString yedek_yolu = yedek::son_saglam(yol);
+    // Each backup is checked whole: on a busy year that is seconds apiece.
+    const QString yedek_yolu = ortak::uzun_is(ust, QStringLiteral("Sağlam yedek aranıyor…"),
+                                              [yol] { return yedek::son_saglam(yol); });
     if (yedek_yolu.isEmpty()) {
         ortak::hata(ust, bas + QStringLiteral("\n\nYedekler klasöründe sağlam yedek bulunamadı."));
         return {};

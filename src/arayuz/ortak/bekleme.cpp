@@ -57,8 +57,11 @@ GirdiTutucu* tutucu() {
 }  // namespace
 
 void IsDurumu::yaz(const QString& metin, qint64 yapilan, qint64 toplam) {
-    std::lock_guard l(m_);
-    a_ = {metin, yapilan, toplam};
+    {
+        std::lock_guard l(m_);
+        a_ = {metin, yapilan, toplam};
+    }
+    if (yazinca) yazinca();
 }
 
 IsDurumu::Anlik IsDurumu::oku() const {
@@ -86,6 +89,12 @@ QString yedek_adimi(yedek::Adim a, qint64 yapilan, qint64 toplam) {
 yedek::Ilerleme yedek_ilerlemesi(std::shared_ptr<IsDurumu> durum) {
     return [durum = std::move(durum)](yedek::Adim a, qint64 y, qint64 t) {
         durum->yaz(yedek_adimi(a, y, t), y, t);
+    };
+}
+
+ilerleme::Bildirim is_ilerlemesi(std::shared_ptr<IsDurumu> durum) {
+    return [durum = std::move(durum)](const QString& metin, qint64 y, qint64 t) {
+        durum->yaz(metin, y, t);
     };
 }
 

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/yedek.h"
 
 class QLabel;
@@ -31,6 +32,8 @@ class IsDurumu {
     };
     void yaz(const QString& metin, qint64 yapilan = 0, qint64 toplam = 0);
     Anlik oku() const;
+    // Called on the working thread after each report (tests slow the work down with it).
+    static inline std::function<void()> yazinca;
 
   private:
     mutable std::mutex m_;
@@ -71,6 +74,8 @@ bool bekleniyor();
 QString yedek_adimi(yedek::Adim a, qint64 yapilan, qint64 toplam);
 // A backup's report that writes its steps into `durum`.
 yedek::Ilerleme yedek_ilerlemesi(std::shared_ptr<IsDurumu> durum);
+// The other long work's report (an import, a carry-over) that writes into `durum`.
+ilerleme::Bildirim is_ilerlemesi(std::shared_ptr<IsDurumu> durum);
 
 namespace ic {
 template <class R>
@@ -82,8 +87,8 @@ struct UzunSonuc<void> {};
 }  // namespace ic
 
 // Runs `is()` on a thread of its own while a BeklemePenceresi titled `baslik` waits over
-// `ust` (its state `durum`, which the work may write); returns its result, or throws its
-// error here.
+// `ust` (its state `durum`, which the work may write and which the work's reports on
+// that thread write); returns its result, or throws its error here.
 template <class F>
 auto uzun_is(QWidget* ust, const QString& baslik, F is, std::shared_ptr<IsDurumu> durum = {}) {
     using R = std::invoke_result_t<F&>;
@@ -95,7 +100,9 @@ auto uzun_is(QWidget* ust, const QString& baslik, F is, std::shared_ptr<IsDurumu
         bool bitti = false;
     };
     auto o = std::make_shared<Ortak>();
-    std::thread t([o, is = std::move(is)]() mutable {
+    std::thread t([o, durum, is = std::move(is)]() mutable {
+        const yedek::IlerlemeKapsami y(yedek_ilerlemesi(durum));
+        const ilerleme::Kapsam k(is_ilerlemesi(durum));
         try {
             if constexpr (std::is_void_v<R>)
                 is();

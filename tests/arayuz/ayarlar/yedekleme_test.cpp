@@ -11,6 +11,7 @@
 #include "arayuz/ortak/girdi.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/yedek.h"
+#include "yardim/bekleme_izi.h"
 
 using namespace ayarlar_test;
 
@@ -451,4 +452,27 @@ TEST_F(Yedekleme, RestoreThatLeavesNothingOpenClosesTheWindow) {
     EXPECT_FALSE(w->v().acik());
     ASSERT_TRUE(bekle([&] { return izci.kapanis > 0; }, 3000));
     w->removeEventFilter(&izci);
+}
+
+TEST_F(Yedekleme, TheRestoreShowsItsCopyGoingOnTheBar) {
+    // Some megabytes, so that the copy is told in several parts.
+    v->q("CREATE TABLE dolgu (b BLOB)");
+    v->q("INSERT INTO dolgu VALUES (randomblob(6000000))");
+    const QString yedek_ = kopya(*v, tmp.yol("disari/Deneme Ltd 2025_20250101_120000.kovd"));
+    cari::ekle(*v, Kayit{{"unvan", "Sonradan eklenen"}});
+    AyarlarDialog& a = ac(QStringLiteral("Yedekleme"));
+    const QString baslik = QStringLiteral("Yedek geri yükleniyor…");
+    {
+        yardim::BeklemeIzi iz(50);
+        kanca.acma_cevaplari = {yedek_};
+        kanca.cevaplar = {QStringLiteral("Geri yükle")};
+        a.geri_b->click();
+        EXPECT_LT(iz.en_bosluk, 250);
+        EXPECT_TRUE(iz.gosterdi(baslik, QStringLiteral("Yedek denetleniyor…"))) << iz.ozet().toStdString();
+        EXPECT_TRUE(iz.ilerledi(baslik, QRegularExpression(R"(^Kopya yazılıyor… %(\d+)$)")))
+            << iz.ozet().toStdString();
+    }
+    EXPECT_TRUE(metinler().last().startsWith(QStringLiteral("Yedek geri yüklendi:"))) << metinler().last().toStdString();
+    EXPECT_EQ(w->v().deger("SELECT COUNT(*) FROM cari").toInt(), 0);
+    v = w->vp();  // the fixture closes the window's file
 }

@@ -6,6 +6,7 @@
 
 #include "arayuz/cariler/cariler_ortak.h"
 #include "arayuz/ortak/bekleme.h"
+#include "yardim/bekleme_izi.h"
 #include "yardim/openpyxl.h"
 
 using namespace cari_test;
@@ -59,7 +60,49 @@ TEST_F(CariTest, ALongImportKeepsTheWindowAnsweringWithItsWindowShown) {
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toLongLong(), once + 6000);
     EXPECT_GT(tik, 2);
     EXPECT_LT(en_bosluk, 250) << "of " << gecen << " ms";
-    EXPECT_TRUE(yazilar.contains("Excel'den cari aktar · 6.000 cari aktarılıyor…"))
+    EXPECT_FALSE(yazilar.filter(QRegularExpression(
+                                    R"(^Excel'den cari aktar · Cariler aktarılıyor: [\d.]+ / 6\.000 satır$)"))
+                     .isEmpty())
         << yazilar.join('|').toStdString();
+    EXPECT_FALSE(ortak::bekleniyor());
+}
+
+TEST_F(CariTest, ThePreviewAndTheImportCountTheirRowsOnTheBar) {
+    OPENPYXL_GEREKLI();
+    const QString kitap = tmp.yol("cariler.xlsx");
+    yardim::python(
+        QStringLiteral("import sys, openpyxl\n"
+                       "wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet('Cariler')\n"
+                       "ws.append(['Ünvan', 'Vergi No', 'Bakiye'])\n"
+                       "for i in range(600):\n"
+                       "    ws.append(['Sayılı Cari %d' % i, str(2000000000 + i), '12,50'])\n"
+                       "ws.append(['', '', ''])\n"
+                       "ws.append(['Bakiyesi Bozuk', '', 'on iki'])\n"
+                       "wb.save(sys.argv[1])\n"),
+        {kitap});
+    CarilerSayfasi* s = sayfa();
+    w->show();
+    const qint64 once = v->deger("SELECT COUNT(*) FROM cari").toLongLong();
+    const QString baslik = QStringLiteral("Excel'den cari aktar");
+    {
+        yardim::BeklemeIzi iz(1);
+        kanca.acma_cevaplari = {kitap};
+        kanca.cevaplar = {"Aktar"};
+        menu_sec(s->excel_b, "Excel'den cari aktar…");
+        EXPECT_GT(iz.tikler, 10);
+        EXPECT_LT(iz.en_bosluk, 250);
+        EXPECT_TRUE(iz.ilerledi(
+            baslik, QRegularExpression(R"(^Satırlar denetleniyor: ([\d.]+) / 601 satır$)")))
+            << iz.ozet().toStdString();
+        EXPECT_TRUE(iz.ilerledi(
+            baslik, QRegularExpression(R"(^Cariler aktarılıyor: ([\d.]+) / 601 satır$)")))
+            << iz.ozet().toStdString();
+    }
+    // The refused row is told as before, the rest added.
+    ASSERT_EQ(kanca.kutular.size(), 2) << kanca.kutular.value(0).metin.toStdString();
+    EXPECT_TRUE(kanca.kutular[0].metin.startsWith("600 cari bulundu."));
+    EXPECT_TRUE(kanca.kutular[1].metin.startsWith("600 cari eklendi, 1 atlandı."))
+        << kanca.kutular[1].metin.toStdString();
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toLongLong(), once + 600);
     EXPECT_FALSE(ortak::bekleniyor());
 }

@@ -1,0 +1,101 @@
+#pragma once
+// Watches the windows of long work from the window's own event loop every 5 ms: each
+// state their bars showed (title, text, position) and the longest gap between ticks
+// while one was shown.
+// Optionally slows each report of the work down, so that a small file's steps last
+// long enough to be seen.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "arayuz/ortak/bekleme.h"
+
+namespace yardim {
+
+class BeklemeIzi {
+  public:
+    struct Durum {
+        QString baslik, metin;
+        int deger = 0, en_cok = 0;  // en_cok 0: a busy bar
+        bool operator==(const Durum&) const = default;
+    };
+
+    explicit BeklemeIzi(int yavas_ms = 0) {
+        ortak::BeklemePenceresi::gecikme_ms = 0;
+        if (yavas_ms > 0)
+            ortak::IsDurumu::yazinca = [yavas_ms] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(yavas_ms));
+            };
+        z_.start();
+        t_.setInterval(5);
+        QObject::connect(&t_, &QTimer::timeout, [this] { tik(); });
+        t_.start();
+    }
+    ~BeklemeIzi() {
+        t_.stop();
+        ortak::BeklemePenceresi::gecikme_ms = 250;
+        ortak::IsDurumu::yazinca = {};
+    }
+    BeklemeIzi(const BeklemeIzi&) = delete;
+    BeklemeIzi& operator=(const BeklemeIzi&) = delete;
+
+    QList<Durum> durumlar;
+    qint64 en_bosluk = 0;
+    int tikler = 0;
+
+    // Whether one window's bar, under texts matching `re` (its first group the count done),
+    // stood at `n` or more positions, moving forward only, the count in the text rising with it.
+    bool ilerledi(const QString& baslik, const QRegularExpression& re, int n = 3) const {
+        QList<std::pair<int, qint64>> l;
+        for (const Durum& d : durumlar) {
+            if (d.baslik != baslik || d.en_cok <= 0) continue;
+            const QRegularExpressionMatch m = re.match(d.metin);
+            if (!m.hasMatch()) continue;
+            const qint64 sayi = QString(m.captured(1)).remove(u'.').toLongLong();
+            if (!l.isEmpty() && l.last().first == d.deger) continue;
+            if (!l.isEmpty() && (d.deger < l.last().first || sayi <= l.last().second)) return false;
+            l.append({d.deger, sayi});
+        }
+        return l.size() >= n;
+    }
+    // Whether a state of window `baslik` showed text `metin`.
+    bool gosterdi(const QString& baslik, const QString& metin) const {
+        for (const Durum& d : durumlar)
+            if (d.baslik == baslik && d.metin == metin) return true;
+        return false;
+    }
+    QString ozet() const {
+        QStringList s;
+        for (const Durum& d : durumlar)
+            s << QStringLiteral("%1 · %2 [%3/%4]").arg(d.baslik, d.metin).arg(d.deger).arg(d.en_cok);
+        return s.join(QStringLiteral(" | "));
+    }
+
+  private:
+    void tik() {
+        ++tikler;
+        bool gorunur = false;
+        for (QWidget* p : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<ortak::BeklemePenceresi*>(p); b && b->isVisible()) {
+                gorunur = true;
+                const Durum d{b->windowTitle(), b->yazi->text(), b->cubuk->value(),
+                              b->cubuk->maximum()};
+                if (durumlar.isEmpty() || !(durumlar.last() == d)) durumlar << d;
+            }
+        if (gorunur && onceki_gorunur_) en_bosluk = std::max(en_bosluk, z_.elapsed() - son_);
+        onceki_gorunur_ = gorunur;
+        son_ = z_.elapsed();
+    }
+    QElapsedTimer z_;
+    qint64 son_ = 0;
+    bool onceki_gorunur_ = false;
+    QTimer t_;
+};
+
+}  // namespace yardim
