@@ -101,8 +101,9 @@ void Ekstre20Sayfa(benchmark::State& durum) {
 BENCHMARK(Ekstre20Sayfa)->Unit(benchmark::kMillisecond);
 
 // The floor of a document: what the document draws (boxes, lines, fills and glyphs of the
-// same fonts, on the same pages) recorded once through a small paint engine, its texts shaped
-// once, then replayed by a bare QPdfWriter and QPainter at those positions.
+// same fonts, on the same pages) recorded once through a small paint engine (the paragraphs'
+// glyph runs handed over as they are drawn, other texts shaped once), then replayed by a bare
+// QPdfWriter and QPainter at those positions.
 struct Islem {
     enum Tur { Metin, Dikdortgen, Cizgi, Yol, Resim } tur = Metin;
     QTransform donusum;
@@ -156,10 +157,18 @@ public:
         i.kaynak = sr;
     }
     void drawTextItem(const QPointF& n, const QTextItem& ti) override {
+        if (ti.text().isEmpty()) return;  // a glyph run, recorded by gliflar()
         Islem& i = ekle(Islem::Metin);
         i.nokta = n;
         i.metin = ti.text();
         i.font = ti.font();
+    }
+    // A paragraph's glyph run, shaped already.
+    void gliflar(const QTransform& t, const QPen& k, const QGlyphRun& g) {
+        Islem& i = ekle(Islem::Metin);
+        i.donusum = t;
+        i.kalem = k;
+        i.gliflar = {g};
     }
     QList<Sayfa> sayfalar{Sayfa{}};
 
@@ -228,13 +237,17 @@ QList<QGlyphRun> sekillendir(const QString& metin, const QFont& f, QPointF& taba
 // Records what `belge` draws, page by page, and shapes its texts.
 QList<Sayfa> kaydet(const std::function<void()>& belge) {
     KayitAygiti a;
-    pdf::Aygit hedef{&a, [&] { a.motor.sayfalar.append(Sayfa{}); }};
+    pdf::Aygit hedef{&a, [&] { a.motor.sayfalar.append(Sayfa{}); },
+                     [&](const QTransform& t, const QPen& k, const QGlyphRun& g) {
+                         a.motor.gliflar(t, k, g);
+                     }};
     pdf::aygita_ciz(&hedef);
     belge();
     pdf::aygita_ciz(nullptr);
     for (Sayfa& s : a.motor.sayfalar)
         for (Islem& i : s)
-            if (i.tur == Islem::Metin) i.gliflar = sekillendir(i.metin, i.font, i.nokta);
+            if (i.tur == Islem::Metin && i.gliflar.isEmpty())
+                i.gliflar = sekillendir(i.metin, i.font, i.nokta);
     return a.motor.sayfalar;
 }
 
