@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QGlyphRun>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -17,6 +18,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
@@ -287,6 +289,36 @@ void Ekstre20Sayfa_yalin(benchmark::State& durum) {
     durum.counters["sayfa"] = sayfalar(yol);
 }
 BENCHMARK(Ekstre20Sayfa_yalin)->Unit(benchmark::kMillisecond);
+
+// The two above one after the other in each round, so that a busy machine slows both
+// alike: the medians of each and of their ratio per round.
+void Ekstre20Sayfa_oran(benchmark::State& durum) {
+    Ortam& o = ortam();
+    const QString yol = o.klasor.filePath("ekstre.pdf");
+    const QString yalin = o.klasor.filePath("ekstre_yalin.pdf");
+    const QList<Sayfa> cizim = kaydet([&] {
+        belgeler::ekstre_pdf(*o.v, o.cid, yol, {}, {}, true, "2025-12-31");
+    });
+    std::vector<double> belge, taban, oran;
+    for (auto _ : durum) {
+        QElapsedTimer z;
+        z.start();
+        belgeler::ekstre_pdf(*o.v, o.cid, yol, {}, {}, true, "2025-12-31");
+        belge.push_back(double(z.nsecsElapsed()) / 1e6);
+        z.restart();
+        yalin_pdf(cizim, yalin);
+        taban.push_back(double(z.nsecsElapsed()) / 1e6);
+        oran.push_back(belge.back() / taban.back());
+    }
+    auto orta = [](std::vector<double> x) {
+        std::nth_element(x.begin(), x.begin() + x.size() / 2, x.end());
+        return x[x.size() / 2];
+    };
+    durum.counters["belge_ms"] = orta(belge);
+    durum.counters["taban_ms"] = orta(taban);
+    durum.counters["oran"] = orta(oran);
+}
+BENCHMARK(Ekstre20Sayfa_oran)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 void Fatura30Satir(benchmark::State& durum) {
     Ortam& o = ortam();

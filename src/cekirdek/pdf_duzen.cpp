@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <QTextLayout>
 #include <algorithm>
 #include <atomic>
@@ -105,6 +106,8 @@ struct Parca {
 };
 
 QList<Parca> coz(const QString& s, const Stil& st) {
+    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c == '<' || c == '&' || c == '\n'; }))
+        return s.isEmpty() ? QList<Parca>{} : QList<Parca>{{s, false, st.renk, st.boy}};
     struct Durum {
         bool kalin;
         QColor renk;
@@ -233,25 +236,28 @@ private:
         QString anahtar;
         if (dizilimler_) {
             // The values' bits, then the texts with their lengths.
+            QVarLengthArray<char16_t, 160> k;
             auto sayi = [&](auto d) {
-                quint16 b[sizeof d / 2];
+                char16_t b[sizeof d / 2];
                 std::memcpy(b, &d, sizeof d);
-                for (quint16 c : b) anahtar += QChar(c);
+                k.append(b, sizeof d / 2);
             };
-            anahtar.reserve(64);
+            auto metin = [&](const QString& m) {
+                sayi(qint32(m.size()));
+                k.append(reinterpret_cast<const char16_t*>(m.utf16()), m.size());
+            };
             sayi(st_.boy);
             sayi(st_.satir);
             sayi(qint32(st_.hiza));
             sayi(gen);
-            sayi(qint32(st_.yazi.size()));
-            anahtar += st_.yazi;
+            metin(st_.yazi);
             for (const Parca& pc : parcalar_) {
                 sayi(qint32(pc.kalin));
                 sayi(pc.boy);
                 sayi(pc.renk.rgba64());
-                sayi(qint32(pc.metin.size()));
-                anahtar += pc.metin;
+                metin(pc.metin);
             }
+            anahtar = QString(reinterpret_cast<const QChar*>(k.constData()), k.size());
             auto it = dizilimler_->constFind(anahtar);
             if (it != dizilimler_->constEnd()) {
                 dizilim_ = *it;
@@ -797,9 +803,7 @@ std::shared_ptr<Tablo> Tablo::parca(int bas, int bit) const {
     auto t = std::make_shared<Tablo>(h, sutunlar_);
     t->tekrar_ = tekrar_;
     t->sola_ = sola_;
-    QHash<int, int> yeni;  // old row -> new row
     for (int i = 0; i < satirlar.size(); ++i) {
-        yeni[satirlar[i]] = i;
         t->stil_[i] = stil_[satirlar[i]];
         if (sabit_.contains(satirlar[i])) t->sabit_[i] = sabit_[satirlar[i]];
     }
