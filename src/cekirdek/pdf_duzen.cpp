@@ -798,13 +798,15 @@ std::shared_ptr<Tablo> Tablo::parca(int bas, int bit) const {
     QList<int> satirlar;
     for (int r = 0; r < tekrar_ && r < hucreler_.size(); ++r) satirlar << r;
     for (int r = bas; r < bit; ++r) satirlar << r;
-    QList<QList<Bloklar>> h;
-    for (int r : satirlar) h << hucreler_[r];
-    auto t = std::make_shared<Tablo>(h, sutunlar_);
+    // The rows are whole already: cells and styles are shared, not made again.
+    auto t = std::make_shared<Tablo>(QList<QList<Bloklar>>{}, sutunlar_);
     t->tekrar_ = tekrar_;
     t->sola_ = sola_;
+    t->hucreler_.reserve(satirlar.size());
+    t->stil_.reserve(satirlar.size());
     for (int i = 0; i < satirlar.size(); ++i) {
-        t->stil_[i] = stil_[satirlar[i]];
+        t->hucreler_ << hucreler_[satirlar[i]];
+        t->stil_ << stil_[satirlar[i]];
         if (sabit_.contains(satirlar[i])) t->sabit_[i] = sabit_[satirlar[i]];
     }
     // Styles of ranges carry over to the rows that remain.
