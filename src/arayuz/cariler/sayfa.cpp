@@ -442,8 +442,17 @@ void CarilerSayfasi::_listele() {
             bakiye->currentData().toString(), pasif->isChecked());
     QMap<QString, std::pair<qint64, qint64>> toplam;
     toplam[QStringLiteral("TRY")] = {0, 0};
+    // Rows read together share their names: the grey mark joins them once, not per row.
+    QStringList adlar;
+    std::shared_ptr<QStringList> soluklu;
     for (Kayit& r : satirlar) {
-        r[QStringLiteral("_soluk")] = r.tam(QStringLiteral("aktif")) == 0;
+        const QStringList a = r.keys();
+        if (!soluklu || a != adlar) {
+            adlar = a;
+            soluklu = std::make_shared<QStringList>(a);
+            soluklu->append(QStringLiteral("_soluk"));
+        }
+        r.genislet(soluklu, r.tam(QStringLiteral("aktif")) == 0);
         const qint64 b = r.tam(QStringLiteral("pb_bakiye"));
         auto& t = toplam[r.metin(QStringLiteral("para"))];
         if (b > 0) t.first += b;
