@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QGlyphRun>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -17,6 +18,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
@@ -101,8 +103,9 @@ void Ekstre20Sayfa(benchmark::State& durum) {
 BENCHMARK(Ekstre20Sayfa)->Unit(benchmark::kMillisecond);
 
 // The floor of a document: what the document draws (boxes, lines, fills and glyphs of the
-// same fonts, on the same pages) recorded once through a small paint engine, its texts shaped
-// once, then replayed by a bare QPdfWriter and QPainter at those positions.
+// same fonts, on the same pages) recorded once through a small paint engine (the paragraphs'
+// glyph runs handed over as they are drawn, other texts shaped once), then replayed by a bare
+// QPdfWriter and QPainter at those positions.
 struct Islem {
     enum Tur { Metin, Dikdortgen, Cizgi, Yol, Resim } tur = Metin;
     QTransform donusum;
@@ -156,10 +159,18 @@ public:
         i.kaynak = sr;
     }
     void drawTextItem(const QPointF& n, const QTextItem& ti) override {
+        if (ti.text().isEmpty()) return;  // a glyph run, recorded by gliflar()
         Islem& i = ekle(Islem::Metin);
         i.nokta = n;
         i.metin = ti.text();
         i.font = ti.font();
+    }
+    // A paragraph's glyph run, shaped already.
+    void gliflar(const QTransform& t, const QPen& k, const QGlyphRun& g) {
+        Islem& i = ekle(Islem::Metin);
+        i.donusum = t;
+        i.kalem = k;
+        i.gliflar = {g};
     }
     QList<Sayfa> sayfalar{Sayfa{}};
 
@@ -228,13 +239,17 @@ QList<QGlyphRun> sekillendir(const QString& metin, const QFont& f, QPointF& taba
 // Records what `belge` draws, page by page, and shapes its texts.
 QList<Sayfa> kaydet(const std::function<void()>& belge) {
     KayitAygiti a;
-    pdf::Aygit hedef{&a, [&] { a.motor.sayfalar.append(Sayfa{}); }};
+    pdf::Aygit hedef{&a, [&] { a.motor.sayfalar.append(Sayfa{}); },
+                     [&](const QTransform& t, const QPen& k, const QGlyphRun& g) {
+                         a.motor.gliflar(t, k, g);
+                     }};
     pdf::aygita_ciz(&hedef);
     belge();
     pdf::aygita_ciz(nullptr);
     for (Sayfa& s : a.motor.sayfalar)
         for (Islem& i : s)
-            if (i.tur == Islem::Metin) i.gliflar = sekillendir(i.metin, i.font, i.nokta);
+            if (i.tur == Islem::Metin && i.gliflar.isEmpty())
+                i.gliflar = sekillendir(i.metin, i.font, i.nokta);
     return a.motor.sayfalar;
 }
 
@@ -274,6 +289,36 @@ void Ekstre20Sayfa_yalin(benchmark::State& durum) {
     durum.counters["sayfa"] = sayfalar(yol);
 }
 BENCHMARK(Ekstre20Sayfa_yalin)->Unit(benchmark::kMillisecond);
+
+// The two above one after the other in each round, so that a busy machine slows both
+// alike: the medians of each and of their ratio per round.
+void Ekstre20Sayfa_oran(benchmark::State& durum) {
+    Ortam& o = ortam();
+    const QString yol = o.klasor.filePath("ekstre.pdf");
+    const QString yalin = o.klasor.filePath("ekstre_yalin.pdf");
+    const QList<Sayfa> cizim = kaydet([&] {
+        belgeler::ekstre_pdf(*o.v, o.cid, yol, {}, {}, true, "2025-12-31");
+    });
+    std::vector<double> belge, taban, oran;
+    for (auto _ : durum) {
+        QElapsedTimer z;
+        z.start();
+        belgeler::ekstre_pdf(*o.v, o.cid, yol, {}, {}, true, "2025-12-31");
+        belge.push_back(double(z.nsecsElapsed()) / 1e6);
+        z.restart();
+        yalin_pdf(cizim, yalin);
+        taban.push_back(double(z.nsecsElapsed()) / 1e6);
+        oran.push_back(belge.back() / taban.back());
+    }
+    auto orta = [](std::vector<double> x) {
+        std::nth_element(x.begin(), x.begin() + x.size() / 2, x.end());
+        return x[x.size() / 2];
+    };
+    durum.counters["belge_ms"] = orta(belge);
+    durum.counters["taban_ms"] = orta(taban);
+    durum.counters["oran"] = orta(oran);
+}
+BENCHMARK(Ekstre20Sayfa_oran)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 void Fatura30Satir(benchmark::State& durum) {
     Ortam& o = ortam();

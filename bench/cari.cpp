@@ -245,8 +245,21 @@ void BM_ekstre_sayfa_yalin(benchmark::State& st) {
                    "WHERE h.cari_id=? ORDER BY h.tarih DESC, h.id DESC LIMIT 200",
                    {o.en_buyuk}));
 }
+// The aging keeps what it last worked out per side for the same reference day, and asked
+// again with nothing changed reads only the file's change marks and the titles. Asked for
+// the first time (here: every round for the other of two days, so nothing kept helps), it
+// works every owing account out, as its floor below does.
 void BM_yaslandirma(benchmark::State& st) {
     auto& o = ortam();
+    const QString gunler[2] = {REF, QStringLiteral("2024-12-30")};
+    int i = 0;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(cari::yaslandirma(*o.v, "alacak", gunler[i++ % 2]).size());
+}
+// Asked again for the same day, nothing written since.
+void BM_yaslandirma_tekrar(benchmark::State& st) {
+    auto& o = ortam();
+    cari::yaslandirma(*o.v, "alacak", REF);
     for (auto _ : st) benchmark::DoNotOptimize(cari::yaslandirma(*o.v, "alacak", REF).size());
 }
 // The kept totals, each owing account's open rows through the side's index, the titles in
@@ -256,6 +269,14 @@ void BM_yaslandirma_yalin(benchmark::State& st) {
     for (auto _ : st)
         benchmark::DoNotOptimize(
             yil_uret::yas_yalin(*o.v) +
+            adimla(*o.v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id"));
+}
+// What the aging asked again reads: the change marks since it was kept, the titles.
+void BM_yaslandirma_tekrar_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            adimla(*o.v, "SELECT COALESCE(MAX(sira),0) FROM cari_isaret") +
             adimla(*o.v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id"));
 }
 // The same scan in matching order, which the aging itself needs.
@@ -297,5 +318,7 @@ BENCHMARK(BM_yaslandirma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ekstre_sayfa)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ekstre_sayfa_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yaslandirma_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_yaslandirma_tekrar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_yaslandirma_tekrar_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_yaslandirma_yalin_eslesme)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_defter_taramasi)->Unit(benchmark::kMillisecond);

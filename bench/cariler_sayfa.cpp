@@ -6,8 +6,8 @@
 //   liste: the page's reload (groups, list, totals line, cards, preview of the selected
 //          account with invoice lines), with the window shown and its events processed;
 //   detay: the detail view of the busiest account (ledger with invoice lines, open items,
-//          invoices, payments, card); "oran" runs both in turns and gives the median
-//          ratio of the rounds.
+//          invoices, payments, card). Each "oran" runs the pair in turns and gives the
+//          median ratio of the rounds.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTR_BENCH=ON -DTR_TESTS=OFF
 //   cmake --build build/bench --target bench_cariler_sayfa
@@ -28,6 +28,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/cariler/cariler.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/doviz.h"
@@ -175,6 +176,13 @@ Ortam& ortam() {
     return o;
 }
 
+// The cards of a busy year are worked out on a worker after the list is shown: it ends
+// before the next measurement, which it would slow.
+void karti_bekle() {
+    ortak::Isci::hepsini_bekle(10000);
+    QApplication::processEvents();
+}
+
 // The page's reload of its list side, drawn.
 void BM_liste_sayfa(benchmark::State& st) {
     auto& o = ortam();
@@ -182,25 +190,70 @@ void BM_liste_sayfa(benchmark::State& st) {
     for (auto _ : st) {
         o.s->yenile();
         QApplication::processEvents();
+        st.PauseTiming();
+        karti_bekle();
+        st.ResumeTiming();
     }
     st.counters["satir"] = double(o.s->tablo->model()->rowCount());
 }
 
 // The same reload's core calls: groups, list, cards, the preview's balances and the first
 // page of its statement with the lines.
+void liste_cekirdegi(veri::Veri& v) {
+    benchmark::DoNotOptimize(cari::gruplar(v).size());
+    const Kayitlar l = cari::liste(v);
+    benchmark::DoNotOptimize(rapor::cari_kartlari(v).alacak);
+    const qint64 c = l.value(0).tam("id");
+    benchmark::DoNotOptimize(cari::bakiye_pb(v, c).second + cari::bakiye(v, c));
+    cari::EkstreSayfalari s(v, c);
+    Kayitlar sayfa = s.onceki(v, cariler::DefterSayfasi::SAYFA);
+    benchmark::DoNotOptimize(cari::kalem_ekle(v, sayfa).size());
+}
+
 void BM_liste_cekirdek(benchmark::State& st) {
     auto& o = ortam();
-    veri::Veri& v = *o.v;
+    for (auto _ : st) liste_cekirdegi(*o.v);
+}
+
+double orta(std::vector<double> x) {
+    std::nth_element(x.begin(), x.begin() + x.size() / 2, x.end());
+    return x[x.size() / 2];
+}
+
+// The two above one after the other in each round, as BM_detay_oran below; the one that
+// comes second finds the memory the first let go and is slowed by it, so they take turns
+// at going first.
+void BM_liste_oran(benchmark::State& st) {
+    auto& o = ortam();
+    o.s->yigin->setCurrentIndex(0);
+    std::vector<double> sayfa, cekirdek, oran;
+    auto sayfa_yenile = [&] {
+        QElapsedTimer z;
+        z.start();
+        o.s->yenile();
+        QApplication::processEvents();
+        sayfa.push_back(double(z.nsecsElapsed()) / 1e6);
+        karti_bekle();
+    };
+    auto cekirdek_cagir = [&] {
+        QElapsedTimer z;
+        z.start();
+        liste_cekirdegi(*o.v);
+        cekirdek.push_back(double(z.nsecsElapsed()) / 1e6);
+    };
     for (auto _ : st) {
-        benchmark::DoNotOptimize(cari::gruplar(v).size());
-        const Kayitlar l = cari::liste(v);
-        benchmark::DoNotOptimize(rapor::cari_kartlari(v).alacak);
-        const qint64 c = l.value(0).tam("id");
-        benchmark::DoNotOptimize(cari::bakiye_pb(v, c).second + cari::bakiye(v, c));
-        cari::EkstreSayfalari s(v, c);
-        Kayitlar sayfa = s.onceki(v, cariler::DefterSayfasi::SAYFA);
-        benchmark::DoNotOptimize(cari::kalem_ekle(v, sayfa).size());
+        if (sayfa.size() % 2) {
+            cekirdek_cagir();
+            sayfa_yenile();
+        } else {
+            sayfa_yenile();
+            cekirdek_cagir();
+        }
+        oran.push_back(sayfa.back() / cekirdek.back());
     }
+    st.counters["sayfa_ms"] = orta(sayfa);
+    st.counters["cekirdek_ms"] = orta(cekirdek);
+    st.counters["oran"] = orta(oran);
 }
 
 // The detail view of the busiest account, drawn.
@@ -250,10 +303,6 @@ void BM_detay_oran(benchmark::State& st) {
         cekirdek.push_back(double(z.nsecsElapsed()) / 1e6);
         oran.push_back(sayfa.back() / cekirdek.back());
     }
-    auto orta = [](std::vector<double> x) {
-        std::nth_element(x.begin(), x.begin() + x.size() / 2, x.end());
-        return x[x.size() / 2];
-    };
     st.counters["sayfa_ms"] = orta(sayfa);
     st.counters["cekirdek_ms"] = orta(cekirdek);
     st.counters["oran"] = orta(oran);
@@ -265,6 +314,7 @@ void BM_detay_oran(benchmark::State& st) {
 
 BENCHMARK(BM_liste_sayfa)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_liste_cekirdek)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_liste_oran)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_detay_sayfa)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_detay_cekirdek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_detay_oran)->Unit(benchmark::kMillisecond)->MinTime(4.0);

@@ -198,22 +198,45 @@ void BM_pano_yalin(benchmark::State& st) {
         benchmark::DoNotOptimize(n);
     }
 }
+// The cards' overdue total comes from the aging, which keeps what it last worked out for
+// the same reference day (asked again with nothing changed it reads the change marks and
+// the titles only). Here every round asks for the other of two days, so that the aging is
+// worked out as its floor steps it: the cards' first look.
 void BM_cari_kartlari(benchmark::State& st) {
     auto& o = ortam();
-    for (auto _ : st) benchmark::DoNotOptimize(rapor::cari_kartlari(*o.v, REF).alacak);
+    const QString gunler[2] = {REF, QStringLiteral("2024-12-19")};
+    int i = 0;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(rapor::cari_kartlari(*o.v, gunler[i++ % 2]).alacak);
+}
+// What the cards read beside the aging.
+int64_t kart_yalin(veri::Veri& v) {
+    return adimla(v, DEFTER) + adimla(v, ODEME_AY, {"tahsilat", "2024-12-01", REF}) +
+           adimla(v, ODEME_AY, {"tahsilat", "2024-11-01", "2024-11-20"}) +
+           adimla(v,
+                  "SELECT c.para, SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END) FROM cari "
+                  "c JOIN cari_toplam h ON h.cari_id=c.id WHERE c.aktif=1 AND c.para<>'TRY' "
+                  "GROUP BY c.id");
 }
 void BM_cari_kartlari_yalin(benchmark::State& st) {
     auto& o = ortam();
     veri::Veri& v = *o.v;
     for (auto _ : st)
-        benchmark::DoNotOptimize(
-            adimla(v, DEFTER) + yil_uret::yas_yalin(v) + adimla(v, UNVAN) +
-            adimla(v, ODEME_AY, {"tahsilat", "2024-12-01", REF}) +
-            adimla(v, ODEME_AY, {"tahsilat", "2024-11-01", "2024-11-20"}) +
-            adimla(v,
-                   "SELECT c.para, SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END) FROM cari "
-                   "c JOIN cari_toplam h ON h.cari_id=c.id WHERE c.aktif=1 AND c.para<>'TRY' "
-                   "GROUP BY c.id"));
+        benchmark::DoNotOptimize(kart_yalin(v) + yil_uret::yas_yalin(v) + adimla(v, UNVAN));
+}
+// Asked again for the same day, nothing written since: the aging as it was kept.
+void BM_cari_kartlari_tekrar(benchmark::State& st) {
+    auto& o = ortam();
+    rapor::cari_kartlari(*o.v, REF);
+    for (auto _ : st) benchmark::DoNotOptimize(rapor::cari_kartlari(*o.v, REF).alacak);
+}
+void BM_cari_kartlari_tekrar_yalin(benchmark::State& st) {
+    auto& o = ortam();
+    veri::Veri& v = *o.v;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(kart_yalin(v) +
+                                 adimla(v, "SELECT COALESCE(MAX(sira),0) FROM cari_isaret") +
+                                 adimla(v, UNVAN));
 }
 void BM_kur_farki(benchmark::State& st) {
     auto& o = ortam();
@@ -281,6 +304,8 @@ BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_kartlari)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_kartlari_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cari_kartlari_tekrar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cari_kartlari_tekrar_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kur_farki)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kur_farki_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kdv_ozeti)->Unit(benchmark::kMillisecond);

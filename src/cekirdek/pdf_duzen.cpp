@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -11,6 +12,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <QTextLayout>
 #include <algorithm>
 #include <atomic>
@@ -104,6 +106,8 @@ struct Parca {
 };
 
 QList<Parca> coz(const QString& s, const Stil& st) {
+    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c == '<' || c == '&' || c == '\n'; }))
+        return s.isEmpty() ? QList<Parca>{} : QList<Parca>{{s, false, st.renk, st.boy}};
     struct Durum {
         bool kalin;
         QColor renk;
@@ -177,13 +181,20 @@ QList<Parca> coz(const QString& s, const Stil& st) {
 
 // ---- Blocks --------------------------------------------------------------------
 
-// Paragraphs of the same text, styles and width laid out once while a document is written
-// (repeated headers, dates, amounts).
+// A laid-out paragraph: the glyphs of each line with their colours, placed in the
+// paragraph's frame, and the top of each line. Paragraphs of the same text, styles and
+// width are laid out once while a document is written (repeated headers, dates, amounts).
+struct Kosu {
+    QGlyphRun gliflar;
+    QPen kalem;
+};
 struct Dizilim {
-    std::shared_ptr<QTextLayout> layout;
+    QList<QList<Kosu>> satirlar;
     QList<double> satir_y;
 };
-thread_local QHash<QString, Dizilim>* dizilimler_ = nullptr;
+using DizilimP = std::shared_ptr<const Dizilim>;
+thread_local QHash<QString, DizilimP>* dizilimler_ = nullptr;
+thread_local Aygit* aygit_ = nullptr;
 
 class Paragraf : public Blok {
 public:
@@ -215,102 +226,80 @@ private:
 
     // End of this part's lines (exclusive) once laid out.
     int bitis() const {
-        const int hepsi = int(satir_y_.size());
+        const int hepsi = int(dizilim_->satir_y.size());
         return aralik_.second < 0 ? hepsi : std::min(aralik_.second, hepsi);
     }
 
     void kur(double gen) {
-        if (layout_ && qFuzzyCompare(gen_ + 1, gen + 1)) return;
+        if (dizilim_ && qFuzzyCompare(gen_ + 1, gen + 1)) return;
         gen_ = gen;
         QString anahtar;
         if (dizilimler_) {
             // The values' bits, then the texts with their lengths.
+            QVarLengthArray<char16_t, 160> k;
             auto sayi = [&](auto d) {
-                quint16 b[sizeof d / 2];
+                char16_t b[sizeof d / 2];
                 std::memcpy(b, &d, sizeof d);
-                for (quint16 c : b) anahtar += QChar(c);
+                k.append(b, sizeof d / 2);
             };
-            anahtar.reserve(64);
+            auto metin = [&](const QString& m) {
+                sayi(qint32(m.size()));
+                k.append(reinterpret_cast<const char16_t*>(m.utf16()), m.size());
+            };
             sayi(st_.boy);
             sayi(st_.satir);
             sayi(qint32(st_.hiza));
             sayi(gen);
-            sayi(qint32(st_.yazi.size()));
-            anahtar += st_.yazi;
+            metin(st_.yazi);
             for (const Parca& pc : parcalar_) {
                 sayi(qint32(pc.kalin));
                 sayi(pc.boy);
                 sayi(pc.renk.rgba64());
-                sayi(qint32(pc.metin.size()));
-                anahtar += pc.metin;
+                metin(pc.metin);
             }
+            anahtar = QString(reinterpret_cast<const QChar*>(k.constData()), k.size());
             auto it = dizilimler_->constFind(anahtar);
             if (it != dizilimler_->constEnd()) {
-                layout_ = it->layout;
-                satir_y_ = it->satir_y;
+                dizilim_ = *it;
                 return;
             }
         }
-        kur_(gen);
-        if (dizilimler_) dizilimler_->insert(anahtar, Dizilim{layout_, satir_y_});
+        dizilim_ = kur_(gen);
+        if (dizilimler_) dizilimler_->insert(anahtar, dizilim_);
     }
 
-    void kur_(double gen) {
+    DizilimP kur_(double gen) const {
         QString metin;
+        // Fonts go to the layout only where a part's face differs from the style's; the
+        // colours are the pens the glyphs are drawn with.
         QList<QTextLayout::FormatRange> bicimler;
+        QList<std::pair<int, QPen>> renkler;  // start of each part and its pen
+        QStringList yazilar;
+        bool tek_yuz = true;
         for (const Parca& pc : parcalar_) {
-            QTextLayout::FormatRange r;
-            r.start = int(metin.size());
-            r.length = int(pc.metin.size());
-            QFont f = font_yap(pc.kalin ? kalin_adi(st_.yazi) : st_.yazi, pc.boy);
-            r.format.setFont(f);
-            r.format.setForeground(pc.renk);
-            bicimler << r;
+            yazilar << (pc.kalin ? kalin_adi(st_.yazi) : st_.yazi);
+            if (yazilar.last() != st_.yazi || pc.boy != st_.boy) tek_yuz = false;
+        }
+        for (int i = 0; i < parcalar_.size(); ++i) {
+            const Parca& pc = parcalar_[i];
+            if (!tek_yuz) {
+                QTextLayout::FormatRange r;
+                r.start = int(metin.size());
+                r.length = int(pc.metin.size());
+                r.format.setFont(font_yap(yazilar[i], pc.boy));
+                bicimler << r;
+            }
+            renkler.append({int(metin.size()), QPen(QBrush(pc.renk), 0)});
             metin += pc.metin;
         }
-        layout_ = std::make_shared<QTextLayout>(metin, font_yap(st_.yazi, st_.boy), olcu_aygiti());
-        layout_->setFormats(bicimler);
-        // Qt breaks a line where it is told (setNumColumns) only in a wrapping mode, and
-        // also where the line is full: lines are made wide and aligned here.
-        QTextOption o;
-        o.setUseDesignMetrics(true);
-        o.setWrapMode(QTextOption::WrapAnywhere);
-        layout_->setTextOption(o);
         const double g = std::max(1.0, gen);
-        const QList<int> sonlar = kesimler(metin, bicimler, g);
-        satir_y_.clear();
-        layout_->beginLayout();
-        double y = 0;
-        int konum = 0, ki = 0;
-        while (true) {
-            QTextLine l = layout_->createLine();
-            if (!l.isValid()) break;
-            while (ki < sonlar.size() && sonlar[ki] <= konum) ++ki;
-            if (ki < sonlar.size())
-                l.setNumColumns(sonlar[ki] - konum, 1e5);
-            else
-                l.setLineWidth(g);  // nothing should be left; never drop text
-            konum = l.textStart() + l.textLength();
-            const double w = l.naturalTextWidth();
-            const double dx = st_.hiza == Hiza::Sag    ? g - w
-                               : st_.hiza == Hiza::Orta ? (g - w) / 2
-                                                        : 0;
-            // Fixed leading: the glyph box is centred in the line's leading.
-            const double kutu = l.ascent() + l.descent();
-            l.setPosition(QPointF(dx, y + (st_.satir - kutu) / 2));
-            satir_y_ << y;
-            y += st_.satir;
+        auto d = std::make_shared<Dizilim>();
+        if (metin.isEmpty()) {
+            d->satirlar = {{}};
+            d->satir_y = {0};
+            return d;
         }
-        layout_->endLayout();
-        if (metin.isEmpty()) satir_y_ = {0};
-    }
-
-    // Where lines end (character positions). Lines break only at blanks (the blanks stay at
-    // the end of the line) and after line separators. A word wider than the line stands
-    // alone and runs past it (an amount in a narrow column spills into the cell padding);
-    // one that would run more than TASMA past it is cut where it must.
-    QList<int> kesimler(const QString& metin, const QList<QTextLayout::FormatRange>& bicimler,
-                        double gen) const {
+        // One line without a break: the measuring layout is the paragraph's layout.
         QTextLayout olc(metin, font_yap(st_.yazi, st_.boy), olcu_aygiti());
         QTextOption o;
         o.setUseDesignMetrics(true);
@@ -324,7 +313,81 @@ private:
             l.setLineWidth(1e6);
         }
         olc.endLayout();
+        const QList<int> sonlar = kesimler(olc, metin, g);
+        if (sonlar.size() == 1 && olc.lineCount() == 1 && !metin.contains(QChar::LineSeparator)) {
+            yerlestir(olc.lineAt(0), 0, g);
+            d->satirlar << gliflar(olc.lineAt(0), int(metin.size()), renkler);
+            d->satir_y << 0;
+            return d;
+        }
+        QTextLayout layout(metin, font_yap(st_.yazi, st_.boy), olcu_aygiti());
+        layout.setFormats(bicimler);
+        // Qt breaks a line where it is told (setNumColumns) only in a wrapping mode, and
+        // also where the line is full: lines are made wide and aligned here.
+        o.setWrapMode(QTextOption::WrapAnywhere);
+        layout.setTextOption(o);
+        layout.beginLayout();
+        double y = 0;
+        int konum = 0, ki = 0;
+        while (true) {
+            QTextLine l = layout.createLine();
+            if (!l.isValid()) break;
+            while (ki < sonlar.size() && sonlar[ki] <= konum) ++ki;
+            if (ki < sonlar.size())
+                l.setNumColumns(sonlar[ki] - konum, 1e5);
+            else
+                l.setLineWidth(g);  // nothing should be left; never drop text
+            konum = l.textStart() + l.textLength();
+            yerlestir(l, y, g);
+            d->satir_y << y;
+            y += st_.satir;
+        }
+        layout.endLayout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const int son = i + 1 < layout.lineCount() ? layout.lineAt(i + 1).textStart()
+                                                       : int(metin.size());
+            d->satirlar << gliflar(layout.lineAt(i), son, renkler);
+        }
+        return d;
+    }
+
+    // Aligns a line `g` wide at `y`; fixed leading: the glyph box is centred in it.
+    void yerlestir(QTextLine l, double y, double g) const {
+        const double w = l.naturalTextWidth();
+        const double dx = st_.hiza == Hiza::Sag    ? g - w
+                           : st_.hiza == Hiza::Orta ? (g - w) / 2
+                                                    : 0;
+        const double kutu = l.ascent() + l.descent();
+        l.setPosition(QPointF(dx, y + (st_.satir - kutu) / 2));
+    }
+
+    // The glyphs of a line up to `son` (its trailing blanks included) by part.
+    static QList<Kosu> gliflar(const QTextLine& l, int son,
+                               const QList<std::pair<int, QPen>>& renkler) {
+        QList<Kosu> out;
+        for (int i = 0; i < renkler.size(); ++i) {
+            const int bas = std::max(renkler[i].first, l.textStart());
+            const int bit = std::min(i + 1 < renkler.size() ? renkler[i + 1].first : son, son);
+            if (bit <= bas) continue;
+            for (const QGlyphRun& g : l.glyphRuns(bas, bit - bas))
+                out.append(Kosu{g, renkler[i].second});
+        }
+        return out;
+    }
+
+    // Where lines end (character positions). Lines break only at blanks (the blanks stay at
+    // the end of the line) and after line separators. A word wider than the line stands
+    // alone and runs past it (an amount in a narrow column spills into the cell padding);
+    // one that would run more than TASMA past it is cut where it must. `olc` holds the
+    // text laid out without wrapping.
+    QList<int> kesimler(const QTextLayout& olc, const QString& metin, double gen) const {
         const int n = int(metin.size());
+        // Left-to-right text on one line that fits: no break to look for.
+        if (olc.lineCount() == 1 && olc.lineAt(0).naturalTextWidth() <= gen + 1e-6 &&
+            std::all_of(metin.cbegin(), metin.cend(), [](QChar c) {
+                return c.unicode() < 0x0590 && c != QChar::LineSeparator;
+            }))
+            return {n};
         // Position of a character boundary on its own line, found when first asked.
         QList<double> xs(n + 1, qQNaN());
         auto x = [&](int i) {
@@ -375,19 +438,26 @@ private:
     void ciz_satirlar(QPainter& p, double x, double y) {
         const int bas = aralik_.first;
         const int bit = bitis();
-        if (layout_->lineCount() == 0) return;
-        const double kayma = satir_y_.value(bas);
-        const QTransform eski = p.transform();  // only the transform changes: no full save()
+        if (bas >= bit) return;
+        const double kayma = dizilim_->satir_y.value(bas);
+        // Only the transform and the pen change: no full save().
+        const QTransform eski = p.transform();
+        const QPen kalem = p.pen();
         p.translate(x, y - kayma);
-        for (int i = bas; i < bit && i < layout_->lineCount(); ++i) layout_->lineAt(i).draw(&p, QPointF(0, 0));
+        for (int i = bas; i < bit && i < dizilim_->satirlar.size(); ++i)
+            for (const Kosu& k : dizilim_->satirlar[i]) {
+                p.setPen(k.kalem);
+                if (aygit_ && aygit_->gliflar) aygit_->gliflar(p.transform(), k.kalem, k.gliflar);
+                p.drawGlyphRun(QPointF(0, 0), k.gliflar);
+            }
+        p.setPen(kalem);
         p.setTransform(eski);
     }
 
     QList<Parca> parcalar_;
     Stil st_;
-    std::shared_ptr<QTextLayout> layout_;
+    DizilimP dizilim_;
     double gen_ = -1;
-    QList<double> satir_y_;
     std::pair<int, int> aralik_{0, -1};
 };
 
@@ -728,15 +798,15 @@ std::shared_ptr<Tablo> Tablo::parca(int bas, int bit) const {
     QList<int> satirlar;
     for (int r = 0; r < tekrar_ && r < hucreler_.size(); ++r) satirlar << r;
     for (int r = bas; r < bit; ++r) satirlar << r;
-    QList<QList<Bloklar>> h;
-    for (int r : satirlar) h << hucreler_[r];
-    auto t = std::make_shared<Tablo>(h, sutunlar_);
+    // The rows are whole already: cells and styles are shared, not made again.
+    auto t = std::make_shared<Tablo>(QList<QList<Bloklar>>{}, sutunlar_);
     t->tekrar_ = tekrar_;
     t->sola_ = sola_;
-    QHash<int, int> yeni;  // old row -> new row
+    t->hucreler_.reserve(satirlar.size());
+    t->stil_.reserve(satirlar.size());
     for (int i = 0; i < satirlar.size(); ++i) {
-        yeni[satirlar[i]] = i;
-        t->stil_[i] = stil_[satirlar[i]];
+        t->hucreler_ << hucreler_[satirlar[i]];
+        t->stil_ << stil_[satirlar[i]];
         if (sabit_.contains(satirlar[i])) t->sabit_[i] = sabit_[satirlar[i]];
     }
     // Styles of ranges carry over to the rows that remain.
@@ -850,10 +920,6 @@ QByteArray yazar_ekle(const QByteArray& pdf, const QString& yazar) {
 
 }  // namespace
 
-namespace {
-thread_local Aygit* aygit_ = nullptr;
-}
-
 void aygita_ciz(Aygit* a) { aygit_ = a; }
 
 int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
@@ -862,9 +928,9 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
     int sayfa = 1;
     {
         Aygit* const hedef = aygit_;
-        QHash<QString, Dizilim> dizilimler;
+        QHash<QString, DizilimP> dizilimler;
         struct Onbellek {
-            QHash<QString, Dizilim>* eski;
+            QHash<QString, DizilimP>* eski;
             ~Onbellek() { dizilimler_ = eski; }
         } onbellek{dizilimler_};
         dizilimler_ = &dizilimler;

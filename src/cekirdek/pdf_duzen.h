@@ -15,8 +15,11 @@
 
 #include "cekirdek/hata.h"
 
+class QGlyphRun;
 class QPainter;
 class QPaintDevice;
+class QPen;
+class QTransform;
 class QTextLayout;
 
 namespace pdf {
@@ -187,6 +190,9 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol);
 struct Aygit {
     QPaintDevice* aygit = nullptr;
     std::function<void()> yeni_sayfa;
+    // Paragraphs draw glyph runs, which reach a paint engine without their text: each run
+    // is also handed here, with the painter's transform and pen, before it is drawn.
+    std::function<void(const QTransform&, const QPen&, const QGlyphRun&)> gliflar;
 };
 void aygita_ciz(Aygit* a);
 

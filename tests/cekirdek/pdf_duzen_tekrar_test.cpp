@@ -1,6 +1,7 @@
 // Paragraphs repeated across a document (the same text in other widths and alignments), and
 // drawing a document on another device.
 #include <QFile>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QMap>
 #include <QPicture>
@@ -119,8 +120,12 @@ TEST(PdfDuzenTekrar, DocumentDrawnOnAnotherDeviceWritesNoFile) {
     pdf::Bloklar h;
     for (int i = 0; i < 150; ++i) h << pdf::paragraf(QStringLiteral("Satır %1").arg(i), stil());
     QPicture resim;
-    int yeni = 0;
-    pdf::Aygit a{&resim, [&] { ++yeni; }};
+    int yeni = 0, kosu = 0;
+    qsizetype ilk_glifler = 0;
+    pdf::Aygit a{&resim, [&] { ++yeni; },
+                 [&](const QTransform&, const QPen&, const QGlyphRun& g) {
+                     if (kosu++ == 0) ilk_glifler = g.glyphIndexes().size();
+                 }};
     pdf::aygita_ciz(&a);
     const int sayfa = pdf::yaz(pdf::Belge{}, h, yol);
     pdf::aygita_ciz(nullptr);
@@ -128,6 +133,8 @@ TEST(PdfDuzenTekrar, DocumentDrawnOnAnotherDeviceWritesNoFile) {
     EXPECT_EQ(yeni, sayfa - 1);
     EXPECT_FALSE(QFile::exists(yol));
     EXPECT_GT(resim.size(), 1000u) << "the drawing went to the device";
+    EXPECT_EQ(kosu, 150) << "each paragraph's glyph run is handed over";
+    EXPECT_EQ(ilk_glifler, 7) << "\"Satır 0\" in seven glyphs";
 
     EXPECT_EQ(pdf::yaz(pdf::Belge{}, h, yol), sayfa);
     ASSERT_TRUE(QFile::exists(yol));

@@ -117,11 +117,11 @@ auto _korumali(QWidget* ust, F govde) {
 }
 
 // The whole account list as the page holds it: cari::liste without filters, passive
-// accounts included, with the texts its search compares made ready, and the change
-// count of the file it was read at.
+// accounts included, with the texts its search compares (made ready by the first search
+// that needs them), and the change count of the file it was read at.
 struct TumListe {
     Kayitlar satirlar;
-    QList<ortak::AranaMetinler<7>> aranan;
+    mutable QList<ortak::AranaMetinler<7>> aranan;
     const veri::Veri* veri = nullptr;
     qint64 degisim = -1;
 };

@@ -22,8 +22,6 @@ TumListe tum_liste(veri::Veri& v) {
     t.veri = &v;
     t.degisim = yedek::degisim_sayaci(v);
     t.satirlar = cari::liste(v, {}, {}, {}, {}, true);
-    t.aranan.reserve(t.satirlar.size());
-    for (const Kayit& r : t.satirlar) t.aranan.append(ortak::aranan_metinler(r, ARANAN));
     return t;
 }
 
@@ -35,6 +33,11 @@ Kayitlar suz(const TumListe& tum, const QString& ara, const QString& tur, const 
              const QString& bakiye_durum, bool pasif) {
     const bool turlu = tur == u"musteri" || tur == u"tedarikci";
     const std::u32string desen = ortak::arama_deseni(ara);
+    if (!ara.isEmpty() && tum.aranan.size() != tum.satirlar.size()) {
+        tum.aranan.clear();
+        tum.aranan.reserve(tum.satirlar.size());
+        for (const Kayit& r : tum.satirlar) tum.aranan.append(ortak::aranan_metinler(r, ARANAN));
+    }
     Kayitlar sonuc;
     for (int s = 0; s < tum.satirlar.size(); ++s) {
         const Kayit& r = tum.satirlar[s];

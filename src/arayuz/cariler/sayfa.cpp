@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/cariler/cari_form.h"
@@ -445,8 +447,20 @@ void CarilerSayfasi::_listele() {
             bakiye->currentData().toString(), pasif->isChecked());
     QMap<QString, std::pair<qint64, qint64>> toplam;
     toplam[QStringLiteral("TRY")] = {0, 0};
+    // Rows read together share their names (a few lists in all): the grey mark joins each
+    // list once, not each row.
+    QList<std::pair<QStringList, std::shared_ptr<QStringList>>> soluklu;
     for (Kayit& r : satirlar) {
-        r[QStringLiteral("_soluk")] = r.tam(QStringLiteral("aktif")) == 0;
+        const QStringList a = r.keys();
+        auto it = std::find_if(soluklu.begin(), soluklu.end(),
+                               [&](const auto& x) { return x.first == a; });
+        if (it == soluklu.end()) {
+            auto l = std::make_shared<QStringList>(a);
+            l->append(QStringLiteral("_soluk"));
+            soluklu.append({a, l});
+            it = soluklu.end() - 1;
+        }
+        r.genislet(it->second, r.tam(QStringLiteral("aktif")) == 0);
         const qint64 b = r.tam(QStringLiteral("pb_bakiye"));
         auto& t = toplam[r.metin(QStringLiteral("para"))];
         if (b > 0) t.first += b;
