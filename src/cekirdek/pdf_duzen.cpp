@@ -313,6 +313,18 @@ private:
             l.setLineWidth(1e6);
         }
         olc.endLayout();
+        // A right-aligned word (an amount) too wide for its column is set smaller rather
+        // than cut in two, down to half its size.
+        if (st_.hiza == Hiza::Sag) {
+            const double en = en_genis_kelime(olc, metin);
+            if (en > g + TASMA && en * 0.5 <= g) {
+                const double k = g / en;
+                Paragraf kucuk(*this);
+                kucuk.st_.boy *= k;
+                for (Parca& pc : kucuk.parcalar_) pc.boy *= k;
+                return kucuk.kur_(gen);
+            }
+        }
         const QList<int> sonlar = kesimler(olc, metin, g);
         if (sonlar.size() == 1 && olc.lineCount() == 1 && !metin.contains(QChar::LineSeparator)) {
             yerlestir(olc.lineAt(0), 0, g);
@@ -349,6 +361,27 @@ private:
             d->satirlar << gliflar(layout.lineAt(i), son, renkler);
         }
         return d;
+    }
+
+    // Width of the widest blank-separated word of a text laid out on one line.
+    static double en_genis_kelime(const QTextLayout& olc, const QString& metin) {
+        double en = 0;
+        const int n = int(metin.size());
+        auto x = [&](int i) {
+            const QTextLine l = olc.lineForTextPosition(i);
+            return l.isValid() ? l.cursorToX(i) : 0.0;
+        };
+        auto ayrac = [&](int i) {
+            return metin[i] == ' ' || metin[i] == '\t' || metin[i] == QChar::LineSeparator;
+        };
+        for (int i = 0; i < n;) {
+            while (i < n && ayrac(i)) ++i;
+            int j = i;
+            while (j < n && !ayrac(j)) ++j;
+            if (j > i) en = std::max(en, std::abs(x(j) - x(i)));
+            i = j;
+        }
+        return en;
     }
 
     // Aligns a line `g` wide at `y`; fixed leading: the glyph box is centred in it.

@@ -36,7 +36,7 @@ QString ilk_fark(const QString& a, const QString& b) {
 }
 
 // SHA-1 of the word lines of `pdftotext -bbox` (every word with its box) then.
-constexpr char KUTULAR[] = "6a0227874bcd5a09ceba699c92164e88e88240e9";
+constexpr char KUTULAR[] = "ad15863d12dfbae10d938cb5976f677341acf9a7";
 
 QByteArray kutular(const QString& yol) {
     QByteArray satirlar;
@@ -91,5 +91,8 @@ TEST_F(UzunEkstre, TextAndPlacesOfEveryPageStayAsBefore) {
     const QString beklenen = oku(ornek("uzun_ekstre.txt"));
     ASSERT_FALSE(beklenen.isEmpty()) << ornek("uzun_ekstre.txt").toStdString();
     EXPECT_TRUE(yazilan == beklenen) << ilk_fark(beklenen, yazilan).toStdString();
+    // Totals wider than their column are set smaller, never cut in two.
+    for (const char* t : {"13.189.974,72", "4.948.771,56"})
+        EXPECT_TRUE(yazilan.contains(QLatin1String(t))) << t;
     EXPECT_EQ(kutular(y), QByteArray(KUTULAR)) << "a word moved";
 }
