@@ -1,6 +1,7 @@
 #include "cekirdek/xlsx.h"
 
 #include "cekirdek/disk.h"
+#include "cekirdek/ic.h"
 
 #include <minizip/unzip.h>
 #include <xlsxwriter.h>

@@ -27,6 +27,7 @@
 #include "arayuz/urunler/urunler_sayfasi.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/yedek.h"
 #include "guncelleme_qt.h"
