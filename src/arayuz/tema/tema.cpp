@@ -1,4 +1,5 @@
 // Palette, application style sheet, gradient cards, avatars and applying the style.
+#include "arayuz/tema/ic.h"
 #include "arayuz/tema/tema.h"
 
 #include <QApplication>

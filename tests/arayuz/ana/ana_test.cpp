@@ -15,6 +15,7 @@
 
 #include "arayuz/ana/ana_ortak.h"
 #include "arayuz/ana/arama.h"
+#include "arayuz/ana/ic.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/faturalar/faturalar.h"
