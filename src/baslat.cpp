@@ -152,10 +152,6 @@ void _sinyalle_kapan(QCoreApplication& app) {
 #endif
 }
 
-}  // namespace
-
-namespace {
-
 // On POSIX systems, makes whatever the program creates owner-only (folders 700, files 600).
 void _yalniz_sahibi() {
 #ifdef Q_OS_UNIX

@@ -1,5 +1,5 @@
-#include "cekirdek/ic.h"
 #include "cekirdek/para.h"
+#include "cekirdek/ic.h"
 
 #include <QVarLengthArray>
 #include <algorithm>

@@ -24,10 +24,6 @@ void ad_dogrula(const QVariant& ad) {
         throw UrunHatasi(QStringLiteral("Ürün / hizmet adı boş olamaz."));
 }
 
-}  // namespace
-
-namespace {
-
 // The product fields of `d`, cleaned.
 Kayit _temizle(const Kayit& d) {
     Kayit t;

@@ -315,10 +315,6 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 void _excel_kopya(const QString& kaynak_db, const QString& yol) {
     try {
         // The writer itself goes through yol + ".yaziliyor.xlsx" and renames into place.
