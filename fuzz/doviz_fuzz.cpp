@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cekirdek/doviz.h"
+#include "cekirdek/ic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boy) {
     const QByteArray b(reinterpret_cast<const char*>(veri), qsizetype(boy));

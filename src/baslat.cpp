@@ -25,6 +25,7 @@
 #include "cekirdek/donem.h"
 #include "cekirdek/veri.h"
 #include "destek.h"
+#include "ic.h"
 #include "tek_kopya.h"
 
 namespace baslat {
@@ -76,7 +77,11 @@ QString _acilacak(const QStringList& dosyalar, const QString& acik_yol) {
     return {};
 }
 
+namespace {
+
 void _hata_kancasi(std::exception_ptr hata) { destek::beklenmeyen(hata); }
+
+}  // namespace
 
 QString _devir_mesaji(bool dosya_var) {
     return QStringLiteral("Tarvelo Rizu bu kullanıcı için zaten açık; açık olan pencere öne "
@@ -120,6 +125,10 @@ void sinyal_geldi(int) {
 }  // namespace
 #endif
 
+namespace {
+
+// On POSIX systems, ending signals (TERM, INT, HUP) close the windows and end the event
+// loop, so everything the program cleans up on a normal end is cleaned up.
 void _sinyalle_kapan(QCoreApplication& app) {
 #ifdef Q_OS_UNIX
     // Ended by the session (logout, kill): close the windows as the user would, so the
@@ -143,6 +152,7 @@ void _sinyalle_kapan(QCoreApplication& app) {
 #endif
 }
 
+// On POSIX systems, makes whatever the program creates owner-only (folders 700, files 600).
 void _yalniz_sahibi() {
 #ifdef Q_OS_UNIX
     // Data, backups, workbooks, settings and the log are the user's alone:
@@ -150,6 +160,8 @@ void _yalniz_sahibi() {
     ::umask(077);
 #endif
 }
+
+}  // namespace
 
 int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
     _calisma_klasoru();

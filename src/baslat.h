@@ -41,34 +41,12 @@ struct Ekranlar {
     std::function<void(const QString& mesaj)> devredildi;
 };
 
-// The user's message when a start hands over to a running copy.
-QString _devir_mesaji(bool dosya_var);
-// Sets up a private runtime folder when XDG_RUNTIME_DIR is missing (POSIX other than
-// macOS), so Qt finds one without a warning.
-void _calisma_klasoru();
-
 // The whole start-up; returns the exit code.
 int calistir(int argc, char** argv, const Ekranlar& ekranlar);
 
-// The first argument that names an existing ".kovd" file (any letter case).
-QString _veri_dosyasi(const QStringList& argumanlar);
-// Arguments that name existing files, in order.
-QStringList _mevcut_dosyalar(const QStringList& argumanlar);
-// Recent files for the start screen: the command-line data file first, then the
-// stored ones that still exist.
-QStringList _son_dosyalar(const QString& komut_dosyasi, const QVariant& kayitli);
-// The first existing ".kovd" among handed-over paths that is not the open file.
-QString _acilacak(const QStringList& dosyalar, const QString& acik_yol);
-
 // Where the unexpected-error hook shows its window (tests replace it).
 extern std::function<void(QWidget* ust, const QString& metin)> hata_gosterici;
-void _hata_kancasi(std::exception_ptr hata);
 // Loads Qt's Turkish translations into `app`; false when they are not installed.
 bool turkce_ceviri(QCoreApplication& app);
-// On POSIX systems, makes whatever the program creates owner-only (folders 700, files 600).
-void _yalniz_sahibi();
-// On POSIX systems, ending signals (TERM, INT, HUP) close the windows and end the event
-// loop, so everything the program cleans up on a normal end is cleaned up.
-void _sinyalle_kapan(QCoreApplication& app);
 
 }  // namespace baslat

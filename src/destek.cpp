@@ -25,6 +25,7 @@
 #include "cekirdek/hata.h"
 #include "cekirdek/yollar.h"
 #include "guncelleme.h"
+#include "ic.h"
 #include "surum.h"
 
 #if __has_include(<execinfo.h>)
@@ -340,10 +341,15 @@ bool Uygulama::notify(QObject* alici, QEvent* olay) {
 
 // ---- Error reports -----------------------------------------------------------
 
+namespace {
+
+// Program version, or "?" when unknown.
 QString _surum() {
     const QString s = QString(surum::SURUM);
     return s.isEmpty() ? QStringLiteral("?") : s;
 }
+
+}  // namespace
 
 QString _gizle_ile(const QString& metin, const QString& ev, const QString& kullanici,
                    Qt::CaseSensitivity harf) {
@@ -374,6 +380,10 @@ QString _gizle_ile(const QString& metin, const QString& ev, const QString& kulla
     return s;
 }
 
+namespace {
+
+// Masks the home folder as "~" and the user name as "<kullanıcı>" (letter case
+// ignored on Windows).
 QString _gizle(const QString& metin) {
 #ifdef Q_OS_WIN
     const Qt::CaseSensitivity harf = Qt::CaseInsensitive;
@@ -382,6 +392,8 @@ QString _gizle(const QString& metin) {
 #endif
     return _gizle_ile(metin, _ev_klasoru(), _kullanici_adi(), harf);
 }
+
+}  // namespace
 
 QString _ozet(const QString& metin) {
     const QStringList satirlar = satir_sonlari(metin.trimmed()).split(u'\n');

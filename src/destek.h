@@ -94,18 +94,6 @@ struct Rapor {
 Rapor rapor_olustur(const QString& metin, QWidget* pencere = nullptr,
                     const QDateTime& zaman = QDateTime::currentDateTime());
 
-// Masks the home folder as "~" and the user name as "<kullanıcı>" (letter case
-// ignored on Windows).
-QString _gizle(const QString& metin);
-// Same with the home folder, the user name and the case rule given.
-QString _gizle_ile(const QString& metin, const QString& ev, const QString& kullanici,
-                   Qt::CaseSensitivity harf);
-// Program version, or "?" when unknown.
-QString _surum();
-// One-line summary of an error text: its last non-blank line, at most 160
-// characters, "hata" when there is none (not masked).
-QString _ozet(const QString& metin);
-
 // ---- Support e-mail drafts -----------------------------------------------------
 
 // Default of the built-in support address.

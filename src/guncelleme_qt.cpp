@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "destek.h"
+#include "ic.h"
 #include "surum.h"
 
 namespace guncelleme_qt {

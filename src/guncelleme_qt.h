@@ -81,13 +81,4 @@ QMessageBox* elle_kutu(QWidget* ust);
 // Shows the non-modal new-version box for `b` and returns it at once.
 QMessageBox* bildirim(QWidget* ust, const Yaz& yaz, const guncelleme::Sonuc& b);
 
-// Starts one background check; `geri` gets its result on the GUI thread.
-_Kopru* _calistir(const Yaz& yaz, std::function<void(guncelleme::Sonuc)> geri,
-                  QObject* parent = nullptr);
-// "en" when `yaz` picks the English text, else "tr".
-QString _dil(const Yaz& yaz);
-// Display name of the program, "Tarvelo" when it has none.
-QString _ad();
-QString _ad_sec(const QString& ad);
-
 }  // namespace guncelleme_qt

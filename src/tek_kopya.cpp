@@ -1,6 +1,7 @@
 #include "tek_kopya.h"
 
 #include "destek.h"
+#include "ic.h"
 
 #include <QApplication>
 #include <QDir>
@@ -251,6 +252,10 @@ PSID surec_kullanicisi(HANDLE surec, std::vector<BYTE>& tampon) {
 }  // namespace
 #endif
 
+namespace {
+
+// Whether the other end of a connected local socket runs as this user (Linux:
+// SO_PEERCRED; Windows: the user of the pipe's other process).
 bool _ayni_kullanici(qintptr tanitici, bool sunucu) {
 #if defined(Q_OS_WIN)
     const HANDLE boru = reinterpret_cast<HANDLE>(tanitici);
@@ -281,6 +286,8 @@ bool _ayni_kullanici(qintptr tanitici, bool sunucu) {
     return uid == ::geteuid();
 #endif
 }
+
+}  // namespace
 
 QByteArray _mesaj(const QStringList& yollar) {
     QByteArray out = "{\"dosyalar\": [";

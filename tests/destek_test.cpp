@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cekirdek/hata.h"
+#include "ic.h"
 #include "yardim/yardim.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "destek.h"
+#include "ic.h"
 #include "yardim/deneme_sunucusu.h"
 #include "yardim/uygulama.h"
 

@@ -14,6 +14,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/logo.h"
@@ -119,12 +120,13 @@ auto kayit_dene(veri::Veri& v, F&& f) {
     }
 }
 
-}  // namespace
-
+// Whether the database has a table of exactly that name.
 bool _tablo_var(Baglanti& db, const QString& ad) {
     return db.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"), {ad})
         .has_value();
 }
+
+}  // namespace
 
 bool eski_mi(const QString& yol) {
     if (!QFileInfo(yol).isFile()) return false;

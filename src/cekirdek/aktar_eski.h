@@ -39,11 +39,6 @@ struct Ozet {
 // Whether `yol` is a legacy database (tables `cariler` and `cari_hareketleri`). Any
 // failure to open or read the file answers false; nothing is created.
 bool eski_mi(const QString& yol);
-// Whether the database has a table of exactly that name.
-bool _tablo_var(veri::Baglanti& db, const QString& ad);
-// A legacy date (ISO, day.month.year or day/month/year, first ten characters) as ISO
-// text; none when it cannot be read.
-std::optional<QString> _tarih(const QVariant& t);
 
 // Title, tax number and tax office of the legacy company (empty texts when unreadable).
 struct Firma {

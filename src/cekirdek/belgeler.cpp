@@ -11,6 +11,7 @@
 
 #include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yollar.h"
@@ -131,6 +132,11 @@ pdf::Belge _doc(const QString& baslik, bool yatay) {
     return b;
 }
 
+namespace {
+
+using Suslu = std::function<void(QPainter&, const pdf::SayfaBilgi&)>;
+// Footer of every page: `baslik_alt` at the left, "Sayfa " and the number at the right,
+// a thin rule above them.
 Suslu _ust_alt(const QString& baslik_alt) {
     const QString yazi = _font().first;
     return [baslik_alt, yazi](QPainter& p, const pdf::SayfaBilgi& s) {
@@ -147,6 +153,8 @@ Suslu _ust_alt(const QString& baslik_alt) {
     };
 }
 
+}  // namespace
+
 QString _yaz(pdf::Belge belge, const pdf::Bloklar& hikaye, const QString& yol,
              const QString& baslik_alt) {
     belge.suslu = _ust_alt(baslik_alt);
@@ -156,6 +164,9 @@ QString _yaz(pdf::Belge belge, const pdf::Bloklar& hikaye, const QString& yol,
 
 // ---- Shared blocks -------------------------------------------------------------------
 
+namespace {
+
+// Tax line ("V.D.: …  VKN: …") and place ("ilçe / il") of a card.
 QString _yer(const Kayit& k) {
     QStringList p;
     for (const char* a : {"ilce", "il"})
@@ -173,6 +184,8 @@ QString _vergi_satiri(const Kayit& k) {
     }
     return p.join(QStringLiteral("  "));
 }
+
+}  // namespace
 
 pdf::BlokP _logo(veri::Veri& v, double gen, double yuk) {
     const QByteArray bayt = v.firma().deger("logo").toByteArray();

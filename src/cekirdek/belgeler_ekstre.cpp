@@ -1,6 +1,7 @@
 // Account statement document.
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 

@@ -3,6 +3,7 @@
 
 #include "cekirdek/belgeler.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 

@@ -1,6 +1,7 @@
 // Collection and payment receipt.
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"

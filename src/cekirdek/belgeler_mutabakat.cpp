@@ -4,6 +4,7 @@
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 

@@ -19,6 +19,7 @@
 
 #include "cekirdek/cari_ic.h"
 #include "cekirdek/deger.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
@@ -57,6 +58,11 @@ const QString DOVIZ_SQL = QStringLiteral(
     "ELSE COALESCE(h.doviz_tutar,0) END) ELSE 0 END");
 
 namespace {
+
+qint64 _el_hareketi(Veri& v, qint64 cid, const QString& tarih, const QString& tur,
+                    const QString& aciklama, qint64 tutar_k, const QString& yon,
+                    const QVariant& kur = {}, const QString& vade = {},
+                    const QString& belge_no = {});
 
 const QString TRY = QStringLiteral("TRY");
 const QString BORC = QStringLiteral("borc");
@@ -612,6 +618,10 @@ Kayit tl_doviz(Veri& v, qint64 cid, qint64 tutar_k, const QVariant& kur) {
                  {QStringLiteral("kur"), k.metin()}};
 }
 
+namespace {
+
+// Writes one opening ("acilis") or correction ("duzeltme") row; no transaction of
+// its own. `yon` is "borc" or "alacak". Returns the row id.
 qint64 _el_hareketi(Veri& v, qint64 cid, const QString& tarih, const QString& tur,
                     const QString& aciklama, qint64 tutar_k, const QString& yon,
                     const QVariant& kur, const QString& vade, const QString& belge_no) {
@@ -637,6 +647,8 @@ qint64 _el_hareketi(Veri& v, qint64 cid, const QString& tarih, const QString& tu
     };
     return v.ekle(QStringLiteral("hareket"), h);
 }
+
+}  // namespace
 
 qint64 duzeltme_ekle(Veri& v, qint64 cid, qint64 tutar_k, const QString& yon, const QString& tarih,
                      const QString& aciklama, const QString& vade, const QVariant& kur,

@@ -51,10 +51,6 @@ extern const QString DOVIZ_SQL;
 
 // ---- Account cards ------------------------------------------------------------
 
-// The card cleaned for storage: keys of ALANLAR only, texts stripped, tax number
-// digits only, IBAN formatted, `vade_gun` and `risk_limit` whole numbers, `para`
-// an upper-case known currency (CariHatasi otherwise).
-Kayit _temizle(const Kayit& d);
 // Refuses an empty title (CariHatasi); answers the non-blocking warnings on tax
 // number, IBAN and e-mail.
 QStringList dogrula(const Kayit& d);
@@ -118,12 +114,6 @@ Ozet ozet(veri::Veri& v);
 // An amount in the account's own currency as ledger columns: tl, para,
 // doviz_tutar, kur (the last two no value for a lira account).
 Kayit tl_doviz(veri::Veri& v, qint64 cid, qint64 tutar_k, const QVariant& kur = {});
-// Writes one opening ("acilis") or correction ("duzeltme") row; no transaction of
-// its own. `yon` is "borc" or "alacak". Returns the row id.
-qint64 _el_hareketi(veri::Veri& v, qint64 cid, const QString& tarih, const QString& tur,
-                    const QString& aciklama, qint64 tutar_k, const QString& yon,
-                    const QVariant& kur = {}, const QString& vade = {},
-                    const QString& belge_no = {});
 // A debit or credit note typed by the user. Returns the row id.
 qint64 duzeltme_ekle(veri::Veri& v, qint64 cid, qint64 tutar_k, const QString& yon,
                      const QString& tarih = {}, const QString& aciklama = {},

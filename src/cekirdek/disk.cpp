@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "cekirdek/hata.h"
+#include "cekirdek/ic.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

@@ -25,6 +25,5 @@ struct Olay {
     enum Tur { Tasima, Esitleme } tur;
     QString kaynak, hedef;  // Esitleme: `hedef` is the folder
 };
-std::function<void(const Olay&)>& _gozcu();
 
 }  // namespace disk

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 
 namespace donem {
 
@@ -67,9 +68,14 @@ void _meta_yaz(veri::Veri& v, const QString& anahtar, const QVariant& deger) {
     v.yaz("INSERT OR REPLACE INTO meta (anahtar, deger) VALUES (?, ?)", {anahtar, deger.toString()});
 }
 
+namespace {
+
+// Year estimate from the newest dated rows; `q1` runs one statement, first row or none.
 int _tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1) {
     return veri::tahmini_yil(q1);
 }
+
+}  // namespace
 
 std::pair<QString, int> hazirla(veri::Veri& v) {
     auto kod = _meta(v, "firma_kod");

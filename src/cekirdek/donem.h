@@ -24,11 +24,6 @@ namespace donem {
 // girilmelidir."; the empty text inside it or when the file has no working year.
 QString yil_disi_uyarisi(veri::Veri& v, const QString& tarih, const QString& ad);
 
-std::optional<QString> _meta(veri::Veri& v, const QString& anahtar);
-void _meta_yaz(veri::Veri& v, const QString& anahtar, const QVariant& deger);
-// Year estimate from the newest dated rows; `q1` runs one statement, first row or none.
-int _tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1);
-
 std::pair<QString, int> hazirla(veri::Veri& v);
 int yil(veri::Veri& v);
 QString firma_kod(veri::Veri& v);
@@ -57,8 +52,6 @@ bool ayni_yol(const QString& a, const QString& b);
 
 // Marker of carried-over opening rows (hareket.belge_no, hesap_hareket.virman_no).
 inline const QString DEVIR = QStringLiteral("DEVIR");
-// Tag at the end of a carried cheque's or note's description: source year and id.
-inline const QString _DEVIR_ETIKET = QStringLiteral(R"(\[devir:(\d{4}):(\d+)\])");
 
 struct DevirOzet {
     int cari = 0, hesap = 0, evrak = 0;
@@ -76,22 +69,12 @@ QString devredilmis_mi(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt
 // looks for it: from 1 January of the next year on the login screen; that it can be done
 // now; or the next year's file when it is already there.
 QString devir_bilgisi(veri::Veri& v, const QDate& bugun = QDate::currentDate());
-// Writes opening rows and carried cheques and notes from `eski` into `yeni`, inside the
-// caller's transaction of `yeni`.
-DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil);
-// Old id -> new id of one of the tables cari/unvan, hesap/ad, urun/ad; records without
-// a counterpart are copied into `yeni`.
-QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString& tablo,
-                               const QString& ad_sutun);
 // Balances of a year: account -> lira balance, cash/bank account -> balance,
 // foreign-currency account -> (currency, balance in that currency).
 struct Bakiyeler {
     QMap<qint64, qint64> cari, hesap;
     QMap<qint64, std::pair<QString, qint64>> doviz;
 };
-Bakiyeler _bakiyeler(veri::Veri& eski);
-// Carry-over rate |tl| / |doviz| with four places, ties to even ("34.5678").
-QString _devir_kur(qint64 tl, qint64 doviz);
 // Rewrites the carried rows of the open year from the previous year's file.
 DevirOzet devri_yenile(veri::Veri& v, bool yedek_al = true);
 // The previous year's file of the open file in its folder, or empty.
@@ -121,17 +104,9 @@ void parola_kaldir(veri::Veri& v, const QString& sifre, QStringList* atlanan = n
 QString parola_belirle(veri::Veri& v, const QString& yeni_sifre, const QString& ad = {},
                        QStringList* atlanan = nullptr);
 
-QString _ozet(const QString& metin, const QString& tuz = {});
-bool _ozet_dogru(const QString& metin, const QVariant& kayit);
-QString _ad_norm(const QString& ad);
-void _kontrol(const QString& ad, const QString& sifre);
-void _yaz_tum_yillar(veri::Veri& v, const QList<std::pair<QString, QString>>& alanlar,
-                     QStringList* atlanan = nullptr);
-
 // ---- Recovery code --------------------------------------------------------------
 
 inline const QString KURTARMA_ALFABE = QStringLiteral("ABCDEFGHJKLMNPRSTUVYZ23456789");
-QString _kurtarma_kodu();
 QString kurtarma_ile_sifirla(veri::Veri& v, const QString& kod, const QString& yeni_ad, const QString& yeni_sifre,
                              QStringList* atlanan = nullptr);
 QString kurtarma_yenile(veri::Veri& v, const QString& sifre, QStringList* atlanan = nullptr);

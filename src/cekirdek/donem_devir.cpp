@@ -11,6 +11,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/yedek.h"
@@ -20,6 +21,8 @@ namespace donem {
 namespace {
 
 const QString TRY = QStringLiteral("TRY");
+// Tag at the end of a carried cheque's or note's description: source year and id.
+const QString _DEVIR_ETIKET = QStringLiteral(R"(\[devir:(\d{4}):(\d+)\])");
 
 const QRegularExpression& etiket_re() {
     static const QRegularExpression re(_DEVIR_ETIKET);
@@ -267,6 +270,8 @@ QHash<qint64, qint64> _eslesme(veri::Veri& eski, veri::Veri& yeni, const QString
     return es;
 }
 
+namespace {
+
 Bakiyeler _bakiyeler(veri::Veri& eski) {
     Bakiyeler b;
     for (const Kayit& r :
@@ -285,6 +290,8 @@ Bakiyeler _bakiyeler(veri::Veri& eski) {
     return b;
 }
 
+}  // namespace
+
 QString _devir_kur(qint64 tl, qint64 doviz) {
     const Ondalik oran = para::dec(tl).mutlak() / para::dec(doviz).mutlak();
     return cift_yuvarla(oran, 4).sabit();
@@ -292,6 +299,10 @@ QString _devir_kur(qint64 tl, qint64 doviz) {
 
 // ---- Opening rows and carried records ----------------------------------------------
 
+namespace {
+
+// Writes opening rows and carried cheques and notes from `eski` into `yeni`, inside the
+// caller's transaction of `yeni`.
 DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
     DevirOzet ozet;
     const int onceki = yeni_yil - 1;
@@ -387,6 +398,8 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
     }
     return ozet;
 }
+
+}  // namespace
 
 // ---- Carry-over -------------------------------------------------------------------
 

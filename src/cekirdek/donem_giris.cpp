@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/sifre.h"
 
 namespace donem {
@@ -14,6 +15,8 @@ QString ayar_metni(veri::Veri& v, const char* k) {
     const QVariant d = v.ayar(QString::fromLatin1(k));
     return d.isNull() ? QString() : d.toString();
 }
+
+QString _kurtarma_kodu();
 
 }  // namespace
 
@@ -39,10 +42,14 @@ bool _ozet_dogru(const QString& metin, const QVariant& kayit_) {
 
 QString _ad_norm(const QString& ad) { return veri::tr_kucuk(ad.trimmed()); }
 
+namespace {
+
 void _kontrol(const QString& ad, const QString& sifre_) {
     if (ad.trimmed().toUcs4().size() < 2) throw hata::DegerHatasi(QStringLiteral("Kullanıcı adı en az 2 karakter olmalı."));
     if (sifre_.toUcs4().size() < 4) throw hata::DegerHatasi(QStringLiteral("Parola en az 4 karakter olmalı."));
 }
+
+}  // namespace
 
 // ---- State ------------------------------------------------------------------------
 
@@ -66,6 +73,8 @@ bool eski_sifre_dogru(veri::Veri& v, const QString& sifre_) {
 }
 
 // ---- Writing into every year file ------------------------------------------------------
+
+namespace {
 
 void _yaz_tum_yillar(veri::Veri& v, const QList<std::pair<QString, QString>>& alanlar, QStringList* atlanan) {
     v.islem([&] {
@@ -95,6 +104,8 @@ void _yaz_tum_yillar(veri::Veri& v, const QList<std::pair<QString, QString>>& al
         }
     }
 }
+
+}  // namespace
 
 // ---- Writers ------------------------------------------------------------------------
 
@@ -138,6 +149,8 @@ QString parola_belirle(veri::Veri& v, const QString& yeni_sifre, const QString& 
 
 // ---- Recovery code ------------------------------------------------------------------
 
+namespace {
+
 QString _kurtarma_kodu() {
     QString s;
     for (int i = 0; i < 12; ++i) {
@@ -146,6 +159,8 @@ QString _kurtarma_kodu() {
     }
     return s;
 }
+
+}  // namespace
 
 QString kurtarma_ile_sifirla(veri::Veri& v, const QString& kod, const QString& yeni_ad, const QString& yeni_sifre,
                              QStringList* atlanan) {

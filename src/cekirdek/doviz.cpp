@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "cekirdek/deger.h"
+#include "cekirdek/ic.h"
 
 namespace doviz {
 
@@ -471,9 +472,13 @@ KurListesi _tcmb_coz(const QByteArray& govde) {
     return l;
 }
 
+namespace {
+
 KurListesi _indir(const std::optional<QDate>& tarih) {
     return _tcmb_coz(getir(_adres(tarih), TCMB_SINIR));
 }
+
+}  // namespace
 
 KurListesi tcmb_bugun() {
     KurListesi l = _indir(std::nullopt);

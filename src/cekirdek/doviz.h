@@ -111,18 +111,6 @@ QString PIYASA_ADRES();
 // Called when the application quits; later requests fail at once.
 void kapat();
 
-// Internals, exposed for tests and the fuzz target.
-QString _adres(const std::optional<QDate>& tarih);
-KurListesi _indir(const std::optional<QDate>& tarih);
-KurListesi _tcmb_coz(const QByteArray& govde);
-KurListesi _piyasa_coz(const QByteArray& govde);
-// Plain decimal text ([+|-] digits [. digits], blanks around, at most 60 characters).
-std::optional<Ondalik> _ondalik(QStringView metin);
-std::optional<KurListesi> _onbellekte(const QString& anahtar);
-void _onbellek_temizle();
-void _bugun_sabitle(std::optional<QDate> gun);  // fixes "today" for tests
-void _ag_sifirla();                             // allows requests again after kapat()
-
 }  // namespace doviz
 
 Q_DECLARE_METATYPE(doviz::KurListesi)

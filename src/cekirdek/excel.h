@@ -67,11 +67,6 @@ struct OkunanSatir {
     Kayit d;
 };
 
-// Reads the active sheet of the workbook at `yol` with the header map `eslesme`;
-// rows without a mapped value are dropped. The whole sheet is read before anything
-// is returned; a workbook the reader refuses raises xlsx::XlsxHatasi.
-QList<OkunanSatir> _oku(const QString& yol, const QHash<QString, QString>& eslesme);
-
 // Writes the blank account template (sheet "Cariler", headers CARI_SABLON, one
 // sample row) to `yol` as an export does.
 void cari_sablon(const QString& yol);

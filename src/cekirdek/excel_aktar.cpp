@@ -7,6 +7,7 @@
 
 #include "cekirdek/cari.h"
 #include "cekirdek/excel.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/para.h"

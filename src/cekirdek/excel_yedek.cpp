@@ -11,6 +11,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/xlsx.h"

@@ -35,13 +35,6 @@ void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir = xlsx::
 // only when access to it was refused.
 QString hata_metni(const QString& dosya_adi, const std::exception& e);
 
-// An amount in minor units as currency units (k / 100, two places); none for
-// no value. hata::DegerHatasi for a value that is no whole number.
-QVariant _tl(const QVariant& k);
-// A stored date (its first ten characters read as YYYY-MM-DD) as a QDate; a
-// value that does not read so comes back unchanged; none for no value or "".
-QVariant _tarih(const QVariant& t);
-
 // One sheet written row by row as the rows come: the styled header row frozen
 // at A2, then each row given to `satir`. `para`, `tarih` and `genislik` as for `_sayfa`;
 // past `en_cok_satir` rows (header included) the list goes on in a next sheet.
@@ -66,14 +59,5 @@ class SayfaAkisi {
     std::vector<char> tur_;  // per column: 1 money, 2 date, 0 neither
     int r_ = 1;
 };
-
-// Appends one complete sheet: the styled header row frozen at A2, then the
-// rows. `para`: 0-based columns with the money format (also on empty cells);
-// `tarih`: columns whose date values get the date format; `genislik`: column
-// widths by 0-based index, the others max(12, header length + 4).
-void _sayfa(xlsx::Yazici& wb, const QString& ad, const QStringList& basliklar,
-            const QList<QVariantList>& satirlar, const QSet<int>& para = {},
-            const QSet<int>& tarih = {}, const QHash<int, double>& genislik = {},
-            int en_cok_satir = xlsx::EN_COK_SATIR);
 
 }  // namespace excel_yedek

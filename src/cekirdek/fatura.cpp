@@ -47,6 +47,8 @@ const QStringList FATURA_ALANLAR = {
 
 namespace {
 
+void _hareket_yaz(veri::Veri& v, qint64 fid);
+
 // Registered with the data store: every opening of a file whose flag `iade_goc`
 // is still empty runs the correction once.
 [[maybe_unused]] const bool iade_goc_kayitli = [] {
@@ -601,6 +603,10 @@ qint64 kes(veri::Veri& v, qint64 fid) {
 
 // ---- Ledger row ---------------------------------------------------------------
 
+namespace {
+
+// Replaces the invoice's ledger rows from the stored header; inside the caller's
+// transaction.
 void _hareket_yaz(veri::Veri& v, qint64 fid) {
     v.yaz("DELETE FROM hareket WHERE fatura_id=?", {fid});
     const auto f = v.q1("SELECT * FROM fatura WHERE id=?", {fid});
@@ -634,6 +640,8 @@ void _hareket_yaz(veri::Veri& v, qint64 fid) {
     h["olusturma"] = veri::simdi();
     v.ekle("hareket", h);
 }
+
+}  // namespace
 
 void iade_hareketlerini_duzelt(veri::Veri& v) {
     v.islem([&] {

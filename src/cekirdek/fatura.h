@@ -136,8 +136,4 @@ qint64 kes(veri::Veri& v, qint64 fid);  // issues a draft through `kaydet`
 // that posted returns to the wrong side). Runs in its own transaction scope.
 void iade_hareketlerini_duzelt(veri::Veri& v);
 
-// Internal: replaces the invoice's ledger rows from the stored header; inside the
-// caller's transaction.
-void _hareket_yaz(veri::Veri& v, qint64 fid);
-
 }  // namespace fatura

@@ -3,6 +3,7 @@
 #include "cekirdek/odeme.h"
 
 #include "cekirdek/deger.h"
+#include "cekirdek/ic.h"
 
 #include <QDate>
 #include <algorithm>

@@ -39,9 +39,6 @@ bool anahtar_mi(const Sozluk& s, const QString& anahtar);
 // "EVRAK-" + id: the marker of the rows a cheque or note state has posted.
 QString evrak_isareti(qint64 oid);
 
-// True when the description carries the carry-over marker "[devir:".
-bool _devir_mi(const QVariant& aciklama);
-
 // Receipt number: series of the direction, year of `tarih`, "-", sequence of at least five
 // digits (TM2025-00042). `ayir` advances the counter "{yon}:{yil}" (call it inside the
 // caller's transaction); otherwise it only previews the next number.
@@ -113,12 +110,6 @@ std::optional<std::pair<qint64, qint64>> fatura_payi(veri::Veri& v, const Kayit&
 // same account (nothing open: the whole record unlinked). One transaction; the ids of the
 // linked record and of the rest (0: none). A cheque or note is one paper: refused.
 std::pair<qint64, qint64> kaydet_artan_ayri(veri::Veri& v, const Kayit& d, qint64 oid = 0);
-
-// Deletes the record's own rows in both ledgers and writes them again from the stored row.
-// Runs inside the caller's transaction.
-void _hareketleri_yaz(veri::Veri& v, qint64 oid);
-// Currency fields (para, doviz_tutar, kur) of the record's ledger row and its rate note.
-std::pair<Kayit, QString> _doviz_alanlari(veri::Veri& v, const Kayit& o);
 
 // Cancels a record: state "iptal", a note on its description, every row it posted removed.
 // An already cancelled record is left as it is.

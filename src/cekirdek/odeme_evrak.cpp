@@ -2,6 +2,7 @@
 // (never its `odeme_id`); an endorsement is a separate payment whose description ends in
 // " [ciro:" + id + "]".
 #include "cekirdek/deger.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/odeme_ic.h"
 

@@ -6,6 +6,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/urun.h"

@@ -39,7 +39,4 @@ class Uretec {
 std::pair<QList<qint64>, QList<qint64>> doldur(veri::Veri& v, const QString& bugun = {},
                                                std::uint32_t tohum = 7);
 
-// `ilk9` followed by the one check digit that makes a valid tax number.
-QString _vkn(const QString& ilk9);
-
 }  // namespace ornek

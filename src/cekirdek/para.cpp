@@ -1,4 +1,5 @@
 #include "cekirdek/para.h"
+#include "cekirdek/ic.h"
 
 #include <QVarLengthArray>
 #include <algorithm>
@@ -398,7 +399,7 @@ QString bicim(const Ondalik& d, int basamak, bool binlik) {
     return turkce(r < SIFIR, mutlak_sabit(r), binlik);
 }
 
-QString _bicim_tutar(const Ondalik& tutar, const QString& para, bool sembol) {
+QString bicim_tutar(const Ondalik& tutar, const QString& para, bool sembol) {
     QString s = bicim(tutar, 2);
     if (sembol) s += u' ' + SEMBOL.value(para, para);
     return s;

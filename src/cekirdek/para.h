@@ -125,11 +125,11 @@ QString bicim(const T& d, int basamak = 2, bool binlik = true) {
 
 // An amount in kuruş with two places and, with `sembol`, a space and the currency's sign
 // (the code itself for a currency without one): "1.234,50 ₺". Fails like `tutar`.
-QString _bicim_tutar(const Ondalik& tutar, const QString& para, bool sembol);
+QString bicim_tutar(const Ondalik& tutar, const QString& para, bool sembol);
 template <class T>
 requires requires(const T& x) { tutar(x); }
 QString bicim_k(const T& k, const QString& para = QStringLiteral("TRY"), bool sembol = true) {
-    return _bicim_tutar(tutar(k), para, sembol);
+    return bicim_tutar(tutar(k), para, sembol);
 }
 
 // A quantity without needless zeros, never rounded: "2,5", "8", "1.234,5", "0,0000001".
@@ -169,7 +169,5 @@ requires(!std::same_as<T, bool>) QString yaziyla(T k, const QString& para = QStr
 // A whole number 0..999 999 999 999 999 in joined words ("binbir"); a negative number
 // gives the empty text; AralikHatasi above the range.
 QString sayi_yazi(qint64 n);
-// Internal: 0..999 in joined words, the empty text for 0.
-QString _uc_hane(int n);
 
 }  // namespace para

@@ -9,6 +9,7 @@
 #include "cekirdek/cari_ic.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"

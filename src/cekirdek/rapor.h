@@ -65,8 +65,6 @@ Pano pano(veri::Veri& v, const QString& bugun_ = {});
 // `ay_sayisi` months of sales and collections, oldest first, ending with the
 // reference month (summed in full, days after the reference day too).
 QList<Ay> aylik_satis(veri::Veri& v, int ay_sayisi = 6, const QString& bugun_ = {});
-// First day of the month of `tarih` (today when empty), "YYYY-MM-01".
-QString _ay_bas(const QString& tarih = {});
 
 // ---- Account summary cards --------------------------------------------------------
 

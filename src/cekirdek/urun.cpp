@@ -24,8 +24,7 @@ void ad_dogrula(const QVariant& ad) {
         throw UrunHatasi(QStringLiteral("Ürün / hizmet adı boş olamaz."));
 }
 
-}  // namespace
-
+// The product fields of `d`, cleaned.
 Kayit _temizle(const Kayit& d) {
     Kayit t;
     for (const QString& k : ALANLAR)
@@ -58,6 +57,8 @@ Kayit _temizle(const Kayit& d) {
     }
     return t;
 }
+
+}  // namespace
 
 qint64 ekle(veri::Veri& v, const Kayit& d) {
     ad_dogrula(d.deger("ad"));

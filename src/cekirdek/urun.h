@@ -35,7 +35,4 @@ Kayitlar liste(veri::Veri& v, const QVariant& ara = {}, bool pasif = false);
 // The active product with that whole name (Turkish case folded), if any.
 std::optional<Kayit> ad_ile_bul(veri::Veri& v, const QVariant& ad);
 
-// Internal: the product fields of `d`, cleaned.
-Kayit _temizle(const Kayit& d);
-
 }  // namespace urun

@@ -1,6 +1,7 @@
 #include "cekirdek/xlsx.h"
 
 #include "cekirdek/disk.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
 
 #include <minizip/unzip.h>

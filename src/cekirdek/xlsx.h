@@ -138,11 +138,6 @@ class Yazici {
     std::unique_ptr<Ic> ic_;
 };
 
-// Reads a finished workbook back as `kaydet` does: every part unpacks with its
-// checksum and every XML part ends with the end tag of its root element;
-// XlsxHatasi when a part is damaged or cut short.
-void _dogrula(const QString& yol);
-
 // ---------------------------------------------------------------- reading
 
 enum class Tur { Bos, Metin, Sayi, Mantik, Tarih, Hata };

@@ -29,6 +29,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/excel_yedek.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
 
 namespace yedek {
@@ -281,6 +282,8 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
     }
 }
 
+namespace {
+
 void _db_kopya(veri::Veri& v, const QString& yol) {
     const QString gecici = yol + QStringLiteral(".yaziliyor");
     auto gecici_sil = [&] {
@@ -327,6 +330,8 @@ void _excel_kopya(const QString& kaynak_db, const QString& yol) {
     }
 }
 
+}  // namespace
+
 void temizle(const QString& k, const QString& ad_taban, int gun) {
     if (gun <= 0) return;
     QDir d(k);
@@ -348,6 +353,10 @@ void temizle(const QString& k, const QString& ad_taban, int gun) {
     }
 }
 
+namespace {
+
+// Whether a file name is a temporary an interrupted backup of `ad_taban` leaves behind;
+// each backup removes those in its folders, and only those.
 bool _gecici_adi_mi(const QString& ad, const QString& ad_taban) {
     // "<backup>.yaziliyor", "<backup>.yaziliyor.xlsx" and their journals, where <backup> is
     // a name `al` writes (the copy or its Excel copy).
@@ -358,6 +367,8 @@ bool _gecici_adi_mi(const QString& ad, const QString& ad_taban) {
     if (yedek.endsWith(QLatin1String(".xlsx"), DOSYA_DUYARLI)) yedek = yedek.chopped(5) + veri::UZANTI;
     return yedek_adi_mi(yedek, ad_taban, true);
 }
+
+}  // namespace
 
 void _gecicileri_temizle(const QString& k, const QString& ad_taban) {
     for (const QFileInfo& fi : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
@@ -497,9 +508,7 @@ QStringList al_(veri::Veri& v, const QString& etiket, bool son, std::optional<bo
     return sonuc;
 }
 
-}  // namespace
-
-bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_) {
+bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_ = {}) {
     const QString s = v.ayar("son_tarihli_yedek").toString();
     if (s.isEmpty()) return true;
     const auto d = deger::iso_tarih_oku(QStringView(s).left(10));
@@ -509,6 +518,8 @@ bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_) {
     if (*d > bugun) return true;
     return d->daysTo(bugun) >= gun;
 }
+
+}  // namespace
 
 bool otomatik(veri::Veri& v, const QString& olay) {
     QString kip = v.ayar("yedek_zaman").toString();

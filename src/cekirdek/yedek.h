@@ -84,8 +84,6 @@ QStringList son_ve_al(veri::Veri& v, const QString& etiket = {},
                       std::optional<bool> excel = std::nullopt);
 
 void temizle(const QString& k, const QString& ad_taban, int gun);
-void _db_kopya(veri::Veri& v, const QString& yol);
-void _excel_kopya(const QString& kaynak_db, const QString& yol);
 
 // Automatic backups for an event ("acilis", "islem", "kapanis").
 bool otomatik(veri::Veri& v, const QString& olay);
@@ -93,9 +91,6 @@ bool otomatik(veri::Veri& v, const QString& olay);
 // waited for only until then. `vazgecti` tells whether it gave up.
 bool otomatik_sureli(veri::Veri& v, const QString& olay, const QDeadlineTimer& son_an,
                      bool* vazgecti = nullptr);
-// The lock one backup of the file holds (tests hold it to stand for a running backup).
-QMutex& _dosya_kilidi(const QString& yol);
-bool _tarihli_gerekli(veri::Veri& v, int gun, const QString& bugun_ = {});
 qint64 degisim_sayaci(veri::Veri& v);
 
 QStringList liste(veri::Veri& v);
@@ -111,15 +106,9 @@ void geri_gecicilerini_sil(const QString& veri_yolu);
 // cannot be put back and reopened is `v` left empty (never a closed file), and
 // the error names both causes and the safety copy.
 void geri_yukle(VeriP& v, const QString& yedek_yolu);
-// Test hook: runs just before the safety copy is put back after a failed restore.
-std::function<void()>& _geri_koyma_kancasi();
 // Puts a healthy backup in place of a file that cannot be opened, keeping the
 // damaged file and its side files under ".bozuk" names.
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu);
-
-// Whether a file name is a temporary an interrupted backup of `ad_taban` leaves behind;
-// each backup removes those in its folders, and only those.
-bool _gecici_adi_mi(const QString& ad, const QString& ad_taban);
 
 // Whether a file name is a backup this program writes for `ad_taban`
 // (its last-state copy or a dated copy, with or without label).

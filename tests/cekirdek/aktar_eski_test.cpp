@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/veri.h"
 #include "yardim/eski_db.h"
 #include "yardim/yardim.h"

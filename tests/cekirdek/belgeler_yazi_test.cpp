@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "belgeler_ortak.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/yollar.h"
 
 using namespace belge_test;

@@ -1,6 +1,7 @@
 // Account cards: cleaning, checks, codes, creation with opening rows, changes,
 // deletion or deactivation, lookups.
 #include "cari_ortak.h"
+#include "cekirdek/ic.h"
 
 using namespace cari_test;
 using cari::CariHatasi;

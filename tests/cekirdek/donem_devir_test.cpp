@@ -11,6 +11,7 @@
 
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "yardim/yardim.h"
 

@@ -10,6 +10,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"

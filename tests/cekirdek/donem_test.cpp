@@ -1,4 +1,5 @@
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 
 #include <sqlite3.h>
 

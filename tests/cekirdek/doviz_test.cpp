@@ -1,4 +1,5 @@
 #include "cekirdek/doviz.h"
+#include "cekirdek/ic.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include "yardim/doviz_ortam.h"
 #include "yardim/http_sunucu.h"
 
-using doviz_test::ornek;
 using yardim::HttpSunucu;
 using yardim::HttpYanit;
 
@@ -26,7 +26,7 @@ namespace {
     ::testing::AddGlobalTestEnvironment(new doviz_test::Ortam<QCoreApplication>("doviz_test"));
 
 QByteArray ornek_liste() {
-    QFile f(ornek("tcmb_13122024.xml"));
+    QFile f(doviz_test::ornek("tcmb_13122024.xml"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     return f.readAll();
 }
@@ -581,7 +581,7 @@ HttpYanit json(const QByteArray& govde) {
 }  // namespace
 
 TEST_F(Doviz, MarketFeedIsRead) {
-    QFile f(ornek("piyasa_today.json"));
+    QFile f(doviz_test::ornek("piyasa_today.json"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     sunucu.yanit("/v4/today.json", json(f.readAll()));
     const doviz::KurListesi l = doviz::piyasa();

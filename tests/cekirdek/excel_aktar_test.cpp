@@ -6,6 +6,7 @@
 
 #include "cekirdek/cari.h"
 #include "cekirdek/excel.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/urun.h"
 #include "cekirdek/veri.h"

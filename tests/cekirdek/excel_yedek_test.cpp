@@ -1,4 +1,5 @@
 #include "cekirdek/excel_yedek.h"
+#include "cekirdek/ic.h"
 
 #include <gtest/gtest.h>
 

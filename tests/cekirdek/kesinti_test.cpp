@@ -24,6 +24,7 @@
 #include "cekirdek/disk.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"

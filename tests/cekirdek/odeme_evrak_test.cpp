@@ -1,5 +1,6 @@
 // Cheque and note states: every move between two states, with the rows it writes and
 // removes, the endorsement payment, the refusals and the list of papers.
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme_ortam.h"
 
 using namespace odeme;

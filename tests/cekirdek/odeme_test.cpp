@@ -1,5 +1,6 @@
 // Collections and payments: vocabulary, receipt numbers, saving, ledger and cash rows,
 // cancelling, lists and the cash-limit question.
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 
 #include "cekirdek/odeme_ortam.h"

@@ -1,4 +1,5 @@
 // The sample company on real data files: reproducible, and shaped as a half year of work.
+#include "cekirdek/ic.h"
 #include "cekirdek/ornek.h"
 
 #include <QDate>

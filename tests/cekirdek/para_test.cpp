@@ -1,3 +1,4 @@
+#include "cekirdek/ic.h"
 #include "cekirdek/para.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "cekirdek/ic.h"
 #include "cekirdek/xlsx.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "cekirdek/yedek.h"
 
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -58,6 +58,7 @@
 #include "cekirdek/donem.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/rapor.h"

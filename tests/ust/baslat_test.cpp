@@ -19,6 +19,7 @@
 
 #include "cekirdek/veri.h"
 #include "destek.h"
+#include "ic.h"
 #include "tek_kopya.h"
 #include "yardim/yabanci.h"
 #include "yardim/yardim.h"

@@ -10,6 +10,7 @@
 #endif
 
 #include "baslat.h"
+#include "ic.h"
 #include "yardim/yardim.h"
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)

@@ -1,3 +1,4 @@
+#include "ic.h"
 #include "tek_kopya.h"
 
 #include <QApplication>

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "cekirdek/disk.h"
+#include "cekirdek/ic.h"
 
 namespace kesinti {
 

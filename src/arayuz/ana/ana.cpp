@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "arayuz/ana/arama.h"
+#include "arayuz/ana/ic.h"
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/ana/sayfalar.h"
 #include "arayuz/ortak/kur_seridi.h"

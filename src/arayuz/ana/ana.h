@@ -58,15 +58,7 @@ inline const QString YEDEK_KLASORLERI = QStringLiteral("yedek_klasorleri");
 QStringList son_dosyalar(const Kayit& d);
 // JSON truth: false for false, null, zero, "", [] and {}; true otherwise.
 bool json_dogru(const QVariant& d);
-
-// Strict JSON reader keeping member order; none for anything but one JSON object.
-std::optional<Kayit> _json_nesne(const QByteArray& metin);
-// The writer of "ayar.json": one blank of indent per level, non-ASCII as itself.
-QByteArray _json_yaz(const Kayit& d);
 QVariant json_null();
-
-// Language function handed to the update check: always the Turkish text.
-QString _yaz(const QString& tr, const QString& en);
 
 }  // namespace ana
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arayuz/ana/ana.h"
+#include "arayuz/ana/ic.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/yedek.h"
 #include "cekirdek/yollar.h"

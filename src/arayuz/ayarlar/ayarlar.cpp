@@ -1,6 +1,7 @@
 // Settings dialog: the frame, its tabs and the saving of the company, invoice and
 // backup tabs.
 #include "arayuz/ayarlar/ayarlar.h"
+#include "arayuz/ayarlar/ic.h"
 
 #include <QComboBox>
 #include <QDate>

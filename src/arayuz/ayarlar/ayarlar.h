@@ -39,10 +39,6 @@ QString SITE();
 // unknown title: the first) and runs it until it is closed.
 void ac(AnaPencere* ana, const QString& sekme = {});
 
-// Small muted note with word wrap, and a section heading.
-QLabel* _not(const QString& metin);
-QLabel* _baslik(const QString& metin);
-
 }  // namespace ayarlar
 
 class AyarlarDialog : public ortak::KayitPenceresi {

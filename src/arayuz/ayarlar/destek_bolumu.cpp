@@ -17,6 +17,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ayarlar/ayarlar.h"
+#include "arayuz/ayarlar/ic.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "destek.h"

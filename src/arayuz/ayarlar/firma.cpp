@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "arayuz/ayarlar/ayarlar.h"
+#include "arayuz/ayarlar/ic.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/donem.h"

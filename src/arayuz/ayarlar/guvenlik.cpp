@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "arayuz/ayarlar/ayarlar.h"
+#include "arayuz/ayarlar/ic.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/donem.h"

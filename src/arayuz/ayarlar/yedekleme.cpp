@@ -21,6 +21,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ayarlar/ayarlar.h"
+#include "arayuz/ayarlar/ic.h"
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/donem.h"

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/baslangic/ic.h"
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"

@@ -61,9 +61,6 @@ QString eski_veritabani_sec(QWidget* ust);
 // legacy program's (the first fifteen named).
 QString eski_aktarim_ozeti(const QString& sayilar, const aktar_eski::Ozet& o);
 
-// Takes the default-button role from every push button of `d` (Enter then presses none).
-void _varsayilansiz(QDialog* d);
-
 }  // namespace baslangic
 
 // Start dialog: chooses company and working year, takes user name and password and

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/baslangic/ic.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/veri.h"

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/baslangic/ic.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/hata.h"

@@ -52,20 +52,6 @@ QString tur_etiketi(const QString& tur);
 inline constexpr std::array<int, 2> TL_KOLONLARI{7, 8};
 inline constexpr int VADE_KOLONU = 3;
 
-// "1.234,56 ₺ B", "50,00 € A"; zero or no value without a letter.
-QString _bakiye_metin(const QVariant& b, const QString& para = QStringLiteral("TRY"));
-// The nine columns of a ledger table, built anew on every call.
-QList<ortak::Kolon> _hareket_kolonlari();
-// Text of one invoice line under its ledger row; `para` is the invoice's currency.
-QString _kalem_metni(const Kayit& k, const QString& para);
-// Fills a ledger table with statement rows (with `kalemler` and `v`, each invoice's lines
-// as grey rows under it) and shows or hides the lira and due-date columns.
-void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb,
-                    veri::Veri* v = nullptr, bool kalemler = false);
-
-// Statement rows with, under each invoice's row, its lines as grey rows.
-Kayitlar _kalemli(veri::Veri& v, Kayitlar satirlar);
-
 // Shows an account's statement in a ledger table from its latest rows, reading the older
 // ones a page at a time as the table is scrolled up to them (with a period, the carried
 // balance row comes first once every row is in). Holds only what the table shows.
@@ -98,23 +84,12 @@ class DefterSayfasi : public QObject {
     bool kalemler_ = false;
 };
 
-// File names under "Çıktılar": the title is cut to make room, never the date or " ozet".
-QString _ekstre_adi(const QString& unvan, const QString& gun, bool detayli);
-QString _mutabakat_adi(const QString& unvan, const QString& gun);
 // Writes the account statement (bounded by `bas`/`bit` when given) into "Ekstreler"
 // and opens it; a file that cannot be written is reported over `ust`.
 void ekstre_pdf(QWidget* ust, veri::Veri& v, qint64 cid, const QString& bas = {},
                 const QString& bit = {}, bool detayli = true);
 // Writes the balance reconciliation letter into "Mutabakat" and opens it.
 void mutabakat_pdf(QWidget* ust, veri::Veri& v, qint64 cid);
-
-// Like ortak::korumali, but hands the signal's arguments on to `govde`.
-template <class F>
-auto _korumali(QWidget* ust, F govde) {
-    return [ust, govde = std::move(govde)](const auto&... a) mutable {
-        ortak::dene(ust, [&] { govde(a...); });
-    };
-}
 
 // The whole account list as the page holds it: cari::liste without filters, passive
 // accounts included, with the texts its search compares (made ready by the first search
@@ -131,11 +106,6 @@ bool guncel(const TumListe& t, veri::Veri& v);
 // The rows of `tum` that cari::liste gives for the same filters, in `tum`'s order.
 Kayitlar suz(const TumListe& tum, const QString& ara, const QString& tur, const QString& grup,
              const QString& bakiye_durum, bool pasif);
-
-// Subtitle of the collections card: the change against the previous month's stretch.
-QString _tahsilat_alt(qint64 ay, qint64 onceki);
-// Summary of an account import: counts, then at most 15 warnings and "…".
-QString _aktarim_ozeti(int eklenen, int atlanan, const QStringList& uyarilar);
 
 }  // namespace cariler
 

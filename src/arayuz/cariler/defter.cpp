@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "arayuz/cariler/cariler.h"
+#include "arayuz/cariler/ic.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
@@ -309,8 +310,8 @@ Kayit _devir_satiri(const QString& bas, qint64 devir, const QString& pb, qint64 
     return d;
 }
 
-}  // namespace
-
+// Fills a ledger table with statement rows (with `kalemler` and `v`, each invoice's lines
+// as grey rows under it) and shows or hides the lira and due-date columns.
 void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb, veri::Veri* v,
                     bool kalemler) {
     if (kalemler && v) satirlar = _kalemli(*v, std::move(satirlar));
@@ -322,6 +323,8 @@ void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb, v
     // would leave empty.
     ortak::sabit_kolonlari_daralt(tablo);
 }
+
+}  // namespace
 
 // ---- Paged ledger -------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/cariler/cariler.h"
+#include "arayuz/cariler/ic.h"
 #include "arayuz/ortak/kur_seridi.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"

@@ -26,6 +26,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/cariler/cari_form.h"
 #include "arayuz/cariler/cariler.h"
+#include "arayuz/cariler/ic.h"
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"

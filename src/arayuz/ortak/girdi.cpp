@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "arayuz/ortak/degisiklik.h"
+#include "arayuz/ortak/ic.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"

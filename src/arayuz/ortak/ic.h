@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the kit's own files only.
 #include <QStringView>
+#include <QVariant>
 #include <QVarLengthArray>
 
 namespace ortak::ic {
@@ -11,3 +12,10 @@ using Yazi = QVarLengthArray<char16_t, 64>;
 void kurus_yaz(Yazi& s, qint64 k, QStringView ek);
 
 }  // namespace ortak::ic
+
+namespace ortak {
+
+// No value, or the empty text: what the display texts show as nothing.
+bool _yok_ya_da_bos(const QVariant& v);
+
+}  // namespace ortak

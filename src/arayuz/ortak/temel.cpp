@@ -162,7 +162,7 @@ void kancalari_sifirla() { kancalar() = _varsayilan(); }
 
 // ---- Slot guard -------------------------------------------------------------------------
 
-void _yakala(QWidget* ust, std::exception_ptr e) {
+void yakala(QWidget* ust, std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
     } catch (const hata::Hata& h) {

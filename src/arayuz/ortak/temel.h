@@ -85,7 +85,7 @@ int pencere_ac(QDialog& d);
 // ---- Slot guard -------------------------------------------------------------------------
 
 // The handling of `dene` after the body has thrown.
-void _yakala(QWidget* ust, std::exception_ptr e);
+void yakala(QWidget* ust, std::exception_ptr e);
 
 // Runs a slot's body so no exception crosses Qt's event dispatch: the core's errors
 // (hata::Hata) are shown unchanged in an error box over `ust`, anything else goes to the
@@ -97,7 +97,7 @@ bool dene(QWidget* ust, F&& govde) {
         std::forward<F>(govde)();
         return true;
     } catch (...) {
-        _yakala(ust, std::current_exception());
+        yakala(ust, std::current_exception());
         return false;
     }
 }
@@ -147,8 +147,6 @@ bool sor(QWidget* ust, const QString& metin, const Soru& soru = {});
 // ---- Display texts and file names ---------------------------------------------------------
 // Pure, locale-free; may be called from any thread.
 
-// No value, or the empty text: what the display texts show as nothing.
-bool _yok_ya_da_bos(const QVariant& v);
 // Kuruş as "1.234,56 ₺" (the code itself for a currency without a symbol); no value and
 // the empty text give the empty text. Text that is no whole number raises DegerHatasi.
 QString para_tr(const QVariant& k, const QString& para = QStringLiteral("TRY"), bool sembol = true);

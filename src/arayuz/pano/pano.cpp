@@ -62,7 +62,10 @@ static void _sigdir(ortak::Tablo* t, int kolon, const QStringList& ornekler) {
     t->setColumnWidth(kolon, gen);
 }
 
-QFrame* _kutu(const QString& baslik, QWidget* ic, QWidget* sag) {
+namespace {
+
+// A white titled panel around `ic`, with `sag` at the right end of its title row.
+QFrame* _kutu(const QString& baslik, QWidget* ic, QWidget* sag = nullptr) {
     auto* f = new QFrame;
     f->setObjectName(QStringLiteral("kart"));
     auto* l = new QVBoxLayout(f);
@@ -79,6 +82,8 @@ QFrame* _kutu(const QString& baslik, QWidget* ic, QWidget* sag) {
     l->addWidget(ic, 1);
     return f;
 }
+
+}  // namespace
 
 QString fatura_turu(const Kayit& r) {
     const bool satis = r.metin(QStringLiteral("yon")) == u"satis";

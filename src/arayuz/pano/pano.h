@@ -60,9 +60,6 @@ class Grafik : public QWidget {
     void paintEvent(QPaintEvent* e) override;
 };
 
-// A white titled panel around `ic`, with `sag` at the right end of its title row.
-QFrame* _kutu(const QString& baslik, QWidget* ic, QWidget* sag = nullptr);
-
 // "Satış" / "Alış" of an invoice row ("Satış iadesi" / "Alış iadesi" for a return), with
 // " · taslak" or " · iptal".
 QString fatura_turu(const Kayit& r);

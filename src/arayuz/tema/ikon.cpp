@@ -11,6 +11,9 @@
 
 namespace tema {
 
+namespace {
+
+// Draws icon `ad` with painter `p` at `s` device pixels per grid unit.
 void _yol_ciz(QPainter& p, const QString& ad, double s) {
     // Open polyline through (x1, y1), (x2, y2), ...
     auto cizgi = [&](std::initializer_list<double> k) {
@@ -182,6 +185,8 @@ void _yol_ciz(QPainter& p, const QString& ad, double s) {
         daire(12, 12, 8);
     }
 }
+
+}  // namespace
 
 QIcon ikon(const QString& ad, const QString& renk, int boyut) {
     QPixmap pm(2 * boyut, 2 * boyut);

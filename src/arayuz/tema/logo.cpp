@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include "arayuz/tema/ic.h"
 #include "arayuz/tema/tema.h"
 
 namespace tema {

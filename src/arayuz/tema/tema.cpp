@@ -1,5 +1,6 @@
 // Palette, application style sheet, gradient cards, avatars and applying the style.
 #include "arayuz/tema/tema.h"
+#include "arayuz/tema/ic.h"
 
 #include <QApplication>
 #include <QCoreApplication>

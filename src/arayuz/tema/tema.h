@@ -101,13 +101,4 @@ QPixmap logo_pixmap(int boyut = 36);
 QPixmap logo_tam_pixmap(int genislik = 320);
 QIcon uygulama_ikonu();
 
-// Internal helpers, declared here for the tests.
-// Writes the arrow/tick image `yon` ("asagi", "yukari", "onay") as PNG into this
-// run's private folder and returns its path with forward slashes.
-QString _ok_resmi(const QString& yon);
-// Draws icon `ad` with painter `p` at `s` device pixels per grid unit.
-void _yol_ciz(QPainter& p, const QString& ad, double s);
-// Image `ad` of kaynak/simge scaled to `gen` (× `yuk`) logical pixels, ratio 2.
-std::optional<QPixmap> _resim(const QString& ad, int gen, int yuk = 0);
-
 }  // namespace tema

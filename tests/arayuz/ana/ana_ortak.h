@@ -14,6 +14,7 @@
 #include "arayuz/ana/sayfa.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/doviz.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"
 #include "yardim/sahte_kanca.h"

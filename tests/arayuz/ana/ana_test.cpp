@@ -15,6 +15,7 @@
 
 #include "arayuz/ana/ana_ortak.h"
 #include "arayuz/ana/arama.h"
+#include "arayuz/ana/ic.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/faturalar/faturalar.h"
@@ -27,6 +28,7 @@
 #include "arayuz/urunler/urunler_sayfasi.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/yedek.h"
 #include "guncelleme_qt.h"

@@ -25,6 +25,7 @@
 #include "arayuz/urunler/urun_form.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "arayuz/ortak/girdi.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/il_ilce.h"
 #include "cekirdek/kontrol.h"
 

@@ -8,6 +8,7 @@
 
 #include "arayuz/ayarlar/ayarlar_ortak.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 
 using namespace ayarlar_test;
 

@@ -8,6 +8,7 @@
 
 #include "arayuz/baslangic/baslangic.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/veri.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"

@@ -26,6 +26,7 @@
 #include <functional>
 
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/veri.h"
 #include "destek.h"
 #include "yardim/anahtar_cifti.h"

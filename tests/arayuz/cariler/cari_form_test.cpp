@@ -24,6 +24,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"

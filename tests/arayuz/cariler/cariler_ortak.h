@@ -29,6 +29,7 @@
 #include "cekirdek/donem.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"

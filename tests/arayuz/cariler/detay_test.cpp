@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "arayuz/cariler/cariler_ortak.h"
+#include "arayuz/cariler/ic.h"
 #include "arayuz/ortak/kur_seridi.h"
 #include "yardim/openpyxl.h"
 

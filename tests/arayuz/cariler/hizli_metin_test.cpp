@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "arayuz/cariler/cariler.h"
+#include "arayuz/cariler/ic.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/para.h"
 

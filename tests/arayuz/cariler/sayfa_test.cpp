@@ -8,6 +8,7 @@
 
 #include "arayuz/cariler/cari_form.h"
 #include "arayuz/cariler/cariler_ortak.h"
+#include "arayuz/cariler/ic.h"
 #include "cekirdek/rapor.h"
 #include "yardim/openpyxl.h"
 

@@ -21,6 +21,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/para.h"
 #include "cekirdek/urun.h"
 #include "yardim/uygulama.h"

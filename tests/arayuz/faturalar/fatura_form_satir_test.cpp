@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "fatura_form_ortak.h"
+#include "cekirdek/ic.h"
 
 using namespace fatura_form_test;
 namespace F = fatura;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "arayuz/kasa_banka/kasa_ortak.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/kontrol.h"
 
 using namespace kasa_test;

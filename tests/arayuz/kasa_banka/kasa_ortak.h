@@ -16,6 +16,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/doviz.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"

@@ -11,6 +11,7 @@
 #include "arayuz/kasa_banka/kasa_ortak.h"
 #include "arayuz/ortak/donem_secici.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/ic.h"
 #include "yardim/openpyxl.h"
 
 using namespace kasa_test;

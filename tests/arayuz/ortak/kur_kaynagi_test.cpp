@@ -19,6 +19,7 @@
 #include "arayuz/tahsilat/tahsilat_sayfasi.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"

@@ -19,10 +19,9 @@
 #include <variant>
 
 #include "arayuz/tema/tema.h"
+#include "cekirdek/ic.h"
 #include "yardim/doviz_ortam.h"
 #include "yardim/http_sunucu.h"
-
-using doviz_test::ornek;
 
 namespace {
 
@@ -363,8 +362,8 @@ TEST_F(Serit, NetworkTextIsShownAsPlainText) {
 // The default sources read the real documents from a local server.
 TEST_F(Serit, DefaultSourcesReadTheNetwork) {
     yardim::HttpSunucu sunucu;
-    QFile x(ornek("tcmb_13122024.xml"));
-    QFile j(ornek("piyasa_today.json"));
+    QFile x(doviz_test::ornek("tcmb_13122024.xml"));
+    QFile j(doviz_test::ornek("piyasa_today.json"));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly) && j.open(QIODevice::ReadOnly));
     yardim::HttpYanit y;
     y.govde = x.readAll();

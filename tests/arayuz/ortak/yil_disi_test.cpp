@@ -20,6 +20,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "yardim/dosya_izi.h"

@@ -31,6 +31,7 @@
 #include "cekirdek/donem.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"

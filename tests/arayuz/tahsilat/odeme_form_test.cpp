@@ -10,6 +10,7 @@
 
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/para.h"
 #include "tahsilat_ortam.h"
 

@@ -9,6 +9,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tahsilat/tahsilat_ortam.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "yardim/dosya_izi.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/doviz.h"
+#include "cekirdek/ic.h"
 #include "guncelleme.h"
 #include "tahsilat_ortam.h"
 #include "yardim/openpyxl.h"

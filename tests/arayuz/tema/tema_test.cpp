@@ -1,3 +1,4 @@
+#include "arayuz/tema/ic.h"
 #include "arayuz/tema/tema.h"
 
 #include <gtest/gtest.h>
