@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/veri.h"
 #include "yil_uret.h"

@@ -123,6 +123,8 @@ namespace rapor {
 
 // First day of the month of `tarih` (today when empty), "YYYY-MM-01".
 QString _ay_bas(const QString& tarih = {});
+// Drops the kept invoice summary: the next invoice report reads the file again.
+void _ozet_birak();
 
 }  // namespace rapor
 

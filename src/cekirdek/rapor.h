@@ -169,7 +169,5 @@ bool fatura_ozeti_tut(veri::Veri& v, const Durum& d, FaturaOzetiP o);
 KdvOzeti kdv_ozeti(const FaturaOzeti& o, const QString& bas, const QString& bit);
 Kayitlar cari_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);
 Kayitlar urun_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);
-// Drops the kept summary: the next invoice report reads the file again.
-void _ozet_birak();
 
 }  // namespace rapor

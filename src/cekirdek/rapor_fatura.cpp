@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cekirdek/cari_ic.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/para.h"
 #include "cekirdek/rapor.h"

@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/para.h"
 #include "cekirdek/rapor.h"

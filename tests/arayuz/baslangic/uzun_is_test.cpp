@@ -13,6 +13,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 #include "yardim/bekleme_izi.h"
