@@ -35,7 +35,12 @@ struct Isci::Durum {
 };
 
 bool Isci::agir(veri::Veri& v) {
-    return v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket")).toLongLong() >= esik;
+    // Whether the row numbered `esik` exists: counting every row of a busy ledger would
+    // take longer than the answer is worth.
+    if (esik <= 0) return true;
+    return v.deger(QStringLiteral("SELECT EXISTS (SELECT 1 FROM hareket LIMIT 1 OFFSET ?)"),
+                   {esik - 1})
+               .toLongLong() != 0;
 }
 
 int Isci::surenler() { return g_surenler.load(); }
