@@ -3,10 +3,16 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/donem_secici.h"
@@ -211,6 +217,30 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
 }
 
 QString FaturalarSayfasi::_yon() const { return yon->secili().value_or(QStringLiteral("satis")); }
+
+void FaturalarSayfasi::hideEvent(QHideEvent* e) {
+    Sayfa::hideEvent(e);
+    // Another page chosen (not the window minimised): a year's invoices are not kept
+    // for a page nobody sees.
+    if (e->spontaneous() || tablo->model()->rowCount() == 0) return;
+    isci->birak();
+    _tum = {};
+    _bekleyen = {};
+    tablo->yukle({});
+    ozet->clear();
+    _birakildi = true;
+#ifdef __GLIBC__
+    // What the rows took goes back to the system, not only to the allocator's free lists.
+    malloc_trim(0);
+#endif
+}
+
+void FaturalarSayfasi::showEvent(QShowEvent* e) {
+    Sayfa::showEvent(e);
+    if (!_birakildi) return;
+    _birakildi = false;
+    ortak::dene(this, [this] { yenile(); });
+}
 
 void FaturalarSayfasi::filtre(const QString& ad) {
     if (ad == u"satis" || ad == u"alis") yon->sec(ad);

@@ -128,6 +128,11 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     static inline qint64 isci_esik = 5000;
     ortak::Isci* isci = nullptr;
 
+  protected:
+    // The rows are let go when the page is left and read again when it is shown.
+    void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
   private:
     QString _yon() const;
     // Reads the invoices of the dates `bas` to `bit` anew; true while they are on their
@@ -137,4 +142,5 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     faturalar::TumFaturalar _tum;
     // What the worker is reading: the file, its change count and the dates (no rows).
     faturalar::TumFaturalar _bekleyen;
+    bool _birakildi = false;
 };

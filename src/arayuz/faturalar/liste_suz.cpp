@@ -17,6 +17,7 @@ enum Sutun {
     TIP = 2,
     NO = 3,
     TARIH = 4,
+    VADE = 5,
     CARI = 6,
     PARA = 7,
     KDV = 8,
@@ -50,6 +51,17 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
         int yer;
     };
     QHash<qint64, Cari> cariler;
+    // A year has a few hundred dates: each text once for the dates and due dates equal to it.
+    QHash<QString, QVariant> gunler;
+    const auto paylas = [&](QVariant& d) {
+        if (d.typeId() != QMetaType::QString) return;
+        const QString m = d.toString();
+        const auto it = gunler.constFind(m);
+        if (it == gunler.cend())
+            gunler.insert(m, d);
+        else
+            d = *it;
+    };
     QList<TumFaturalar::Oz> ozler;
     QList<TumFaturalar::Aranan> aranan;
     veri::SatirBicimi bicim;
@@ -64,6 +76,8 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
         TumFaturalar::Oz oz;
         oz.tl_tutar = d[TL_TUTAR].toLongLong();
         oz.kdv = d[KDV].toLongLong();
+        paylas(d[TARIH]);
+        paylas(d[VADE]);
         oz.gun = d[TARIH].typeId() == QMetaType::QString ? fatura::gun_sayisi(d[TARIH].toString())
                                                          : -1;
         oz.yon = yon_kodu(d[YON].toString());

@@ -721,3 +721,29 @@ TEST_F(FaturalarTest, ManyInvoicesAreReadOnAWorkerWhileThePageAnswers) {
         EXPECT_EQ(idler(), (QList<qint64>{s4, s3, s2, s1}));
     });
 }
+
+TEST_F(FaturalarTest, LeavingThePageLetsGoOfItsRowsComingBackShowsThemAgain) {
+    const qint64 s1 = fatura("satis", musteri, "2025-03-10", "1000");
+    const qint64 s2 = fatura("satis", tedarikci, "2025-05-02", "50", "taslak");
+    w->show();
+    goster();
+    ASSERT_TRUE(s->isVisible());
+    EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
+    const QString ozet = s->ozet->text();
+
+    w->git(QStringLiteral("cariler"));
+    EXPECT_EQ(s->tablo->model()->rowCount(), 0);
+    EXPECT_EQ(s->ozet->text(), QString());
+    // Back with the same filters, the file unchanged.
+    w->git(QStringLiteral("faturalar"));
+    EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
+    EXPECT_EQ(s->ozet->text(), ozet);
+    EXPECT_EQ(s->donem->cb->currentData().toString(), QStringLiteral("tum"));
+
+    // The window minimised keeps them.
+    w->showMinimized();
+    QApplication::processEvents();
+    w->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
+}
