@@ -18,11 +18,13 @@
 //   cari_detay:    the busiest account's detail opened from the accounts page until drawn;
 //   faturalar_ilk, faturalar: the invoices page's first visit, and its reload after a change;
 //   fatura_arama, fatura_donem: a search on it, and its period switched (this year / all);
+//   fatura_tum:    its first read of the whole year, "all time" chosen in a fresh window;
 //   fatura_formu, odeme_formu: a new invoice and a collection form opened until drawn;
 //   rapor/<x>:     each report of the reports page chosen until it is shown;
 //   rapor_degisince/<x>: the same after a write that moves none of its figures;
 //   kaydet_yenile: a debit note saved and the accounts page's refresh after it;
-//   bellek:        memory after every page and the busiest detail were visited ("mib").
+//   bellek:        memory after every page (the invoices of all time) and the busiest detail
+//                  were visited ("mib").
 //   tus/<x>:       one key typed into an empty search box (the first letter: the widest
 //                  result) until the list shows the result: the accounts, invoices, products
 //                  and payments pages, the cheques view, quick search (Ctrl+K), the account
@@ -512,6 +514,28 @@ FaturalarSayfasi* fatura_sayfasi(AnaPencere& w) {
     return s;
 }
 
+// The invoices page's first read of the whole year: a fresh window's page switched to
+// "all time" until the list is drawn.
+void BM_fatura_tum(benchmark::State& st) {
+    auto& o = ortam();
+    double olay_en = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto w = hazir_pencere(o);
+        w->git(QStringLiteral("faturalar"));
+        QApplication::processEvents();
+        auto* s = dynamic_cast<FaturalarSayfasi*>(w->sayfa(QStringLiteral("faturalar")));
+        const int tum = s->donem->cb->findData(QStringLiteral("tum"));
+        st.ResumeTiming();
+        olay_en = std::max(olay_en, olcerek(*w, [&] { s->donem->cb->setCurrentIndex(tum); }));
+        st.PauseTiming();
+        st.counters["satir"] = double(s->tablo->model()->rowCount());
+        w.reset();
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
 // A search typed on the invoices page, all time, until the list is drawn.
 void BM_fatura_arama(benchmark::State& st) {
     auto& o = ortam();
@@ -676,6 +700,12 @@ void BM_bellek(benchmark::State& st) {
             w->git(s.anahtar);
             QApplication::processEvents();
             QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+            // The invoices of the whole year, whatever year the clock is in.
+            if (auto* f = dynamic_cast<FaturalarSayfasi*>(w->sayfa(s.anahtar))) {
+                f->donem->cb->setCurrentIndex(f->donem->cb->findData(QStringLiteral("tum")));
+                QApplication::processEvents();
+                QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+            }
         }
         w->git(QStringLiteral("cariler"));
         auto* s = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
@@ -898,6 +928,7 @@ BENCHMARK(BM_faturalar_ilk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_faturalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_donem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fatura_tum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);

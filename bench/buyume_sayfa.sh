@@ -14,7 +14,7 @@ tekrar="${TEKRAR:-3}"
 [ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 islemler=(giris pano pano_degisince cariler cariler_arama cari_detay faturalar_ilk faturalar
-    fatura_arama fatura_donem fatura_formu odeme_formu rapor/yaslandirma rapor/kdv
+    fatura_arama fatura_donem fatura_tum fatura_formu odeme_formu rapor/yaslandirma rapor/kdv
     rapor/cari_satis rapor/urun_satis rapor/kur_farki rapor_degisince/yaslandirma
     rapor_degisince/kdv rapor_degisince/cari_satis rapor_degisince/urun_satis kaydet_yenile bellek
     yedek_elle yedek_acilis yedek_islem kapanis
@@ -58,6 +58,7 @@ adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
          "cari_detay": "busiest account's detail opened",
          "faturalar_ilk": "invoices page first visit", "faturalar": "invoices page reload",
          "fatura_arama": "invoices search", "fatura_donem": "invoices this year / all time",
+         "fatura_tum": "invoices all time, first read",
          "fatura_formu": "new invoice form opened", "odeme_formu": "payment form opened",
          "rapor/yaslandirma": "aging report until shown", "rapor/kdv": "VAT summary until shown",
          "rapor/cari_satis": "sales by account until shown",

@@ -583,6 +583,53 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
     return sonuc;
 }
 
+Degisenler degisenler(Veri& v, qint64 sonra) {
+    Degisenler d;
+    QMutexLocker l(&v.kilit);
+    d.kimlik = toplamlar_hazir(v);
+    d.isaret = sayi(v.deger(QStringLiteral("SELECT COALESCE(MAX(sira),0) FROM cari_isaret")));
+    if (sonra >= 0)
+        for (const Kayit& r :
+             v.q(QStringLiteral("SELECT cari_id FROM cari_isaret WHERE sira>? ORDER BY cari_id"),
+                 {sonra}))
+            d.idler << sayi(r.at(0));
+    return d;
+}
+
+Kayitlar liste_satirlari(Veri& v, const QList<qint64>& idler) {
+    // The columns and sums of `liste`, for the accounts asked, a slice of them at a time
+    // (the engine takes a limited number of values per statement).
+    constexpr qsizetype DILIM = 500;
+    Kayitlar satirlar;
+    QMutexLocker l(&v.kilit);
+    toplamlar_hazir(v);
+    for (qsizetype i = 0; i < idler.size(); i += DILIM) {
+        const QList<qint64> dilim = idler.mid(i, DILIM);
+        QStringList yer;
+        QVariantList p;
+        for (const qint64 id : dilim) {
+            yer << QStringLiteral("?");
+            p << id;
+        }
+        satirlar += v.q(
+            QStringLiteral("SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, "
+                           "COALESCE(SUM(h.alacak),0) AS t_alacak, COALESCE(SUM(") +
+                TOPLAM_DOVIZ_SQL +
+                QStringLiteral("),0) AS d_bakiye, MAX(h.son_tarih) AS son_tarih FROM cari c "
+                               "LEFT JOIN cari_toplam h ON h.cari_id=c.id WHERE c.id IN (") +
+                yer.join(u',') + QStringLiteral(") GROUP BY c.id ORDER BY c.id"),
+            p);
+    }
+    for (Kayit& r : satirlar) {
+        const qint64 b = r.tam("t_borc") - r.tam("t_alacak");
+        const QString pr = r.metin("para");
+        r.sona_ekle(QStringLiteral("bakiye"), qlonglong(b));
+        r.sona_ekle(QStringLiteral("pb_bakiye"),
+                    qlonglong((pr.isEmpty() || pr == TRY) ? b : r.tam("d_bakiye")));
+    }
+    return satirlar;
+}
+
 Ozet ozet(Veri& v) {
     Ozet o;
     QMutexLocker l(&v.kilit);

@@ -103,6 +103,19 @@ BorcAlacak pb_tutar(const Kayit& h, const QString& pb);
 Kayitlar liste(veri::Veri& v, const QString& ara = {}, const QString& tur = {},
                const QString& grup = {}, const QString& bakiye_durum = {}, bool pasif = false);
 
+// The accounts' marks of change, kept by the file's triggers for every writer: the latest
+// mark with the number of the totals' build it belongs to (marks of another build or
+// connection do not compare), and the accounts whose ledger rows changed after mark
+// `sonra` (none when it is negative).
+struct Degisenler {
+    qint64 kimlik = 0, isaret = 0;
+    QList<qint64> idler;
+};
+Degisenler degisenler(veri::Veri& v, qint64 sonra = -1);
+// The rows `liste` gives for the accounts `idler` (passive ones too), in the order of
+// `idler` when it is by id.
+Kayitlar liste_satirlari(veri::Veri& v, const QList<qint64>& idler);
+
 struct Ozet {
     qint64 alacak = 0;  // sum of positive lira balances: what the accounts owe
     qint64 borc = 0;    // sum of magnitudes of negative ones: what the business owes

@@ -4,8 +4,10 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "cekirdek/donem.h"
 #include "cekirdek/para.h"
@@ -532,6 +534,115 @@ Kayitlar liste(veri::Veri& v, const QVariant& yon, const QVariant& ara, const QV
     }
     sql += QStringLiteral(" ORDER BY f.tarih DESC, f.id DESC");
     return v.q(sql, p);
+}
+
+const QStringList KISA_LISTE_ALANLARI{
+    QStringLiteral("id"),       QStringLiteral("yon"),      QStringLiteral("tip"),
+    QStringLiteral("no"),       QStringLiteral("tarih"),    QStringLiteral("vade"),
+    QStringLiteral("cari_id"),  QStringLiteral("para"),     QStringLiteral("kdv"),
+    QStringLiteral("odenecek"), QStringLiteral("tl_tutar"), QStringLiteral("aciklama"),
+    QStringLiteral("durum"),    QStringLiteral("unvan"),    QStringLiteral("vergi_no")};
+
+namespace {
+
+// The engine's order of two texts (code points, as their UTF-8 bytes compare) from their
+// UTF-16: a surrogate unit comes after every other unit.
+int kod_sirasi(QStringView a, QStringView b) {
+    const auto yer = [](char16_t u) {
+        return u >= 0xE000 ? u - 0x800 : u >= 0xD800 ? u + 0x2000 : int(u);
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i]) return yer(a[i].unicode()) < yer(b[i].unicode()) ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+}  // namespace
+
+qint32 gun_sayisi(const QString& t) {
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-') return -1;
+    qint32 n = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) continue;
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
+                    const veri::SatirBicimi* bicim, QList<int>* okuma_sirasi) {
+    // Read in the table's order and sorted here: the engine would sort the wide rows or
+    // look each one up from the date index.
+    QString sql = QStringLiteral(
+        "SELECT f.id, f.yon, f.tip, f.no, f.tarih, f.vade, f.cari_id, f.para, f.kdv, f.odenecek, "
+        "f.tl_tutar, f.aciklama, f.durum, c.unvan, c.vergi_no FROM fatura f CROSS JOIN cari c ON "
+        "c.id=f.cari_id WHERE 1=1");
+    QVariantList p;
+    if (!bos(bas)) {
+        sql += QStringLiteral(" AND f.tarih>=?");
+        p << bas;
+    }
+    if (!bos(bit)) {
+        sql += QStringLiteral(" AND f.tarih<=?");
+        p << bit;
+    }
+    Kayitlar l = bicim ? v.q(sql, p, *bicim) : v.q(sql, p);
+    // ORDER BY f.tarih DESC, f.id DESC. Dates are texts (the column's affinity makes them
+    // so) or, put there by another program, blobs, which the engine puts after every text.
+    // When every date is written YYYY-MM-DD, its digits as a number order them as their
+    // texts do.
+    struct Yer {
+        qint64 gun;
+        qint64 id;
+        const QVariant* tarih;
+        int i;
+    };
+    std::vector<Yer> yer;
+    yer.reserve(std::size_t(l.size()));
+    bool sayisal = true;
+    for (int i = 0; i < l.size(); ++i) {
+        const QVariant& t = l[i].at(4);
+        qint32 g = -1;
+        if (sayisal && t.typeId() == QMetaType::QString)
+            g = gun_sayisi(*static_cast<const QString*>(t.constData()));
+        if (g < 0) sayisal = false;
+        yer.push_back({g, l[i].at(0).toLongLong(), &t, i});
+    }
+    if (sayisal) {
+        std::sort(yer.begin(), yer.end(), [](const Yer& a, const Yer& b) {
+            return a.gun != b.gun ? a.gun > b.gun : a.id > b.id;
+        });
+    } else {
+        const auto karsilastir = [](const QVariant& a, const QVariant& b) {
+            const bool am = a.typeId() == QMetaType::QString, bm = b.typeId() == QMetaType::QString;
+            if (am != bm) return am ? -1 : 1;
+            if (am)
+                return kod_sirasi(*static_cast<const QString*>(a.constData()),
+                                  *static_cast<const QString*>(b.constData()));
+            const QByteArray x = a.toByteArray(), y = b.toByteArray();
+            const int k = std::memcmp(x.constData(), y.constData(),
+                                      std::size_t(std::min(x.size(), y.size())));
+            if (k) return k;
+            return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+        };
+        std::sort(yer.begin(), yer.end(), [&](const Yer& a, const Yer& b) {
+            if (const int k = karsilastir(*a.tarih, *b.tarih)) return k > 0;
+            return a.id > b.id;
+        });
+    }
+    Kayitlar sirali;
+    sirali.reserve(l.size());
+    if (okuma_sirasi) {
+        okuma_sirasi->clear();
+        okuma_sirasi->reserve(l.size());
+    }
+    for (const Yer& y : yer) {
+        sirali.append(std::move(l[y.i]));
+        if (okuma_sirasi) okuma_sirasi->append(y.i);
+    }
+    return sirali;
 }
 
 QString odeme_yonu(const Kayit& f) {

@@ -12,6 +12,7 @@
 
 namespace veri {
 class Veri;
+struct SatirBicimi;
 }
 
 namespace fatura {
@@ -116,6 +117,17 @@ Kayitlar satirlar(veri::Veri& v, qint64 fid);  // stored lines by sira, id
 Kayitlar liste(veri::Veri& v, const QVariant& yon = {}, const QVariant& ara = {},
                const QVariant& bas = {}, const QVariant& bit = {}, const QVariant& durum = {},
                const QVariant& cari_id = {});
+// The columns of `liste` that a list of invoices shows, filters and searches on, in this
+// order: id, yon, tip, no, tarih, vade, cari_id, para, kdv, odenecek, tl_tutar, aciklama,
+// durum, unvan, vergi_no. The rows of `liste` for the dates `bas` to `bit` (each
+// optional) in its order; `bicim` may add columns to each row as it is read, and
+// `okuma_sirasi` then gets the place of each row returned among the rows `bicim` saw.
+extern const QStringList KISA_LISTE_ALANLARI;
+Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas = {}, const QVariant& bit = {},
+                    const veri::SatirBicimi* bicim = nullptr, QList<int>* okuma_sirasi = nullptr);
+// YYYYMMDD of a date written YYYY-MM-DD (digits and dashes only), else -1: such dates
+// order as their numbers do.
+qint32 gun_sayisi(const QString& t);
 // Direction of the payment that settles invoice `f` (its `yon` and `tip`): a collection
 // ("tahsilat") for a sale or a purchase return, a payment ("odeme") for a purchase or a
 // sales return.

@@ -99,8 +99,15 @@ struct TumListe {
     mutable QList<ortak::AranaMetinler<7>> aranan;
     const veri::Veri* veri = nullptr;
     qint64 degisim = -1;
+    // The accounts' latest mark of change when read (cari::degisenler).
+    qint64 kimlik = 0, isaret = -1;
 };
 TumListe tum_liste(veri::Veri& v);
+// Brings `t` up to what the file `v` holds when only ledger rows were written since it
+// was read: the rows of the accounts marked since are read again from the kept totals.
+// False (`t` as it was) when an account's card was added, changed or removed, or the
+// marks no longer compare: then only reading the whole list gives it.
+bool degisenleri_yenile(TumListe& t, veri::Veri& v);
 // Whether `t` still holds what the file `v` holds (nothing was written since).
 bool guncel(const TumListe& t, veri::Veri& v);
 // The rows of `tum` that cari::liste gives for the same filters, in `tum`'s order.

@@ -5,6 +5,8 @@
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 
+#include <QHash>
+
 namespace cariler {
 
 namespace {
@@ -21,8 +23,40 @@ TumListe tum_liste(veri::Veri& v) {
     TumListe t;
     t.veri = &v;
     t.degisim = yedek::degisim_sayaci(v);
+    // The mark before the rows: an account changed meanwhile is read again next time.
+    const cari::Degisenler d = cari::degisenler(v);
+    t.kimlik = d.kimlik;
+    t.isaret = d.isaret;
     t.satirlar = cari::liste(v, {}, {}, {}, {}, true);
     return t;
+}
+
+bool degisenleri_yenile(TumListe& t, veri::Veri& v) {
+    if (t.veri != &v || t.isaret < 0) return false;
+    const qint64 degisim = yedek::degisim_sayaci(v);
+    const cari::Degisenler d = cari::degisenler(v, t.isaret);
+    if (d.kimlik != t.kimlik || d.isaret < t.isaret) return false;
+    // The cards as they are now against the card columns of the rows held (cari::liste's
+    // rows begin with every column of the account).
+    const Kayitlar kartlar = v.q(QStringLiteral("SELECT * FROM cari ORDER BY id"));
+    if (kartlar.size() != t.satirlar.size()) return false;
+    QHash<qint64, int> yer;
+    yer.reserve(t.satirlar.size());
+    for (int i = 0; i < t.satirlar.size(); ++i) yer.insert(t.satirlar[i].tam("id"), i);
+    for (const Kayit& k : kartlar) {
+        const int i = yer.value(k.tam("id"), -1);
+        if (i < 0) return false;
+        const Kayit& r = t.satirlar[i];
+        if (r.size() < k.size()) return false;
+        for (int c = 0; c < k.size(); ++c)
+            if (r.ad(c) != k.ad(c) || r.at(c) != k.at(c)) return false;
+    }
+    const Kayitlar yeni = cari::liste_satirlari(v, d.idler);
+    if (yeni.size() != d.idler.size()) return false;
+    for (const Kayit& r : yeni) t.satirlar[yer.value(r.tam("id"))] = r;
+    t.degisim = degisim;
+    t.isaret = d.isaret;
+    return true;
 }
 
 bool guncel(const TumListe& t, veri::Veri& v) {

@@ -428,7 +428,8 @@ void CarilerSayfasi::yenile() {
         grup->setCurrentIndex(i < 0 ? 0 : i);
     }
 
-    _tum = tum_liste(v);
+    // After ledger rows were written, the changed accounts' rows come from the kept totals.
+    if (!degisenleri_yenile(_tum, v)) _tum = tum_liste(v);
     _listele();
     _kartlar();
     _alt_yenile();

@@ -3,48 +3,53 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace F = fatura;
 namespace T = tema;
 
 namespace faturalar {
 
-namespace {
-
-bool _lira(const Kayit& r) {
-    const QString pb = r.metin(QStringLiteral("para"));
-    return pb.isEmpty() || pb == u"TRY";
+QString ozet_metni(const Ozet& o) {
+    QString m = QString::number(o.n) + QStringLiteral(" fatura  ·  kesilen toplam ") +
+                ortak::para_tr(o.toplam) + QStringLiteral(" (TL karşılığı)  ·  KDV ") +
+                ortak::para_tr(o.kdv);
+    if (o.taslak > 0) m += QStringLiteral("  ·  %1 taslak").arg(o.taslak);
+    return m;
 }
 
-}  // namespace
-
 QString ozet_metni(const Kayitlar& satirlar) {
-    qint64 toplam = 0, kdv = 0;
-    int taslak = 0;
+    Ozet o;
+    o.n = int(satirlar.size());
     for (const Kayit& r : satirlar) {
         const QString d = r.metin(QStringLiteral("durum"));
-        if (d == u"taslak") ++taslak;
+        if (d == u"taslak") ++o.taslak;
         if (d != u"kesildi") continue;
         const qint64 isaret = r.metin(QStringLiteral("tip")) == u"IADE" ? -1 : 1;
-        toplam += isaret * r.tam(QStringLiteral("tl_tutar"));
-        if (_lira(r)) kdv += isaret * r.tam(QStringLiteral("kdv"));
+        o.toplam += isaret * r.tam(QStringLiteral("tl_tutar"));
+        const QString pb = r.metin(QStringLiteral("para"));
+        if (pb.isEmpty() || pb == u"TRY") o.kdv += isaret * r.tam(QStringLiteral("kdv"));
     }
-    QString m = QString::number(satirlar.size()) + QStringLiteral(" fatura  ·  kesilen toplam ") +
-                ortak::para_tr(toplam) + QStringLiteral(" (TL karşılığı)  ·  KDV ") +
-                ortak::para_tr(kdv);
-    if (taslak > 0) m += QStringLiteral("  ·  %1 taslak").arg(taslak);
-    return m;
+    return ozet_metni(o);
 }
 
 QString belge_adi(const QVariant& no, const QVariant& unvan) {
@@ -207,9 +212,35 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     ozet->setObjectName(QStringLiteral("etiket"));
     ozet->setTextFormat(Qt::PlainText);
     d->addWidget(ozet);
+
+    isci = new ortak::Isci(this);
 }
 
 QString FaturalarSayfasi::_yon() const { return yon->secili().value_or(QStringLiteral("satis")); }
+
+void FaturalarSayfasi::hideEvent(QHideEvent* e) {
+    Sayfa::hideEvent(e);
+    // Another page chosen (not the window minimised): a year's invoices are not kept
+    // for a page nobody sees.
+    if (e->spontaneous() || tablo->model()->rowCount() == 0) return;
+    isci->birak();
+    _tum = {};
+    _bekleyen = {};
+    tablo->yukle({});
+    ozet->clear();
+    _birakildi = true;
+#ifdef __GLIBC__
+    // What the rows took goes back to the system, not only to the allocator's free lists.
+    malloc_trim(0);
+#endif
+}
+
+void FaturalarSayfasi::showEvent(QShowEvent* e) {
+    Sayfa::showEvent(e);
+    if (!_birakildi) return;
+    _birakildi = false;
+    ortak::dene(this, [this] { yenile(); });
+}
 
 void FaturalarSayfasi::filtre(const QString& ad) {
     if (ad == u"satis" || ad == u"alis") yon->sec(ad);
@@ -269,13 +300,48 @@ void FaturalarSayfasi::yenile() {
     // The period's invoices are read once and read again only when the file changed since
     // or a period they do not cover is asked for.
     const QVariant b = bas ? QVariant(*bas) : QVariant(), s = bit ? QVariant(*bit) : QVariant();
-    if (!faturalar::guncel(_tum, ana->v(), b, s)) _tum = faturalar::tum_faturalar(ana->v(), b, s);
-    Kayitlar satirlar = faturalar::suz(_tum, y, ara->text(), b, s, d);
+    if (!faturalar::guncel(_tum, ana->v(), b, s) && _oku(b, s)) return;
+    faturalar::Ozet o;
+    Kayitlar satirlar = faturalar::suz(_tum, y, ara->text(), b, s, d, &o);
     tablo->yukle(satirlar);
     // The fixed columns fit their content; the free-text description keeps its set width.
     ortak::sabit_kolonlari_daralt(tablo);
     const QList<ortak::Kolon>& kolonlar = tablo->model_->kolonlar();
     for (int i = 0; i < kolonlar.size(); ++i)
         if (kolonlar[i].baslik == u"Açıklama") tablo->setColumnWidth(i, kolonlar[i].genislik);
-    ozet->setText(faturalar::ozet_metni(satirlar));
+    ozet->setText(faturalar::ozet_metni(o));
+}
+
+bool FaturalarSayfasi::_oku(const QVariant& b, const QVariant& s) {
+    veri::Veri& v = ana->v();
+    // The same state of the file and a period covering this one already on its way.
+    if (isci->bekliyor() && faturalar::guncel(_bekleyen, v, b, s)) return true;
+    // Inside a transaction another connection would not see what it wrote yet.
+    if (v.derinlik() > 0 ||
+        v.deger(QStringLiteral("SELECT COUNT(*) FROM fatura")).toLongLong() < isci_esik) {
+        isci->birak();
+        _tum = faturalar::tum_faturalar(v, b, s);
+        return false;
+    }
+    // Read on a connection of its own; the rows shown stay until the new ones arrive.
+    _bekleyen = faturalar::TumFaturalar{};
+    _bekleyen.veri = &v;
+    _bekleyen.degisim = yedek::degisim_sayaci(v);
+    _bekleyen.bas = b.toString();
+    _bekleyen.bit = s.toString();
+    ozet->setText(QStringLiteral("Faturalar okunuyor…"));
+    isci->baslat(
+        v.yol, [b, s](veri::Veri& iv) { return faturalar::tum_faturalar(iv, b, s); },
+        [this, vp = &v, degisim = _bekleyen.degisim](const faturalar::TumFaturalar& t) {
+            if (&ana->v() != vp) return;  // the file was switched meanwhile
+            _tum = t;
+            _tum.veri = vp;
+            _tum.degisim = degisim;
+            yenile();
+        },
+        [this](const QString& m) {
+            ozet->setText(faturalar::ozet_metni(tablo->model_->satirlar()));
+            ortak::hata(this, QStringLiteral("Faturalar okunamadı: ") + m);
+        });
+    return true;
 }

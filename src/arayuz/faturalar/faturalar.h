@@ -20,6 +20,7 @@ class QPushButton;
 namespace ortak {
 class AramaKutusu;
 class DonemSecici;
+class Isci;
 class Segment;
 }  // namespace ortak
 namespace veri {
@@ -30,6 +31,11 @@ namespace faturalar {
 
 // The summary line of the listed rows: their number, the issued total in lira and the
 // VAT of issued lira invoices (returns negative), and the number of drafts.
+struct Ozet {
+    int n = 0, taslak = 0;
+    qint64 toplam = 0, kdv = 0;
+};
+QString ozet_metni(const Ozet& o);
 QString ozet_metni(const Kayitlar& satirlar);
 
 // File name of an invoice document: the number ("taslak" without one), a blank and
@@ -46,12 +52,31 @@ bool odeme_sunulur(veri::Veri& v, const Kayit& fatura);
 // an earlier row of the run already took (compared without case).
 QStringList toplu_adlar(const Kayitlar& satirlar);
 
-// The invoices of a period as the page holds them: fatura::liste for the dates `bas` to
-// `bit` (each optional) without other filters, with the texts its search compares made
-// ready, and the change count of the file it was read at.
+// The invoices of a period as the page holds them: the rows of fatura::liste for the
+// dates `bas` to `bit` (each optional) without other filters, with the columns the page
+// uses (fatura::kisa_liste, and `_soluk` for a cancelled one), the texts its search
+// compares made ready, and the change count of the file it was read at.
 struct TumFaturalar {
     Kayitlar satirlar;
-    QList<ortak::AranaMetinler<4>> aranan;
+    // Per row: the searched texts of its number and description, and the place of its
+    // account's (title, tax number) in `cari_aranan`; an account's title is one text
+    // shared by its rows.
+    struct Aranan {
+        ortak::AranaMetinler<2> metin;
+        int cari = 0;
+    };
+    QList<Aranan> aranan;
+    QList<ortak::AranaMetinler<2>> cari_aranan;
+    // Per row, side by side: what the filters and the summary read of it (a code 0 for a
+    // direction or state other than those named, `gun` -1 for a date not YYYY-MM-DD).
+    struct Oz {
+        qint64 tl_tutar = 0, kdv = 0;
+        qint32 gun = -1;
+        qint8 yon = 0;    // 1 satis, 2 alis
+        qint8 durum = 0;  // 1 kesildi, 2 taslak, 3 iptal
+        bool iade = false, lira = false;
+    };
+    QList<Oz> ozler;
     const veri::Veri* veri = nullptr;
     qint64 degisim = -1;
     QString bas, bit;
@@ -61,9 +86,10 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas = {}, const QVaria
 // date from `bas` to `bit`.
 bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas = {},
             const QVariant& bit = {});
-// The rows of `tum` that fatura::liste gives for the same filters, in `tum`'s order.
+// The rows of `tum` that fatura::liste gives for the same filters, in `tum`'s order; with
+// `ozet`, their summary.
 Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, const QVariant& bas,
-             const QVariant& bit, const QString& durum);
+             const QVariant& bit, const QString& durum, Ozet* ozet = nullptr);
 
 }  // namespace faturalar
 
@@ -97,8 +123,24 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     ortak::Tablo* tablo = nullptr;
     QLabel* ozet = nullptr;
 
+    // Invoices in the file from which the page reads them on a worker, the rows shown
+    // staying meanwhile; fewer are read at once. Tests lower it.
+    static inline qint64 isci_esik = 5000;
+    ortak::Isci* isci = nullptr;
+
+  protected:
+    // The rows are let go when the page is left and read again when it is shown.
+    void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
   private:
     QString _yon() const;
+    // Reads the invoices of the dates `bas` to `bit` anew; true while they are on their
+    // way from a worker (the page is filled again when they arrive).
+    bool _oku(const QVariant& bas, const QVariant& bit);
 
     faturalar::TumFaturalar _tum;
+    // What the worker is reading: the file, its change count and the dates (no rows).
+    faturalar::TumFaturalar _bekleyen;
+    bool _birakildi = false;
 };

@@ -5,16 +5,34 @@
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 
-#include <memory>
+#include <QHash>
 
 namespace faturalar {
 
 namespace {
 
-// The columns the search compares, in fatura::liste's order; true: Turkish lower case first.
-constexpr ortak::AranaKolon ARANAN[4] = {
-    {"unvan", true}, {"no", true}, {"vergi_no", false}, {"aciklama", true}};
+// Places in fatura::kisa_liste's columns, and the added `_soluk`.
+enum Sutun {
+    YON = 1,
+    TIP = 2,
+    NO = 3,
+    TARIH = 4,
+    VADE = 5,
+    CARI = 6,
+    PARA = 7,
+    KDV = 8,
+    TL_TUTAR = 10,
+    ACIKLAMA = 11,
+    DURUM = 12,
+    UNVAN = 13,
+    VERGI_NO = 14,
+    SOLUK = 15
+};
 
+qint8 yon_kodu(const QString& y) { return y == u"satis" ? 1 : y == u"alis" ? 2 : 0; }
+qint8 durum_kodu(const QString& d) {
+    return d == u"kesildi" ? 1 : d == u"taslak" ? 2 : d == u"iptal" ? 3 : 0;
+}
 bool bos(const QVariant& d) { return d.isNull() || !d.isValid() || d.toString().isEmpty(); }
 
 }  // namespace
@@ -25,17 +43,72 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
     t.degisim = yedek::degisim_sayaci(v);
     t.bas = bos(bas) ? QString() : bas.toString();
     t.bit = bos(bit) ? QString() : bit.toString();
-    t.satirlar = fatura::liste(v, {}, {}, t.bas.isEmpty() ? QVariant() : QVariant(t.bas),
-                               t.bit.isEmpty() ? QVariant() : QVariant(t.bit));
-    if (!t.satirlar.isEmpty()) {
-        // Every row of one result shares its column names; so does the added key.
-        auto adlar = std::make_shared<QStringList>(t.satirlar.first().keys());
-        adlar->append(QStringLiteral("_soluk"));
-        for (Kayit& r : t.satirlar)
-            r.genislet(adlar, r.metin(QStringLiteral("durum")) == u"iptal");
+    // What the filters, the summary and the search read of each row is made as it is read
+    // (an account's title, one text for all its rows, and its searched texts once): the
+    // SQL folds the title, the number and the description, not the tax number.
+    struct Cari {
+        QVariant unvan;
+        int yer;
+    };
+    QHash<qint64, Cari> cariler;
+    // A year has a few hundred dates: each text once for the dates and due dates equal to it.
+    QHash<QString, QVariant> gunler;
+    const auto paylas = [&](QVariant& d) {
+        if (d.typeId() != QMetaType::QString) return;
+        const QString m = d.toString();
+        const auto it = gunler.constFind(m);
+        if (it == gunler.cend())
+            gunler.insert(m, d);
+        else
+            d = *it;
+    };
+    QList<TumFaturalar::Oz> ozler;
+    QList<TumFaturalar::Aranan> aranan;
+    veri::SatirBicimi bicim;
+    bicim.ek = 1;
+    bicim.adlar = [](QStringList a) {
+        a.append(QStringLiteral("_soluk"));
+        return a;
+    };
+    bicim.satir = [&](QVariant* d) {
+        const QString durum = d[DURUM].toString();
+        d[SOLUK] = durum == u"iptal";
+        TumFaturalar::Oz oz;
+        oz.tl_tutar = d[TL_TUTAR].toLongLong();
+        oz.kdv = d[KDV].toLongLong();
+        paylas(d[TARIH]);
+        paylas(d[VADE]);
+        oz.gun = d[TARIH].typeId() == QMetaType::QString ? fatura::gun_sayisi(d[TARIH].toString())
+                                                         : -1;
+        oz.yon = yon_kodu(d[YON].toString());
+        oz.durum = durum_kodu(durum);
+        oz.iade = d[TIP].toString() == u"IADE";
+        const QString pb = d[PARA].toString();
+        oz.lira = pb.isEmpty() || pb == u"TRY";
+        ozler.append(oz);
+        TumFaturalar::Aranan a;
+        a.metin = {ortak::aranan_metin(d[NO], true), ortak::aranan_metin(d[ACIKLAMA], true)};
+        const qint64 cid = d[CARI].toLongLong();
+        auto it = cariler.constFind(cid);
+        if (it == cariler.cend()) {
+            it = cariler.insert(cid, {d[UNVAN], int(t.cari_aranan.size())});
+            t.cari_aranan.append(
+                {ortak::aranan_metin(d[UNVAN], true), ortak::aranan_metin(d[VERGI_NO], false)});
+        } else {
+            d[UNVAN] = it->unvan;
+        }
+        a.cari = it->yer;
+        aranan.append(std::move(a));
+    };
+    QList<int> sira;
+    t.satirlar = fatura::kisa_liste(v, t.bas.isEmpty() ? QVariant() : QVariant(t.bas),
+                                    t.bit.isEmpty() ? QVariant() : QVariant(t.bit), &bicim, &sira);
+    t.ozler.reserve(sira.size());
+    t.aranan.reserve(sira.size());
+    for (const int i : sira) {
+        t.ozler.append(ozler[i]);
+        t.aranan.append(std::move(aranan[i]));
     }
-    t.aranan.reserve(t.satirlar.size());
-    for (const Kayit& r : t.satirlar) t.aranan.append(ortak::aranan_metinler(r, ARANAN));
     return t;
 }
 
@@ -48,23 +121,49 @@ bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas, const QVa
 }
 
 Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, const QVariant& bas,
-             const QVariant& bit, const QString& durum) {
+             const QVariant& bit, const QString& durum, Ozet* ozet) {
     const std::u32string desen = ortak::arama_deseni(ara);
     const QString b = bos(bas) ? QString() : bas.toString();
     const QString s = bos(bit) ? QString() : bit.toString();
+    // Directions, states and dates as the rows' codes; a text without one is compared as
+    // it is.
+    const qint8 yk = yon_kodu(yon), dk = durum_kodu(durum);
+    const qint32 bg = b.isEmpty() ? 0 : fatura::gun_sayisi(b), sg = s.isEmpty() ? 0 : fatura::gun_sayisi(s);
+    Ozet o;
     Kayitlar sonuc;
     for (int i = 0; i < tum.satirlar.size(); ++i) {
+        const TumFaturalar::Oz& oz = tum.ozler[i];
         const Kayit& r = tum.satirlar[i];
-        if (!yon.isEmpty() && r.metin(QStringLiteral("yon")) != yon) continue;
-        if (!durum.isEmpty() && r.metin(QStringLiteral("durum")) != durum) continue;
+        if (!yon.isEmpty() && (yk ? oz.yon != yk : r.at(YON).toString() != yon)) continue;
+        if (!durum.isEmpty() && (dk ? oz.durum != dk : r.at(DURUM).toString() != durum)) continue;
         if (!b.isEmpty() || !s.isEmpty()) {
-            const QString t = r.metin(QStringLiteral("tarih"));
-            if (!b.isEmpty() && t < b) continue;
-            if (!s.isEmpty() && t > s) continue;
+            if (oz.gun >= 0 && bg >= 0 && sg >= 0) {
+                if (!b.isEmpty() && oz.gun < bg) continue;
+                if (!s.isEmpty() && oz.gun > sg) continue;
+            } else {
+                const QString t = r.at(TARIH).toString();
+                if (!b.isEmpty() && t < b) continue;
+                if (!s.isEmpty() && t > s) continue;
+            }
         }
-        if (!ara.isEmpty() && !ortak::aranan_var(tum.aranan[i], desen)) continue;
+        if (!ara.isEmpty()) {
+            const TumFaturalar::Aranan& a = tum.aranan[i];
+            if (!ortak::aranan_var(a.metin, desen) &&
+                !ortak::aranan_var(tum.cari_aranan[a.cari], desen))
+                continue;
+        }
         sonuc.append(r);
+        if (oz.durum == 2) ++o.taslak;
+        if (oz.durum == 1) {
+            const qint64 isaret = oz.iade ? -1 : 1;
+            o.toplam += isaret * oz.tl_tutar;
+            if (oz.lira) o.kdv += isaret * oz.kdv;
+        }
     }
+    o.n = int(sonuc.size());
+    if (ozet) *ozet = o;
+    // Every row kept: the held list itself.
+    if (sonuc.size() == tum.satirlar.size()) return tum.satirlar;
     return sonuc;
 }
 

@@ -35,9 +35,12 @@ struct Isci::Durum {
 };
 
 bool Isci::agir(veri::Veri& v) {
-    // Counted no further than the threshold: a busy year's ledger is not walked.
-    return v.deger(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM hareket LIMIT ?)"), {esik})
-               .toLongLong() >= esik;
+    // Whether the row numbered `esik` exists: counting every row of a busy ledger would
+    // take longer than the answer is worth.
+    if (esik <= 0) return true;
+    return v.deger(QStringLiteral("SELECT EXISTS (SELECT 1 FROM hareket LIMIT 1 OFFSET ?)"),
+                   {esik - 1})
+               .toLongLong() != 0;
 }
 
 int Isci::surenler() { return g_surenler.load(); }

@@ -21,10 +21,13 @@ std::u32string arama_deseni(const QString& ara) {
 }
 
 std::optional<std::u32string> aranan_metin(const Kayit& r, const AranaKolon& k) {
-    const QVariant d = r.deger(QString::fromLatin1(k.first));
+    return aranan_metin(r.deger(QString::fromLatin1(k.first)), k.second);
+}
+
+std::optional<std::u32string> aranan_metin(const QVariant& d, bool kucuk) {
     if (d.isNull() || !d.isValid()) return std::nullopt;
     const QString m = d.toString();
-    return ascii_kucuk((k.second ? veri::tr_kucuk(m) : m).toStdU32String());
+    return ascii_kucuk((kucuk ? veri::tr_kucuk(m) : m).toStdU32String());
 }
 
 }  // namespace ortak

@@ -23,6 +23,8 @@ std::u32string arama_deseni(const QString& ara);
 
 // The column's text as the search compares it; none for an empty (NULL) column.
 std::optional<std::u32string> aranan_metin(const Kayit& r, const AranaKolon& k);
+// The same for the value `d`, folded to Turkish lower case first with `kucuk`.
+std::optional<std::u32string> aranan_metin(const QVariant& d, bool kucuk);
 
 template <size_t N>
 AranaMetinler<N> aranan_metinler(const Kayit& r, const AranaKolon (&kolonlar)[N]) {

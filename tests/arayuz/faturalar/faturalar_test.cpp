@@ -16,6 +16,7 @@
 
 #include "arayuz/ana/ana_ortak.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/fatura.h"
@@ -671,4 +672,78 @@ TEST_F(FaturalarTest, AtTheDefaultWidthTheNameTakesWhatTheFixedColumnsLeave) {
             EXPECT_GE(t->columnWidth(i), gerek) << b.toStdString();
     }
     EXPECT_FALSE(t->horizontalScrollBar()->isVisible());
+}
+
+// ---- A file of many invoices ------------------------------------------------------------------
+
+TEST_F(FaturalarTest, ManyInvoicesAreReadOnAWorkerWhileThePageAnswers) {
+    const qint64 esik = FaturalarSayfasi::isci_esik;
+    FaturalarSayfasi::isci_esik = 1;
+    struct Geri {
+        qint64 e;
+        ~Geri() { FaturalarSayfasi::isci_esik = e; }
+    } geri{esik};
+    const qint64 s1 = fatura("satis", musteri, "2025-03-10", "1000");
+    const qint64 s2 = fatura("satis", tedarikci, "2025-05-02", "50", "taslak");
+    fatura("alis", tedarikci, "2025-04-01", "300");
+    goster();
+    // The rows come from a worker; the page says so meanwhile.
+    EXPECT_TRUE(s->isci->bekliyor());
+    EXPECT_EQ(s->ozet->text(), QStringLiteral("Faturalar okunuyor…"));
+    ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 10000));
+    EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
+    EXPECT_EQ(s->ozet->text(), QStringLiteral("2 fatura  ·  kesilen toplam 1.200,00 ₺ (TL "
+                                              "karşılığı)  ·  KDV 200,00 ₺  ·  1 taslak"));
+
+    // Filters on the rows held ask the worker nothing.
+    s->durum->setCurrentIndex(s->durum->findData(QStringLiteral("taslak")));
+    EXPECT_FALSE(s->isci->bekliyor());
+    EXPECT_EQ(idler(), (QList<qint64>{s2}));
+
+    // A change is read again; a filter changed while it is on its way is applied when it
+    // arrives, without a second read.
+    const qint64 s3 = fatura("satis", musteri, "2025-06-20", "70", "taslak");
+    w->degisti();
+    EXPECT_TRUE(s->isci->bekliyor());
+    EXPECT_EQ(idler(), (QList<qint64>{s2}));
+    s->durum->setCurrentIndex(0);
+    EXPECT_TRUE(s->isci->bekliyor());
+    ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 10000));
+    EXPECT_EQ(idler(), (QList<qint64>{s3, s2, s1}));
+    EXPECT_EQ(s->ozet->text(), QStringLiteral("3 fatura  ·  kesilen toplam 1.200,00 ₺ (TL "
+                                              "karşılığı)  ·  KDV 200,00 ₺  ·  2 taslak"));
+
+    // Inside a transaction the rows are read at once, on the page's own connection.
+    v->islem([&] {
+        const qint64 s4 = fatura("satis", musteri, "2025-07-01", "10");
+        s->yenile();
+        EXPECT_FALSE(s->isci->bekliyor());
+        EXPECT_EQ(idler(), (QList<qint64>{s4, s3, s2, s1}));
+    });
+}
+
+TEST_F(FaturalarTest, LeavingThePageLetsGoOfItsRowsComingBackShowsThemAgain) {
+    const qint64 s1 = fatura("satis", musteri, "2025-03-10", "1000");
+    const qint64 s2 = fatura("satis", tedarikci, "2025-05-02", "50", "taslak");
+    w->show();
+    goster();
+    ASSERT_TRUE(s->isVisible());
+    EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
+    const QString ozet = s->ozet->text();
+
+    w->git(QStringLiteral("cariler"));
+    EXPECT_EQ(s->tablo->model()->rowCount(), 0);
+    EXPECT_EQ(s->ozet->text(), QString());
+    // Back with the same filters, the file unchanged.
+    w->git(QStringLiteral("faturalar"));
+    EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
+    EXPECT_EQ(s->ozet->text(), ozet);
+    EXPECT_EQ(s->donem->cb->currentData().toString(), QStringLiteral("tum"));
+
+    // The window minimised keeps them.
+    w->showMinimized();
+    QApplication::processEvents();
+    w->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
 }

@@ -95,4 +95,73 @@ TEST(FaturaListeSuz, FiltersGiveTheRowsOfTheSqlInItsOrder) {
     EXPECT_FALSE(faturalar::guncel(tum, v));
 }
 
+// The short list against fatura::liste on dates of every shape the engine orders: written
+// YYYY-MM-DD or otherwise, equal dates, a date stored as a blob; an invoice whose account
+// is gone is left out by both.
+TEST(FaturaListeSuz, ShortListHoldsTheFullListsColumnsInItsOrder) {
+    yardim::GeciciKlasor tmp;
+    ASSERT_TRUE(tmp.gecerli());
+    veri::Veri v(tmp.yol("Kısa 2025.kovd"));
+    const qint64 c1 = v.ekle("cari", Kayit{{"unvan", "Şahin İnşaat"}, {"vergi_no", "111"}});
+    const qint64 c2 = v.ekle("cari", Kayit{{"unvan", "ılgaz Su"}});
+    const char* tarihler[] = {"2025-03-15", "2025-03-15", "2025-3-5",   "2025-03-15 10:00",
+                              "2025-12-01", "",           "2025-03-15", "2025-１２-01",
+                              "2024-12-31", "2025-03-05", "9999-99-99", "2025-03-1x"};
+    const char* durumlar[] = {"kesildi", "taslak", "iptal", "kesildi"};
+    QList<qint64> idler_;
+    for (int n = 0; n < 12; ++n)
+        idler_ << v.ekle("fatura",
+                         Kayit{{"yon", n % 5 ? "satis" : "alis"},
+                               {"tip", n % 4 == 3 ? "IADE" : "SATIS"},
+                               {"no", QStringLiteral("ÇB-%1").arg(n)},
+                               {"tarih", QString::fromUtf8(tarihler[n])},
+                               {"cari_id", n % 3 ? c1 : c2},
+                               {"para", n % 6 == 5 ? "EUR" : "TRY"},
+                               {"kdv", 100 * n},
+                               {"odenecek", 1000 * n},
+                               {"tl_tutar", 1100 * n},
+                               {"aciklama", n % 2 ? QVariant(QStringLiteral("İade %1").arg(n))
+                                                  : QVariant()},
+                               {"durum", durumlar[n % 4]}});
+    // Another program's blob date, and an invoice of an account removed underneath.
+    v.yaz("UPDATE fatura SET tarih=X'323032352D30332D3135' WHERE id=?", {idler_[4]});
+    v.yaz("PRAGMA foreign_keys=OFF");
+    const qint64 c3 = v.ekle("cari", Kayit{{"unvan", "Silinen"}});
+    v.ekle("fatura", Kayit{{"yon", "satis"}, {"tarih", "2025-01-01"}, {"cari_id", c3}});
+    v.yaz("DELETE FROM cari WHERE id=?", {c3});
+
+    const std::pair<const char*, const char*> donemler[] = {
+        {"", ""}, {"2025-03-05", ""}, {"", "2025-03-15"}, {"2025-03-05", "2025-03-15"}};
+    for (const auto& [b, s] : donemler) {
+        const QVariant bas = *b ? QVariant(QString::fromLatin1(b)) : QVariant();
+        const QVariant bit = *s ? QVariant(QString::fromLatin1(s)) : QVariant();
+        SCOPED_TRACE(std::string(b) + "|" + s);
+        const Kayitlar tam = fatura::liste(v, {}, {}, bas, bit);
+        const Kayitlar kisa = fatura::kisa_liste(v, bas, bit);
+        ASSERT_EQ(idler(kisa), idler(tam));
+        for (int i = 0; i < tam.size(); ++i) {
+            ASSERT_EQ(kisa[i].keys(), fatura::KISA_LISTE_ALANLARI);
+            for (const QString& a : fatura::KISA_LISTE_ALANLARI)
+                EXPECT_EQ(kisa[i].deger(a), tam[i].deger(a)) << a.toStdString() << " " << i;
+        }
+        // The page's rows and summary for every direction and state.
+        const faturalar::TumFaturalar tum = faturalar::tum_faturalar(v, bas, bit);
+        for (const char* y : {"", "satis", "alis"})
+            for (const char* d : {"", "kesildi", "taslak", "iptal"})
+                for (const char* a : {"", "ş", "İADE", "111", "ılg"}) {
+                    SCOPED_TRACE(std::string(y) + "|" + d + "|" + a);
+                    faturalar::Ozet o;
+                    const Kayitlar l = faturalar::suz(tum, y, QString::fromUtf8(a), bas, bit, d, &o);
+                    const Kayitlar sql = fatura::liste(v, *y ? QVariant(y) : QVariant(),
+                                                       QString::fromUtf8(a), bas, bit,
+                                                       *d ? QVariant(d) : QVariant());
+                    ASSERT_EQ(idler(l), idler(sql));
+                    EXPECT_EQ(faturalar::ozet_metni(o), faturalar::ozet_metni(sql));
+                    for (const Kayit& r : l)
+                        EXPECT_EQ(r.deger("_soluk").toBool(), r.metin("durum") == u"iptal");
+                }
+    }
+    EXPECT_EQ(fatura::kisa_liste(v).size(), 12);
+}
+
 }  // namespace
