@@ -1,6 +1,7 @@
 // Invoice list page: layout, filters, columns, row menu, reload and summary line.
 #include "arayuz/faturalar/faturalar.h"
 
+#include <utility>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -224,6 +225,7 @@ void FaturalarSayfasi::hideEvent(QHideEvent* e) {
     // for a page nobody sees.
     if (e->spontaneous() || tablo->model()->rowCount() == 0) return;
     isci->birak();
+    if (const auto r = tablo->secili()) _birakilan_secim = r->deger(QStringLiteral("id"));
     _tum = {};
     _bekleyen = {};
     tablo->yukle({});
@@ -304,6 +306,15 @@ void FaturalarSayfasi::yenile() {
     faturalar::Ozet o;
     Kayitlar satirlar = faturalar::suz(_tum, y, ara->text(), b, s, d, &o);
     tablo->yukle(satirlar);
+    // Back on the page: the invoice selected when it was left, if still listed.
+    if (const QVariant id = std::exchange(_birakilan_secim, QVariant()); !id.isNull())
+        for (int i = 0; i < tablo->proxy->rowCount(); ++i)
+            if (const auto r = tablo->_satir(tablo->proxy->index(i, 0));
+                r && r->deger(QStringLiteral("id")) == id) {
+                tablo->selectRow(i);
+                tablo->scrollTo(tablo->proxy->index(i, 0));
+                break;
+            }
     // The fixed columns fit their content; the free-text description keeps its set width.
     ortak::sabit_kolonlari_daralt(tablo);
     const QList<ortak::Kolon>& kolonlar = tablo->model_->kolonlar();

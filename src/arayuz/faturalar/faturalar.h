@@ -143,4 +143,5 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     // What the worker is reading: the file, its change count and the dates (no rows).
     faturalar::TumFaturalar _bekleyen;
     bool _birakildi = false;
+    QVariant _birakilan_secim;  // the invoice selected when the rows were let go
 };

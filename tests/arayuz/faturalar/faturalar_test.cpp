@@ -730,15 +730,19 @@ TEST_F(FaturalarTest, LeavingThePageLetsGoOfItsRowsComingBackShowsThemAgain) {
     ASSERT_TRUE(s->isVisible());
     EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
     const QString ozet = s->ozet->text();
+    s->tablo->selectRow(1);
+    ASSERT_EQ(s->tablo->secili()->tam("id"), s1);
 
     w->git(QStringLiteral("cariler"));
     EXPECT_EQ(s->tablo->model()->rowCount(), 0);
     EXPECT_EQ(s->ozet->text(), QString());
-    // Back with the same filters, the file unchanged.
+    // Back with the same filters, the file unchanged, the same invoice selected.
     w->git(QStringLiteral("faturalar"));
     EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
     EXPECT_EQ(s->ozet->text(), ozet);
     EXPECT_EQ(s->donem->cb->currentData().toString(), QStringLiteral("tum"));
+    ASSERT_TRUE(s->tablo->secili());
+    EXPECT_EQ(s->tablo->secili()->tam("id"), s1);
 
     // The window minimised keeps them.
     w->showMinimized();
