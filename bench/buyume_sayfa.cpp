@@ -602,36 +602,9 @@ void BM_odeme_formu(benchmark::State& st) {
     });
 }
 
-// Each report of the reports page, all time, from its choice until it is shown.
-void BM_rapor(benchmark::State& st, const char* rapor) {
-    auto& o = ortam();
-    auto w = hazir_pencere(o);
-    w->git(QStringLiteral("raporlar"));
-    QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
-    auto* s = dynamic_cast<RaporlarSayfasi*>(w->sayfa(QStringLiteral("raporlar")));
-    s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
-    double olay_en = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        // Another report first, so that each round chooses this one anew.
-        s->filtre(QString::fromLatin1(std::strcmp(rapor, "kdv") ? "kdv" : "kur_farki"));
-        QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
-        st.ResumeTiming();
-        olay_en = std::max(olay_en, olcerek(*w, [&] { s->filtre(QString::fromLatin1(rapor)); }));
-    }
-    st.counters["olay_ms"] = olay_en;
-}
-BENCHMARK_CAPTURE(BM_rapor, yaslandirma, "yaslandirma")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_rapor, kdv, "kdv")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_rapor, cari_satis, "cari_satis")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_rapor, urun_satis, "urun_satis")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_rapor, kur_farki, "kur_farki")->Unit(benchmark::kMillisecond);
-
-// The same after a write that moves none of the report's figures.
-void BM_rapor_degisince(benchmark::State& st, const char* rapor) {
+// Each report of the reports page, all time, from its choice until it is shown; with
+// `yazarak` after a write that moves none of its figures.
+void rapor_olc(benchmark::State& st, const char* rapor, bool yazarak) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
     w->git(QStringLiteral("raporlar"));
@@ -644,15 +617,25 @@ void BM_rapor_degisince(benchmark::State& st, const char* rapor) {
     int n = 0;
     for (auto _ : st) {
         st.PauseTiming();
+        // Another report first, so that each round chooses this one anew.
         s->filtre(QString::fromLatin1(std::strcmp(rapor, "kdv") ? "kdv" : "kur_farki"));
         QApplication::processEvents();
         QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
-        o.v->ayar_yaz(QStringLiteral("son_bakis"), QString::number(++n));
+        if (yazarak) o.v->ayar_yaz(QStringLiteral("son_bakis"), QString::number(++n));
         st.ResumeTiming();
         olay_en = std::max(olay_en, olcerek(*w, [&] { s->filtre(QString::fromLatin1(rapor)); }));
     }
     st.counters["olay_ms"] = olay_en;
 }
+void BM_rapor(benchmark::State& st, const char* rapor) { rapor_olc(st, rapor, false); }
+BENCHMARK_CAPTURE(BM_rapor, yaslandirma, "yaslandirma")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, kdv, "kdv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, cari_satis, "cari_satis")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, urun_satis, "urun_satis")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rapor, kur_farki, "kur_farki")->Unit(benchmark::kMillisecond);
+
+// The same after a write that moves none of the report's figures.
+void BM_rapor_degisince(benchmark::State& st, const char* rapor) { rapor_olc(st, rapor, true); }
 BENCHMARK_CAPTURE(BM_rapor_degisince, yaslandirma, "yaslandirma")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_rapor_degisince, kdv, "kdv")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_rapor_degisince, cari_satis, "cari_satis")->Unit(benchmark::kMillisecond);
