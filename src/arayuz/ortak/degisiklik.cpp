@@ -167,8 +167,13 @@ int pencere_ac(QDialog& d) {
         _acik().removeOne(a);
         QObject::disconnect(baglanti);
     });
+    // The window beneath gets the keyboard back: a window manager may give it to none when
+    // a question on the dialog and the dialog itself close at once.
+    const QPointer<QWidget> ust = d.parentWidget() ? d.parentWidget()->window() : nullptr;
     auto& f = kancalar().pencere;
-    return f ? f(d) : d.exec();
+    const int sonuc = f ? f(d) : d.exec();
+    if (ust && ust->isVisible() && !ust->isActiveWindow()) ust->activateWindow();
+    return sonuc;
 }
 
 bool pencereleri_kapat() {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -79,6 +82,28 @@ TEST(PencereYoneticisiAlti, RestoredWindowLiesInsideTheScreenFrameIncluded) {
         ASSERT_TRUE(goster(w));
         EXPECT_FALSE(w.isMaximized());
         EXPECT_TRUE(alan.contains(cerceve(w))) << kutu(cerceve(w)).toStdString();
+    }
+    // A form closed right after a question on it: the window beneath is active again.
+    {
+        QMainWindow w;
+        w.resize(900, 600);
+        ASSERT_TRUE(goster(w));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QDialog form(&w);
+        form.resize(400, 300);
+        QTimer::singleShot(300, &form, [&] {
+            QMessageBox soru(QMessageBox::Question, QStringLiteral("Soru"), QStringLiteral("?"),
+                             QMessageBox::Ok, &form);
+            QTimer::singleShot(300, &soru, [&] {
+                soru.accept();
+                form.reject();
+            });
+            soru.exec();
+        });
+        ortak::pencere_ac(form);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 3000))
+            << "the keyboard went nowhere";
     }
     // A window that fits opens as it is, wherever it was saved or not.
     {
