@@ -1207,18 +1207,39 @@ std::optional<YasSatiri> hesabi_yasla(Veri& v, qint64 cid, bool alacak_yonu, con
     return h.y;
 }
 
-// The aging last worked out per side, for the dashboard and the accounts page asking
-// again: valid for the same connection, build of the totals and reference day; the
-// accounts whose rows changed since (marked by the file's triggers, whoever wrote)
-// are worked out anew.
+// The aging last worked out per side and connection (the window's and its workers'
+// spares), for the dashboard and the accounts page asking again: valid for the same
+// connection, build of the totals and reference day; the accounts whose rows changed
+// since (marked by the file's triggers, whoever wrote) are worked out anew. The
+// connection used last stands first.
 struct YasBellegi {
     sqlite3* db = nullptr;
     qint64 kimlik = 0, isaret = -1;
     QDate ref;
     std::unordered_map<qint64, YasSatiri> hesaplar;
 };
+constexpr size_t YAS_BAGLANTI = 3;
 QMutex yas_kilidi;
-YasBellegi yas_bellegi[2];
+std::vector<YasBellegi> yas_bellegi[2];
+
+// The kept aging of a side for `db`, brought to the front; none when not kept.
+YasBellegi* yas_bul(bool alacak_yonu, sqlite3* db) {
+    std::vector<YasBellegi>& l = yas_bellegi[alacak_yonu ? 0 : 1];
+    auto it = std::find_if(l.begin(), l.end(), [&](const YasBellegi& m) { return m.db == db; });
+    if (it == l.end()) return nullptr;
+    std::rotate(l.begin(), it, it + 1);
+    return &l.front();
+}
+
+void yas_tut(bool alacak_yonu, YasBellegi m) {
+    std::vector<YasBellegi>& l = yas_bellegi[alacak_yonu ? 0 : 1];
+    if (YasBellegi* eski = yas_bul(alacak_yonu, m.db)) {
+        *eski = std::move(m);
+        return;
+    }
+    l.insert(l.begin(), std::move(m));
+    if (l.size() > YAS_BAGLANTI) l.pop_back();
+}
 
 }  // namespace
 
@@ -1235,15 +1256,15 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     bool hazir = false;
     {
         QMutexLocker b(&yas_kilidi);
-        YasBellegi& m = yas_bellegi[alacak_yonu ? 0 : 1];
-        if (m.db == v.db() && m.kimlik == kimlik && m.ref == ref && m.isaret <= isaret) {
-            hesaplar = m.hesaplar;
+        const YasBellegi* m = yas_bul(alacak_yonu, v.db());
+        if (m && m->kimlik == kimlik && m->ref == ref && m->isaret <= isaret) {
+            hesaplar = m->hesaplar;
             hazir = true;
         }
-        if (hazir && m.isaret < isaret) {
+        if (hazir && m->isaret < isaret) {
             for (const Kayit& r : v.q(QStringLiteral("SELECT cari_id FROM cari_isaret "
                                                      "WHERE sira>?"),
-                                      {m.isaret})) {
+                                      {m->isaret})) {
                 const qint64 cid = sayi(r.at(0));
                 hesaplar.erase(cid);
                 if (auto y = hesabi_yasla(v, cid, alacak_yonu, ref)) hesaplar.emplace(cid, *y);
@@ -1257,7 +1278,7 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     }
     if (kalici) {
         QMutexLocker b(&yas_kilidi);
-        yas_bellegi[alacak_yonu ? 0 : 1] = {v.db(), kimlik, isaret, ref, hesaplar};
+        yas_tut(alacak_yonu, {v.db(), kimlik, isaret, ref, hesaplar});
     }
     QList<YasSatiri> sonuc;
     sonuc.reserve(qsizetype(hesaplar.size()));

@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -726,7 +727,70 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
     }
 }
 
-Veri::~Veri() = default;
+// ---- Spare connections ------------------------------------------------------
+
+// The spares of one file. Two cover the pages' workers running at once; more would only
+// hold memory.
+class Yardimcilar {
+  public:
+    static constexpr size_t EN_COK = 2;
+    explicit Yardimcilar(QString yol) : yol(std::move(yol)) {}
+    const QString yol;
+    QMutex kilit;
+    bool kapali = false;
+    std::vector<std::unique_ptr<Veri>> bos;
+};
+
+std::shared_ptr<Yardimcilar> Veri::yardimcilar() {
+    QMutexLocker l(&kilit);
+    if (!yardimcilar_) yardimcilar_ = std::make_shared<Yardimcilar>(yol);
+    return yardimcilar_;
+}
+
+namespace {
+// Closes the spares; those still taken close when given back.
+void yardimcilari_kapat(const std::shared_ptr<Yardimcilar>& h) {
+    if (!h) return;
+    std::vector<std::unique_ptr<Veri>> giden;
+    {
+        QMutexLocker l(&h->kilit);
+        h->kapali = true;
+        giden.swap(h->bos);
+    }
+}
+
+// Whether a connection can serve the next one as it is: outside any transaction, with no
+// statement half stepped.
+bool temiz(Veri& v) {
+    QMutexLocker l(&v.kilit);
+    if (!v.acik() || v.derinlik() != 0 || sqlite3_get_autocommit(v.db()) == 0) return false;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(v.db(), nullptr); st; st = sqlite3_next_stmt(v.db(), st))
+        if (sqlite3_stmt_busy(st)) return false;
+    return true;
+}
+}  // namespace
+
+Yardimci::Yardimci(std::shared_ptr<Yardimcilar> havuz) : havuz_(std::move(havuz)) {
+    {
+        QMutexLocker l(&havuz_->kilit);
+        if (!havuz_->kapali && !havuz_->bos.empty()) {
+            v_ = std::move(havuz_->bos.back());
+            havuz_->bos.pop_back();
+            return;
+        }
+    }
+    v_ = std::make_unique<Veri>(havuz_->yol, Veri::Acilis::Hazir);
+}
+
+Yardimci::~Yardimci() {
+    if (!v_ || !temiz(*v_)) return;
+    QMutexLocker l(&havuz_->kilit);
+    if (!havuz_->kapali && havuz_->bos.size() < Yardimcilar::EN_COK)
+        havuz_->bos.push_back(std::move(v_));
+    // else it closes once the lock is let go
+}
+
+Veri::~Veri() { yardimcilari_kapat(yardimcilar_); }
 
 bool Veri::acik() const { return b_.acik(); }
 
@@ -828,6 +892,8 @@ void Veri::guncelle(const QString& tablo, const QVariant& id_, const Kayit& alan
 
 void Veri::kapat() {
     QMutexLocker l(&kilit);
+    // The spares first: the last connection to go takes the log's side files with it.
+    yardimcilari_kapat(yardimcilar_);
     if (!b_.acik()) return;
     try {
         b_.q("PRAGMA wal_checkpoint(TRUNCATE)");

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -144,6 +145,8 @@ extern const QStringList DUZELTME_ANAHTARLARI;
 
 // ---- Data file ------------------------------------------------------------
 
+class Yardimcilar;
+
 class Veri {
   public:
     // `Hazir`: one more connection to a file that is open and set up as the data file
@@ -223,6 +226,10 @@ class Veri {
 
     int derinlik() const { return _derinlik; }
 
+    // Spare connections to this file for work on other threads (see `Yardimci`); they
+    // close with this one.
+    std::shared_ptr<Yardimcilar> yardimcilar();
+
     void gocler();
 
   private:
@@ -234,6 +241,25 @@ class Veri {
 
     Baglanti b_;
     int _derinlik = 0;
+    std::shared_ptr<Yardimcilar> yardimcilar_;
+};
+
+// A connection of one's own to an open data file, for one thread at a time: taken from
+// its spares, or opened when none is free, and given back when this goes, so that what
+// it read and worked out (its caches, its checked totals) is there for the next one. One
+// left in a transaction, or whose file was closed meanwhile, is closed instead.
+class Yardimci {
+  public:
+    explicit Yardimci(std::shared_ptr<Yardimcilar> havuz);
+    ~Yardimci();
+    Yardimci(const Yardimci&) = delete;
+    Yardimci& operator=(const Yardimci&) = delete;
+    Veri& operator*() const { return *v_; }
+    Veri* operator->() const { return v_.get(); }
+
+  private:
+    std::shared_ptr<Yardimcilar> havuz_;
+    std::unique_ptr<Veri> v_;
 };
 
 // ---- Free helpers -----------------------------------------------------------

@@ -607,3 +607,68 @@ TEST_F(VeriIslem, ReusedStatementsFollowSchemaChangesAndNeverHoldTheFile) {
     diger.q("BEGIN IMMEDIATE");
     diger.q("COMMIT");
 }
+
+// ---- Spare connections for workers --------------------------------------------------------
+
+namespace {
+// Whether `y` is a connection that was marked by `isaretle` before.
+bool isaretli(Veri& y) {
+    return y.q1("SELECT 1 FROM sqlite_temp_master WHERE name='isaret'").has_value();
+}
+void isaretle(Veri& y) { y.q("CREATE TEMP TABLE isaret (x)"); }
+}  // namespace
+
+TEST_F(VeriIslem, ASpareIsGivenBackWarmAndSeesEveryWriteOfTheFile) {
+    auto h = v->yardimcilar();
+    {
+        veri::Yardimci y(h);
+        isaretle(*y);
+        EXPECT_EQ(y->deger("SELECT COUNT(*) FROM cari").toInt(), cari_sayisi());
+    }
+    v->yaz("INSERT INTO cari (kod, unvan) VALUES ('Y1', 'Yedek Bağlantı')");
+    {
+        veri::Yardimci y(h);
+        EXPECT_TRUE(isaretli(*y)) << "the spare was not kept";
+        EXPECT_EQ(y->deger("SELECT COUNT(*) FROM cari").toInt(), cari_sayisi());
+        // Two at once: the second is a connection of its own.
+        veri::Yardimci ikinci(h);
+        EXPECT_FALSE(isaretli(*ikinci));
+        EXPECT_NE(y->db(), ikinci->db());
+    }
+}
+
+TEST_F(VeriIslem, ASpareLeftInATransactionIsClosedNotKept) {
+    auto h = v->yardimcilar();
+    {
+        veri::Yardimci y(h);
+        isaretle(*y);
+        y->q("BEGIN IMMEDIATE");
+        y->q("INSERT INTO cari (kod, unvan) VALUES ('Y2', 'Yarım')");
+    }
+    // Its write went with it, and it holds the file no more.
+    v->yaz("INSERT INTO cari (kod, unvan) VALUES ('Y3', 'Sonraki')");
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari WHERE kod='Y2'").toInt(), 0);
+    veri::Yardimci y(h);
+    EXPECT_FALSE(isaretli(*y));
+}
+
+TEST_F(VeriIslem, ClosingTheFileClosesItsSparesAndTheLogGoesWithTheLast) {
+    const QString yol = v->yol;
+    auto h = v->yardimcilar();
+    { veri::Yardimci y(h); }
+    v->yaz("INSERT INTO cari (kod, unvan) VALUES ('Y4', 'Kapanış')");
+    v->kapat();
+    EXPECT_FALSE(QFileInfo::exists(yol + "-wal")) << "a spare kept the log open";
+    EXPECT_FALSE(QFileInfo::exists(yol + "-shm"));
+
+    // One taken while the file closes is closed when given back, even after its owner went.
+    v = std::make_unique<Veri>(yol);
+    h = v->yardimcilar();
+    {
+        veri::Yardimci y(h);
+        v.reset();
+        EXPECT_EQ(y->deger("SELECT COUNT(*) FROM cari WHERE kod='Y4'").toInt(), 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(yol + "-wal"));
+    { veri::Yardimci y(h); EXPECT_FALSE(isaretli(*y)); }
+}

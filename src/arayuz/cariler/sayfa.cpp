@@ -622,7 +622,7 @@ void CarilerSayfasi::_kartlar() {
         k->alt->setText(QStringLiteral("hesaplanıyor…"));
     }
     kart_isci->baslat(
-        v.yol, [](veri::Veri& iv) { return R::cari_kartlari(iv); },
+        v, [](veri::Veri& iv) { return R::cari_kartlari(iv); },
         [this, yol = v.yol](const R::CariKartlari& k) {
             if (ana->v().yol == yol) _kartlari_yaz(k);  // else the file was switched meanwhile
         },

@@ -342,7 +342,7 @@ bool FaturalarSayfasi::_oku(const QVariant& b, const QVariant& s) {
     _bekleyen.bit = s.toString();
     ozet->setText(QStringLiteral("Faturalar okunuyor…"));
     isci->baslat(
-        v.yol, [b, s](veri::Veri& iv) { return faturalar::tum_faturalar(iv, b, s); },
+        v, [b, s](veri::Veri& iv) { return faturalar::tum_faturalar(iv, b, s); },
         [this, vp = &v, degisim = _bekleyen.degisim](const faturalar::TumFaturalar& t) {
             if (&ana->v() != vp) return;  // the file was switched meanwhile
             _tum = t;

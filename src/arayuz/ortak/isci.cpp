@@ -73,8 +73,9 @@ void Isci::birak() {
     ++no_;
 }
 
-void Isci::_baslat(const QString& yol, std::function<std::function<void()>(veri::Veri&)> is,
+void Isci::_baslat(veri::Veri& sahip, std::function<std::function<void()>(veri::Veri&)> is,
                    std::function<void(const QString&)> hata) {
+    std::shared_ptr<veri::Yardimcilar> havuz = sahip.yardimcilar();
     birak();
     const quint64 no = ++no_;
     auto durum = std::make_shared<Durum>();
@@ -82,15 +83,17 @@ void Isci::_baslat(const QString& yol, std::function<std::function<void()>(veri:
     hata_ = std::move(hata);
     bekliyor_ = true;
     ++g_surenler;
-    std::thread([kanal = kanal_, durum, yol, is = std::move(is), no]() mutable {
+    std::thread([kanal = kanal_, durum, havuz = std::move(havuz), is = std::move(is), no]() mutable {
         std::function<void()> bitti;
         QString mesaj;
         bool basarili = false;
         {
-            std::optional<veri::Veri> v;
+            std::optional<veri::Yardimci> y;
+            veri::Veri* v = nullptr;
             try {
                 if (durum->birakildi) throw hata::Hata(QStringLiteral("İstek bırakıldı."));
-                v.emplace(yol);
+                y.emplace(havuz);
+                v = &**y;
                 {
                     QMutexLocker l(&v->kilit);
                     sqlite3_progress_handler(v->db(), 1000, durdu_mu, &durum->birakildi);

@@ -1,7 +1,7 @@
 #pragma once
 // Work on the open data file that takes longer than a blink on a busy year: run on a
-// thread of its own, through a connection of its own to the same file, and handed back
-// to the GUI thread. Only the newest request counts: a new one or `birak` drops the
+// thread of its own, through one of the file's spare connections (kept warm from one
+// request to the next), and handed back to the GUI thread. Only the newest request counts: a new one or `birak` drops the
 // one on its way (its query is interrupted), and nothing arrives once the owner is gone.
 #include <QObject>
 #include <QString>
@@ -11,6 +11,7 @@
 
 namespace veri {
 class Veri;
+class Yardimcilar;
 }
 
 namespace ortak {
@@ -31,12 +32,12 @@ class Isci : public QObject {
     explicit Isci(QObject* ust = nullptr);
     ~Isci() override;
 
-    // Runs `is(Veri&)` on a new connection to `yol` on a worker thread; on the GUI thread
-    // then `bitti(result)` or, when it threw, `hata(message)`. A request still on its way
-    // is dropped first.
+    // Runs `is(Veri&)` on a spare connection to the file of `v` on a worker thread; on the
+    // GUI thread then `bitti(result)` or, when it threw, `hata(message)`. A request still
+    // on its way is dropped first.
     template <class Is, class Bitti>
-    void baslat(const QString& yol, Is is, Bitti bitti, std::function<void(const QString&)> hata) {
-        _baslat(yol,
+    void baslat(veri::Veri& v, Is is, Bitti bitti, std::function<void(const QString&)> hata) {
+        _baslat(v,
                 [is = std::move(is), bitti = std::move(bitti)](veri::Veri& v) mutable {
                     auto r = std::make_shared<decltype(is(v))>(is(v));
                     return std::function<void()>([bitti = std::move(bitti), r] { bitti(*r); });
@@ -52,7 +53,7 @@ class Isci : public QObject {
     struct Durum;
 
   private:
-    void _baslat(const QString& yol, std::function<std::function<void()>(veri::Veri&)> is,
+    void _baslat(veri::Veri& v, std::function<std::function<void()>(veri::Veri&)> is,
                  std::function<void(const QString&)> hata);
     void _geldi(quint64 no, const std::function<void()>& bitti, const QString& hata, bool basarili);
 

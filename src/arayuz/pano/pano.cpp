@@ -305,7 +305,7 @@ void PanoSayfasi::yenile() {
         pano::_Kisaltici::yaz(k->alt, QStringLiteral("hesaplanıyor…"));
     }
     isci->baslat(
-        v.yol, [gun](veri::Veri& iv) { return std::make_shared<const R::Pano>(R::pano(iv, gun)); },
+        v, [gun](veri::Veri& iv) { return std::make_shared<const R::Pano>(R::pano(iv, gun)); },
         [this, yol = v.yol, sakla](const std::shared_ptr<const R::Pano>& p) {
             if (ana->v().yol != yol) return;  // the file was switched meanwhile
             _goster(*p);

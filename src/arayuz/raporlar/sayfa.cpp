@@ -431,7 +431,7 @@ void RaporlarSayfasi::yenile() {
     ozet->setText(QStringLiteral("Hesaplanıyor…"));
     const std::optional<R::Durum> durum = R::durum(v);
     isci->baslat(
-        v.yol, [](veri::Veri& iv) { return R::fatura_ozeti(iv, false); },
+        v, [](veri::Veri& iv) { return R::fatura_ozeti(iv, false); },
         [this, durum, k, bas, bit, yol = v.yol](const R::FaturaOzetiP& o) {
             if (ana->v().yol != yol) return;  // the file was switched meanwhile
             if (durum) R::fatura_ozeti_tut(ana->v(), *durum, o);
@@ -525,7 +525,7 @@ void RaporlarSayfasi::_yaslandirma() {
     t_yas->yukle({}, false);
     ozet->setText(QStringLiteral("Hesaplanıyor…"));
     isci->baslat(
-        v.yol,
+        v,
         [y, gun](veri::Veri& iv) { return std::make_shared<const YasTablosu>(yas_tablosu(iv, y, gun)); },
         [this, goster, sakla, yol = v.yol](const std::shared_ptr<const YasTablosu>& t) {
             if (ana->v().yol != yol) return;  // the file was switched meanwhile

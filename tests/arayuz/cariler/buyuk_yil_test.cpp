@@ -153,7 +153,7 @@ TEST_F(Isci_, ANewerRequestDropsTheOlderAnswerAndAFailureIsReported) {
     std::atomic<bool> birinci_bekle{true};
     QStringList gelen;
     isci.baslat(
-        yol,
+        *v,
         [&](veri::Veri& iv) {
             while (birinci_bekle) QThread::msleep(2);
             return iv.deger("SELECT COUNT(*) FROM cari").toLongLong();
@@ -161,7 +161,7 @@ TEST_F(Isci_, ANewerRequestDropsTheOlderAnswerAndAFailureIsReported) {
         [&](qint64 n) { gelen << QStringLiteral("birinci %1").arg(n); },
         [&](const QString& m) { gelen << m; });
     isci.baslat(
-        yol, [](veri::Veri& iv) { return iv.deger("SELECT COUNT(*) FROM cari").toLongLong() + 1; },
+        *v, [](veri::Veri& iv) { return iv.deger("SELECT COUNT(*) FROM cari").toLongLong() + 1; },
         [&](qint64 n) { gelen << QStringLiteral("ikinci %1").arg(n); },
         [&](const QString& m) { gelen << m; });
     EXPECT_TRUE(isci.bekliyor());
@@ -176,7 +176,7 @@ TEST_F(Isci_, ANewerRequestDropsTheOlderAnswerAndAFailureIsReported) {
     // A failing query: its message, the core's text.
     gelen.clear();
     isci.baslat(
-        yol, [](veri::Veri& iv) { return iv.deger("SELECT * FROM yok_boyle").toLongLong(); },
+        *v, [](veri::Veri& iv) { return iv.deger("SELECT * FROM yok_boyle").toLongLong(); },
         [&](qint64) { gelen << "sonuç"; }, [&](const QString& m) { gelen << m; });
     ASSERT_TRUE(bekle(&isci));
     ASSERT_EQ(gelen.size(), 1);
@@ -186,7 +186,7 @@ TEST_F(Isci_, ANewerRequestDropsTheOlderAnswerAndAFailureIsReported) {
     // Dropped by hand: nothing arrives.
     gelen.clear();
     isci.baslat(
-        yol, [](veri::Veri& iv) { return iv.deger("SELECT 1").toLongLong(); },
+        *v, [](veri::Veri& iv) { return iv.deger("SELECT 1").toLongLong(); },
         [&](qint64) { gelen << "sonuç"; }, [&](const QString& m) { gelen << m; });
     isci.birak();
     EXPECT_FALSE(isci.bekliyor());
@@ -211,7 +211,7 @@ TEST_F(Isci_, AnAnswerAfterThePageIsGoneIsDropped) {
     auto* isci = new ortak::Isci(sahip);
     std::atomic<bool> bekle{true};
     isci->baslat(
-        yol,
+        *v,
         [&](veri::Veri& iv) {
             while (bekle) QThread::msleep(2);
             return iv.deger("SELECT 1").toLongLong();
