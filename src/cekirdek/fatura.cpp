@@ -278,12 +278,15 @@ QString sonraki_numara(veri::Veri& v, const QVariant& seri, const QVariant& yil,
     const auto [s, y] = numara_oneki(v, seri, yil);
     const QString sayac = QStringLiteral("fatura:%1:%2").arg(s).arg(y);
     const QString onek = s + QString::number(y);
+    // Nine digits after the prefix: the greatest such text holds the greatest number, and
+    // the series' range of the number index leads to it from its end.
     const auto en_yuksek = [&] {
         return v
             .deger(
-                "SELECT MAX(CAST(substr(no, 8) AS INTEGER)) FROM fatura WHERE yon='satis' "
-                "AND length(no)=16 AND substr(no, 1, 7)=? AND substr(no, 8) NOT GLOB '*[^0-9]*'",
-                {onek})
+                "SELECT CAST(substr(no, 8) AS INTEGER) FROM fatura WHERE yon='satis' AND no "
+                "BETWEEN ? AND ? AND length(no)=16 AND substr(no, 1, 7)=? AND substr(no, 8) NOT "
+                "GLOB '*[^0-9]*' ORDER BY no DESC LIMIT 1",
+                {onek + QStringLiteral("000000000"), onek + QStringLiteral("999999999"), onek})
             .toLongLong();
     };
     // Nine digits at most: past the last one the series is refused, never widened.

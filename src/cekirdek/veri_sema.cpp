@@ -203,6 +203,8 @@ const QStringList EK_INDEKSLER = {
     "CREATE INDEX IF NOT EXISTS ix_hh_virman ON hesap_hareket(virman_no)",
     // The code lookup of every new account (an import adds thousands).
     "CREATE INDEX IF NOT EXISTS ix_cari_kod ON cari(kod)",
+    // The latest number of an invoice series, for the next one.
+    "CREATE INDEX IF NOT EXISTS ix_fatura_no ON fatura(yon, no)",
 };
 
 const QList<EkSutun> EK_SUTUNLAR = {

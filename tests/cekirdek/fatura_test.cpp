@@ -110,6 +110,55 @@ TEST_F(FaturaDosya, NumberPreviewAndReservation) {
     EXPECT_THROW(fatura::numara_oneki(*v, {}, "yirmi"), hata::DegerHatasi);
 }
 
+// The next number never falls below the greatest one stored in its series, whatever else
+// is stored beside it; the same as the greatest read over the whole table.
+TEST_F(FaturaDosya, NextNumberStandsAboveTheGreatestStoredOfItsSeries) {
+    const auto ekle = [&](const QVariant& no, const char* yon = "satis") {
+        v->yaz("INSERT INTO fatura (yon, cari_id, tarih, no, durum) VALUES (?, ?, '2025-02-01', ?, "
+               "'kesildi')",
+               {yon, musteri, no});
+    };
+    const auto tam_okuma = [&] {
+        return say("SELECT MAX(CAST(substr(no, 8) AS INTEGER)) FROM fatura WHERE yon='satis' AND "
+                   "length(no)=16 AND substr(no, 1, 7)='BXR2025' AND substr(no, 8) NOT GLOB "
+                   "'*[^0-9]*'");
+    };
+    const auto sonraki = [&] {
+        v->yaz("DELETE FROM sayac");  // the stored numbers alone decide
+        return fatura::sonraki_numara(*v, "BXR", 2025);
+    };
+    EXPECT_EQ(sonraki(), "BXR2025000000001");
+    struct Durum {
+        QVariant no;
+        const char* yon;
+        const char* beklenen;
+    };
+    const Durum durumlar[] = {
+        {"BXR2025000000007", "satis", "BXR2025000000008"},
+        {"BXR2025000000003", "satis", "BXR2025000000008"},  // a lower one changes nothing
+        {"BXR2025000000900", "alis", "BXR2025000000008"},   // a purchase's number is not ours
+        {"BXR2026000000500", "satis", "BXR2025000000008"},  // another year
+        {"BXS2025000000500", "satis", "BXR2025000000008"},  // another series
+        {"BXR202500000090", "satis", "BXR2025000000008"},   // too short
+        {"BXR20250000000900", "satis", "BXR2025000000008"},  // too long
+        {"BXR20250000009x0", "satis", "BXR2025000000008"},  // not all digits
+        {"BXR2025ABCDEFGHI", "satis", "BXR2025000000008"},
+        {"bxr2025000000800", "satis", "BXR2025000000008"},  // letters as typed
+        {QByteArray("BXR2025000000800"), "satis", "BXR2025000000008"},  // a blob
+        {QVariant(), "satis", "BXR2025000000008"},
+        {"BXR2025000000041", "satis", "BXR2025000000042"},
+        {"BXR2025999999998", "satis", "BXR2025999999999"},
+    };
+    for (const Durum& d : durumlar) {
+        ekle(d.no, d.yon);
+        EXPECT_EQ(sonraki(), d.beklenen) << d.no.toString().toStdString();
+        EXPECT_EQ(sonraki(), QStringLiteral("BXR2025%1").arg(tam_okuma() + 1, 9, 10, QLatin1Char('0')))
+            << d.no.toString().toStdString();
+    }
+    ekle("BXR2025999999999");
+    EXPECT_THROW(sonraki(), fatura::FaturaHatasi);
+}
+
 TEST(FaturaNumara, ValidShape) {
     for (const char* no : {"BXR2026000000001", "A1B2026000000001", "ÇĞŞ2026000000001"})
         EXPECT_TRUE(fatura::numara_gecerli(QString::fromUtf8(no))) << no;
