@@ -133,16 +133,30 @@ int TabloModel::columnCount(const QModelIndex&) const { return int(kolonlar_.siz
 QVariant TabloModel::headerData(int b, Qt::Orientation yon, int rol) const {
     if (yon != Qt::Horizontal || b < 0 || b >= kolonlar_.size()) return {};
     const Kolon& k = kolonlar_[b];
+    const auto kisa = kisa_basliklar_.constFind(b);
     switch (rol) {
         case Qt::DisplayRole:
-            return k.baslik;
+            return kisa != kisa_basliklar_.cend() ? *kisa : k.baslik;
         case Qt::TextAlignmentRole:
             return _hizalama(k);
         case Qt::ToolTipRole:
-            return k.ipucu.isEmpty() ? QVariant() : QVariant(k.ipucu);
+            if (!k.ipucu.isEmpty()) return k.ipucu;
+            if (kisa != kisa_basliklar_.cend()) return QString(k.baslik).replace(u'\n', u' ');
+            return {};
         default:
             return {};
     }
+}
+
+void TabloModel::baslik_goster(int kolon, const std::optional<QString>& kisa) {
+    const auto eski = kisa_basliklar_.constFind(kolon);
+    if (kisa ? eski != kisa_basliklar_.cend() && *eski == *kisa : eski == kisa_basliklar_.cend())
+        return;
+    if (kisa)
+        kisa_basliklar_.insert(kolon, *kisa);
+    else
+        kisa_basliklar_.remove(kolon);
+    Q_EMIT headerDataChanged(Qt::Horizontal, kolon, kolon);
 }
 
 QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) {

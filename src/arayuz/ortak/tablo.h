@@ -85,10 +85,14 @@ class TabloModel : public QAbstractTableModel {
     // Display text of a cell (what `data` gives for `Qt::DisplayRole`), empty when the
     // page's function fails.
     QString metin(int satir, int kolon) const;
+    // Shows column `kolon`'s header as `kisa` (its tooltip then holds it whole); none
+    // shows it as it is again.
+    void baslik_goster(int kolon, const std::optional<QString>& kisa);
 
   private:
     QList<Kolon> kolonlar_;
     Kayitlar satirlar_;
+    QHash<int, QString> kisa_basliklar_;
 };
 
 // Sorter of the view: numbers numerically (an empty side counts as 0), dates by their ISO

@@ -90,12 +90,12 @@ class AdSutunu : public QObject {
         QFont f = h->font();
         f.setBold(true);
         const QFontMetrics fm(f);
+        gerek_.resize(h->count());
         for (int i = 1; i < h->count(); ++i) {
-            int gerek = 0;
             for (const QString& satir :
                  t->model()->headerData(i, Qt::Horizontal).toString().split(u'\n'))
-                gerek = std::max(gerek, fm.horizontalAdvance(satir) + 28);
-            if (h->sectionSize(i) < gerek) t->setColumnWidth(i, gerek);
+                gerek_[i] = std::max(gerek_[i], fm.horizontalAdvance(satir) + BASLIK_PAYI);
+            if (h->sectionSize(i) < gerek_[i]) t->setColumnWidth(i, gerek_[i]);
         }
         // A header narrowed below its text ends in "…"; its tooltip holds it whole.
         if (!daralan_.isEmpty()) h->setTextElideMode(Qt::ElideRight);
@@ -187,13 +187,33 @@ class AdSutunu : public QObject {
         for (int i = 1; i < h->count(); ++i)
             if (h->sectionSize(i) != boy[i]) h->resizeSection(i, boy[i]);
         h->resizeSection(0, std::max(en_az_, alan - digerleri()));
+        // The style cuts a header of two lines without a mark: each line is shortened here.
+        for (int i : daralan_) {
+            if (i <= 0 || i >= boy.size()) continue;
+            std::optional<QString> kisa;
+            if (boy[i] < gerek_[i]) {
+                QFont f = h->font();
+                f.setBold(true);
+                const QFontMetrics fm(f);
+                QStringList satirlar = t_->model_->kolonlar()[i].baslik.split(u'\n');
+                for (QString& s : satirlar) {
+                    const QString k = fm.elidedText(s, Qt::ElideRight, std::max(0, boy[i] - BASLIK_PAYI));
+                    if (k != s) s = k.isEmpty() ? QStringLiteral("…") : k;
+                }
+                kisa = satirlar.join(u'\n');
+            }
+            t_->model_->baslik_goster(i, kisa);
+        }
         kendi_ = false;
     }
+
+    static constexpr int BASLIK_PAYI = 28;  // a header's padding and sort mark
 
     ortak::Tablo* t_;
     int en_az_;
     QList<int> daralan_;
     QList<int> istenen_;
+    QList<int> gerek_;  // what each header needs, whole
     QHash<int, int> olculen_;  // icerik by column, for the rows shown now
     bool kendi_ = false;
 };

@@ -255,6 +255,7 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
     cari::ekle(*v, Kayit{{"unvan", "Karadeniz Ereğli Demir Çelik Fabrikaları T.A.Ş."}},
                123456789, 0, "2024-11-01");
     RaporlarSayfasi& s = sayfa();
+    bool kisaltilan = false;
     for (const int en : {1366, 1280}) {
         w->resize(en, 768);
         w->show();
@@ -276,7 +277,39 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
                     << en << " " << m.toStdString();
             }
         EXPECT_GE(h->sectionSize(0), 100) << en;
+        // A header narrowed below its text shows each line whole or ending in "…" (the style
+        // would cut it without a mark), and its tooltip holds it whole.
+        QFont kalin = h->font();
+        kalin.setBold(true);
+        const QFontMetrics fm(kalin);
+        for (int c = 1; c < h->count(); ++c) {
+            const QString tam = s.t_yas->model_->kolonlar()[c].baslik;
+            const QString gorunen_baslik = s.t_yas->model()->headerData(c, Qt::Horizontal).toString();
+            const QStringList satirlar = gorunen_baslik.split(u'\n');
+            for (const QString& satir : satirlar)
+                if (satir != u"…")  // what is left of a column too narrow for any letter
+                    EXPECT_LE(fm.horizontalAdvance(satir) + 28, h->sectionSize(c))
+                        << en << " " << satir.toStdString();
+            if (gorunen_baslik == tam) continue;
+            kisaltilan = true;
+            const QStringList tam_satirlar = tam.split(u'\n');
+            ASSERT_EQ(satirlar.size(), tam_satirlar.size());
+            for (int i = 0; i < satirlar.size(); ++i)
+                EXPECT_TRUE(satirlar[i] == tam_satirlar[i] || satirlar[i].endsWith(u'…'))
+                    << gorunen_baslik.toStdString();
+            EXPECT_EQ(s.t_yas->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                      QString(tam).replace(u'\n', u' '));
+        }
     }
+    EXPECT_TRUE(kisaltilan) << "no header had to give way: the case is not shown";
+    // Room again: every header whole.
+    w->resize(1900, 900);
+    s.yenile();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (int c = 1; c < s.t_yas->horizontalHeader()->count(); ++c)
+        EXPECT_EQ(s.t_yas->model()->headerData(c, Qt::Horizontal).toString(),
+                  s.t_yas->model_->kolonlar()[c].baslik);
 }
 
 // The exchange differences too: the difference column in sight at 1366 px, amounts whole.
