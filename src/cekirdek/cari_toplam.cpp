@@ -110,6 +110,38 @@ const char* const TABLOLAR[][2] = {
      "alacak) WHERE alacak>0"},
 };
 
+// The stamp of what the invoice reports read (the invoices, their lines, the accounts'
+// ids and titles): every write to it moves one counter, whose row a write makes again
+// when it is missing. An account saved with its title as it was leaves it.
+#define TR_DAMGA \
+    "INSERT INTO fatura_damga (id, n) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET n=n+1;"
+
+const char* const DAMGA_TABLOSU[2] = {
+    "fatura_damga", "CREATE TABLE fatura_damga (id INTEGER PRIMARY KEY, n INTEGER NOT NULL)"};
+
+// Name, table, text.
+const char* const DAMGA_TETIKLERI[][3] = {
+    {"fatura_damga_ekle", "fatura",
+     "CREATE TRIGGER fatura_damga_ekle AFTER INSERT ON fatura BEGIN " TR_DAMGA " END"},
+    {"fatura_damga_sil", "fatura",
+     "CREATE TRIGGER fatura_damga_sil AFTER DELETE ON fatura BEGIN " TR_DAMGA " END"},
+    {"fatura_damga_degis", "fatura",
+     "CREATE TRIGGER fatura_damga_degis AFTER UPDATE ON fatura BEGIN " TR_DAMGA " END"},
+    {"fatura_damga_satir_ekle", "fatura_satir",
+     "CREATE TRIGGER fatura_damga_satir_ekle AFTER INSERT ON fatura_satir BEGIN " TR_DAMGA " END"},
+    {"fatura_damga_satir_sil", "fatura_satir",
+     "CREATE TRIGGER fatura_damga_satir_sil AFTER DELETE ON fatura_satir BEGIN " TR_DAMGA " END"},
+    {"fatura_damga_satir_degis", "fatura_satir",
+     "CREATE TRIGGER fatura_damga_satir_degis AFTER UPDATE ON fatura_satir BEGIN " TR_DAMGA " END"},
+    {"fatura_damga_cari_ekle", "cari",
+     "CREATE TRIGGER fatura_damga_cari_ekle AFTER INSERT ON cari BEGIN " TR_DAMGA " END"},
+    {"fatura_damga_cari_sil", "cari",
+     "CREATE TRIGGER fatura_damga_cari_sil AFTER DELETE ON cari BEGIN " TR_DAMGA " END"},
+    {"fatura_damga_cari_degis", "cari",
+     "CREATE TRIGGER fatura_damga_cari_degis AFTER UPDATE OF id, unvan ON cari WHEN OLD.id IS "
+     "NOT NEW.id OR OLD.unvan IS NOT NEW.unvan COLLATE BINARY BEGIN " TR_DAMGA " END"},
+};
+
 // The meta key of the number of the totals' last build.
 const QString KIMLIK = QStringLiteral("cari_toplam_kimlik");
 
@@ -118,6 +150,7 @@ const QString KIMLIK = QStringLiteral("cari_toplam_kimlik");
 #undef TR_CIKAR
 #undef TR_ISARET
 #undef TR_YERINE
+#undef TR_DAMGA
 
 struct Grup {
     qint64 borc = 0, alacak = 0, eksi_borc = 0, eksi_alacak = 0, doviz = 0, n = 0;
@@ -208,11 +241,21 @@ bool yerinde(veri::Veri& v) {
            v.deger(QStringLiteral("SELECT COALESCE(SUM(n),0) FROM cari_toplam")).toLongLong();
 }
 
-void kur(veri::Veri& v) {
-    // Whatever holds our names goes first, of whichever kind it is.
-    QStringList adlar;
-    for (const auto& t : TETIKLER) adlar << QString::fromUtf8(t[0]);
-    for (int i = int(std::size(TABLOLAR)) - 1; i >= 0; --i) adlar << QString::fromUtf8(TABLOLAR[i][0]);
+// Whether the invoices' stamp is ours: its table and every trigger on its table as we make them.
+bool damga_yerinde(veri::Veri& v) {
+    if (!v.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? AND sql=?"),
+              {QString::fromUtf8(DAMGA_TABLOSU[0]), QString::fromUtf8(DAMGA_TABLOSU[1])}))
+        return false;
+    for (const auto& t : DAMGA_TETIKLERI)
+        if (!v.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='trigger' AND name=? "
+                                 "AND tbl_name=? AND sql=?"),
+                  {QString::fromUtf8(t[0]), QString::fromUtf8(t[1]), QString::fromUtf8(t[2])}))
+            return false;
+    return true;
+}
+
+// Whatever holds our names goes first, of whichever kind it is.
+void birak(veri::Veri& v, const QStringList& adlar) {
     for (const QString& ad : adlar)
         for (const Kayit& r :
              v.q(QStringLiteral("SELECT DISTINCT type FROM sqlite_master WHERE name=?"), {ad})) {
@@ -220,15 +263,42 @@ void kur(veri::Veri& v) {
             if (tur == u"table" || tur == u"index" || tur == u"view" || tur == u"trigger")
                 v.q(QStringLiteral("DROP %1 IF EXISTS \"%2\"").arg(tur.toUpper(), ad));
         }
-    for (const auto& t : TABLOLAR) v.q(QString::fromUtf8(t[1]));
-    doldur(v);
-    for (const auto& t : TETIKLER) v.q(QString::fromUtf8(t[1]));
+}
+
+void damga_kur(veri::Veri& v) {
+    QStringList adlar;
+    for (const auto& t : DAMGA_TETIKLERI) adlar << QString::fromUtf8(t[0]);
+    adlar << QString::fromUtf8(DAMGA_TABLOSU[0]);
+    birak(v, adlar);
+    v.q(QString::fromUtf8(DAMGA_TABLOSU[1]));
+    for (const auto& t : DAMGA_TETIKLERI) v.q(QString::fromUtf8(t[2]));
+}
+
+// A new number for the build in the file.
+void kimlik_yaz(veri::Veri& v) {
     const qint64 kimlik = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
     v.q(QStringLiteral("INSERT OR REPLACE INTO meta (anahtar, deger) VALUES (?, ?)"),
         {KIMLIK, QString::number(kimlik)});
 }
 
+void kur(veri::Veri& v) {
+    QStringList adlar;
+    for (const auto& t : TETIKLER) adlar << QString::fromUtf8(t[0]);
+    for (int i = int(std::size(TABLOLAR)) - 1; i >= 0; --i) adlar << QString::fromUtf8(TABLOLAR[i][0]);
+    birak(v, adlar);
+    for (const auto& t : TABLOLAR) v.q(QString::fromUtf8(t[1]));
+    doldur(v);
+    for (const auto& t : TETIKLER) v.q(QString::fromUtf8(t[1]));
+    damga_kur(v);
+    kimlik_yaz(v);
+}
+
 }  // namespace
+
+qint64 fatura_damgasi(veri::Veri& v) {
+    return v.deger(QStringLiteral("SELECT COALESCE((SELECT n FROM fatura_damga WHERE id=1),0)"))
+        .toLongLong();
+}
 
 KucukOnbellek::KucukOnbellek(veri::Veri& v)
     : v_(v), eski_(v.deger(QStringLiteral("PRAGMA cache_size")).toLongLong()) {
@@ -289,7 +359,7 @@ qint64 toplamlar_hazir(veri::Veri& v) {
             {qint64(QRandomGenerator::global()->generate64() >> 1), surum});
     };
     const bool disarida = sqlite3_get_autocommit(v.db()) != 0;
-    if (disarida && yerinde(v)) {
+    if (disarida && yerinde(v) && damga_yerinde(v)) {
         isaretle(!onceki);
         return *numara();
     }
@@ -299,6 +369,12 @@ qint64 toplamlar_hazir(veri::Veri& v) {
     try {
         if (!yerinde(v)) {
             kur(v);
+            isaretle(true);
+        } else if (!damga_yerinde(v)) {
+            // Whole totals with the invoices' stamp missing (an older file) or not ours: only
+            // the stamp is made again, under a new number.
+            damga_kur(v);
+            kimlik_yaz(v);
             isaretle(true);
         } else {
             isaretle(!onceki);

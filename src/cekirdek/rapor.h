@@ -5,7 +5,7 @@
 //
 // Everything here only reads. The invoice reports (VAT, sales by customer and by
 // product) answer from a summary of the issued invoices kept for the connection until
-// its file changes (its own change count or the file's data version moves). Lira amounts are kuruş from
+// what it read changes (the file's stamp of the invoices moves, or its data version). Lira amounts are kuruş from
 // `tl_tutar` and the ledger; foreign-currency amounts are hundredths of their
 // currency and always travel with its code. Invoice sums count issued invoices
 // only (a return with a minus sign), payment sums valid records only. An empty
@@ -157,6 +157,16 @@ std::optional<Durum> durum(veri::Veri& v);
 // What the three invoice reports above answer from, for any period.
 struct FaturaOzeti;
 using FaturaOzetiP = std::shared_ptr<const FaturaOzeti>;
+// What the summary was read from holds while this stays equal: the connection (and the
+// build of its kept totals with the stamp's triggers), the file's data version and the
+// file's stamp of the invoices, their lines and the accounts' titles, which every write
+// to them moves. Writes to anything else leave it where it was.
+struct FaturaDurumu {
+    qint64 kimlik = 0, surum = -1, damga = -1;
+    bool operator==(const FaturaDurumu&) const = default;
+};
+// `v`'s state for the summary now; none inside a transaction of `v`.
+std::optional<FaturaDurumu> fatura_durumu(veri::Veri& v);
 // The summary kept for `v` while its state has not moved; else read anew (in one read
 // transaction) and kept for it. Without `sakla` always read anew and not kept (a worker's
 // read for another connection).
@@ -164,8 +174,8 @@ FaturaOzetiP fatura_ozeti(veri::Veri& v, bool sakla = true);
 // The summary kept for `v`, or none when there is none for its state now.
 FaturaOzetiP kayitli_fatura_ozeti(veri::Veri& v);
 // Keeps `o`, read through another connection to the same file after `v` stood at `d`,
-// as `v`'s summary: only when `v` stands at `d` still (nothing was written since).
-bool fatura_ozeti_tut(veri::Veri& v, const Durum& d, FaturaOzetiP o);
+// as `v`'s summary: only when `v` stands at `d` still (nothing it reads was written since).
+bool fatura_ozeti_tut(veri::Veri& v, const FaturaDurumu& d, FaturaOzetiP o);
 KdvOzeti kdv_ozeti(const FaturaOzeti& o, const QString& bas, const QString& bit);
 Kayitlar cari_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);
 Kayitlar urun_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);

@@ -1,7 +1,7 @@
 // The invoice reports (VAT summary, sales by customer and by product) from one summary
 // of the issued invoices held per connection: read in plain scans of the accounts'
-// titles, the invoices and their lines, kept while the connection's change count and the
-// file's data version stay where they were, and answered for any period from memory.
+// titles, the invoices and their lines, kept while the file's stamp of them and its data
+// version stay where they were, and answered for any period from memory.
 #include <sqlite3.h>
 
 #include <QHash>
@@ -379,7 +379,7 @@ FaturaOzetiP oku(Veri& v) {
 
 // The summary last read, for the connection it was read on.
 struct Bellek {
-    Durum durum;
+    FaturaDurumu durum;
     FaturaOzetiP ozet;
 };
 QMutex bellek_kilidi;
@@ -416,9 +416,19 @@ std::optional<Durum> durum(Veri& v) {
     return d;
 }
 
+std::optional<FaturaDurumu> fatura_durumu(Veri& v) {
+    QMutexLocker l(&v.kilit);
+    if (sqlite3_get_autocommit(v.db()) == 0) return std::nullopt;
+    FaturaDurumu d;
+    d.kimlik = cari::toplamlar_hazir(v);
+    d.surum = v.deger(QStringLiteral("PRAGMA data_version")).toLongLong();
+    d.damga = cari::fatura_damgasi(v);
+    return d;
+}
+
 FaturaOzetiP kayitli_fatura_ozeti(Veri& v) {
     QMutexLocker l(&v.kilit);
-    const std::optional<Durum> d = durum(v);
+    const std::optional<FaturaDurumu> d = fatura_durumu(v);
     if (!d) return {};
     QMutexLocker b(&bellek_kilidi);
     return bellek.ozet && bellek.durum == *d ? bellek.ozet : FaturaOzetiP();
@@ -428,15 +438,15 @@ FaturaOzetiP fatura_ozeti(Veri& v, bool sakla) {
     QMutexLocker l(&v.kilit);
     if (!sakla) return okuma_isleminde(v);
     if (FaturaOzetiP o = kayitli_fatura_ozeti(v)) return o;
-    const std::optional<Durum> d = durum(v);
+    const std::optional<FaturaDurumu> d = fatura_durumu(v);
     FaturaOzetiP o = okuma_isleminde(v);
     if (d && sakla) fatura_ozeti_tut(v, *d, o);
     return o;
 }
 
-bool fatura_ozeti_tut(Veri& v, const Durum& d, FaturaOzetiP o) {
+bool fatura_ozeti_tut(Veri& v, const FaturaDurumu& d, FaturaOzetiP o) {
     QMutexLocker l(&v.kilit);
-    if (durum(v) != d) return false;
+    if (fatura_durumu(v) != d) return false;
     QMutexLocker b(&bellek_kilidi);
     bellek = {d, std::move(o)};
     return true;

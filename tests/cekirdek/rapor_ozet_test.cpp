@@ -2,18 +2,22 @@
 // by their SQL over the file, on a generated year: returns, foreign currencies and
 // unreadable rates, drafts and cancelled invoices, dates on and past the period's edges,
 // lines out of order; then kept summaries after changes of this and of another
-// connection, and inside a transaction.
+// connection, and inside a transaction; a summary kept through writes that touch nothing it
+// reads, and the file's stamp of what it reads (kept by triggers) made again when missing.
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QHash>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/fatura.h"
 #include "cekirdek/ic.h"
+#include "cekirdek/odeme.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/para.h"
 #include "cekirdek/rapor.h"
@@ -344,6 +348,190 @@ TEST_F(OzetTest, ARateBeyondTheAmountsFailsOnlyWhenItsPeriodIsAsked) {
     EXPECT_THROW(eski::urun_satis(*v, "2025-05-01", "2025-05-31"), AralikHatasi);
     EXPECT_THROW(rapor::urun_satis(*v, "2025-05-01", "2025-05-31"), AralikHatasi);
     EXPECT_THROW(rapor::kdv_ozeti(*v, "2025-05-01", "2025-05-31"), AralikHatasi);
+}
+
+// The stamp's triggers on the file, of every kind.
+qint64 damga_tetikleri(Veri& v) {
+    return v.deger("SELECT COUNT(*) FROM sqlite_master WHERE type='trigger' AND name LIKE "
+                   "'fatura_damga_%'")
+        .toLongLong();
+}
+
+Kayit kalem(const char* ad, const char* miktar, const char* fiyat, int kdv) {
+    return Kayit{{"ad", ad}, {"miktar", miktar}, {"birim", "Adet"}, {"fiyat", fiyat}, {"kdv_oran", kdv}};
+}
+
+TEST_F(OzetTest, KeptThroughWritesToAnythingElseAndReadAgainAfterEachWriteToWhatItReads) {
+    yil_uret(300);
+    const qint64 musteri = cari::ekle(*v, Kayit{{"unvan", "Kalıcı Müşteri"}});
+    auto baslik = [&](const char* tarih) {
+        return Kayit{{"yon", "satis"}, {"cari_id", musteri}, {"tarih", tarih}, {"vade", tarih}};
+    };
+    const qint64 fid = fatura::kaydet(*v, baslik("2025-03-31"), {kalem("Çay", "3", "40", 20)});
+    const qint64 taslak =
+        fatura::kaydet(*v, baslik("2025-04-01"), {kalem("Şeker", "2", "15", 10)}, "taslak");
+    hepsi_esit("önce");
+    const rapor::FaturaOzetiP kayitli = rapor::fatura_ozeti(*v);
+
+    struct Yazim {
+        const char* ad;
+        std::function<void()> yap;
+    };
+    // Nothing the summary reads: the same summary answers; what the dashboard and the aging
+    // worked out still gives way.
+    const Yazim ilgisiz[] = {
+        {"a setting", [&] { v->ayar_yaz("son_bakis", "1"); }},
+        {"a collection",
+         [&] {
+             odeme::kaydet(*v, Kayit{{"yon", "tahsilat"}, {"cari_id", musteri}, {"tarih", "2025-03-31"},
+                                     {"tutar", "40"}, {"sekil", "nakit"}});
+         }},
+        {"a debit note", [&] { cari::duzeltme_ekle(*v, musteri, 1500, "borc", "2025-03-31"); }},
+        {"an account saved with its title as it was",
+         [&] { cari::guncelle(*v, musteri, Kayit{{"unvan", "Kalıcı Müşteri"}, {"adres", "Yeni"}}); }},
+        {"an account made passive", [&] { EXPECT_EQ(cari::sil(*v, musteri), "pasif"); }},
+    };
+    for (const Yazim& y : ilgisiz) {
+        SCOPED_TRACE(y.ad);
+        const std::optional<rapor::Durum> d = rapor::durum(*v);
+        y.yap();
+        EXPECT_NE(rapor::durum(*v), d);
+        EXPECT_EQ(rapor::kayitli_fatura_ozeti(*v), kayitli);
+        EXPECT_EQ(rapor::fatura_ozeti(*v), kayitli);
+    }
+    hepsi_esit("ilgisiz yazımlardan sonra");
+    EXPECT_EQ(rapor::fatura_ozeti(*v), kayitli);
+
+    // Each write to what it reads, through the program and below it: read anew, as the SQL
+    // answers. An account removed and added again under its id moves the sales by account
+    // only through the title the summary joins.
+    const Yazim ilgili[] = {
+        {"an invoice issued", [&] { fatura::kaydet(*v, baslik("2025-02-02"), {kalem("Çay", "1", "40", 1)}); }},
+        {"a draft issued", [&] { fatura::kes(*v, taslak); }},
+        {"an invoice edited",
+         [&] { fatura::kaydet(*v, baslik("2025-01-15"), {kalem("Kahve", "5", "12", 10)}, "kesildi", fid); }},
+        {"a line changed",
+         [&] {
+             v->yaz("UPDATE fatura_satir SET miktar='7' WHERE id=(SELECT MIN(s.id) FROM fatura_satir s "
+                    "JOIN fatura f ON f.id=s.fatura_id WHERE f.durum='kesildi' AND f.yon='satis')");
+         }},
+        {"a line added",
+         [&] {
+             v->ekle("fatura_satir", Kayit{{"fatura_id", fid}, {"ad", "Kahve"}, {"miktar", "1"},
+                                           {"tutar", 1200}, {"kdv_oran", 1}, {"kdv", 12}});
+         }},
+        {"an account renamed", [&] { cari::guncelle(*v, musteri, Kayit{{"unvan", "Adı Değişen"}}); }},
+        {"an invoice cancelled", [&] { fatura::iptal(*v, fid); }},
+        {"an account with invoices removed",
+         [&] {
+             v->q("PRAGMA foreign_keys=OFF");
+             v->yaz("DELETE FROM cari WHERE id=(SELECT MIN(cari_id) FROM fatura WHERE yon='satis' AND "
+                    "durum='kesildi')");
+         }},
+        {"the account added again",
+         [&] {
+             v->yaz("INSERT INTO cari (id, kod, unvan) SELECT MIN(f.cari_id), 'GERI', 'Geri Gelen' FROM "
+                    "fatura f WHERE f.yon='satis' AND NOT EXISTS (SELECT 1 FROM cari c WHERE "
+                    "c.id=f.cari_id)");
+             v->q("PRAGMA foreign_keys=ON");
+         }},
+        {"invoices removed with their lines", [&] { v->yaz("DELETE FROM fatura WHERE tarih<'2025-02-01'"); }},
+    };
+    for (const Yazim& y : ilgili) {
+        SCOPED_TRACE(y.ad);
+        const rapor::FaturaOzetiP once = rapor::fatura_ozeti(*v);
+        y.yap();
+        EXPECT_FALSE(rapor::kayitli_fatura_ozeti(*v));
+        EXPECT_NE(rapor::fatura_ozeti(*v), once);
+        hepsi_esit(QString::fromUtf8(y.ad));
+    }
+}
+
+// Another connection's writes, whatever they touch, and triggers of the stamp dropped,
+// changed or its row removed by another program: read anew, the stamp's parts made again,
+// and this connection's own writes seen through them afterwards.
+TEST_F(OzetTest, WritesOfAnotherConnectionAndAStampTamperedWithAreNeverMissed) {
+    yil_uret(300);
+    hepsi_esit("önce");
+    ASSERT_EQ(damga_tetikleri(*v), 9);
+    struct Durum {
+        const char* ad;
+        QStringList sql;  // through a plain connection of another program
+    };
+    const Durum durumlar[] = {
+        {"a setting of another connection", {"UPDATE ayar SET deger='9' WHERE anahtar='son_bakis'",
+                                              "INSERT OR IGNORE INTO ayar (anahtar, deger) VALUES "
+                                              "('son_bakis', '8')"}},
+        {"a line of another connection",
+         {"UPDATE fatura_satir SET tutar=tutar+7 WHERE id=(SELECT MAX(id) FROM fatura_satir)"}},
+        {"the lines' update trigger dropped", {"DROP TRIGGER fatura_damga_satir_degis"}},
+        {"the invoices' update trigger emptied",
+         {"DROP TRIGGER fatura_damga_degis",
+          "CREATE TRIGGER fatura_damga_degis AFTER UPDATE ON fatura BEGIN SELECT 1; END"}},
+        {"every trigger of the accounts dropped",
+         {"DROP TRIGGER fatura_damga_cari_ekle", "DROP TRIGGER fatura_damga_cari_sil",
+          "DROP TRIGGER fatura_damga_cari_degis"}},
+        {"the stamp's row removed", {"DELETE FROM fatura_damga"}},
+        {"the stamp's table dropped", {"DROP TABLE fatura_damga"}},
+    };
+    int n = 0;
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        const rapor::FaturaOzetiP once = rapor::fatura_ozeti(*v);
+        {
+            veri::Baglanti b(v->yol);
+            for (const QString& s : d.sql) b.q(s);
+        }
+        EXPECT_NE(rapor::fatura_ozeti(*v), once);
+        hepsi_esit(QString::fromUtf8(d.ad));
+        EXPECT_EQ(damga_tetikleri(*v), 9);
+        // This connection's own writes of each kind move the stamp made again.
+        ++n;
+        for (const QString& s :
+             {QStringLiteral("UPDATE fatura_satir SET tutar=tutar+1 WHERE id=(SELECT MIN(id) FROM "
+                             "fatura_satir)"),
+              QStringLiteral("UPDATE fatura SET kur='35.5' WHERE id=(SELECT MIN(id) FROM fatura "
+                             "WHERE durum='kesildi' AND kur='1')"),
+              QStringLiteral("UPDATE cari SET unvan='Başka %1' WHERE id=(SELECT MAX(id) FROM cari)")
+                  .arg(n)}) {
+            const rapor::FaturaOzetiP o = rapor::fatura_ozeti(*v);
+            v->yaz(s);
+            EXPECT_NE(rapor::fatura_ozeti(*v), o) << s.toStdString();
+            hepsi_esit(s);
+        }
+    }
+}
+
+// A file kept by an earlier version: whole totals, no stamp, written meanwhile. On its first
+// open the stamp is made under a new build number and answers right.
+TEST_F(OzetTest, AFileWithoutTheStampGetsItOnFirstOpen) {
+    yil_uret(200);
+    hepsi_esit("önce");
+    const QString yol = v->yol;
+    v->kapat();
+    QString kimlik;
+    {
+        veri::Baglanti b(yol);
+        b.q("DROP TABLE fatura_damga");
+        for (const Kayit& t : b.q("SELECT name FROM sqlite_master WHERE type='trigger' AND name LIKE "
+                                  "'fatura_damga_%'"))
+            b.q(QStringLiteral("DROP TRIGGER %1").arg(t.at(0).toString()));
+        kimlik = b.deger("SELECT deger FROM meta WHERE anahtar='cari_toplam_kimlik'").toString();
+        // Written meanwhile by the older version, which had no stamp to move.
+        b.q("UPDATE fatura_satir SET tutar=tutar*2 WHERE id%3=0");
+        b.q("UPDATE cari SET unvan=unvan||' Ltd' WHERE id%2=0");
+    }
+    rapor::_ozet_birak();
+    v = std::make_unique<Veri>(yol);
+    hepsi_esit("eski dosya");
+    EXPECT_EQ(damga_tetikleri(*v), 9);
+    EXPECT_NE(v->deger("SELECT deger FROM meta WHERE anahtar='cari_toplam_kimlik'").toString(), kimlik);
+    const rapor::FaturaOzetiP o = rapor::fatura_ozeti(*v);
+    v->ayar_yaz("son_bakis", "1");
+    EXPECT_EQ(rapor::fatura_ozeti(*v), o);
+    v->yaz("UPDATE fatura_satir SET tutar=tutar+5 WHERE id=(SELECT MIN(id) FROM fatura_satir)");
+    EXPECT_NE(rapor::fatura_ozeti(*v), o);
+    hepsi_esit("yazıldıktan sonra");
 }
 
 }  // namespace

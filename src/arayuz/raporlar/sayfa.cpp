@@ -444,12 +444,12 @@ void RaporlarSayfasi::yenile() {
     veri::Veri& v = ana->v();
     if (R::FaturaOzetiP o = R::kayitli_fatura_ozeti(v); o || !ortak::Isci::agir(v))
         return _fatura_raporu(k, o ? *o : *R::fatura_ozeti(v), bas, bit);
-    // A busy year and the file changed since the invoices were summed up: read again on a
-    // connection of its own, kept for the window's when nothing was written meanwhile.
+    // A busy year and the invoices changed since they were summed up: read again on a
+    // connection of its own, kept for the window's when none of them was written meanwhile.
     for (ortak::Tablo* t : {t_kdv, t_cari, t_urun}) t->yukle({}, false);
     yigin->setCurrentWidget(k == u"kdv" ? t_kdv : k == u"cari_satis" ? t_cari : t_urun);
     ozet->setText(QStringLiteral("Hesaplanıyor…"));
-    const std::optional<R::Durum> durum = R::durum(v);
+    const std::optional<R::FaturaDurumu> durum = R::fatura_durumu(v);
     isci->baslat(
         v, [](veri::Veri& iv) { return R::fatura_ozeti(iv, false); },
         [this, durum, k, bas, bit, yol = v.yol](const R::FaturaOzetiP& o) {

@@ -528,8 +528,20 @@ TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) 
         ~Esik() { ortak::Isci::esik = eski; }
     } esik;
     ortak::Isci::esik = 0;
-    // A write: the invoices are summed up again, on a worker; the table says so meanwhile.
+    // A write that touches none of the invoices: the kept summary answers at once.
+    s.filtre("kur_farki");
     v->ayar_yaz("son_bakis", "1");
+    odeme::kaydet(*v, {{"yon", "tahsilat"}, {"cari_id", beta}, {"tarih", "2025-03-07"},
+                       {"tutar", "5"}, {"sekil", "nakit"}});
+    s.filtre("kdv");
+    EXPECT_FALSE(s.isci->bekliyor());
+    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    // A write to the invoices (one that moves no figure): they are summed up again, on a
+    // worker; the table says so meanwhile.
+    const QString ayni_tarih =
+        QStringLiteral("UPDATE fatura SET tarih=tarih WHERE id=(SELECT MIN(id) FROM fatura)");
+    s.filtre("kur_farki");
+    v->yaz(ayni_tarih);
     s.filtre("kdv");
     EXPECT_TRUE(s.isci->bekliyor());
     EXPECT_EQ(s.ozet->text(), "Hesaplanıyor…");
@@ -543,11 +555,11 @@ TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) 
     s.filtre("urun_satis");
     EXPECT_FALSE(s.isci->bekliyor());
     EXPECT_EQ(hucreler(s.t_urun), beklenen[2]);
-    // A write while the worker reads: its summary is shown but not kept.
-    v->ayar_yaz("son_bakis", "2");
+    // A write to the invoices while the worker reads: its summary is shown but not kept.
+    v->yaz(ayni_tarih);
     s.filtre("kdv");
     ASSERT_TRUE(s.isci->bekliyor());
-    v->ayar_yaz("son_bakis", "3");
+    v->yaz(ayni_tarih);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
     EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
     s.filtre("cari_satis");
