@@ -197,7 +197,10 @@ Sonuc devret(const QString& taslak, const QString& klasor, qint64 oda) {
         } catch (const hata::Hata& e) {
             s.hata = e.mesaj();
         }
-        disk().oda = -1;
+        {
+            QMutexLocker l(&disk().kilit);
+            disk().oda = -1;
+        }
         v.kapat();
     }
     s.dosyalar = QDir(klasor).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -226,7 +229,7 @@ TEST(DevirDoluDisk, EveryFillLevelRefusesCleanlyOrGivesTheWholeYear) {
 
     // Levels from the old year alone to the most the carry-over held: coarse through the
     // copy and the writing, finer than that growth towards the end.
-    const qint64 ince = qMax<qint64>(4096, buyume / 4), ince_bas = en_cok - 2 * buyume;
+    const qint64 ince = qMax<qint64>(4096, buyume / 4), ince_bas = qMax(bas, en_cok - 2 * buyume);
     QList<qint64> odalar;
     for (int i = 0; i < 12; ++i) odalar << bas + (ince_bas - bas) * i / 12;
     for (qint64 oda = ince_bas; oda <= en_cok + ince; oda += ince) odalar << oda;
