@@ -67,6 +67,10 @@ qint64 meta_tam(veri::Veri& v, const QString& anahtar) {
 // The temporary copy a carry-over to `hedef` is written to before it is renamed into place.
 QString gecici_yolu(const QString& hedef) { return hedef + QStringLiteral(".yaziliyor"); }
 
+const QString EKSIK_YIL = QStringLiteral(
+    "Yeni yılın dosyası diske eksiksiz yazılamadı (disk dolu ya da disk hatası); devir "
+    "yapılmadı. Yer açıp yeniden deneyin.");
+
 // The temporary copy and its side files; a file that cannot be removed is left.
 void gecici_sil(const QString& yol) {
     for (const char* ek : {"", "-wal", "-shm", "-journal"}) QFile::remove(yol + QLatin1String(ek));
@@ -467,13 +471,22 @@ std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil,
             });
             ilerleme::bildir(QStringLiteral("Yeni yılın dosyası sıkıştırılıyor…"));
             n.q("VACUUM");
+            // The log folded into the file here, where a failure (a full disk) is told: the
+            // closing does it quietly, and the rename would leave a log it could not fold.
+            const std::optional<Kayit> c = n.q1("PRAGMA wal_checkpoint(TRUNCATE)");
+            if (!c || c->at(0).toLongLong() != 0) throw hata::Hata(EKSIK_YIL);
         } catch (...) {
             n.kapat();
             throw;
         }
         n.kapat();
+        // Only a file that passes the check the opening uses for a carry-over left under
+        // its temporary name goes into place.
+        ilerleme::bildir(QStringLiteral("Yeni yılın dosyası denetleniyor…"));
+        if (!bitmis_devir(v, gecici, t)) throw hata::Hata(EKSIK_YIL);
         if (hedef_dolu()) throw hata::DegerHatasi(dolu_mesaj);
         yedek::yerine_koy(gecici, hedef);
+        gecici_sil(gecici);  // side files the closing left empty
     } catch (...) {
         gecici_sil(gecici);
         throw;

@@ -652,6 +652,10 @@ TEST(DevirGuvenilirlik, KilledCarryOverLeavesNoHalfMadeYear) {
         });
         v.kapat();
     }
+    const qint64 bakiye = [&] {
+        Veri v(yol);
+        return v.deger("SELECT SUM(borc)-SUM(alacak) FROM hareket").toLongLong();
+    }();
     auto* rng = QRandomGenerator::global();
     int tamamlanan = 0;
     for (int tur = 0; tur < 6; ++tur) {
@@ -667,7 +671,10 @@ TEST(DevirGuvenilirlik, KilledCarryOverLeavesNoHalfMadeYear) {
         p.waitForFinished(10000);
         tamamlanan += int(p.readAllStandardOutput().count("tamam"));
 
+        // Opened as the program opens it: a finished year left under its temporary name
+        // is put in place, anything else of the carry-over removed.
         Veri v(yol);
+        donem::kalan_gecicileri_sil(v);
         EXPECT_EQ(v.deger("PRAGMA integrity_check").toString(), "ok");
         const QStringList aday = donem::aday_dosyalar({tmp.yol()});
         for (const auto& [y, dosya] : donem::yil_dosyalari(v)) {
@@ -677,8 +684,10 @@ TEST(DevirGuvenilirlik, KilledCarryOverLeavesNoHalfMadeYear) {
             Veri n(dosya);
             EXPECT_EQ(y, 2027);
             EXPECT_EQ(n.deger("PRAGMA integrity_check").toString(), "ok");
+            // One opening row per open invoice: four an account.
             EXPECT_EQ(n.deger("SELECT COUNT(*) FROM hareket WHERE belge_no='DEVIR'").toLongLong(),
-                      CARI);
+                      4 * CARI);
+            EXPECT_EQ(n.deger("SELECT SUM(borc)-SUM(alacak) FROM hareket").toLongLong(), bakiye);
             EXPECT_EQ(n.deger("SELECT COUNT(*) FROM odeme").toLongLong(), CARI);
             n.kapat();
             QFile::remove(dosya);
