@@ -203,8 +203,9 @@ const QStringList EK_INDEKSLER = {
     "CREATE INDEX IF NOT EXISTS ix_hh_virman ON hesap_hareket(virman_no)",
     // The code lookup of every new account (an import adds thousands).
     "CREATE INDEX IF NOT EXISTS ix_cari_kod ON cari(kod)",
-    // The latest number of an invoice series, for the next one.
-    "CREATE INDEX IF NOT EXISTS ix_fatura_no ON fatura(yon, no)",
+    // The latest number of an invoice series, for the next one. By the number alone: with
+    // the direction first the engine would take it for every sum of one direction by date.
+    "CREATE INDEX IF NOT EXISTS ix_fatura_numara ON fatura(no)",
 };
 
 const QList<EkSutun> EK_SUTUNLAR = {
