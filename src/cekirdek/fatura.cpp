@@ -1,14 +1,19 @@
 #include "cekirdek/fatura.h"
 
-#include "cekirdek/deger.h"
+#include <sqlite3.h>
 
 #include <QDate>
+#include <QHash>
+#include <QMutexLocker>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
@@ -571,26 +576,131 @@ qint32 gun_sayisi(const QString& t) {
     return n;
 }
 
+namespace {
+
+// One statement stepped straight through the engine on a connection whose lock the caller
+// holds; its values as the data file's queries give them.
+class Ifade {
+  public:
+    Ifade(sqlite3* db, const char* sql) : db_(db) {
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
+        if (rc != SQLITE_OK) throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
+    }
+    ~Ifade() { sqlite3_finalize(st_); }
+    Ifade(const Ifade&) = delete;
+    Ifade& operator=(const Ifade&) = delete;
+    sqlite3_stmt* st() const { return st_; }
+    bool adim() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
+        return false;
+    }
+    int tur(int i) const { return sqlite3_column_type(st_, i); }
+    std::string_view metin(int i) const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return t ? std::string_view(t, std::size_t(sqlite3_column_bytes(st_, i)))
+                 : std::string_view();
+    }
+    QVariant deger(int i) const {
+        switch (tur(i)) {
+            case SQLITE_INTEGER:
+                return qlonglong(sqlite3_column_int64(st_, i));
+            case SQLITE_FLOAT:
+                return sqlite3_column_double(st_, i);
+            case SQLITE_TEXT: {
+                const std::string_view t = metin(i);
+                return QString::fromUtf8(t.data(), qsizetype(t.size()));
+            }
+            case SQLITE_BLOB:
+                return QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)),
+                                  sqlite3_column_bytes(st_, i));
+            default:
+                return {};
+        }
+    }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// Short texts met again (dates, kinds, states, currencies) share one value.
+class KisaMetinler {
+  public:
+    QVariant deger(const Ifade& f, int i) {
+        if (f.tur(i) != SQLITE_TEXT) return f.deger(i);
+        const std::string_view t = f.metin(i);
+        if (t.size() > 16) return f.deger(i);
+        Anahtar k;
+        k.n = int(t.size());
+        std::memcpy(k.b, t.data(), t.size());
+        auto it = m_.find(k);
+        if (it == m_.end()) it = m_.emplace(k, f.deger(i)).first;
+        return it->second;
+    }
+
+  private:
+    struct Anahtar {
+        char b[16] = {};
+        int n = 0;
+        bool operator==(const Anahtar& o) const {
+            return n == o.n && std::memcmp(b, o.b, sizeof b) == 0;
+        }
+    };
+    struct Ozet {
+        std::size_t operator()(const Anahtar& k) const {
+            quint64 x, y;
+            std::memcpy(&x, k.b, 8);
+            std::memcpy(&y, k.b + 8, 8);
+            return std::size_t((x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL) ^
+                               quint64(k.n));
+        }
+    };
+    std::unordered_map<Anahtar, QVariant, Ozet> m_;
+};
+
+// A date bound as the data file's queries bind such a value.
+void tarih_bagla(sqlite3_stmt* st, int i, const QVariant& d) {
+    switch (d.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(st, i, d.toLongLong());
+            return;
+        case QMetaType::Double:
+            sqlite3_bind_double(st, i, d.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = d.toByteArray();
+            sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray t = d.toString().toUtf8();
+            sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                SQLITE_UTF8);
+        }
+    }
+}
+
+}  // namespace
+
 Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
                     const veri::SatirBicimi* bicim, QList<int>* okuma_sirasi) {
-    // Read in the table's order and sorted here: the engine would sort the wide rows or
-    // look each one up from the date index.
-    QString sql = QStringLiteral(
-        "SELECT f.id, f.yon, f.tip, f.no, f.tarih, f.vade, f.cari_id, f.para, f.kdv, f.odenecek, "
-        "f.tl_tutar, f.aciklama, f.durum, c.unvan, c.vergi_no FROM fatura f CROSS JOIN cari c ON "
-        "c.id=f.cari_id WHERE 1=1");
-    QVariantList p;
-    if (!bos(bas)) {
-        sql += QStringLiteral(" AND f.tarih>=?");
-        p << bas;
-    }
-    if (!bos(bit)) {
-        sql += QStringLiteral(" AND f.tarih<=?");
-        p << bit;
-    }
-    Kayitlar l = bicim ? v.q(sql, p, *bicim) : v.q(sql, p);
-    // ORDER BY f.tarih DESC, f.id DESC. Dates are texts (the column's affinity makes them
-    // so) or, put there by another program, blobs, which the engine puts after every text.
+    // The accounts are read once and the invoices in the table's order, then sorted here:
+    // the engine would look each invoice's account up, and sort the wide rows or look
+    // each one up from the date index. Both reads see one state of the file.
+    constexpr int N = 15;
+    const int adim = N + (bicim ? bicim->ek : 0);
+    auto adlar = std::make_shared<QStringList>(KISA_LISTE_ALANLARI);
+    if (bicim && bicim->adlar) *adlar = bicim->adlar(std::move(*adlar));
+    const int genislik = int(adlar->size());
+    if (genislik > adim)
+        throw hata::MotorHatasi(SQLITE_MISUSE,
+                                QStringLiteral("Satır biçimi sütun sayısını aşıyor."));
+
+    // ORDER BY tarih DESC, id DESC. Dates are texts (the column's affinity makes them so)
+    // or, put there by another program, blobs, which the engine puts after every text.
     // When every date is written YYYY-MM-DD, its digits as a number order them as their
     // texts do.
     struct Yer {
@@ -600,16 +710,105 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
         int i;
     };
     std::vector<Yer> yer;
-    yer.reserve(std::size_t(l.size()));
     bool sayisal = true;
-    for (int i = 0; i < l.size(); ++i) {
-        const QVariant& t = l[i].at(4);
-        qint32 g = -1;
-        if (sayisal && t.typeId() == QMetaType::QString)
-            g = gun_sayisi(*static_cast<const QString*>(t.constData()));
-        if (g < 0) sayisal = false;
-        yer.push_back({g, l[i].at(0).toLongLong(), &t, i});
+    Kayitlar l;
+    {
+        QMutexLocker kilit(&v.kilit);
+        sqlite3* db = v.db();
+        if (!db) return v.q(QStringLiteral("SELECT 1"));  // refused as every query on a closed file
+        struct Okuma {
+            sqlite3* db;
+            bool acan;
+            explicit Okuma(sqlite3* d) : db(d), acan(sqlite3_get_autocommit(d) != 0) {
+                if (!acan) return;
+                const int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                if (rc != SQLITE_OK) throw veri::motor_hatasi(rc, veri::Is::Kayit, db);
+            }
+            ~Okuma() {
+                if (acan && !sqlite3_get_autocommit(db))
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);  // nothing was written
+            }
+        } okuma(db);
+
+        struct Cari {
+            QVariant unvan, vergi_no;
+        };
+        QHash<qint64, Cari> cariler;
+        {
+            Ifade c(db, "SELECT id, unvan, vergi_no FROM cari");
+            while (c.adim())
+                cariler.insert(sqlite3_column_int64(c.st(), 0), {c.deger(1), c.deger(2)});
+        }
+        // An account number that is no whole number is looked up as the join looks it up.
+        std::optional<Ifade> tek_cari;
+
+        QByteArray sql =
+            "SELECT id, yon, tip, no, tarih, vade, cari_id, para, kdv, odenecek, tl_tutar, "
+            "aciklama, durum FROM fatura WHERE 1=1";
+        if (!bos(bas)) sql += " AND tarih>=?";
+        if (!bos(bit)) sql += " AND tarih<=?";
+        Ifade f(db, sql.constData());
+        int p = 0;
+        if (!bos(bas)) tarih_bagla(f.st(), ++p, bas);
+        if (!bos(bit)) tarih_bagla(f.st(), ++p, bit);
+
+        KisaMetinler kisa;
+        std::shared_ptr<KayitBlogu> blok;
+        constexpr qsizetype BLOK_SATIR = 256;
+        while (f.adim()) {
+            const Cari* cari = nullptr;
+            std::optional<Cari> tek;
+            if (f.tur(6) == SQLITE_INTEGER) {
+                const auto it = cariler.constFind(sqlite3_column_int64(f.st(), 6));
+                if (it == cariler.cend()) continue;
+                cari = &*it;
+            } else {
+                if (!tek_cari) tek_cari.emplace(db, "SELECT unvan, vergi_no FROM cari WHERE id=?");
+                sqlite3_stmt* t = tek_cari->st();
+                sqlite3_reset(t);
+                sqlite3_bind_value(t, 1, sqlite3_column_value(f.st(), 6));
+                if (!tek_cari->adim()) continue;
+                tek = Cari{tek_cari->deger(0), tek_cari->deger(1)};
+                cari = &*tek;
+            }
+            if (!blok || blok->kalan() < adim) {
+                blok = std::make_shared<KayitBlogu>(BLOK_SATIR * adim);
+                blok->adlar = adlar;
+            }
+            QVariant* d = blok->son();
+            blok->ekle(qlonglong(sqlite3_column_int64(f.st(), 0)));
+            for (int i : {1, 2}) blok->ekle(kisa.deger(f, i));
+            blok->ekle(f.deger(3));
+            for (int i : {4, 5}) blok->ekle(kisa.deger(f, i));
+            blok->ekle(f.deger(6));
+            blok->ekle(kisa.deger(f, 7));
+            for (int i : {8, 9, 10, 11}) blok->ekle(f.deger(i));
+            blok->ekle(kisa.deger(f, 12));
+            blok->ekle(cari->unvan);
+            blok->ekle(cari->vergi_no);
+            for (int i = N; i < adim; ++i) blok->ekle();
+
+            qint32 g = -1;
+            if (sayisal && f.tur(4) == SQLITE_TEXT) {
+                const std::string_view t = f.metin(4);
+                if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+                    g = 0;
+                    for (int k : {0, 1, 2, 3, 5, 6, 8, 9}) {
+                        if (t[k] < '0' || t[k] > '9') {
+                            g = -1;
+                            break;
+                        }
+                        g = g * 10 + (t[k] - '0');
+                    }
+                }
+            }
+            if (g < 0) sayisal = false;
+            yer.push_back({g, d[0].toLongLong(), &d[4], int(l.size())});
+            if (bicim && bicim->satir) bicim->satir(d);
+            l.emplaceBack(blok, d, genislik);
+        }
     }
+
     if (sayisal) {
         std::sort(yer.begin(), yer.end(), [](const Yer& a, const Yer& b) {
             return a.gun != b.gun ? a.gun > b.gun : a.id > b.id;

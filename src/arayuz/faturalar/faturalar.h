@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,19 +55,22 @@ QStringList toplu_adlar(const Kayitlar& satirlar);
 
 // The invoices of a period as the page holds them: the rows of fatura::liste for the
 // dates `bas` to `bit` (each optional) without other filters, with the columns the page
-// uses (fatura::kisa_liste, and `_soluk` for a cancelled one), the texts its search
-// compares made ready, and the change count of the file it was read at.
+// uses (fatura::kisa_liste, and `_soluk` for a cancelled one), and the change count of
+// the file it was read at. The texts its search compares are made on the first search.
 struct TumFaturalar {
     Kayitlar satirlar;
     // Per row: the searched texts of its number and description, and the place of its
-    // account's (title, tax number) in `cari_aranan`; an account's title is one text
-    // shared by its rows.
+    // account's (title, tax number) in `cari_aranan`.
     struct Aranan {
         ortak::AranaMetinler<2> metin;
         int cari = 0;
     };
-    QList<Aranan> aranan;
-    QList<ortak::AranaMetinler<2>> cari_aranan;
+    struct Arama {
+        QList<Aranan> aranan;
+        QList<ortak::AranaMetinler<2>> cari_aranan;
+    };
+    // Made by `suz` when first asked for, kept with the rows.
+    mutable std::shared_ptr<const Arama> arama;
     // Per row, side by side: what the filters and the summary read of it (a code 0 for a
     // direction or state other than those named, `gun` -1 for a date not YYYY-MM-DD).
     struct Oz {

@@ -43,27 +43,8 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
     t.degisim = yedek::degisim_sayaci(v);
     t.bas = bos(bas) ? QString() : bas.toString();
     t.bit = bos(bit) ? QString() : bit.toString();
-    // What the filters, the summary and the search read of each row is made as it is read
-    // (an account's title, one text for all its rows, and its searched texts once): the
-    // SQL folds the title, the number and the description, not the tax number.
-    struct Cari {
-        QVariant unvan;
-        int yer;
-    };
-    QHash<qint64, Cari> cariler;
-    // A year has a few hundred dates: each text once for the dates and due dates equal to it.
-    QHash<QString, QVariant> gunler;
-    const auto paylas = [&](QVariant& d) {
-        if (d.typeId() != QMetaType::QString) return;
-        const QString m = d.toString();
-        const auto it = gunler.constFind(m);
-        if (it == gunler.cend())
-            gunler.insert(m, d);
-        else
-            d = *it;
-    };
+    // What the filters and the summary read of each row is made as it is read.
     QList<TumFaturalar::Oz> ozler;
-    QList<TumFaturalar::Aranan> aranan;
     veri::SatirBicimi bicim;
     bicim.ek = 1;
     bicim.adlar = [](QStringList a) {
@@ -76,8 +57,6 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
         TumFaturalar::Oz oz;
         oz.tl_tutar = d[TL_TUTAR].toLongLong();
         oz.kdv = d[KDV].toLongLong();
-        paylas(d[TARIH]);
-        paylas(d[VADE]);
         oz.gun = d[TARIH].typeId() == QMetaType::QString ? fatura::gun_sayisi(d[TARIH].toString())
                                                          : -1;
         oz.yon = yon_kodu(d[YON].toString());
@@ -86,31 +65,40 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
         const QString pb = d[PARA].toString();
         oz.lira = pb.isEmpty() || pb == u"TRY";
         ozler.append(oz);
-        TumFaturalar::Aranan a;
-        a.metin = {ortak::aranan_metin(d[NO], true), ortak::aranan_metin(d[ACIKLAMA], true)};
-        const qint64 cid = d[CARI].toLongLong();
-        auto it = cariler.constFind(cid);
-        if (it == cariler.cend()) {
-            it = cariler.insert(cid, {d[UNVAN], int(t.cari_aranan.size())});
-            t.cari_aranan.append(
-                {ortak::aranan_metin(d[UNVAN], true), ortak::aranan_metin(d[VERGI_NO], false)});
-        } else {
-            d[UNVAN] = it->unvan;
-        }
-        a.cari = it->yer;
-        aranan.append(std::move(a));
     };
     QList<int> sira;
     t.satirlar = fatura::kisa_liste(v, t.bas.isEmpty() ? QVariant() : QVariant(t.bas),
                                     t.bit.isEmpty() ? QVariant() : QVariant(t.bit), &bicim, &sira);
     t.ozler.reserve(sira.size());
-    t.aranan.reserve(sira.size());
-    for (const int i : sira) {
-        t.ozler.append(ozler[i]);
-        t.aranan.append(std::move(aranan[i]));
-    }
+    for (const int i : sira) t.ozler.append(ozler[i]);
     return t;
 }
+
+namespace {
+
+// The texts the search compares, made once for the rows held: an account's (the SQL
+// folds its title, not its tax number) once for all its rows.
+std::shared_ptr<const TumFaturalar::Arama> arama_metinleri(const TumFaturalar& tum) {
+    auto a = std::make_shared<TumFaturalar::Arama>();
+    a->aranan.reserve(tum.satirlar.size());
+    QHash<qint64, int> cariler;
+    for (const Kayit& r : tum.satirlar) {
+        TumFaturalar::Aranan s;
+        s.metin = {ortak::aranan_metin(r.at(NO), true), ortak::aranan_metin(r.at(ACIKLAMA), true)};
+        const qint64 cid = r.at(CARI).toLongLong();
+        auto it = cariler.constFind(cid);
+        if (it == cariler.cend()) {
+            it = cariler.insert(cid, int(a->cari_aranan.size()));
+            a->cari_aranan.append({ortak::aranan_metin(r.at(UNVAN), true),
+                                   ortak::aranan_metin(r.at(VERGI_NO), false)});
+        }
+        s.cari = *it;
+        a->aranan.append(std::move(s));
+    }
+    return a;
+}
+
+}  // namespace
 
 bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas, const QVariant& bit) {
     const QString b = bos(bas) ? QString() : bas.toString();
@@ -147,9 +135,10 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
             }
         }
         if (!ara.isEmpty()) {
-            const TumFaturalar::Aranan& a = tum.aranan[i];
+            if (!tum.arama) tum.arama = arama_metinleri(tum);
+            const TumFaturalar::Aranan& a = tum.arama->aranan[i];
             if (!ortak::aranan_var(a.metin, desen) &&
-                !ortak::aranan_var(tum.cari_aranan[a.cari], desen))
+                !ortak::aranan_var(tum.arama->cari_aranan[a.cari], desen))
                 continue;
         }
         sonuc.append(r);
