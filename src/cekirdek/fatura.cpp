@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutexLocker>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -625,7 +626,8 @@ class Ifade {
     sqlite3_stmt* st_ = nullptr;
 };
 
-// Short texts met again (dates, kinds, states, currencies) share one value.
+// Short texts met again (dates, kinds, states, currencies) share one value; the one the
+// column had in the row before is found first.
 class KisaMetinler {
   public:
     QVariant deger(const Ifade& f, int i) {
@@ -635,8 +637,11 @@ class KisaMetinler {
         Anahtar k;
         k.n = int(t.size());
         std::memcpy(k.b, t.data(), t.size());
+        Son& son = son_[std::size_t(i) % son_.size()];
+        if (son.d && son.k == k) return *son.d;
         auto it = m_.find(k);
         if (it == m_.end()) it = m_.emplace(k, f.deger(i)).first;
+        son = {k, &it->second};
         return it->second;
     }
 
@@ -657,7 +662,12 @@ class KisaMetinler {
                                quint64(k.n));
         }
     };
-    std::unordered_map<Anahtar, QVariant, Ozet> m_;
+    std::unordered_map<Anahtar, QVariant, Ozet> m_;  // its values stay where they are
+    struct Son {
+        Anahtar k;
+        const QVariant* d = nullptr;
+    };
+    std::array<Son, 16> son_;
 };
 
 // A date bound as the data file's queries bind such a value.
@@ -702,16 +712,17 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
     // ORDER BY tarih DESC, id DESC. Dates are texts (the column's affinity makes them so)
     // or, put there by another program, blobs, which the engine puts after every text.
     // When every date is written YYYY-MM-DD, its digits as a number order them as their
-    // texts do.
+    // texts do. The rows are made in that order from the values read.
     struct Yer {
         qint64 gun;
         qint64 id;
-        const QVariant* tarih;
+        const QVariant* taban;
+        int blok;
         int i;
     };
     std::vector<Yer> yer;
     bool sayisal = true;
-    Kayitlar l;
+    std::vector<std::shared_ptr<const KayitBlogu>> bloklar;
     {
         QMutexLocker kilit(&v.kilit);
         sqlite3* db = v.db();
@@ -774,6 +785,7 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
             if (!blok || blok->kalan() < adim) {
                 blok = std::make_shared<KayitBlogu>(BLOK_SATIR * adim);
                 blok->adlar = adlar;
+                bloklar.push_back(blok);
             }
             QVariant* d = blok->son();
             blok->ekle(qlonglong(sqlite3_column_int64(f.st(), 0)));
@@ -803,16 +815,31 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
                 }
             }
             if (g < 0) sayisal = false;
-            yer.push_back({g, d[0].toLongLong(), &d[4], int(l.size())});
+            yer.push_back({g, d[0].toLongLong(), d, int(bloklar.size()) - 1, int(yer.size())});
             if (bicim && bicim->satir) bicim->satir(d);
-            l.emplaceBack(blok, d, genislik);
         }
     }
 
     if (sayisal) {
-        std::sort(yer.begin(), yer.end(), [](const Yer& a, const Yer& b) {
-            return a.gun != b.gun ? a.gun > b.gun : a.id > b.id;
-        });
+        // Dates of eight digits and ids below 2^36 make one number that orders as both.
+        const bool tek = std::all_of(yer.begin(), yer.end(),
+                                     [](const Yer& y) { return y.id >= 0 && y.id < (1LL << 36); });
+        if (tek) {
+            std::vector<std::pair<quint64, int>> anahtar;
+            anahtar.reserve(yer.size());
+            for (const Yer& y : yer)
+                anahtar.emplace_back((quint64(y.gun) << 36) | quint64(y.id), y.i);
+            std::sort(anahtar.begin(), anahtar.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::vector<Yer> sirali;
+            sirali.reserve(yer.size());
+            for (const auto& a : anahtar) sirali.push_back(yer[std::size_t(a.second)]);
+            yer.swap(sirali);
+        } else {
+            std::sort(yer.begin(), yer.end(), [](const Yer& a, const Yer& b) {
+                return a.gun != b.gun ? a.gun > b.gun : a.id > b.id;
+            });
+        }
     } else {
         const auto karsilastir = [](const QVariant& a, const QVariant& b) {
             const bool am = a.typeId() == QMetaType::QString, bm = b.typeId() == QMetaType::QString;
@@ -827,18 +854,18 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
             return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
         };
         std::sort(yer.begin(), yer.end(), [&](const Yer& a, const Yer& b) {
-            if (const int k = karsilastir(*a.tarih, *b.tarih)) return k > 0;
+            if (const int k = karsilastir(a.taban[4], b.taban[4])) return k > 0;
             return a.id > b.id;
         });
     }
     Kayitlar sirali;
-    sirali.reserve(l.size());
+    sirali.reserve(qsizetype(yer.size()));
     if (okuma_sirasi) {
         okuma_sirasi->clear();
-        okuma_sirasi->reserve(l.size());
+        okuma_sirasi->reserve(qsizetype(yer.size()));
     }
     for (const Yer& y : yer) {
-        sirali.append(std::move(l[y.i]));
+        sirali.emplaceBack(bloklar[std::size_t(y.blok)], y.taban, genislik);
         if (okuma_sirasi) okuma_sirasi->append(y.i);
     }
     return sirali;

@@ -51,18 +51,23 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
         a.append(QStringLiteral("_soluk"));
         return a;
     };
+    // A text value read in place, any other as its text.
+    QString gecici;
+    const auto metin = [&gecici](const QVariant& d) -> const QString& {
+        if (d.typeId() == QMetaType::QString) return *static_cast<const QString*>(d.constData());
+        gecici = d.toString();
+        return gecici;
+    };
     bicim.satir = [&](QVariant* d) {
-        const QString durum = d[DURUM].toString();
-        d[SOLUK] = durum == u"iptal";
         TumFaturalar::Oz oz;
+        oz.durum = durum_kodu(metin(d[DURUM]));
+        d[SOLUK] = oz.durum == 3;
         oz.tl_tutar = d[TL_TUTAR].toLongLong();
         oz.kdv = d[KDV].toLongLong();
-        oz.gun = d[TARIH].typeId() == QMetaType::QString ? fatura::gun_sayisi(d[TARIH].toString())
-                                                         : -1;
-        oz.yon = yon_kodu(d[YON].toString());
-        oz.durum = durum_kodu(durum);
-        oz.iade = d[TIP].toString() == u"IADE";
-        const QString pb = d[PARA].toString();
+        oz.gun = d[TARIH].typeId() == QMetaType::QString ? fatura::gun_sayisi(metin(d[TARIH])) : -1;
+        oz.yon = yon_kodu(metin(d[YON]));
+        oz.iade = metin(d[TIP]) == u"IADE";
+        const QString& pb = metin(d[PARA]);
         oz.lira = pb.isEmpty() || pb == u"TRY";
         ozler.append(oz);
     };
