@@ -579,8 +579,39 @@ qint32 gun_sayisi(const QString& t) {
 
 namespace {
 
+// A value of the current row, read through the engine's value (the connection is used by
+// one thread at a time, so the unprotected value is safe to read), as the data file's
+// queries give it.
+struct Hucre {
+    sqlite3_value* d;
+    int tur() const { return sqlite3_value_type(d); }
+    qint64 tam() const { return sqlite3_value_int64(d); }
+    std::string_view metin() const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(d));
+        return t ? std::string_view(t, std::size_t(sqlite3_value_bytes(d))) : std::string_view();
+    }
+    QVariant deger() const {
+        switch (tur()) {
+            case SQLITE_INTEGER:
+                return qlonglong(tam());
+            case SQLITE_FLOAT:
+                return sqlite3_value_double(d);
+            case SQLITE_TEXT: {
+                const std::string_view t = metin();
+                return QString::fromUtf8(t.data(), qsizetype(t.size()));
+            }
+            case SQLITE_BLOB: {
+                const auto* b = static_cast<const char*>(sqlite3_value_blob(d));
+                return QByteArray(b, sqlite3_value_bytes(d));
+            }
+            default:
+                return {};
+        }
+    }
+};
+
 // One statement stepped straight through the engine on a connection whose lock the caller
-// holds; its values as the data file's queries give them.
+// holds.
 class Ifade {
   public:
     Ifade(sqlite3* db, const char* sql) : db_(db) {
@@ -597,29 +628,7 @@ class Ifade {
         if (rc != SQLITE_DONE) throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
         return false;
     }
-    int tur(int i) const { return sqlite3_column_type(st_, i); }
-    std::string_view metin(int i) const {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        return t ? std::string_view(t, std::size_t(sqlite3_column_bytes(st_, i)))
-                 : std::string_view();
-    }
-    QVariant deger(int i) const {
-        switch (tur(i)) {
-            case SQLITE_INTEGER:
-                return qlonglong(sqlite3_column_int64(st_, i));
-            case SQLITE_FLOAT:
-                return sqlite3_column_double(st_, i);
-            case SQLITE_TEXT: {
-                const std::string_view t = metin(i);
-                return QString::fromUtf8(t.data(), qsizetype(t.size()));
-            }
-            case SQLITE_BLOB:
-                return QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)),
-                                  sqlite3_column_bytes(st_, i));
-            default:
-                return {};
-        }
-    }
+    Hucre operator[](int i) const { return {sqlite3_column_value(st_, i)}; }
 
   private:
     sqlite3* db_;
@@ -630,17 +639,17 @@ class Ifade {
 // column had in the row before is found first.
 class KisaMetinler {
   public:
-    QVariant deger(const Ifade& f, int i) {
-        if (f.tur(i) != SQLITE_TEXT) return f.deger(i);
-        const std::string_view t = f.metin(i);
-        if (t.size() > 16) return f.deger(i);
+    QVariant deger(Hucre h, int sutun) {
+        if (h.tur() != SQLITE_TEXT) return h.deger();
+        const std::string_view t = h.metin();
+        if (t.size() > 16) return h.deger();
         Anahtar k;
         k.n = int(t.size());
         std::memcpy(k.b, t.data(), t.size());
-        Son& son = son_[std::size_t(i) % son_.size()];
+        Son& son = son_[std::size_t(sutun) % son_.size()];
         if (son.d && son.k == k) return *son.d;
         auto it = m_.find(k);
-        if (it == m_.end()) it = m_.emplace(k, f.deger(i)).first;
+        if (it == m_.end()) it = m_.emplace(k, h.deger()).first;
         son = {k, &it->second};
         return it->second;
     }
@@ -747,8 +756,7 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
         QHash<qint64, Cari> cariler;
         {
             Ifade c(db, "SELECT id, unvan, vergi_no FROM cari");
-            while (c.adim())
-                cariler.insert(sqlite3_column_int64(c.st(), 0), {c.deger(1), c.deger(2)});
+            while (c.adim()) cariler.insert(c[0].tam(), {c[1].deger(), c[2].deger()});
         }
         // An account number that is no whole number is looked up as the join looks it up.
         std::optional<Ifade> tek_cari;
@@ -769,17 +777,17 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
         while (f.adim()) {
             const Cari* cari = nullptr;
             std::optional<Cari> tek;
-            if (f.tur(6) == SQLITE_INTEGER) {
-                const auto it = cariler.constFind(sqlite3_column_int64(f.st(), 6));
+            if (const Hucre h = f[6]; h.tur() == SQLITE_INTEGER) {
+                const auto it = cariler.constFind(h.tam());
                 if (it == cariler.cend()) continue;
                 cari = &*it;
             } else {
                 if (!tek_cari) tek_cari.emplace(db, "SELECT unvan, vergi_no FROM cari WHERE id=?");
                 sqlite3_stmt* t = tek_cari->st();
                 sqlite3_reset(t);
-                sqlite3_bind_value(t, 1, sqlite3_column_value(f.st(), 6));
+                sqlite3_bind_value(t, 1, f[6].d);
                 if (!tek_cari->adim()) continue;
-                tek = Cari{tek_cari->deger(0), tek_cari->deger(1)};
+                tek = Cari{(*tek_cari)[0].deger(), (*tek_cari)[1].deger()};
                 cari = &*tek;
             }
             if (!blok || blok->kalan() < adim) {
@@ -788,21 +796,21 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
                 bloklar.push_back(blok);
             }
             QVariant* d = blok->son();
-            blok->ekle(qlonglong(sqlite3_column_int64(f.st(), 0)));
-            for (int i : {1, 2}) blok->ekle(kisa.deger(f, i));
-            blok->ekle(f.deger(3));
-            for (int i : {4, 5}) blok->ekle(kisa.deger(f, i));
-            blok->ekle(f.deger(6));
-            blok->ekle(kisa.deger(f, 7));
-            for (int i : {8, 9, 10, 11}) blok->ekle(f.deger(i));
-            blok->ekle(kisa.deger(f, 12));
+            blok->ekle(qlonglong(f[0].tam()));
+            for (int i : {1, 2}) blok->ekle(kisa.deger(f[i], i));
+            blok->ekle(f[3].deger());
+            for (int i : {4, 5}) blok->ekle(kisa.deger(f[i], i));
+            blok->ekle(f[6].deger());
+            blok->ekle(kisa.deger(f[7], 7));
+            for (int i : {8, 9, 10, 11}) blok->ekle(f[i].deger());
+            blok->ekle(kisa.deger(f[12], 12));
             blok->ekle(cari->unvan);
             blok->ekle(cari->vergi_no);
             for (int i = N; i < adim; ++i) blok->ekle();
 
             qint32 g = -1;
-            if (sayisal && f.tur(4) == SQLITE_TEXT) {
-                const std::string_view t = f.metin(4);
+            if (sayisal && f[4].tur() == SQLITE_TEXT) {
+                const std::string_view t = f[4].metin();
                 if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
                     g = 0;
                     for (int k : {0, 1, 2, 3, 5, 6, 8, 9}) {
