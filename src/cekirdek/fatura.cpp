@@ -773,7 +773,7 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
 
         KisaMetinler kisa;
         std::shared_ptr<KayitBlogu> blok;
-        constexpr qsizetype BLOK_SATIR = 256;
+        constexpr qsizetype BLOK_SATIR = 120;  // a block stays below the allocator's mmap size
         while (f.adim()) {
             const Cari* cari = nullptr;
             std::optional<Cari> tek;

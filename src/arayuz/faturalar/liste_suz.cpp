@@ -122,21 +122,20 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
     // it is.
     const qint8 yk = yon_kodu(yon), dk = durum_kodu(durum);
     const qint32 bg = b.isEmpty() ? 0 : fatura::gun_sayisi(b), sg = s.isEmpty() ? 0 : fatura::gun_sayisi(s);
-    Ozet o;
-    Kayitlar sonuc;
-    for (int i = 0; i < tum.satirlar.size(); ++i) {
+    const auto tutulur = [&](int i) {
         const TumFaturalar::Oz& oz = tum.ozler[i];
         const Kayit& r = tum.satirlar[i];
-        if (!yon.isEmpty() && (yk ? oz.yon != yk : r.at(YON).toString() != yon)) continue;
-        if (!durum.isEmpty() && (dk ? oz.durum != dk : r.at(DURUM).toString() != durum)) continue;
+        if (!yon.isEmpty() && (yk ? oz.yon != yk : r.at(YON).toString() != yon)) return false;
+        if (!durum.isEmpty() && (dk ? oz.durum != dk : r.at(DURUM).toString() != durum))
+            return false;
         if (!b.isEmpty() || !s.isEmpty()) {
             if (oz.gun >= 0 && bg >= 0 && sg >= 0) {
-                if (!b.isEmpty() && oz.gun < bg) continue;
-                if (!s.isEmpty() && oz.gun > sg) continue;
+                if (!b.isEmpty() && oz.gun < bg) return false;
+                if (!s.isEmpty() && oz.gun > sg) return false;
             } else {
                 const QString t = r.at(TARIH).toString();
-                if (!b.isEmpty() && t < b) continue;
-                if (!s.isEmpty() && t > s) continue;
+                if (!b.isEmpty() && t < b) return false;
+                if (!s.isEmpty() && t > s) return false;
             }
         }
         if (!ara.isEmpty()) {
@@ -144,9 +143,25 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
             const TumFaturalar::Aranan& a = tum.arama->aranan[i];
             if (!ortak::aranan_var(a.metin, desen) &&
                 !ortak::aranan_var(tum.arama->cari_aranan[a.cari], desen))
-                continue;
+                return false;
         }
-        sonuc.append(r);
+        return true;
+    };
+    Ozet o;
+    // The rows are copied out only from the first one left out: while every row is kept,
+    // the held list itself is the answer.
+    Kayitlar sonuc;
+    bool hepsi = true;
+    const int n = int(tum.satirlar.size());
+    for (int i = 0; i < n; ++i) {
+        if (!tutulur(i)) {
+            if (hepsi) sonuc = tum.satirlar.first(i);
+            hepsi = false;
+            continue;
+        }
+        if (!hepsi) sonuc.append(tum.satirlar[i]);
+        const TumFaturalar::Oz& oz = tum.ozler[i];
+        ++o.n;
         if (oz.durum == 2) ++o.taslak;
         if (oz.durum == 1) {
             const qint64 isaret = oz.iade ? -1 : 1;
@@ -154,11 +169,8 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
             if (oz.lira) o.kdv += isaret * oz.kdv;
         }
     }
-    o.n = int(sonuc.size());
     if (ozet) *ozet = o;
-    // Every row kept: the held list itself.
-    if (sonuc.size() == tum.satirlar.size()) return tum.satirlar;
-    return sonuc;
+    return hepsi ? tum.satirlar : sonuc;
 }
 
 }  // namespace faturalar
