@@ -2,6 +2,7 @@
 // The invoice list page: sales or purchase invoices with search, period and state
 // filters, a summary line, a row menu, invoice documents one by one or in bulk,
 // cancelling issued invoices and deleting drafts.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -17,6 +18,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace ortak {
 class AramaKutusu;
@@ -66,11 +68,13 @@ struct TumFaturalar {
         int cari = 0;
     };
     struct Arama {
-        QList<Aranan> aranan;
+        QList<Aranan> aranan;  // the first rows' so far
         QList<ortak::AranaMetinler<2>> cari_aranan;
+        QHash<qint64, int> cari_yer;  // account id -> its place in `cari_aranan`
     };
-    // Made by `suz` when first asked for, kept with the rows.
-    mutable std::shared_ptr<const Arama> arama;
+    // Made a part at a time by `arama_hazirla`, the rest by `suz` when it searches; kept
+    // with the rows.
+    mutable std::shared_ptr<Arama> arama;
     // Per row, side by side: what the filters and the summary read of it (a code 0 for a
     // direction or state other than those named, `gun` -1 for a date not YYYY-MM-DD).
     struct Oz {
@@ -86,6 +90,9 @@ struct TumFaturalar {
     QString bas, bit;
 };
 TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas = {}, const QVariant& bit = {});
+// Makes the searched texts of at most `en_cok` more rows of `t` (every row's with -1);
+// true once every row has them.
+bool arama_hazirla(const TumFaturalar& t, int en_cok = -1);
 // Whether `t` still holds what the file `v` holds (nothing was written since) for every
 // date from `bas` to `bit`.
 bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas = {},
@@ -146,6 +153,9 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     faturalar::TumFaturalar _tum;
     // What the worker is reading: the file, its change count and the dates (no rows).
     faturalar::TumFaturalar _bekleyen;
+    // Makes the held rows' searched texts a part at a time while the window is idle, so
+    // that the first key finds them made.
+    QTimer* _arama_z = nullptr;
     bool _birakildi = false;
     QVariant _birakilan_secim;  // the invoice selected when the rows were let go
 };

@@ -79,31 +79,30 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
     return t;
 }
 
-namespace {
-
-// The texts the search compares, made once for the rows held: an account's (the SQL
-// folds its title, not its tax number) once for all its rows.
-std::shared_ptr<const TumFaturalar::Arama> arama_metinleri(const TumFaturalar& tum) {
-    auto a = std::make_shared<TumFaturalar::Arama>();
-    a->aranan.reserve(tum.satirlar.size());
-    QHash<qint64, int> cariler;
-    for (const Kayit& r : tum.satirlar) {
+bool arama_hazirla(const TumFaturalar& t, int en_cok) {
+    // An account's texts (the SQL folds its title, not its tax number) are made once for
+    // all its rows.
+    if (!t.arama) t.arama = std::make_shared<TumFaturalar::Arama>();
+    TumFaturalar::Arama& a = *t.arama;
+    const qsizetype n = t.satirlar.size();
+    const qsizetype son = en_cok < 0 ? n : std::min(n, a.aranan.size() + en_cok);
+    if (a.aranan.isEmpty()) a.aranan.reserve(n);
+    for (qsizetype i = a.aranan.size(); i < son; ++i) {
+        const Kayit& r = t.satirlar[i];
         TumFaturalar::Aranan s;
         s.metin = {ortak::aranan_metin(r.at(NO), true), ortak::aranan_metin(r.at(ACIKLAMA), true)};
         const qint64 cid = r.at(CARI).toLongLong();
-        auto it = cariler.constFind(cid);
-        if (it == cariler.cend()) {
-            it = cariler.insert(cid, int(a->cari_aranan.size()));
-            a->cari_aranan.append({ortak::aranan_metin(r.at(UNVAN), true),
-                                   ortak::aranan_metin(r.at(VERGI_NO), false)});
+        auto it = a.cari_yer.constFind(cid);
+        if (it == a.cari_yer.cend()) {
+            it = a.cari_yer.insert(cid, int(a.cari_aranan.size()));
+            a.cari_aranan.append({ortak::aranan_metin(r.at(UNVAN), true),
+                                  ortak::aranan_metin(r.at(VERGI_NO), false)});
         }
         s.cari = *it;
-        a->aranan.append(std::move(s));
+        a.aranan.append(std::move(s));
     }
-    return a;
+    return a.aranan.size() == n;
 }
-
-}  // namespace
 
 bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas, const QVariant& bit) {
     const QString b = bos(bas) ? QString() : bas.toString();
@@ -139,7 +138,7 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
             }
         }
         if (!ara.isEmpty()) {
-            if (!tum.arama) tum.arama = arama_metinleri(tum);
+            if (!tum.arama || tum.arama->aranan.size() < tum.satirlar.size()) arama_hazirla(tum);
             const TumFaturalar::Aranan& a = tum.arama->aranan[i];
             if (!ortak::aranan_var(a.metin, desen) &&
                 !ortak::aranan_var(tum.arama->cari_aranan[a.cari], desen))
