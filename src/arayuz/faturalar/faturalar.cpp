@@ -1,6 +1,7 @@
 // Invoice list page: layout, filters, columns, row menu, reload and summary line.
 #include "arayuz/faturalar/faturalar.h"
 
+#include <utility>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -10,7 +11,6 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>

@@ -58,7 +58,8 @@ QStringList toplu_adlar(const Kayitlar& satirlar);
 // The invoices of a period as the page holds them: the rows of fatura::liste for the
 // dates `bas` to `bit` (each optional) without other filters, with the columns the page
 // uses (fatura::kisa_liste, and `_soluk` for a cancelled one), and the change count of
-// the file it was read at. The texts its search compares are made on the first search.
+// the file it was read at. The texts its search compares are made afterwards
+// (`arama_hazirla`).
 struct TumFaturalar {
     Kayitlar satirlar;
     // Per row: the searched texts of its number and description, and the place of its

@@ -138,7 +138,6 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
             }
         }
         if (!ara.isEmpty()) {
-            if (!tum.arama || tum.arama->aranan.size() < tum.satirlar.size()) arama_hazirla(tum);
             const TumFaturalar::Aranan& a = tum.arama->aranan[i];
             if (!ortak::aranan_var(a.metin, desen) &&
                 !ortak::aranan_var(tum.arama->cari_aranan[a.cari], desen))
@@ -146,6 +145,7 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
         }
         return true;
     };
+    if (!ara.isEmpty()) arama_hazirla(tum);
     Ozet o;
     // The rows are copied out only from the first one left out: while every row is kept,
     // the held list itself is the answer.
