@@ -753,11 +753,9 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
         struct Cari {
             QVariant unvan, vergi_no;
         };
+        // Read with the first invoice: a period without any reads no account.
         QHash<qint64, Cari> cariler;
-        {
-            Ifade c(db, "SELECT id, unvan, vergi_no FROM cari");
-            while (c.adim()) cariler.insert(c[0].tam(), {c[1].deger(), c[2].deger()});
-        }
+        bool cariler_okundu = false;
         // An account number that is no whole number is looked up as the join looks it up.
         std::optional<Ifade> tek_cari;
 
@@ -775,6 +773,11 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
         std::shared_ptr<KayitBlogu> blok;
         constexpr qsizetype BLOK_SATIR = 120;  // a block stays below the allocator's mmap size
         while (f.adim()) {
+            if (!cariler_okundu) {
+                Ifade c(db, "SELECT id, unvan, vergi_no FROM cari");
+                while (c.adim()) cariler.insert(c[0].tam(), {c[1].deger(), c[2].deger()});
+                cariler_okundu = true;
+            }
             const Cari* cari = nullptr;
             std::optional<Cari> tek;
             if (const Hucre h = f[6]; h.tur() == SQLITE_INTEGER) {
