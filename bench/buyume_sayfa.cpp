@@ -19,6 +19,9 @@
 //   faturalar_ilk, faturalar: the invoices page's first visit, and its reload after a change;
 //   fatura_arama, fatura_donem: a search on it, and its period switched (this year / all);
 //   fatura_tum:    its first read of the whole year, "all time" chosen in a fresh window;
+//   fatura_tum_oku/0, /1: that read alone (the rows, their filter codes) on a worker's fresh
+//                  connection, and again on a connection that read them before;
+//   fatura_arama_ilk: the texts the search compares, made at the first key for the year;
 //   fatura_formu, odeme_formu: a new invoice and a collection form opened until drawn;
 //   rapor/<x>:     each report of the reports page chosen until it is shown;
 //   rapor_degisince/<x>: the same after a write that moves none of its figures;
@@ -60,6 +63,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/arama.h"
@@ -75,8 +79,8 @@
 #include "arayuz/raporlar/raporlar.h"
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tahsilat/tahsilat_sayfasi.h"
-#include "arayuz/urunler/urunler_sayfasi.h"
 #include "arayuz/tema/tema.h"
+#include "arayuz/urunler/urunler_sayfasi.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/fatura.h"
@@ -536,6 +540,37 @@ void BM_fatura_tum(benchmark::State& st) {
     st.counters["olay_ms"] = olay_en;
 }
 
+// The invoices page's read of the whole year alone, as its worker runs it: on a connection
+// of its own opened for it (arg 0; the opening is not timed), or on one that read it before.
+void BM_fatura_tum_oku(benchmark::State& st) {
+    auto& o = ortam();
+    std::optional<veri::Veri> iv;
+    if (st.range(0)) iv.emplace(o.v->yol, veri::Veri::Acilis::Hazir);
+    qsizetype n = 0;
+    for (auto _ : st) {
+        if (!st.range(0)) {
+            st.PauseTiming();
+            iv.reset();
+            iv.emplace(o.v->yol, veri::Veri::Acilis::Hazir);
+            st.ResumeTiming();
+        }
+        n = faturalar::tum_faturalar(*iv).satirlar.size();
+    }
+    st.counters["satir"] = double(n);
+}
+
+// The first search key on the year's invoices: their searched texts made, then filtered.
+void BM_fatura_arama_ilk(benchmark::State& st) {
+    auto& o = ortam();
+    const faturalar::TumFaturalar tum = faturalar::tum_faturalar(*o.v);
+    qsizetype n = 0;
+    for (auto _ : st) {
+        tum.arama.reset();
+        n = faturalar::suz(tum, QStringLiteral("satis"), QStringLiteral("a"), {}, {}, {}).size();
+    }
+    st.counters["satir"] = double(n);
+}
+
 // A search typed on the invoices page, all time, until the list is drawn.
 void BM_fatura_arama(benchmark::State& st) {
     auto& o = ortam();
@@ -912,6 +947,8 @@ BENCHMARK(BM_faturalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_donem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_tum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fatura_tum_oku)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fatura_arama_ilk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);

@@ -1,14 +1,20 @@
 #include "cekirdek/fatura.h"
 
-#include "cekirdek/deger.h"
+#include <sqlite3.h>
 
 #include <QDate>
+#include <QHash>
+#include <QMutexLocker>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
@@ -574,49 +580,280 @@ qint32 gun_sayisi(const QString& t) {
     return n;
 }
 
+namespace {
+
+// A value of the current row, read through the engine's value (the connection is used by
+// one thread at a time, so the unprotected value is safe to read), as the data file's
+// queries give it.
+struct Hucre {
+    sqlite3_value* d;
+    int tur() const { return sqlite3_value_type(d); }
+    qint64 tam() const { return sqlite3_value_int64(d); }
+    std::string_view metin() const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(d));
+        return t ? std::string_view(t, std::size_t(sqlite3_value_bytes(d))) : std::string_view();
+    }
+    QVariant deger() const {
+        switch (tur()) {
+            case SQLITE_INTEGER:
+                return qlonglong(tam());
+            case SQLITE_FLOAT:
+                return sqlite3_value_double(d);
+            case SQLITE_TEXT: {
+                const std::string_view t = metin();
+                return QString::fromUtf8(t.data(), qsizetype(t.size()));
+            }
+            case SQLITE_BLOB: {
+                const auto* b = static_cast<const char*>(sqlite3_value_blob(d));
+                return QByteArray(b, sqlite3_value_bytes(d));
+            }
+            default:
+                return {};
+        }
+    }
+};
+
+// One statement stepped straight through the engine on a connection whose lock the caller
+// holds.
+class Ifade {
+  public:
+    Ifade(sqlite3* db, const char* sql) : db_(db) {
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
+        if (rc != SQLITE_OK) throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
+    }
+    ~Ifade() { sqlite3_finalize(st_); }
+    Ifade(const Ifade&) = delete;
+    Ifade& operator=(const Ifade&) = delete;
+    sqlite3_stmt* st() const { return st_; }
+    bool adim() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
+        return false;
+    }
+    Hucre operator[](int i) const { return {sqlite3_column_value(st_, i)}; }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// Short texts met again (dates, kinds, states, currencies) share one value; the one the
+// column had in the row before is found first.
+class KisaMetinler {
+  public:
+    QVariant deger(Hucre h, int sutun) {
+        if (h.tur() != SQLITE_TEXT) return h.deger();
+        const std::string_view t = h.metin();
+        if (t.size() > 16) return h.deger();
+        Anahtar k;
+        k.n = int(t.size());
+        std::memcpy(k.b, t.data(), t.size());
+        Son& son = son_[std::size_t(sutun) % son_.size()];
+        if (son.d && son.k == k) return *son.d;
+        auto it = m_.find(k);
+        if (it == m_.end()) it = m_.emplace(k, h.deger()).first;
+        son = {k, &it->second};
+        return it->second;
+    }
+
+  private:
+    struct Anahtar {
+        char b[16] = {};
+        int n = 0;
+        bool operator==(const Anahtar& o) const {
+            return n == o.n && std::memcmp(b, o.b, sizeof b) == 0;
+        }
+    };
+    struct Ozet {
+        std::size_t operator()(const Anahtar& k) const {
+            quint64 x, y;
+            std::memcpy(&x, k.b, 8);
+            std::memcpy(&y, k.b + 8, 8);
+            return std::size_t((x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL) ^
+                               quint64(k.n));
+        }
+    };
+    std::unordered_map<Anahtar, QVariant, Ozet> m_;  // its values stay where they are
+    struct Son {
+        Anahtar k;
+        const QVariant* d = nullptr;
+    };
+    std::array<Son, 16> son_;
+};
+
+// A date bound as the data file's queries bind such a value.
+void tarih_bagla(sqlite3_stmt* st, int i, const QVariant& d) {
+    switch (d.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(st, i, d.toLongLong());
+            return;
+        case QMetaType::Double:
+            sqlite3_bind_double(st, i, d.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = d.toByteArray();
+            sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray t = d.toString().toUtf8();
+            sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                SQLITE_UTF8);
+        }
+    }
+}
+
+}  // namespace
+
 Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
                     const veri::SatirBicimi* bicim, QList<int>* okuma_sirasi) {
-    // Read in the table's order and sorted here: the engine would sort the wide rows or
-    // look each one up from the date index.
-    QString sql = QStringLiteral(
-        "SELECT f.id, f.yon, f.tip, f.no, f.tarih, f.vade, f.cari_id, f.para, f.kdv, f.odenecek, "
-        "f.tl_tutar, f.aciklama, f.durum, c.unvan, c.vergi_no FROM fatura f CROSS JOIN cari c ON "
-        "c.id=f.cari_id WHERE 1=1");
-    QVariantList p;
-    if (!bos(bas)) {
-        sql += QStringLiteral(" AND f.tarih>=?");
-        p << bas;
-    }
-    if (!bos(bit)) {
-        sql += QStringLiteral(" AND f.tarih<=?");
-        p << bit;
-    }
-    Kayitlar l = bicim ? v.q(sql, p, *bicim) : v.q(sql, p);
-    // ORDER BY f.tarih DESC, f.id DESC. Dates are texts (the column's affinity makes them
-    // so) or, put there by another program, blobs, which the engine puts after every text.
+    // The accounts are read once and the invoices in the table's order, then sorted here:
+    // the engine would look each invoice's account up, and sort the wide rows or look
+    // each one up from the date index. Both reads see one state of the file.
+    constexpr int N = 15;
+    const int adim = N + (bicim ? bicim->ek : 0);
+    auto adlar = std::make_shared<QStringList>(KISA_LISTE_ALANLARI);
+    if (bicim && bicim->adlar) *adlar = bicim->adlar(std::move(*adlar));
+    const int genislik = int(adlar->size());
+    if (genislik > adim)
+        throw hata::MotorHatasi(SQLITE_MISUSE,
+                                QStringLiteral("Satır biçimi sütun sayısını aşıyor."));
+
+    // ORDER BY tarih DESC, id DESC. Dates are texts (the column's affinity makes them so)
+    // or, put there by another program, blobs, which the engine puts after every text.
     // When every date is written YYYY-MM-DD, its digits as a number order them as their
-    // texts do.
+    // texts do. The rows are made in that order from the values read.
     struct Yer {
         qint64 gun;
         qint64 id;
-        const QVariant* tarih;
+        const QVariant* taban;
+        int blok;
         int i;
     };
     std::vector<Yer> yer;
-    yer.reserve(std::size_t(l.size()));
     bool sayisal = true;
-    for (int i = 0; i < l.size(); ++i) {
-        const QVariant& t = l[i].at(4);
-        qint32 g = -1;
-        if (sayisal && t.typeId() == QMetaType::QString)
-            g = gun_sayisi(*static_cast<const QString*>(t.constData()));
-        if (g < 0) sayisal = false;
-        yer.push_back({g, l[i].at(0).toLongLong(), &t, i});
+    std::vector<std::shared_ptr<const KayitBlogu>> bloklar;
+    {
+        QMutexLocker kilit(&v.kilit);
+        sqlite3* db = v.db();
+        if (!db) return v.q(QStringLiteral("SELECT 1"));  // refused as every query on a closed file
+        struct Okuma {
+            sqlite3* db;
+            bool acan;
+            explicit Okuma(sqlite3* d) : db(d), acan(sqlite3_get_autocommit(d) != 0) {
+                if (!acan) return;
+                const int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                if (rc != SQLITE_OK) throw veri::motor_hatasi(rc, veri::Is::Kayit, db);
+            }
+            ~Okuma() {
+                if (acan && !sqlite3_get_autocommit(db))
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);  // nothing was written
+            }
+        } okuma(db);
+
+        struct Cari {
+            QVariant unvan, vergi_no;
+        };
+        // Read with the first invoice: a period without any reads no account.
+        QHash<qint64, Cari> cariler;
+        bool cariler_okundu = false;
+        // An account number that is no whole number is looked up as the join looks it up.
+        std::optional<Ifade> tek_cari;
+
+        QByteArray sql =
+            "SELECT id, yon, tip, no, tarih, vade, cari_id, para, kdv, odenecek, tl_tutar, "
+            "aciklama, durum FROM fatura WHERE 1=1";
+        if (!bos(bas)) sql += " AND tarih>=?";
+        if (!bos(bit)) sql += " AND tarih<=?";
+        Ifade f(db, sql.constData());
+        int p = 0;
+        if (!bos(bas)) tarih_bagla(f.st(), ++p, bas);
+        if (!bos(bit)) tarih_bagla(f.st(), ++p, bit);
+
+        KisaMetinler kisa;
+        std::shared_ptr<KayitBlogu> blok;
+        constexpr qsizetype BLOK_SATIR = 120;  // a block stays below the allocator's mmap size
+        while (f.adim()) {
+            if (!cariler_okundu) {
+                Ifade c(db, "SELECT id, unvan, vergi_no FROM cari");
+                while (c.adim()) cariler.insert(c[0].tam(), {c[1].deger(), c[2].deger()});
+                cariler_okundu = true;
+            }
+            const Cari* cari = nullptr;
+            std::optional<Cari> tek;
+            if (const Hucre h = f[6]; h.tur() == SQLITE_INTEGER) {
+                const auto it = cariler.constFind(h.tam());
+                if (it == cariler.cend()) continue;
+                cari = &*it;
+            } else {
+                if (!tek_cari) tek_cari.emplace(db, "SELECT unvan, vergi_no FROM cari WHERE id=?");
+                sqlite3_stmt* t = tek_cari->st();
+                sqlite3_reset(t);
+                sqlite3_bind_value(t, 1, f[6].d);
+                if (!tek_cari->adim()) continue;
+                tek = Cari{(*tek_cari)[0].deger(), (*tek_cari)[1].deger()};
+                cari = &*tek;
+            }
+            if (!blok || blok->kalan() < adim) {
+                blok = std::make_shared<KayitBlogu>(BLOK_SATIR * adim);
+                blok->adlar = adlar;
+                bloklar.push_back(blok);
+            }
+            QVariant* d = blok->son();
+            blok->ekle(qlonglong(f[0].tam()));
+            for (int i : {1, 2}) blok->ekle(kisa.deger(f[i], i));
+            blok->ekle(f[3].deger());
+            for (int i : {4, 5}) blok->ekle(kisa.deger(f[i], i));
+            blok->ekle(f[6].deger());
+            blok->ekle(kisa.deger(f[7], 7));
+            for (int i : {8, 9, 10, 11}) blok->ekle(f[i].deger());
+            blok->ekle(kisa.deger(f[12], 12));
+            blok->ekle(cari->unvan);
+            blok->ekle(cari->vergi_no);
+            for (int i = N; i < adim; ++i) blok->ekle();
+
+            qint32 g = -1;
+            if (sayisal && f[4].tur() == SQLITE_TEXT) {
+                const std::string_view t = f[4].metin();
+                if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+                    g = 0;
+                    for (int k : {0, 1, 2, 3, 5, 6, 8, 9}) {
+                        if (t[k] < '0' || t[k] > '9') {
+                            g = -1;
+                            break;
+                        }
+                        g = g * 10 + (t[k] - '0');
+                    }
+                }
+            }
+            if (g < 0) sayisal = false;
+            yer.push_back({g, d[0].toLongLong(), d, int(bloklar.size()) - 1, int(yer.size())});
+            if (bicim && bicim->satir) bicim->satir(d);
+        }
     }
+
     if (sayisal) {
-        std::sort(yer.begin(), yer.end(), [](const Yer& a, const Yer& b) {
-            return a.gun != b.gun ? a.gun > b.gun : a.id > b.id;
-        });
+        // Dates of eight digits and ids below 2^36 make one number that orders as both.
+        const bool tek = std::all_of(yer.begin(), yer.end(),
+                                     [](const Yer& y) { return y.id >= 0 && y.id < (1LL << 36); });
+        if (tek) {
+            std::vector<std::pair<quint64, int>> anahtar;
+            anahtar.reserve(yer.size());
+            for (const Yer& y : yer)
+                anahtar.emplace_back((quint64(y.gun) << 36) | quint64(y.id), y.i);
+            std::sort(anahtar.begin(), anahtar.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::vector<Yer> sirali;
+            sirali.reserve(yer.size());
+            for (const auto& a : anahtar) sirali.push_back(yer[std::size_t(a.second)]);
+            yer.swap(sirali);
+        } else {
+            std::sort(yer.begin(), yer.end(), [](const Yer& a, const Yer& b) {
+                return a.gun != b.gun ? a.gun > b.gun : a.id > b.id;
+            });
+        }
     } else {
         const auto karsilastir = [](const QVariant& a, const QVariant& b) {
             const bool am = a.typeId() == QMetaType::QString, bm = b.typeId() == QMetaType::QString;
@@ -631,18 +868,18 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
             return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
         };
         std::sort(yer.begin(), yer.end(), [&](const Yer& a, const Yer& b) {
-            if (const int k = karsilastir(*a.tarih, *b.tarih)) return k > 0;
+            if (const int k = karsilastir(a.taban[4], b.taban[4])) return k > 0;
             return a.id > b.id;
         });
     }
     Kayitlar sirali;
-    sirali.reserve(l.size());
+    sirali.reserve(qsizetype(yer.size()));
     if (okuma_sirasi) {
         okuma_sirasi->clear();
-        okuma_sirasi->reserve(l.size());
+        okuma_sirasi->reserve(qsizetype(yer.size()));
     }
     for (const Yer& y : yer) {
-        sirali.append(std::move(l[y.i]));
+        sirali.emplaceBack(bloklar[std::size_t(y.blok)], y.taban, genislik);
         if (okuma_sirasi) okuma_sirasi->append(y.i);
     }
     return sirali;

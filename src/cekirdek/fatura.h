@@ -120,8 +120,9 @@ Kayitlar liste(veri::Veri& v, const QVariant& yon = {}, const QVariant& ara = {}
 // The columns of `liste` that a list of invoices shows, filters and searches on, in this
 // order: id, yon, tip, no, tarih, vade, cari_id, para, kdv, odenecek, tl_tutar, aciklama,
 // durum, unvan, vergi_no. The rows of `liste` for the dates `bas` to `bit` (each
-// optional) in its order; `bicim` may add columns to each row as it is read, and
-// `okuma_sirasi` then gets the place of each row returned among the rows `bicim` saw.
+// optional) in its order; `bicim` may add columns to each row as it is read (the order
+// is that of the values read), and `okuma_sirasi` then gets the place of each row
+// returned among the rows `bicim` saw.
 extern const QStringList KISA_LISTE_ALANLARI;
 Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas = {}, const QVariant& bit = {},
                     const veri::SatirBicimi* bicim = nullptr, QList<int>* okuma_sirasi = nullptr);

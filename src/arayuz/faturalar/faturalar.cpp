@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #ifdef __GLIBC__
@@ -215,6 +216,12 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     d->addWidget(ozet);
 
     isci = new ortak::Isci(this);
+    _arama_z = new QTimer(this);
+    _arama_z->setInterval(0);
+    connect(_arama_z, &QTimer::timeout, this, [this] {
+        // About a millisecond or two of the window's time at once.
+        if (faturalar::arama_hazirla(_tum, 2000)) _arama_z->stop();
+    });
 }
 
 QString FaturalarSayfasi::_yon() const { return yon->secili().value_or(QStringLiteral("satis")); }
@@ -225,6 +232,7 @@ void FaturalarSayfasi::hideEvent(QHideEvent* e) {
     // for a page nobody sees.
     if (e->spontaneous() || tablo->model()->rowCount() == 0) return;
     isci->birak();
+    _arama_z->stop();
     if (const auto r = tablo->secili()) _birakilan_secim = r->deger(QStringLiteral("id"));
     _tum = {};
     _bekleyen = {};
@@ -306,6 +314,7 @@ void FaturalarSayfasi::yenile() {
     faturalar::Ozet o;
     Kayitlar satirlar = faturalar::suz(_tum, y, ara->text(), b, s, d, &o);
     tablo->yukle(satirlar);
+    if (!faturalar::arama_hazirla(_tum, 0)) _arama_z->start();
     // Back on the page: the invoice selected when it was left, if still listed.
     if (const QVariant id = std::exchange(_birakilan_secim, QVariant()); !id.isNull())
         for (int i = 0; i < tablo->proxy->rowCount(); ++i)

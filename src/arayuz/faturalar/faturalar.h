@@ -2,9 +2,11 @@
 // The invoice list page: sales or purchase invoices with search, period and state
 // filters, a summary line, a row menu, invoice documents one by one or in bulk,
 // cancelling issued invoices and deleting drafts.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace ortak {
 class AramaKutusu;
@@ -54,19 +57,25 @@ QStringList toplu_adlar(const Kayitlar& satirlar);
 
 // The invoices of a period as the page holds them: the rows of fatura::liste for the
 // dates `bas` to `bit` (each optional) without other filters, with the columns the page
-// uses (fatura::kisa_liste, and `_soluk` for a cancelled one), the texts its search
-// compares made ready, and the change count of the file it was read at.
+// uses (fatura::kisa_liste, and `_soluk` for a cancelled one), and the change count of
+// the file it was read at. The texts its search compares are made afterwards
+// (`arama_hazirla`).
 struct TumFaturalar {
     Kayitlar satirlar;
     // Per row: the searched texts of its number and description, and the place of its
-    // account's (title, tax number) in `cari_aranan`; an account's title is one text
-    // shared by its rows.
+    // account's (title, tax number) in `cari_aranan`.
     struct Aranan {
         ortak::AranaMetinler<2> metin;
         int cari = 0;
     };
-    QList<Aranan> aranan;
-    QList<ortak::AranaMetinler<2>> cari_aranan;
+    struct Arama {
+        QList<Aranan> aranan;  // the first rows' so far
+        QList<ortak::AranaMetinler<2>> cari_aranan;
+        QHash<qint64, int> cari_yer;  // account id -> its place in `cari_aranan`
+    };
+    // Made a part at a time by `arama_hazirla`, the rest by `suz` when it searches; kept
+    // with the rows.
+    mutable std::shared_ptr<Arama> arama;
     // Per row, side by side: what the filters and the summary read of it (a code 0 for a
     // direction or state other than those named, `gun` -1 for a date not YYYY-MM-DD).
     struct Oz {
@@ -82,6 +91,9 @@ struct TumFaturalar {
     QString bas, bit;
 };
 TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas = {}, const QVariant& bit = {});
+// Makes the searched texts of at most `en_cok` more rows of `t` (every row's with -1);
+// true once every row has them.
+bool arama_hazirla(const TumFaturalar& t, int en_cok = -1);
 // Whether `t` still holds what the file `v` holds (nothing was written since) for every
 // date from `bas` to `bit`.
 bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas = {},
@@ -142,6 +154,9 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     faturalar::TumFaturalar _tum;
     // What the worker is reading: the file, its change count and the dates (no rows).
     faturalar::TumFaturalar _bekleyen;
+    // Makes the held rows' searched texts a part at a time while the window is idle, so
+    // that the first key finds them made.
+    QTimer* _arama_z = nullptr;
     bool _birakildi = false;
     QVariant _birakilan_secim;  // the invoice selected when the rows were let go
 };

@@ -43,73 +43,65 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
     t.degisim = yedek::degisim_sayaci(v);
     t.bas = bos(bas) ? QString() : bas.toString();
     t.bit = bos(bit) ? QString() : bit.toString();
-    // What the filters, the summary and the search read of each row is made as it is read
-    // (an account's title, one text for all its rows, and its searched texts once): the
-    // SQL folds the title, the number and the description, not the tax number.
-    struct Cari {
-        QVariant unvan;
-        int yer;
-    };
-    QHash<qint64, Cari> cariler;
-    // A year has a few hundred dates: each text once for the dates and due dates equal to it.
-    QHash<QString, QVariant> gunler;
-    const auto paylas = [&](QVariant& d) {
-        if (d.typeId() != QMetaType::QString) return;
-        const QString m = d.toString();
-        const auto it = gunler.constFind(m);
-        if (it == gunler.cend())
-            gunler.insert(m, d);
-        else
-            d = *it;
-    };
+    // What the filters and the summary read of each row is made as it is read.
     QList<TumFaturalar::Oz> ozler;
-    QList<TumFaturalar::Aranan> aranan;
     veri::SatirBicimi bicim;
     bicim.ek = 1;
     bicim.adlar = [](QStringList a) {
         a.append(QStringLiteral("_soluk"));
         return a;
     };
+    // A text value read in place, any other as its text.
+    QString gecici;
+    const auto metin = [&gecici](const QVariant& d) -> const QString& {
+        if (d.typeId() == QMetaType::QString) return *static_cast<const QString*>(d.constData());
+        gecici = d.toString();
+        return gecici;
+    };
     bicim.satir = [&](QVariant* d) {
-        const QString durum = d[DURUM].toString();
-        d[SOLUK] = durum == u"iptal";
         TumFaturalar::Oz oz;
+        oz.durum = durum_kodu(metin(d[DURUM]));
+        d[SOLUK] = oz.durum == 3;
         oz.tl_tutar = d[TL_TUTAR].toLongLong();
         oz.kdv = d[KDV].toLongLong();
-        paylas(d[TARIH]);
-        paylas(d[VADE]);
-        oz.gun = d[TARIH].typeId() == QMetaType::QString ? fatura::gun_sayisi(d[TARIH].toString())
-                                                         : -1;
-        oz.yon = yon_kodu(d[YON].toString());
-        oz.durum = durum_kodu(durum);
-        oz.iade = d[TIP].toString() == u"IADE";
-        const QString pb = d[PARA].toString();
+        oz.gun = d[TARIH].typeId() == QMetaType::QString ? fatura::gun_sayisi(metin(d[TARIH])) : -1;
+        oz.yon = yon_kodu(metin(d[YON]));
+        oz.iade = metin(d[TIP]) == u"IADE";
+        const QString& pb = metin(d[PARA]);
         oz.lira = pb.isEmpty() || pb == u"TRY";
         ozler.append(oz);
-        TumFaturalar::Aranan a;
-        a.metin = {ortak::aranan_metin(d[NO], true), ortak::aranan_metin(d[ACIKLAMA], true)};
-        const qint64 cid = d[CARI].toLongLong();
-        auto it = cariler.constFind(cid);
-        if (it == cariler.cend()) {
-            it = cariler.insert(cid, {d[UNVAN], int(t.cari_aranan.size())});
-            t.cari_aranan.append(
-                {ortak::aranan_metin(d[UNVAN], true), ortak::aranan_metin(d[VERGI_NO], false)});
-        } else {
-            d[UNVAN] = it->unvan;
-        }
-        a.cari = it->yer;
-        aranan.append(std::move(a));
     };
     QList<int> sira;
     t.satirlar = fatura::kisa_liste(v, t.bas.isEmpty() ? QVariant() : QVariant(t.bas),
                                     t.bit.isEmpty() ? QVariant() : QVariant(t.bit), &bicim, &sira);
     t.ozler.reserve(sira.size());
-    t.aranan.reserve(sira.size());
-    for (const int i : sira) {
-        t.ozler.append(ozler[i]);
-        t.aranan.append(std::move(aranan[i]));
-    }
+    for (const int i : sira) t.ozler.append(ozler[i]);
     return t;
+}
+
+bool arama_hazirla(const TumFaturalar& t, int en_cok) {
+    // An account's texts (the SQL folds its title, not its tax number) are made once for
+    // all its rows.
+    if (!t.arama) t.arama = std::make_shared<TumFaturalar::Arama>();
+    TumFaturalar::Arama& a = *t.arama;
+    const qsizetype n = t.satirlar.size();
+    const qsizetype son = en_cok < 0 ? n : std::min(n, a.aranan.size() + en_cok);
+    if (a.aranan.isEmpty()) a.aranan.reserve(n);
+    for (qsizetype i = a.aranan.size(); i < son; ++i) {
+        const Kayit& r = t.satirlar[i];
+        TumFaturalar::Aranan s;
+        s.metin = {ortak::aranan_metin(r.at(NO), true), ortak::aranan_metin(r.at(ACIKLAMA), true)};
+        const qint64 cid = r.at(CARI).toLongLong();
+        auto it = a.cari_yer.constFind(cid);
+        if (it == a.cari_yer.cend()) {
+            it = a.cari_yer.insert(cid, int(a.cari_aranan.size()));
+            a.cari_aranan.append({ortak::aranan_metin(r.at(UNVAN), true),
+                                  ortak::aranan_metin(r.at(VERGI_NO), false)});
+        }
+        s.cari = *it;
+        a.aranan.append(std::move(s));
+    }
+    return a.aranan.size() == n;
 }
 
 bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas, const QVariant& bit) {
@@ -129,30 +121,46 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
     // it is.
     const qint8 yk = yon_kodu(yon), dk = durum_kodu(durum);
     const qint32 bg = b.isEmpty() ? 0 : fatura::gun_sayisi(b), sg = s.isEmpty() ? 0 : fatura::gun_sayisi(s);
-    Ozet o;
-    Kayitlar sonuc;
-    for (int i = 0; i < tum.satirlar.size(); ++i) {
+    const auto tutulur = [&](int i) {
         const TumFaturalar::Oz& oz = tum.ozler[i];
         const Kayit& r = tum.satirlar[i];
-        if (!yon.isEmpty() && (yk ? oz.yon != yk : r.at(YON).toString() != yon)) continue;
-        if (!durum.isEmpty() && (dk ? oz.durum != dk : r.at(DURUM).toString() != durum)) continue;
+        if (!yon.isEmpty() && (yk ? oz.yon != yk : r.at(YON).toString() != yon)) return false;
+        if (!durum.isEmpty() && (dk ? oz.durum != dk : r.at(DURUM).toString() != durum))
+            return false;
         if (!b.isEmpty() || !s.isEmpty()) {
             if (oz.gun >= 0 && bg >= 0 && sg >= 0) {
-                if (!b.isEmpty() && oz.gun < bg) continue;
-                if (!s.isEmpty() && oz.gun > sg) continue;
+                if (!b.isEmpty() && oz.gun < bg) return false;
+                if (!s.isEmpty() && oz.gun > sg) return false;
             } else {
                 const QString t = r.at(TARIH).toString();
-                if (!b.isEmpty() && t < b) continue;
-                if (!s.isEmpty() && t > s) continue;
+                if (!b.isEmpty() && t < b) return false;
+                if (!s.isEmpty() && t > s) return false;
             }
         }
         if (!ara.isEmpty()) {
-            const TumFaturalar::Aranan& a = tum.aranan[i];
+            const TumFaturalar::Aranan& a = tum.arama->aranan[i];
             if (!ortak::aranan_var(a.metin, desen) &&
-                !ortak::aranan_var(tum.cari_aranan[a.cari], desen))
-                continue;
+                !ortak::aranan_var(tum.arama->cari_aranan[a.cari], desen))
+                return false;
         }
-        sonuc.append(r);
+        return true;
+    };
+    if (!ara.isEmpty()) arama_hazirla(tum);
+    Ozet o;
+    // The rows are copied out only from the first one left out: while every row is kept,
+    // the held list itself is the answer.
+    Kayitlar sonuc;
+    bool hepsi = true;
+    const int n = int(tum.satirlar.size());
+    for (int i = 0; i < n; ++i) {
+        if (!tutulur(i)) {
+            if (hepsi) sonuc = tum.satirlar.first(i);
+            hepsi = false;
+            continue;
+        }
+        if (!hepsi) sonuc.append(tum.satirlar[i]);
+        const TumFaturalar::Oz& oz = tum.ozler[i];
+        ++o.n;
         if (oz.durum == 2) ++o.taslak;
         if (oz.durum == 1) {
             const qint64 isaret = oz.iade ? -1 : 1;
@@ -160,11 +168,8 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
             if (oz.lira) o.kdv += isaret * oz.kdv;
         }
     }
-    o.n = int(sonuc.size());
     if (ozet) *ozet = o;
-    // Every row kept: the held list itself.
-    if (sonuc.size() == tum.satirlar.size()) return tum.satirlar;
-    return sonuc;
+    return hepsi ? tum.satirlar : sonuc;
 }
 
 }  // namespace faturalar

@@ -46,6 +46,10 @@ TEST(FaturaListeSuz, FiltersGiveTheRowsOfTheSqlInItsOrder) {
     const faturalar::TumFaturalar tum = faturalar::tum_faturalar(v);
     ASSERT_EQ(tum.satirlar.size(), 60);
     EXPECT_TRUE(faturalar::guncel(tum, v));
+    // The searched texts part made (as the idle window makes them): the first search
+    // makes the rest.
+    EXPECT_FALSE(faturalar::arama_hazirla(tum, 25));
+    EXPECT_FALSE(faturalar::arama_hazirla(tum, 0));
 
     const char* yonler[] = {"", "satis", "alis"};
     const char* durum_s[] = {"", "kesildi", "taslak", "iptal"};
@@ -74,6 +78,7 @@ TEST(FaturaListeSuz, FiltersGiveTheRowsOfTheSqlInItsOrder) {
                     if (!sql.isEmpty()) ++bos_olmayan;
                 }
     EXPECT_GT(bos_olmayan, 300);
+    EXPECT_TRUE(faturalar::arama_hazirla(tum, 0));
 
     // A period's list answers for the periods inside it, and only for those.
     const faturalar::TumFaturalar donem = faturalar::tum_faturalar(v, "2025-02-01", "2025-06-30");
