@@ -567,3 +567,38 @@ TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
     EXPECT_EQ(hucreler(s.t_cari), beklenen[1]);
 }
+
+// An invoice report read again on a worker still fills its table's width: the name
+// column takes what the others leave, as when it was first shown.
+TEST_F(RaporTest, AnInvoiceReportReadOnAWorkerFillsItsWidth) {
+    RaporlarSayfasi& s = sayfa();
+    w->resize(1366, 768);
+    w->show();
+    w->git(QStringLiteral("raporlar"));
+    donem(s, "2025-01-01", "2025-03-31");
+    const auto dolu = [&](ortak::Tablo* t) {
+        QCoreApplication::processEvents();
+        QHeaderView* h = t->horizontalHeader();
+        const int son = h->count() - 1;
+        return h->sectionViewportPosition(son) + h->sectionSize(son) - t->viewport()->width();
+    };
+    struct Esik {
+        qint64 eski = ortak::Isci::esik;
+        ~Esik() { ortak::Isci::esik = eski; }
+    } esik;
+    for (const char* k : {"kdv", "cari_satis", "urun_satis"}) {
+        s.filtre(k);
+        auto* t = qobject_cast<ortak::Tablo*>(s.yigin->currentWidget());
+        ASSERT_GT(t->model()->rowCount(), 0) << k;
+        EXPECT_EQ(dolu(t), 0) << k;
+        ortak::Isci::esik = 0;
+        s.filtre("kur_farki");
+        v->yaz("UPDATE fatura SET tarih=tarih WHERE id=(SELECT MIN(id) FROM fatura)");
+        s.filtre(k);
+        ASSERT_TRUE(s.isci->bekliyor()) << k;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
+        EXPECT_GT(t->model()->rowCount(), 0) << k;
+        EXPECT_EQ(dolu(t), 0) << k;
+        ortak::Isci::esik = esik.eski;
+    }
+}
