@@ -103,9 +103,10 @@ class AdSutunu : public QObject {
         for (int i = 0; i < h->count(); ++i) istenen_[i] = h->sectionSize(i);
         h->setSectionResizeMode(0, QHeaderView::Interactive);
         connect(h, &QHeaderView::sectionResized, this, [this](int i, int, int yeni) {
-            if (kendi_ || i == 0) return;
-            // A width set by the table's fitting or by the user is what the column asks for.
-            if (i < istenen_.size()) istenen_[i] = yeni;
+            if (kendi_) return;
+            // A width set by the table's fitting or by the user is what the column asks for;
+            // the name column's own is what the others leave, whoever set it.
+            if (i > 0 && i < istenen_.size()) istenen_[i] = yeni;
             uydur();
         });
         t->viewport()->installEventFilter(this);

@@ -599,6 +599,14 @@ TEST_F(RaporTest, AnInvoiceReportReadOnAWorkerFillsItsWidth) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
         EXPECT_GT(t->model()->rowCount(), 0) << k;
         EXPECT_EQ(dolu(t), 0) << k;
+        // Shown again from the kept summary.
+        s.filtre("kur_farki");
+        s.filtre(k);
+        EXPECT_FALSE(s.isci->bekliyor());
+        EXPECT_EQ(dolu(t), 0) << k;
+        // The name column fitted to its cells alone, as the table's own fitting does.
+        t->setColumnWidth(0, 60);
+        EXPECT_EQ(dolu(t), 0) << k;
         ortak::Isci::esik = esik.eski;
     }
 }
