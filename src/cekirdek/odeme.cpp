@@ -470,6 +470,34 @@ Kayitlar liste(Veri& v, const QString& yon, const QString& ara, const QString& b
     return v.q(sql, p);
 }
 
+AramaMetinleri arama_metinleri(const Kayit& r) {
+    // As the engine's trl() gives them: whole numbers and fractions as their text.
+    const auto metin = [](const QVariant* d) -> std::optional<QString> {
+        if (!d || d->isNull() || !d->isValid()) return std::nullopt;
+        switch (d->typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+                return veri::tr_kucuk(QString::number(d->toLongLong()));
+            case QMetaType::Double:
+                return veri::tr_kucuk(QString::number(d->toDouble(), 'g', 17));
+            case QMetaType::QByteArray:
+                return veri::tr_kucuk(QString::fromUtf8(d->toByteArray()));
+            default:
+                return veri::tr_kucuk(d->toString());
+        }
+    };
+    return {metin(r.bul(QStringLiteral("unvan"))), metin(r.bul(QStringLiteral("no"))),
+            metin(r.bul(QStringLiteral("aciklama"))), metin(r.bul(QStringLiteral("evrak_no")))};
+}
+
+bool aranan(const AramaMetinleri& m, const QString& ara) {
+    if (ara.isEmpty()) return true;
+    const QString aranan = veri::tr_kucuk(ara.trimmed());
+    for (const std::optional<QString>& t : m)
+        if (t && t->contains(aranan)) return true;
+    return false;
+}
+
 // ---- Cash limit ----------------------------------------------------------------------------
 
 QString nakit_uyarisi(Veri& v, const Kayit& d) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <optional>
 // Collections and payments, cash, bank and POS accounts, cheques and notes.
 //
 // A collection ("tahsilat") credits the account holder and enters a cash, bank or POS
@@ -122,6 +124,13 @@ Kayit getir(veri::Veri& v, qint64 oid);
 Kayitlar liste(veri::Veri& v, const QString& yon = {}, const QString& ara = {},
                const QString& bas = {}, const QString& bit = {}, qint64 cari_id = 0,
                const QString& sekil = {}, bool iptaller = false);
+
+// The searched texts of a row of `liste` (title, number, note, paper number), folded as
+// the search folds them; none for a missing value.
+using AramaMetinleri = std::array<std::optional<QString>, 4>;
+AramaMetinleri arama_metinleri(const Kayit& r);
+// Whether a row with texts `m` is one that `liste` gives for the search text `ara`.
+bool aranan(const AramaMetinleri& m, const QString& ara);
 
 // ---- Cheques and notes ------------------------------------------------------------------
 

@@ -699,3 +699,42 @@ TEST_F(OdemeOrtam, CashLimitQuestion) {
     v->ayar_yaz("nakit_uyari_sinir", "30001.50");
     EXPECT_EQ(sor("nakit", "40000"), "30.002" + metin);
 }
+
+// The search of the collections page filters the rows it read: the same rows as the list's
+// own search in the engine, for every text and every kind of stored value.
+TEST_F(OdemeOrtam, SearchOfReadRowsGivesTheListsOwnSearch) {
+    const qint64 istanbul = cari("İSTANBUL Işıklı %50_İndirim\\Ltd");
+    const QList<QVariantList> kayitlar = {
+        {"TM2025-00001", "Kira ödemesi", QVariant()},
+        {QVariant(), QVariant(), QVariant()},
+        {"12345", "ışık ve İĞNE", "ÇEK-77"},
+        {QByteArray("BLOB-ış\xff"), QByteArray("x"), QByteArray("Çek 5")},
+        {"TM2025-00002", "yüzde %50 ve alt_çizgi", "a\\b"},
+        {"", "  boşluklu  ", "i̇stanbul"},
+    };
+    for (int i = 0; i < kayitlar.size(); ++i)
+        v->yaz("INSERT INTO odeme (yon, no, tarih, cari_id, tutar, tl_tutar, aciklama, evrak_no) "
+               "VALUES ('tahsilat', ?, '2025-03-01', ?, 100, 100, ?, ?)",
+               {kayitlar[i][0], i % 2 ? istanbul : musteri, kayitlar[i][1], kayitlar[i][2]});
+    v->yaz("INSERT INTO odeme (yon, no, tarih, cari_id, tutar, tl_tutar, aciklama) VALUES "
+           "('odeme', 4242, '2025-03-02', ?, 5, 5, 3.25)",
+           {tedarikci});
+    const Kayitlar hepsi = odeme::liste(*v);
+    ASSERT_EQ(hepsi.size(), kayitlar.size() + 1);
+    const auto idler = [](const Kayitlar& l) {
+        QList<qint64> x;
+        for (const Kayit& r : l) x << r.tam(QStringLiteral("id"));
+        return x;
+    };
+    for (const QString& ara :
+         {QString(), QString(" "), QString("ış"), QString("IŞIK"), QString("istanbul"),
+          QString("İstanbul"), QString("ISTANBUL"), QString("%50"), QString("_"), QString("\\"),
+          QString("a\\b"), QString("tm2025"), QString(" tm2025-0000 "), QString("4242"),
+          QString("3.25"), QString("ç"), QString("çek"), QString("blob"), QString("yok böyle"),
+          QString("iğne"), QString("i̇"), QString("."), QString("-")}) {
+        Kayitlar suzulen;
+        for (const Kayit& r : hepsi)
+            if (odeme::aranan(odeme::arama_metinleri(r), ara)) suzulen << r;
+        EXPECT_EQ(idler(suzulen), idler(odeme::liste(*v, {}, ara))) << ara.toStdString();
+    }
+}

@@ -14,6 +14,7 @@
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/odeme.h"
+#include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
 
 namespace O = odeme;
@@ -257,8 +258,25 @@ void TahsilatSayfasi::yenile() {
     }
 
     const auto [bas, bit] = donem->aralik();
-    const Kayitlar satirlar = O::liste(v, g, ara->text(), bas.value_or(QString()),
-                                       bit.value_or(QString()), 0, sekil->currentData().toString());
+    // Read again when a filter other than the search changed, or the file (this connection's
+    // writes, another's, another file).
+    const QStringList anahtar{g, bas.value_or(QString()), bit.value_or(QString()),
+                              sekil->currentData().toString()};
+    const std::optional<rapor::Durum> durum = rapor::durum(v);
+    if (!okunan_ || !durum || okunan_->durum != durum || okunan_->anahtar != anahtar) {
+        Okunan o{anahtar, durum, O::liste(v, g, {}, anahtar[1], anahtar[2], 0, anahtar[3]), {}};
+        o.metinler.reserve(size_t(o.satirlar.size()));
+        for (const Kayit& r : o.satirlar) o.metinler.push_back(O::arama_metinleri(r));
+        okunan_ = std::move(o);
+    }
+    const QString aranan = ara->text();
+    Kayitlar satirlar;
+    if (aranan.isEmpty()) {
+        satirlar = okunan_->satirlar;
+    } else {
+        for (qsizetype i = 0; i < okunan_->satirlar.size(); ++i)
+            if (O::aranan(okunan_->metinler[size_t(i)], aranan)) satirlar << okunan_->satirlar[i];
+    }
     tablo->yukle(satirlar);
     _kolonlari_sigdir(tablo);
     const auto [al, ve] = toplamlar(satirlar);

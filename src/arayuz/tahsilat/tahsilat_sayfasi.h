@@ -4,10 +4,15 @@
 // receipt and cancel.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
 
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/ortak/tablo.h"
 #include "cekirdek/kayit.h"
+#include "cekirdek/odeme.h"
+#include "cekirdek/rapor.h"
 
 class QComboBox;
 class QLabel;
@@ -57,6 +62,17 @@ class TahsilatSayfasi : public Sayfa, public SayfaFiltre {
     ortak::Tablo* tablo;
     ortak::Tablo* evrak;
     QLabel* ozet;
+
+  private:
+    // The records of the list's other filters, read once while the file stays as it was;
+    // each search key filters them here.
+    struct Okunan {
+        QStringList anahtar;
+        std::optional<rapor::Durum> durum;
+        Kayitlar satirlar;
+        std::vector<odeme::AramaMetinleri> metinler;
+    };
+    std::optional<Okunan> okunan_;
 };
 
 // The small dialog of a cheque or note move: its date and, for "tahsil" / "odendi", the
