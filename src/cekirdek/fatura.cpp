@@ -16,6 +16,7 @@
 
 #include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -682,29 +683,6 @@ class KisaMetinler {
     std::array<Son, 16> son_;
 };
 
-// A date bound as the data file's queries bind such a value.
-void tarih_bagla(sqlite3_stmt* st, int i, const QVariant& d) {
-    switch (d.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            sqlite3_bind_int64(st, i, d.toLongLong());
-            return;
-        case QMetaType::Double:
-            sqlite3_bind_double(st, i, d.toDouble());
-            return;
-        case QMetaType::QByteArray: {
-            const QByteArray b = d.toByteArray();
-            sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-            return;
-        }
-        default: {
-            const QByteArray t = d.toString().toUtf8();
-            sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
-                                SQLITE_UTF8);
-        }
-    }
-}
-
 }  // namespace
 
 Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
@@ -769,8 +747,8 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
         if (!bos(bit)) sql += " AND tarih<=?";
         Ifade f(db, sql.constData());
         int p = 0;
-        if (!bos(bas)) tarih_bagla(f.st(), ++p, bas);
-        if (!bos(bit)) tarih_bagla(f.st(), ++p, bit);
+        if (!bos(bas)) veri::deger_bagla(f.st(), ++p, bas);
+        if (!bos(bit)) veri::deger_bagla(f.st(), ++p, bit);
 
         KisaMetinler kisa;
         std::shared_ptr<KayitBlogu> blok;

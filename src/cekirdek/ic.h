@@ -215,3 +215,9 @@ pdf::TabloP _bilgi_tablo(const QList<std::pair<QString, QString>>& satirlar, con
 pdf::TabloP _kalem_tablo(const Kayit& r, const Stiller& st, double gen);
 
 }  // namespace belgeler
+
+struct sqlite3_stmt;
+namespace veri {
+// Binds `d` to parameter `i` as the data file's queries bind their values.
+void deger_bagla(sqlite3_stmt* st, int i, const QVariant& d);
+}  // namespace veri

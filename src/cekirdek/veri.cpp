@@ -24,6 +24,7 @@
 
 #include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/yollar.h"
 
@@ -1097,6 +1098,8 @@ int tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1) {
     }
     return yil.value_or(QDate::currentDate().year());
 }
+
+void deger_bagla(sqlite3_stmt* st, int i, const QVariant& d) { bagla(st, i, d); }
 
 QString tr_kucuk(const QString& s) {
     QString r = s;
