@@ -87,9 +87,9 @@ class AdSutunu : public QObject {
     AdSutunu(ortak::Tablo* t, int en_az, QList<int> daralan = {})
         : QObject(t), t_(t), en_az_(en_az), daralan_(std::move(daralan)) {
         QHeaderView* h = t->horizontalHeader();
-        QFont f = h->font();
-        f.setBold(true);
-        const QFontMetrics fm(f);
+        kalin_ = h->font();
+        kalin_.setBold(true);
+        const QFontMetrics fm(kalin_);
         gerek_.resize(h->count());
         for (int i = 1; i < h->count(); ++i) {
             for (const QString& satir :
@@ -189,13 +189,11 @@ class AdSutunu : public QObject {
             if (h->sectionSize(i) != boy[i]) h->resizeSection(i, boy[i]);
         h->resizeSection(0, std::max(en_az_, alan - digerleri()));
         // The style cuts a header of two lines without a mark: each line is shortened here.
+        const QFontMetrics fm(kalin_);
         for (int i : daralan_) {
             if (i <= 0 || i >= boy.size()) continue;
             std::optional<QString> kisa;
             if (boy[i] < gerek_[i]) {
-                QFont f = h->font();
-                f.setBold(true);
-                const QFontMetrics fm(f);
                 QStringList satirlar = t_->model_->kolonlar()[i].baslik.split(u'\n');
                 for (QString& s : satirlar) {
                     const QString k = fm.elidedText(s, Qt::ElideRight, std::max(0, boy[i] - BASLIK_PAYI));
@@ -215,6 +213,7 @@ class AdSutunu : public QObject {
     QList<int> daralan_;
     QList<int> istenen_;
     QList<int> gerek_;  // what each header needs, whole
+    QFont kalin_;       // the headers' font
     QHash<int, int> olculen_;  // icerik by column, for the rows shown now
     bool kendi_ = false;
 };
