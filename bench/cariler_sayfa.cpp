@@ -261,10 +261,10 @@ void BM_detay_sayfa(benchmark::State& st) {
     auto& o = ortam();
     o.s->ac(o.en_buyuk);
     for (auto _ : st) {
-        o.s->detay->goster(o.en_buyuk);
+        o.s->detay()->goster(o.en_buyuk);
         QApplication::processEvents();
     }
-    st.counters["satir"] = double(o.s->detay->hareket->model()->rowCount());
+    st.counters["satir"] = double(o.s->detay()->hareket->model()->rowCount());
     o.s->yigin->setCurrentIndex(0);
 }
 
@@ -295,7 +295,7 @@ void BM_detay_oran(benchmark::State& st) {
     for (auto _ : st) {
         QElapsedTimer z;
         z.start();
-        o.s->detay->goster(o.en_buyuk);
+        o.s->detay()->goster(o.en_buyuk);
         QApplication::processEvents();
         sayfa.push_back(double(z.nsecsElapsed()) / 1e6);
         z.restart();

@@ -759,9 +759,9 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     EXPECT_EQ(hucre(cs->tablo, tedarikci, QStringLiteral("Bakiye")), QStringLiteral("275,00 $ A"));
     goruntu(QStringLiteral("6_cariler"));
     menu_sec(cs->tablo, tedarikci, QStringLiteral("Aç"));
-    ASSERT_EQ(cs->yigin->currentWidget(), cs->detay);
+    ASSERT_EQ(cs->yigin->currentWidget(), cs->detay());
     {
-        CariDetay* d = cs->detay;
+        CariDetay* d = cs->detay();
         // The four ledger rows (the invoice's line under its row is no ledger row).
         const auto defter = [d] {
             QStringList l;
@@ -788,7 +788,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     }
     menu_sec(cs->tablo, musteri, QStringLiteral("Aç"));
     {
-        CariDetay* d = cs->detay;
+        CariDetay* d = cs->detay();
         const auto defter = [d] {
             QStringList l;
             for (const Kayit& r : d->hareket->satirlar())

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -441,7 +442,12 @@ Sayfa* AnaPencere::sayfa(const QString& anahtar) {
     for (int i = 0; i < ana::SAYFALAR.size(); ++i)
         if (ana::SAYFALAR[i].anahtar == anahtar) sira = i;
     if (sira < 0 || !_yapici) return nullptr;
-    Sayfa* w = _yapici(anahtar, this);
+    Sayfa* w = nullptr;
+    {
+        _sayfa_yeri = yigin;
+        const auto birak = qScopeGuard([this] { _sayfa_yeri = nullptr; });
+        w = _yapici(anahtar, this);
+    }
     if (!w) return nullptr;
     sayfalar.append({anahtar, w});
     // The page takes its stand-in's place; the page shown stays shown.

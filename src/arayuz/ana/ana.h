@@ -205,6 +205,10 @@ class AnaPencere : public QMainWindow {
 
     yedek::VeriP v_;
     SayfaYapici _yapici;
+    // Where a page being built by `sayfa` sits from its first line: built inside the
+    // styled window, its widgets are not styled over again as it is put in place.
+    QWidget* _sayfa_yeri = nullptr;
+    friend class Sayfa;
     std::shared_ptr<_Sinyal> _sinyal;
     std::shared_ptr<YedekOrtak> _yedek;  // base count and current file, shared with the worker
     std::shared_ptr<YedekIs> _yedek_is;  // the worker started last

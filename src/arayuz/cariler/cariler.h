@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -170,7 +171,8 @@ class CarilerSayfasi : public Sayfa,
     ortak::Tablo* alt_hareket = nullptr;
     cariler::DefterSayfasi* alt_defter = nullptr;
     QSplitter* bolme = nullptr;
-    CariDetay* detay = nullptr;
+    // The account's detail view, built when first asked for.
+    CariDetay* detay();
 
     // Works out the cards off the screen's thread on a busy file.
     ortak::Isci* kart_isci = nullptr;
@@ -188,6 +190,12 @@ class CarilerSayfasi : public Sayfa,
     QVBoxLayout* onizleme_duzen = nullptr;
     int _sik_durum = -1;
     bool _bolme_kayitli = false;
+    CariDetay* detay_ = nullptr;
+    // The list of the first reading, read from the file on a thread of its own while the
+    // page is built (the file's connection held meanwhile).
+    std::future<cariler::TumListe> _on_liste;
+    // The detail view is the one shown.
+    bool _detayda() const;
 
     // Runs `fn` with the selected account's id; nothing without one.
     void _secili_ile(const std::function<void(qint64)>& fn);

@@ -116,6 +116,11 @@ constexpr int ONIZLEME_SATIR = 5;
 
 CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     using ortak::Kolon;
+    if (const yedek::VeriP& vp = ana->vp())
+        _on_liste = std::async(std::launch::async, [vp] {
+            QMutexLocker l(&vp->kilit);
+            return tum_liste(*vp);
+        });
     setObjectName(QStringLiteral("sayfa"));
     yigin = new QStackedWidget;
     auto* dis = new QVBoxLayout(this);
@@ -124,6 +129,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
 
     auto* liste = new QWidget;
     liste->setObjectName(QStringLiteral("sayfa"));
+    yigin->addWidget(liste);
     auto* lay = new QVBoxLayout(liste);
     liste_duzen = lay;
     lay->setContentsMargins(24, 4, 24, 16);
@@ -358,9 +364,6 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     });
     lay->addWidget(bolme, 1);
 
-    yigin->addWidget(liste);
-    detay = new CariDetay(this);
-    yigin->addWidget(detay);
     kart_isci = new ortak::Isci(this);
 }
 
@@ -417,6 +420,15 @@ void CarilerSayfasi::_bolme_ilk() {
 
 void CarilerSayfasi::yenile() {
     veri::Veri& v = ana->v();
+    // The list read ahead first: the file's connection is its until it is done.
+    bool taze = false;
+    if (_on_liste.valid()) {
+        TumListe t = _on_liste.get();
+        if (t.veri == &v) {
+            _tum = std::move(t);
+            taze = guncel(_tum, v);
+        }
+    }
 
     const QVariant onceki = grup->currentData();
     {
@@ -429,11 +441,11 @@ void CarilerSayfasi::yenile() {
     }
 
     // After ledger rows were written, the changed accounts' rows come from the kept totals.
-    if (!degisenleri_yenile(_tum, v)) _tum = tum_liste(v);
+    if (!taze && !degisenleri_yenile(_tum, v)) _tum = tum_liste(v);
     _listele();
     _kartlar();
     _alt_yenile();
-    if (yigin->currentWidget() == detay) detay->yenile();
+    if (_detayda()) detay_->yenile();
 }
 
 void CarilerSayfasi::_suz() {
@@ -499,19 +511,30 @@ void CarilerSayfasi::filtre(const QString& ad) {
 }
 
 void CarilerSayfasi::kurlar_degisti() {
-    if (yigin->currentWidget() == detay && isVisible()) detay->yenile();
+    if (_detayda() && isVisible()) detay_->yenile();
 }
 
 void CarilerSayfasi::listeye_don() {
     yigin->setCurrentIndex(0);
-    detay->bosalt();
+    if (detay_) detay_->bosalt();
     yenile();
 }
 
+CariDetay* CarilerSayfasi::detay() {
+    if (!detay_) {
+        detay_ = new CariDetay(this);
+        yigin->addWidget(detay_);
+    }
+    return detay_;
+}
+
+bool CarilerSayfasi::_detayda() const { return detay_ && yigin->currentWidget() == detay_; }
+
 void CarilerSayfasi::ac(qint64 cid) {
-    detay->goster(cid);
+    CariDetay* d = detay();
+    d->goster(cid);
     // A vanished account sent the view back to the list.
-    if (detay->cid) yigin->setCurrentWidget(detay);
+    if (d->cid) yigin->setCurrentWidget(d);
 }
 
 void CarilerSayfasi::yeni() {
@@ -542,7 +565,7 @@ void CarilerSayfasi::sil(qint64 cid) {
     ortak::bildir(this, sonuc == u"silindi"
                             ? QStringLiteral("Cari silindi.")
                             : QStringLiteral("Hareketi olduğu için pasife alındı."));
-    if (yigin->currentWidget() == detay) yigin->setCurrentIndex(0);
+    if (_detayda()) yigin->setCurrentIndex(0);
     ana->degisti();
 }
 
@@ -688,13 +711,13 @@ void CarilerSayfasi::_alt_yenile() {
 
 void CarilerSayfasi::_kalem_degisti(bool acik) {
     ana->kullanici_ayar_yaz(QStringLiteral("ekstre_kalem"), acik);
-    for (QCheckBox* k : {alt_kalem, detay->kalem})
-        if (k->isChecked() != acik) {
+    for (QCheckBox* k : {alt_kalem, detay_ ? detay_->kalem : nullptr})
+        if (k && k->isChecked() != acik) {
             const QSignalBlocker b(k);
             k->setChecked(acik);
         }
     _alt_yenile();
-    if (yigin->currentWidget() == detay) detay->yenile();
+    if (_detayda()) detay_->yenile();
 }
 
 // ---- Excel import and template -------------------------------------------------------------

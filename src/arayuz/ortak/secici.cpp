@@ -30,6 +30,9 @@ CariSecici::CariSecici(veri::Veri& v_, const QString& tur_, QWidget* ust)
     setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->setPlaceholderText(QStringLiteral("Cari ara: ünvan, kod ya da vergi no…"));
     setMinimumWidth(320);
+    // Sized by a typical title, not by measuring every account's on first show.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(24);
     setMaxVisibleItems(15);
     connect(this, &QComboBox::currentIndexChanged, this,
             [this] { Q_EMIT cari_degisti(cari_id()); });

@@ -190,16 +190,16 @@ TEST_F(Dekont, AFailedFetchAfterTheDialogClosedShowsNothing) {
 TEST_F(Dekont, FromTheDetailMenuToTheReloadedLedger) {
     CarilerSayfasi* s = sayfa();
     s->ac(lira);
-    const int n = int(s->detay->hareket->satirlar().size());
+    const int n = int(s->detay()->hareket->satirlar().size());
     // Cancelled: nothing written, nothing reloaded.
     kanca.pencere = [](QDialog&) { return int(QDialog::Rejected); };
-    menu_sec(s->detay->diger_b, "Borç / alacak dekontu");
+    menu_sec(s->detay()->diger_b, "Borç / alacak dekontu");
     EXPECT_EQ(kanca.pencereler, QStringList{"DekontForm"});
-    EXPECT_EQ(s->detay->hareket->satirlar().size(), n);
+    EXPECT_EQ(s->detay()->hareket->satirlar().size(), n);
     // Saved.
     kanca.pencere = [&](QDialog& d) {
         auto& f = dynamic_cast<DekontForm&>(d);
-        EXPECT_EQ(f.parentWidget(), s->detay);
+        EXPECT_EQ(f.parentWidget(), s->detay());
         EXPECT_EQ(f.cid, lira);
         f.yon->sec("alacak");
         f.tutar->setText("82,50");
@@ -207,10 +207,10 @@ TEST_F(Dekont, FromTheDetailMenuToTheReloadedLedger) {
         f.kaydet_b->click();
         return f.result();
     };
-    menu_sec(s->detay->diger_b, "Borç / alacak dekontu");
-    EXPECT_EQ(s->detay->hareket->satirlar().size(), n + 1);
-    EXPECT_EQ(s->detay->hareket->satirlar().last().metin("aciklama"), "Fiyat farkı");
-    EXPECT_EQ(s->detay->bakiye->text(), QStringLiteral("600,00 ₺ B"));
+    menu_sec(s->detay()->diger_b, "Borç / alacak dekontu");
+    EXPECT_EQ(s->detay()->hareket->satirlar().size(), n + 1);
+    EXPECT_EQ(s->detay()->hareket->satirlar().last().metin("aciklama"), "Fiyat farkı");
+    EXPECT_EQ(s->detay()->bakiye->text(), QStringLiteral("600,00 ₺ B"));
     EXPECT_TRUE(s->ozet->text().contains(QStringLiteral("alacağımız 600,00 ₺")));
     EXPECT_TRUE(toastlar().isEmpty()) << "no toast after a note";
 }

@@ -20,7 +20,7 @@ class Detay : public CariTest {
     CariDetay* ac(qint64 cid) {
         CarilerSayfasi* s = sayfa();
         s->ac(cid);
-        return s->detay;
+        return s->detay();
     }
 };
 
@@ -364,14 +364,14 @@ TEST_F(Detay, EscAndAMissingAccountReturnToTheList) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return s->yigin->currentIndex() == 0; }, 3000));
     // The back button.
     s->ac(dolar);
-    s->detay->geri->click();
+    s->detay()->geri->click();
     EXPECT_EQ(s->yigin->currentIndex(), 0);
     // A vanished account: back to the list without a message, the widgets kept.
     s->ac(bos);
     v->q("DELETE FROM cari WHERE id=?", {bos});
-    s->detay->yenile();
+    s->detay()->yenile();
     EXPECT_EQ(s->yigin->currentIndex(), 0);
-    EXPECT_EQ(s->detay->unvan->text(), "Sıfır Ticaret");
+    EXPECT_EQ(s->detay()->unvan->text(), "Sıfır Ticaret");
     EXPECT_TRUE(kanca.kutular.isEmpty());
     // Entering the page through the window while the detail shows returns to the list.
     s->ac(lira);
@@ -382,7 +382,7 @@ TEST_F(Detay, EscAndAMissingAccountReturnToTheList) {
     s->ac(lira);
     cari::duzeltme_ekle(*v, lira, 1000, "alacak", "2025-05-01");
     w->degisti();
-    EXPECT_EQ(s->detay->bakiye->text(), QStringLiteral("672,50 ₺ B"));
+    EXPECT_EQ(s->detay()->bakiye->text(), QStringLiteral("672,50 ₺ B"));
 }
 
 TEST_F(Detay, OpeningAVanishedAccountStaysOnTheList) {
@@ -393,7 +393,7 @@ TEST_F(Detay, OpeningAVanishedAccountStaysOnTheList) {
     // The window's opener (quick search) may still name it.
     w->cari_ac(bos);
     EXPECT_EQ(s->yigin->currentIndex(), 0);
-    EXPECT_FALSE(s->detay->cid.has_value());
+    EXPECT_FALSE(s->detay()->cid.has_value());
     EXPECT_TRUE(kanca.kutular.isEmpty());
     // A reload then leaves the list as it is.
     s->yenile();

@@ -118,9 +118,10 @@ TEST_F(Sayfa_, FreshPageShowsPlaceholdersAndReadsNoData) {
     EXPECT_EQ(s.grup->count(), 0);
     EXPECT_EQ(s.alt_unvan->text(), "Cari seçin");
     EXPECT_FALSE(s.alt_kalem->isChecked());
-    EXPECT_FALSE(s.detay->kalem->isChecked());
+    EXPECT_EQ(s.yigin->count(), 1) << "the detail view is built when first asked for";
+    EXPECT_FALSE(s.detay()->kalem->isChecked());
     EXPECT_EQ(s.yigin->currentIndex(), 0);
-    EXPECT_EQ(s.yigin->widget(1), s.detay);
+    EXPECT_EQ(s.yigin->widget(1), s.detay());
     QStringList metinler;
     for (auto* b : s.alt_dugmeler) {
         metinler << b->text();
@@ -137,6 +138,59 @@ TEST_F(Sayfa_, FreshPageShowsPlaceholdersAndReadsNoData) {
     EXPECT_EQ(s.tur->secili(), QString());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), once) << "building the page writes no setting";
+}
+
+TEST_F(Sayfa_, FirstReadingIsTheFileAsItIsThen) {
+    AnaPencere& a = pencere();
+    // The list shown, against the file read now.
+    const auto ozet = [](const Kayitlar& l) {
+        QStringList o;
+        for (const Kayit& r : l)
+            o << QStringList{r.metin("id"), r.metin("unvan"), r.metin("tel"), r.metin("pb_bakiye"),
+                             r.metin("son_tarih")}
+                     .join(u'|');
+        return o;
+    };
+    const auto simdi = [&] { return ozet(cariler::suz(cariler::tum_liste(*v), {}, {}, {}, {}, false)); };
+    // Read ahead with nothing written meanwhile.
+    {
+        CarilerSayfasi s(&a);
+        s.yenile();
+        EXPECT_EQ(ozet(s.tablo->satirlar()), simdi());
+        EXPECT_EQ(s.tablo->satirlar().size(), 4);
+    }
+    // Written on the window's connection after the page was built, before its first
+    // reading: a new card, a ledger row of a listed account, a card changed.
+    for (int tur = 0; tur < 3; ++tur) {
+        CarilerSayfasi s(&a);
+        qint64 yeni = 0;
+        if (tur == 0) yeni = hesap(QStringLiteral("Ağaç Ltd %1").arg(tur));
+        if (tur == 1) cari::duzeltme_ekle(*v, bos, 12345, "borc", "2025-04-01");
+        if (tur == 2) v->guncelle("cari", bos, Kayit{{"tel", "0212 555 00 00"}});
+        s.yenile();
+        EXPECT_EQ(ozet(s.tablo->satirlar()), simdi()) << tur;
+        if (tur == 0) EXPECT_GE(satir_no(&s, yeni), 0);
+        const int i = satir_no(&s, bos);
+        ASSERT_GE(i, 0);
+        if (tur >= 1)
+            EXPECT_EQ(hucre(s.tablo, i, 7), QStringLiteral("123,45 B")) << tur;
+        if (tur == 2) EXPECT_EQ(hucre(s.tablo, i, 5), "0212 555 00 00");
+    }
+}
+
+TEST_F(Sayfa_, PageBuiltByTheWindowIsLaidOutAtItsPlace) {
+    AnaPencere& a = pencere();
+    a.resize(1366, 768);
+    a.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    CarilerSayfasi* s = sayfa();
+    EXPECT_EQ(s->parentWidget(), a.yigin);
+    QApplication::processEvents();
+    EXPECT_EQ(s->size(), a.yigin->size());
+    EXPECT_GT(s->tablo->width(), 900);
+    // A page built on its own stays a window of its own until it is placed.
+    CarilerSayfasi ayri(&a);
+    EXPECT_EQ(ayri.parentWidget(), nullptr);
 }
 
 TEST_F(Sayfa_, SplitterSizesComeFromTheSettingOrTheDefault) {
@@ -554,7 +608,7 @@ TEST_F(Sayfa_, InvoiceLinesUnderTheirRowFollowTheSwitch) {
     // Switching off stores the choice at once and follows on the detail's box.
     s->alt_kalem->setChecked(false);
     EXPECT_FALSE(w->kullanici_ayar.deger("ekstre_kalem").toBool());
-    EXPECT_FALSE(s->detay->kalem->isChecked());
+    EXPECT_FALSE(s->detay()->kalem->isChecked());
     QFile f_ayar(tmp.yol("kullanici/ayar.json"));
     ASSERT_TRUE(f_ayar.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f_ayar.readAll().contains("\"ekstre_kalem\": false"));
@@ -562,9 +616,9 @@ TEST_F(Sayfa_, InvoiceLinesUnderTheirRowFollowTheSwitch) {
     EXPECT_EQ(s->alt_hareket->satirlar().size(), l.size() - 2);
     // From the detail's side while it shows.
     s->ac(lira);
-    s->detay->kalem->setChecked(true);
+    s->detay()->kalem->setChecked(true);
     EXPECT_TRUE(s->alt_kalem->isChecked());
-    EXPECT_EQ(s->detay->hareket->satirlar().size(), l.size());
+    EXPECT_EQ(s->detay()->hareket->satirlar().size(), l.size());
 }
 
 TEST_F(Sayfa_, DoubleClickOpensWhatIsBehindARow) {
@@ -582,9 +636,9 @@ TEST_F(Sayfa_, DoubleClickOpensWhatIsBehindARow) {
     const int i = satir_no(s, dolar);
     const QModelIndex ix = s->tablo->model()->index(i, 1);
     Q_EMIT s->tablo->doubleClicked(ix);
-    EXPECT_EQ(s->yigin->currentWidget(), s->detay);
-    EXPECT_EQ(s->detay->cid, dolar);
-    EXPECT_EQ(s->detay->unvan->text(), "Global Trade Inc.");
+    EXPECT_EQ(s->yigin->currentWidget(), s->detay());
+    EXPECT_EQ(s->detay()->cid, dolar);
+    EXPECT_EQ(s->detay()->unvan->text(), "Global Trade Inc.");
 }
 
 // ---- Row menu, statements, deletion -----------------------------------------------------------
@@ -631,8 +685,8 @@ TEST_F(Sayfa_, RowMenuHasFourGroupsAndWritesStatements) {
     EXPECT_EQ(kanca.acilanlar.size(), n);
 
     sec(m, "Aç", r);
-    EXPECT_EQ(s->yigin->currentWidget(), s->detay);
-    EXPECT_EQ(s->detay->cid, lira);
+    EXPECT_EQ(s->yigin->currentWidget(), s->detay());
+    EXPECT_EQ(s->detay()->cid, lira);
 }
 
 TEST_F(Sayfa_, DeleteAsksThenDeletesOrDeactivates) {
@@ -761,8 +815,8 @@ TEST_F(Sayfa_, NewAndEditGoThroughTheAccountCard) {
         f.kaydet->click();
         return f.result();
     };
-    menu_sec(s->detay->diger_b, "Kartı düzenle");
-    EXPECT_EQ(s->detay->unvan->text(), "Çağrı Gıda");
-    EXPECT_EQ(s->yigin->currentWidget(), s->detay);
+    menu_sec(s->detay()->diger_b, "Kartı düzenle");
+    EXPECT_EQ(s->detay()->unvan->text(), "Çağrı Gıda");
+    EXPECT_EQ(s->yigin->currentWidget(), s->detay());
     EXPECT_TRUE(kanca.beklenmeyenler.isEmpty());
 }

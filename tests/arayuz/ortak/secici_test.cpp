@@ -73,6 +73,20 @@ TEST_F(OrtakSecici, ListeVeKurulum) {
               (QStringList{"", "Bulut Gıda", "Çınar Yapı  ·  9876543210"}));
 }
 
+TEST_F(OrtakSecici, WidthDoesNotFollowTheLongestTitle) {
+    // Shown the first time, the picker is as wide as before a long title was added: its
+    // size is not worked out by measuring every account (thousands on a busy year).
+    CariSecici once(*v);
+    once.show();
+    const int genislik = once.sizeHint().width();
+    cari::ekle(*v, {{"unvan", QString(300, QChar(u'W'))}, {"tur", "musteri"}});
+    CariSecici s(*v);
+    s.show();
+    ASSERT_EQ(s.count(), 5);
+    EXPECT_EQ(s.sizeHint().width(), genislik);
+    EXPECT_LT(s.sizeHint().width(), 600);
+}
+
 TEST_F(OrtakSecici, YazilanMetinCariyiBulur) {
     CariSecici s(*v);
     s.show();
