@@ -10,6 +10,7 @@
 #include "arayuz/ayarlar/ayarlar.h"
 #include "arayuz/ayarlar/ic.h"
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/donem.h"
 
@@ -150,7 +151,10 @@ void AyarlarDialog::_kullanici_kaydet() {
     }
     QStringList atlanan;
     try {
-        D::kullanici_degistir(v(), s_eski->text(), k_ad->text(), s1->text(), &atlanan);
+        // Passwords are checked and made slowly on purpose: on a thread of their own.
+        const QString eski = s_eski->text(), ad = k_ad->text(), yeni = s1->text();
+        ortak::uzun_is(this, QStringLiteral("Kullanıcı bilgisi kaydediliyor…"),
+                       [&] { D::kullanici_degistir(v(), eski, ad, yeni, &atlanan); });
     } catch (const hata::DegerHatasi& e) {
         ortak::hata(this, e.mesaj());
         return;
@@ -168,7 +172,9 @@ void AyarlarDialog::_kurtarma_yenile() {
     QStringList atlanan;
     QString kod;
     try {
-        kod = D::kurtarma_yenile(v(), s_eski->text(), &atlanan);
+        const QString eski = s_eski->text();
+        kod = ortak::uzun_is(this, QStringLiteral("Kurtarma kodu yenileniyor…"),
+                             [&] { return D::kurtarma_yenile(v(), eski, &atlanan); });
     } catch (const hata::DegerHatasi&) {
         ortak::hata(this, QStringLiteral("Yeni kurtarma kodu için 'Mevcut parola' alanına "
                                          "parolanızı yazın."));
@@ -196,7 +202,9 @@ void AyarlarDialog::_parola_kaldir() {
         return;
     QStringList atlanan;
     try {
-        D::parola_kaldir(v(), s_eski->text(), &atlanan);
+        const QString eski = s_eski->text();
+        ortak::uzun_is(this, QStringLiteral("Parola kaldırılıyor…"),
+                       [&] { D::parola_kaldir(v(), eski, &atlanan); });
     } catch (const hata::DegerHatasi& e) {
         ortak::hata(this, e.mesaj());
         return;
@@ -218,7 +226,9 @@ void AyarlarDialog::_parola_belirle() {
     QStringList atlanan;
     QString kod;
     try {
-        kod = D::parola_belirle(v(), p1->text(), {}, &atlanan);
+        const QString yeni = p1->text();
+        kod = ortak::uzun_is(this, QStringLiteral("Parola belirleniyor…"),
+                             [&] { return D::parola_belirle(v(), yeni, {}, &atlanan); });
     } catch (const hata::DegerHatasi& e) {
         ortak::hata(this, e.mesaj());
         return;

@@ -365,17 +365,23 @@ VeriP Giris::_ac_ve_dogrula(const donem::YilGirdisi& y) {
         mesaj->setText(neden);
         return VeriP{};
     };
+    // A password is checked and made slowly on purpose: on a thread of its own, the
+    // window answering meanwhile.
+    const QString ad_ = ad->text(), sifre_ = sifre->text();
     try {
         // The list may be older than the file: a user that exists by now is logged
         // into, never overwritten.
         if (ilk && !donem::kullanici_var(*d)) {
-            if (!donem::eski_sifre_dogru(*d, eski->text()))
+            const QString eski_ = eski->text();
+            if (!ortak::uzun_is(this, QStringLiteral("Şifre denetleniyor…"),
+                                [&] { return donem::eski_sifre_dogru(*d, eski_); }))
                 return reddet(QStringLiteral("Önceki sürümün açılış şifresi yanlış."));
-            if (sifre->text() != sifre2->text())
-                return reddet(QStringLiteral("Parolalar aynı değil."));
+            if (sifre_ != sifre2->text()) return reddet(QStringLiteral("Parolalar aynı değil."));
             QString kod;
             try {
-                kod = donem::kullanici_olustur(*d, ad->text(), sifre->text());
+                kod = ortak::uzun_is(this, QStringLiteral("Kullanıcı oluşturuluyor…"), [&] {
+                    return donem::kullanici_olustur(*d, ad_, sifre_);
+                });
             } catch (const hata::DegerHatasi& e) {
                 return reddet(e.mesaj());
             }
@@ -383,7 +389,8 @@ VeriP Giris::_ac_ve_dogrula(const donem::YilGirdisi& y) {
             kod.fill(QLatin1Char(' '));
             return d;
         }
-        if (!donem::giris_dogru(*d, ad->text(), sifre->text())) {
+        if (!ortak::uzun_is(this, QStringLiteral("Giriş yapılıyor…"),
+                            [&] { return donem::giris_dogru(*d, ad_, sifre_); })) {
             reddet(QStringLiteral("Kullanıcı adı ya da parola yanlış."));
             sifre->selectAll();
             sifre->setFocus();

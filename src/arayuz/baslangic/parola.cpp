@@ -11,6 +11,7 @@
 
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/baslangic/ic.h"
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/hata.h"
@@ -33,7 +34,8 @@ bool sifirla(QDialog* dlg, const QString& yol, const QString& acik_yol, const QL
     if (!d) return false;
     QString kod;
     try {
-        kod = islem(*d);
+        // The new password is made slowly on purpose: on a thread of its own.
+        kod = ortak::uzun_is(dlg, QStringLiteral("Parola yenileniyor…"), [&] { return islem(*d); });
     } catch (const hata::DegerHatasi& e) {
         ortak::hata(dlg, e.mesaj());
         d->kapat();

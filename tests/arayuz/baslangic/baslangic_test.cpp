@@ -590,6 +590,31 @@ TEST_F(Baslangic, WrongAndRightPasswordAndEnterLogsInOnce) {
     g.v->kapat();
 }
 
+TEST_F(Baslangic, ThePasswordIsCheckedWithTheWindowAnswering) {
+    klasor("Veri");
+    const QString yol = tmp.yol("Veri/Demir 2025.kovd");
+    yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
+                [](Veri& v) { donem::kullanici_olustur(v, "İsmail", "parola1"); });
+    Giris g;
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    // The slow password hash runs off the window's thread: its event loop goes on.
+    for (const char* parola : {"yanlış", "parola1"}) {
+        int tik = 0;
+        QTimer t;
+        t.setInterval(5);
+        QObject::connect(&t, &QTimer::timeout, [&] { ++tik; });
+        t.start();
+        g.sifre->setText(QString::fromUtf8(parola));
+        g.giris_b->click();
+        t.stop();
+        EXPECT_GE(tik, 3) << parola;
+    }
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    ASSERT_NE(g.v, nullptr);
+    g.v->kapat();
+}
+
 TEST_F(Baslangic, PasswordSwitchedOffLogsInWhateverTheFieldsHold) {
     klasor("Veri");
     const QString yol = tmp.yol("Veri/Demir 2025.kovd");
