@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,7 +53,7 @@ void _stil(QWidget* w, const QString& s) {
 }  // namespace
 
 CariDetay::CariDetay(CarilerSayfasi* sayfa_)
-    : QWidget(nullptr), sayfa(sayfa_), ana(sayfa_->ana_pencere()) {
+    : QWidget(sayfa_->yigin), sayfa(sayfa_), ana(sayfa_->ana_pencere()) {
     using ortak::Kolon;
     setObjectName(QStringLiteral("sayfa"));
     auto* lay = new QVBoxLayout(this);

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -111,6 +112,8 @@ class CariBolme : public QSplitter {
 constexpr int SIK_YUKSEKLIK = 760;
 // Statement rows the preview keeps in sight of its own accord on a low page.
 constexpr int ONIZLEME_SATIR = 5;
+// How long after the page is built its detail view is made, the window settled by then.
+constexpr int DETAY_HAZIRLIK_MS = 400;
 
 }  // namespace
 
@@ -365,6 +368,8 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     lay->addWidget(bolme, 1);
 
     kart_isci = new ortak::Isci(this);
+    // The detail view is made once the window has settled rather than on the first opening.
+    QTimer::singleShot(DETAY_HAZIRLIK_MS, this, [this] { detay(); });
 }
 
 // ---- Layout on a low screen -----------------------------------------------------------------
