@@ -198,6 +198,14 @@ class Baslangic : public ::testing::Test {
         QDir().mkpath(tmp.yol(ad));
         return tmp.yol(ad);
     }
+    // A year file of its own in the default folder whose user is "İsmail" / "parola1".
+    QString kullanicili_yil() {
+        klasor("Veri");
+        const QString yol = tmp.yol("Veri/Demir 2025.kovd");
+        yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
+                    [](Veri& v) { donem::kullanici_olustur(v, "İsmail", "parola1"); });
+        return yol;
+    }
     QStringList metinler() const {
         QStringList l;
         for (const auto& x : k.kutular) l << x.metin;
@@ -545,10 +553,7 @@ TEST_F(Baslangic, FirstUserIsCreatedWithItsRecoveryCodeAndWrittenToEveryYear) {
 }
 
 TEST_F(Baslangic, WrongAndRightPasswordAndEnterLogsInOnce) {
-    klasor("Veri");
-    const QString yol = tmp.yol("Veri/Demir 2025.kovd");
-    yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
-                [](Veri& v) { donem::kullanici_olustur(v, "İsmail", "parola1"); });
+    const QString yol = kullanicili_yil();
     Giris g;
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
@@ -591,10 +596,7 @@ TEST_F(Baslangic, WrongAndRightPasswordAndEnterLogsInOnce) {
 }
 
 TEST_F(Baslangic, ThePasswordIsCheckedWithTheWindowAnswering) {
-    klasor("Veri");
-    const QString yol = tmp.yol("Veri/Demir 2025.kovd");
-    yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
-                [](Veri& v) { donem::kullanici_olustur(v, "İsmail", "parola1"); });
+    kullanicili_yil();
     Giris g;
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
