@@ -26,8 +26,28 @@ std::optional<std::u32string> aranan_metin(const Kayit& r, const AranaKolon& k) 
 
 std::optional<std::u32string> aranan_metin(const QVariant& d, bool kucuk) {
     if (d.isNull() || !d.isValid()) return std::nullopt;
-    const QString m = d.toString();
-    return ascii_kucuk((kucuk ? veri::tr_kucuk(m) : m).toStdU32String());
+    QString gecici;
+    const QString* m = &gecici;
+    if (d.typeId() == QMetaType::QString)
+        m = static_cast<const QString*>(d.constData());
+    else
+        gecici = d.toString();
+    // A text of ASCII alone (most numbers, codes and many titles) folded in one pass: the
+    // same as below, where the Turkish lower case of I is ı.
+    const char16_t* p = reinterpret_cast<const char16_t*>(m->utf16());
+    std::u32string s(size_t(m->size()), U'\0');
+    bool ascii = true;
+    for (qsizetype i = 0; i < m->size() && ascii; ++i) {
+        const char16_t c = p[i];
+        if (c >= 0x80)
+            ascii = false;
+        else if (c >= u'A' && c <= u'Z')
+            s[size_t(i)] = kucuk && c == u'I' ? U'\u0131' : char32_t(c + (u'a' - u'A'));
+        else
+            s[size_t(i)] = c;
+    }
+    if (ascii) return s;
+    return ascii_kucuk((kucuk ? veri::tr_kucuk(*m) : *m).toStdU32String());
 }
 
 }  // namespace ortak

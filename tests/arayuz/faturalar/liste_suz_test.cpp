@@ -21,14 +21,17 @@ TEST(FaturaListeSuz, FiltersGiveTheRowsOfTheSqlInItsOrder) {
     yardim::GeciciKlasor tmp;
     ASSERT_TRUE(tmp.gecerli());
     veri::Veri v(tmp.yol("Süzme 2025.kovd"));
-    const char* unvanlar[] = {"IŞIK Yapı",  "ılık Su Ltd", "İnci Gıda", "istanbul Tekstil",
-                              "Çağrı ŞAHİN", "ÖZ Ürün",    "Mavi_Deniz %5"};
+    // ASCII alone and not, with capital I in both.
+    const char* unvanlar[] = {"IŞIK Yapı",     "ılık Su Ltd", "İnci Gıda", "istanbul Tekstil",
+                              "Çağrı ŞAHİN",   "ÖZ Ürün",     "Mavi_Deniz %5",
+                              "ISIK Elektrik", "BIG Ltd"};
     QList<qint64> cariler;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 9; ++i)
         cariler << v.ekle("cari", Kayit{{"unvan", QString::fromUtf8(unvanlar[i])},
                                         {"vergi_no", i % 2 ? QVariant(QStringLiteral("12345%1").arg(i))
                                                            : QVariant()}});
-    const char* aciklamalar[] = {"", "Kış siparişi", "İADE edilen", "çiçek", "50% indirim", "a_b"};
+    const char* aciklamalar[] = {"",    "Kış siparişi", "İADE edilen", "çiçek", "50% indirim",
+                                 "a_b", "KIS INDIRIM",  "Ilik"};
     const char* durumlar[] = {"kesildi", "taslak", "iptal"};
     for (int n = 0; n < 60; ++n) {
         const QString tarih = QStringLiteral("2025-%1-%2")
@@ -36,11 +39,13 @@ TEST(FaturaListeSuz, FiltersGiveTheRowsOfTheSqlInItsOrder) {
                                   .arg(1 + (n * 7) % 28, 2, 10, QChar('0'));
         v.ekle("fatura",
                Kayit{{"yon", n % 3 ? "satis" : "alis"},
-                     {"no", n % 5 == 1 ? QVariant() : QVariant(QStringLiteral("ŞB-%1").arg(n))},
+                     {"no", n % 5 == 1   ? QVariant()
+                            : n % 5 == 2 ? QVariant(QStringLiteral("FIS-%1").arg(n))
+                                         : QVariant(QStringLiteral("ŞB-%1").arg(n))},
                      {"tarih", n % 9 == 0 ? QStringLiteral("2025-03-15") : tarih},
-                     {"cari_id", cariler[n % 7]},
+                     {"cari_id", cariler[n % 9]},
                      {"aciklama", n % 4 == 3 ? QVariant()
-                                             : QVariant(QString::fromUtf8(aciklamalar[n % 6]))},
+                                             : QVariant(QString::fromUtf8(aciklamalar[n % 8]))},
                      {"durum", durumlar[n % 3]}});
     }
     const faturalar::TumFaturalar tum = faturalar::tum_faturalar(v);
@@ -57,7 +62,8 @@ TEST(FaturaListeSuz, FiltersGiveTheRowsOfTheSqlInItsOrder) {
         {"", ""}, {"2025-03-15", ""}, {"", "2025-03-15"}, {"2025-02-01", "2025-06-30"}};
     const char* aramalar[] = {"",    "ı",   "I",      "i",    "İ",  "ışık", "ISIK", "şah",
                               "ŞB-1", "%",  "_",      "5%",   "123", "  inci  ", " ",  "ç",
-                              "ÇİÇEK", "yok", "ğıda", "ü"};
+                              "ÇİÇEK", "yok", "ğıda", "ü",   "ıs",   "is",   "IS",   "fıs",
+                              "ındır", "big", "ılık"};
     int bos_olmayan = 0;
     for (const char* y : yonler)
         for (const char* d : durum_s)
