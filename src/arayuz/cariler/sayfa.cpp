@@ -222,6 +222,16 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     ust->addWidget(yeni_b);
     lay->addLayout(ust);
 
+    // The list above, the preview below; each part put in its place before it is filled, so
+    // that what is added to it is styled once.
+    auto* cb = new CariBolme(Qt::Vertical);
+    bolme = cb;
+    lay->addWidget(bolme, 1);
+    auto* ust_kutu = new QWidget;
+    bolme->addWidget(ust_kutu);
+    auto* alt = new QWidget;
+    bolme->addWidget(alt);
+
     // Account table.
     tablo = new ortak::Tablo(
         {
@@ -273,7 +283,6 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     connect(tablo, &ortak::Tablo::secim_degisti, this,
             ortak::korumali(this, [this] { _alt_yenile(); }));
 
-    auto* ust_kutu = new QWidget;
     auto* uk = new QVBoxLayout(ust_kutu);
     liste_alt_duzen = uk;
     uk->setContentsMargins(0, 0, 0, 6);
@@ -285,7 +294,6 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     uk->addWidget(ozet);
 
     // Preview.
-    auto* alt = new QWidget;
     auto* al = new QVBoxLayout(alt);
     onizleme_duzen = al;
     al->setContentsMargins(0, 8, 0, 0);
@@ -347,13 +355,9 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             }));
     al->addWidget(alt_hareket, 1);
 
-    auto* cb = new CariBolme(Qt::Vertical);
     cb->boyut_degisti = [this] { _bolme_ilk(); };
-    bolme = cb;
     bolme->setChildrenCollapsible(false);
     bolme->setHandleWidth(8);
-    bolme->addWidget(ust_kutu);
-    bolme->addWidget(alt);
     bolme->setStretchFactor(0, 3);
     bolme->setStretchFactor(1, 2);
     bolme->setSizes(_bolme_olculeri(ana->kullanici_ayar.deger(QStringLiteral("cari_bolme"))));
@@ -365,7 +369,6 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         for (int s : bolme->sizes()) l << qint64(s);
         ana->kullanici_ayar[QStringLiteral("cari_bolme")] = l;
     });
-    lay->addWidget(bolme, 1);
 
     kart_isci = new ortak::Isci(this);
     // The detail view is made once the window has settled rather than on the first opening.
