@@ -88,69 +88,8 @@ qint64 gecikme(const QVariant& vade, const QDate& ref) {
 // Due date of a row: its `vade`, else its date.
 QVariant vade_of(const QVariant& vade, const QVariant& tarih) { return bos(vade) ? tarih : vade; }
 
-// One statement stepped row by row through the engine, so that a scan keeps no
-// rows it does not need. The caller holds `v.kilit`.
-class Adimlar {
-  public:
-    Adimlar(Veri& v, const char* sql) : db_(v.db()) {
-        if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr); rc != SQLITE_OK)
-            hata_(rc);
-    }
-    ~Adimlar() { sqlite3_finalize(st_); }
-    Adimlar(const Adimlar&) = delete;
-    Adimlar& operator=(const Adimlar&) = delete;
-    void bagla(int i, qint64 x) { sqlite3_bind_int64(st_, i, x); }
-    void sifirla() { sqlite3_reset(st_); }
-    bool adim() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) hata_(rc);
-        return false;
-    }
-    qint64 tam(int i) const { return sqlite3_column_int64(st_, i); }
-    // A column as the data file's queries give it.
-    QVariant deger(int i) const {
-        switch (sqlite3_column_type(st_, i)) {
-            case SQLITE_INTEGER:
-                return qlonglong(sqlite3_column_int64(st_, i));
-            case SQLITE_FLOAT:
-                return sqlite3_column_double(st_, i);
-            case SQLITE_TEXT: {
-                const std::string_view t = metin(i);
-                return QString::fromUtf8(t.data(), qsizetype(t.size()));
-            }
-            case SQLITE_BLOB:
-                return QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)),
-                                  sqlite3_column_bytes(st_, i));
-            default:
-                return {};
-        }
-    }
-    bool bos(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
-    std::string_view metin(int i) const {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        return t ? std::string_view(t, size_t(sqlite3_column_bytes(st_, i))) : std::string_view();
-    }
-
-  private:
-    [[noreturn]] void hata_(int rc) const {
-        throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
-    }
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-};
-
-// A date text "YYYY-MM-DD" as the number YYYYMMDD, which orders as the text does;
-// -1 for any other text.
-qint32 gun_sayisi(std::string_view t) {
-    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return -1;
-    qint32 n = 0;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (t[i] < '0' || t[i] > '9') return -1;
-        n = n * 10 + (t[i] - '0');
-    }
-    return n;
-}
+using veri::Adimlar;
+using veri::gun_sayisi;
 
 std::string gun_metni(qint32 n) {
     char b[11];

@@ -583,61 +583,8 @@ qint32 gun_sayisi(const QString& t) {
 
 namespace {
 
-// A value of the current row, read through the engine's value (the connection is used by
-// one thread at a time, so the unprotected value is safe to read), as the data file's
-// queries give it.
-struct Hucre {
-    sqlite3_value* d;
-    int tur() const { return sqlite3_value_type(d); }
-    qint64 tam() const { return sqlite3_value_int64(d); }
-    std::string_view metin() const {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(d));
-        return t ? std::string_view(t, std::size_t(sqlite3_value_bytes(d))) : std::string_view();
-    }
-    QVariant deger() const {
-        switch (tur()) {
-            case SQLITE_INTEGER:
-                return qlonglong(tam());
-            case SQLITE_FLOAT:
-                return sqlite3_value_double(d);
-            case SQLITE_TEXT: {
-                const std::string_view t = metin();
-                return QString::fromUtf8(t.data(), qsizetype(t.size()));
-            }
-            case SQLITE_BLOB: {
-                const auto* b = static_cast<const char*>(sqlite3_value_blob(d));
-                return QByteArray(b, sqlite3_value_bytes(d));
-            }
-            default:
-                return {};
-        }
-    }
-};
-
-// One statement stepped straight through the engine on a connection whose lock the caller
-// holds.
-class Ifade {
-  public:
-    Ifade(sqlite3* db, const char* sql) : db_(db) {
-        const int rc = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
-        if (rc != SQLITE_OK) throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
-    }
-    ~Ifade() { sqlite3_finalize(st_); }
-    Ifade(const Ifade&) = delete;
-    Ifade& operator=(const Ifade&) = delete;
-    sqlite3_stmt* st() const { return st_; }
-    bool adim() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
-        return false;
-    }
-    Hucre operator[](int i) const { return {sqlite3_column_value(st_, i)}; }
-
-  private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-};
+using veri::Adimlar;
+using veri::Hucre;
 
 // Short texts met again (dates, kinds, states, currencies) share one value; the one the
 // column had in the row before is found first.
@@ -738,14 +685,14 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
         QHash<qint64, Cari> cariler;
         bool cariler_okundu = false;
         // An account number that is no whole number is looked up as the join looks it up.
-        std::optional<Ifade> tek_cari;
+        std::optional<Adimlar> tek_cari;
 
         QByteArray sql =
             "SELECT id, yon, tip, no, tarih, vade, cari_id, para, kdv, odenecek, tl_tutar, "
             "aciklama, durum FROM fatura WHERE 1=1";
         if (!bos(bas)) sql += " AND tarih>=?";
         if (!bos(bit)) sql += " AND tarih<=?";
-        Ifade f(db, sql.constData());
+        Adimlar f(v, sql.constData());
         int p = 0;
         if (!bos(bas)) veri::deger_bagla(f.st(), ++p, bas);
         if (!bos(bit)) veri::deger_bagla(f.st(), ++p, bit);
@@ -755,7 +702,7 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
         constexpr qsizetype BLOK_SATIR = 120;  // a block stays below the allocator's mmap size
         while (f.adim()) {
             if (!cariler_okundu) {
-                Ifade c(db, "SELECT id, unvan, vergi_no FROM cari");
+                Adimlar c(v, "SELECT id, unvan, vergi_no FROM cari");
                 while (c.adim()) cariler.insert(c[0].tam(), {c[1].deger(), c[2].deger()});
                 cariler_okundu = true;
             }
@@ -766,7 +713,7 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
                 if (it == cariler.cend()) continue;
                 cari = &*it;
             } else {
-                if (!tek_cari) tek_cari.emplace(db, "SELECT unvan, vergi_no FROM cari WHERE id=?");
+                if (!tek_cari) tek_cari.emplace(v, "SELECT unvan, vergi_no FROM cari WHERE id=?");
                 sqlite3_stmt* t = tek_cari->st();
                 sqlite3_reset(t);
                 sqlite3_bind_value(t, 1, f[6].d);
@@ -792,20 +739,8 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
             blok->ekle(cari->vergi_no);
             for (int i = N; i < adim; ++i) blok->ekle();
 
-            qint32 g = -1;
-            if (sayisal && f[4].tur() == SQLITE_TEXT) {
-                const std::string_view t = f[4].metin();
-                if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
-                    g = 0;
-                    for (int k : {0, 1, 2, 3, 5, 6, 8, 9}) {
-                        if (t[k] < '0' || t[k] > '9') {
-                            g = -1;
-                            break;
-                        }
-                        g = g * 10 + (t[k] - '0');
-                    }
-                }
-            }
+            const qint32 g =
+                sayisal && f[4].tur() == SQLITE_TEXT ? veri::gun_sayisi(f[4].metin()) : -1;
             if (g < 0) sayisal = false;
             yer.push_back({g, d[0].toLongLong(), d, int(bloklar.size()) - 1, int(yer.size())});
             if (bicim && bicim->satir) bicim->satir(d);

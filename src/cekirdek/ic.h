@@ -10,7 +10,10 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
+
+#include <sqlite3.h>
 
 #include "cekirdek/aktar_eski.h"
 #include "cekirdek/belgeler.h"
@@ -216,8 +219,83 @@ pdf::TabloP _kalem_tablo(const Kayit& r, const Stiller& st, double gen);
 
 }  // namespace belgeler
 
-struct sqlite3_stmt;
 namespace veri {
 // Binds `d` to parameter `i` as the data file's queries bind their values.
 void deger_bagla(sqlite3_stmt* st, int i, const QVariant& d);
+
+// A date text "YYYY-MM-DD" as the number YYYYMMDD, which orders as the text does;
+// -1 for any other text.
+inline qint32 gun_sayisi(std::string_view t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return -1;
+    qint32 n = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (t[i] < '0' || t[i] > '9') return -1;
+        n = n * 10 + (t[i] - '0');
+    }
+    return n;
+}
+
+// A value of the current row, read through the engine's value (the connection is used by
+// one thread at a time, so the unprotected value is safe to read), as the data file's
+// queries give it.
+struct Hucre {
+    sqlite3_value* d;
+    int tur() const { return sqlite3_value_type(d); }
+    qint64 tam() const { return sqlite3_value_int64(d); }
+    std::string_view metin() const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(d));
+        return t ? std::string_view(t, std::size_t(sqlite3_value_bytes(d))) : std::string_view();
+    }
+    QVariant deger() const {
+        switch (tur()) {
+            case SQLITE_INTEGER:
+                return qlonglong(tam());
+            case SQLITE_FLOAT:
+                return sqlite3_value_double(d);
+            case SQLITE_TEXT: {
+                const std::string_view t = metin();
+                return QString::fromUtf8(t.data(), qsizetype(t.size()));
+            }
+            case SQLITE_BLOB:
+                return QByteArray(static_cast<const char*>(sqlite3_value_blob(d)),
+                                  sqlite3_value_bytes(d));
+            default:
+                return {};
+        }
+    }
+};
+
+// One statement stepped row by row through the engine, so that a scan keeps no
+// rows it does not need. The caller holds `v.kilit`.
+class Adimlar {
+  public:
+    Adimlar(Veri& v, const char* sql) : db_(v.db()) {
+        if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr); rc != SQLITE_OK)
+            hata_(rc);
+    }
+    ~Adimlar() { sqlite3_finalize(st_); }
+    Adimlar(const Adimlar&) = delete;
+    Adimlar& operator=(const Adimlar&) = delete;
+    sqlite3_stmt* st() const { return st_; }
+    void bagla(int i, qint64 x) { sqlite3_bind_int64(st_, i, x); }
+    void sifirla() { sqlite3_reset(st_); }
+    bool adim() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) hata_(rc);
+        return false;
+    }
+    // Column `i` of the current row, its value fetched once.
+    Hucre operator[](int i) const { return {sqlite3_column_value(st_, i)}; }
+    qint64 tam(int i) const { return (*this)[i].tam(); }
+    QVariant deger(int i) const { return (*this)[i].deger(); }
+    bool bos(int i) const { return (*this)[i].tur() == SQLITE_NULL; }
+    std::string_view metin(int i) const { return (*this)[i].metin(); }
+
+  private:
+    [[noreturn]] void hata_(int rc) const { throw motor_hatasi(rc, Is::Kayit, db_); }
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
 }  // namespace veri

@@ -490,11 +490,11 @@ AramaMetinleri arama_metinleri(const Kayit& r) {
             metin(r.bul(QStringLiteral("aciklama"))), metin(r.bul(QStringLiteral("evrak_no")))};
 }
 
-bool aranan(const AramaMetinleri& m, const QString& ara) {
-    if (ara.isEmpty()) return true;
-    const QString aranan = veri::tr_kucuk(ara.trimmed());
+QString arama_katla(const QString& ara) { return veri::tr_kucuk(ara.trimmed()); }
+
+bool aranan(const AramaMetinleri& m, const QString& katli) {
     for (const std::optional<QString>& t : m)
-        if (t && t->contains(aranan)) return true;
+        if (t && t->contains(katli)) return true;
     return false;
 }
 

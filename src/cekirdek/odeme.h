@@ -129,8 +129,11 @@ Kayitlar liste(veri::Veri& v, const QString& yon = {}, const QString& ara = {},
 // the search folds them; none for a missing value.
 using AramaMetinleri = std::array<std::optional<QString>, 4>;
 AramaMetinleri arama_metinleri(const Kayit& r);
-// Whether a row with texts `m` is one that `liste` gives for the search text `ara`.
-bool aranan(const AramaMetinleri& m, const QString& ara);
+// The search text `ara` folded as the texts are.
+QString arama_katla(const QString& ara);
+// Whether a row with texts `m` is one that `liste` gives for the search text folded as
+// `katli` (`arama_katla`).
+bool aranan(const AramaMetinleri& m, const QString& katli);
 
 // ---- Cheques and notes ------------------------------------------------------------------
 

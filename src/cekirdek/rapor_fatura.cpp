@@ -418,12 +418,9 @@ std::optional<Durum> durum(Veri& v) {
 
 std::optional<FaturaDurumu> fatura_durumu(Veri& v) {
     QMutexLocker l(&v.kilit);
-    if (sqlite3_get_autocommit(v.db()) == 0) return std::nullopt;
-    FaturaDurumu d;
-    d.kimlik = cari::toplamlar_hazir(v);
-    d.surum = v.deger(QStringLiteral("PRAGMA data_version")).toLongLong();
-    d.damga = cari::fatura_damgasi(v);
-    return d;
+    const std::optional<Durum> d = durum(v);
+    if (!d) return std::nullopt;
+    return FaturaDurumu{d->kimlik, d->surum, cari::fatura_damgasi(v)};
 }
 
 FaturaOzetiP kayitli_fatura_ozeti(Veri& v) {

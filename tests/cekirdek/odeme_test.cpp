@@ -734,7 +734,7 @@ TEST_F(OdemeOrtam, SearchOfReadRowsGivesTheListsOwnSearch) {
           QString("iğne"), QString("i̇"), QString("."), QString("-")}) {
         Kayitlar suzulen;
         for (const Kayit& r : hepsi)
-            if (odeme::aranan(odeme::arama_metinleri(r), ara)) suzulen << r;
+            if (odeme::aranan(odeme::arama_metinleri(r), odeme::arama_katla(ara))) suzulen << r;
         EXPECT_EQ(idler(suzulen), idler(odeme::liste(*v, {}, ara))) << ara.toStdString();
     }
 }

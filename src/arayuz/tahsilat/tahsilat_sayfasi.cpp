@@ -274,8 +274,9 @@ void TahsilatSayfasi::yenile() {
     if (aranan.isEmpty()) {
         satirlar = okunan_->satirlar;
     } else {
+        const QString katli = O::arama_katla(aranan);
         for (qsizetype i = 0; i < okunan_->satirlar.size(); ++i)
-            if (O::aranan(okunan_->metinler[size_t(i)], aranan)) satirlar << okunan_->satirlar[i];
+            if (O::aranan(okunan_->metinler[size_t(i)], katli)) satirlar << okunan_->satirlar[i];
     }
     tablo->yukle(satirlar);
     _kolonlari_sigdir(tablo);
