@@ -83,7 +83,8 @@ TEST_F(UzunIs, TheImportIntoANewCompanyCountsTheLegacyRecords) {
             << iz.ozet().toStdString();
     }
     ASSERT_FALSE(k.kutular.isEmpty());
-    EXPECT_TRUE(k.kutular.last().metin.startsWith("Aktarıldı: 300 cari, 200 ürün, 0 fatura, 0 hareket."))
+    EXPECT_TRUE(k.kutular.last().metin.startsWith(
+                    "Aktarıldı: 300 cari, 200 ürün, 0 fatura, 0 hareket, 0 kasa / banka hesabı."))
         << k.kutular.last().metin.toStdString();
 }
 
