@@ -122,6 +122,8 @@ QVariant yok_ise_null(const QString& s) { return s.isEmpty() ? QVariant() : QVar
 constexpr int EN_UZUN_DEGER = 1'000'000;
 constexpr int ADIM = 1000;
 constexpr qint64 EN_COK_ADIM = 2'000'000;
+// Rows kept from the legacy file, by an estimate of their size in memory.
+constexpr qint64 EN_COK_BELLEK = qint64(512) << 20;
 
 // Kind of a legacy table's records, for naming one in the summary.
 QString tur_adi(const QString& tablo) {
@@ -206,7 +208,13 @@ class Eski {
     // value than the engine is let to read.
     Kayitlar satirlar(const QString& tablo, const QString& sql, const QVariantList& p = {}) {
         Kayitlar r;
-        oku<true>([&] { db_.tara(sql, p, [&](const Kayit& k) { r << kes(tablo, k); }); });
+        const qint64 bas = bellek_;
+        try {
+            oku<true>([&] { db_.tara(sql, p, [&](const Kayit& k) { r << kes(tablo, k); }); });
+        } catch (const CokUzun&) {
+            bellek_ = bas;
+            throw;
+        }
         return r;
     }
 
@@ -270,6 +278,10 @@ class Eski {
     Kayit kes(const QString& tablo, Kayit k) {
         for (int i = 0; i < k.size(); ++i) {
             const QVariant& d = k.at(i);
+            bellek_ += 48 + (d.typeId() == QMetaType::QString || d.typeId() == QMetaType::QByteArray
+                                 ? 2 * qint64(std::min<qsizetype>(d.toString().size(),
+                                                                  excel::EN_UZUN_HUCRE))
+                                 : 0);
             if (d.typeId() != QMetaType::QString || d.toString().size() <= excel::EN_UZUN_HUCRE)
                 continue;
             const QVariant id = k.contains(QStringLiteral("id")) ? k.deger(QStringLiteral("id"))
@@ -279,6 +291,12 @@ class Eski {
                                .arg(excel::EN_UZUN_HUCRE);
             k[k.ad(i)] = d.toString().left(excel::EN_UZUN_HUCRE);
         }
+        if (bellek_ > EN_COK_BELLEK)
+            throw EskiDosyaHatasi(
+                QStringLiteral("Aktarılacak dosya (") + ad_ +
+                QStringLiteral(") bu aktarım için çok büyük: kayıtları %1 MB'ı geçiyor. Veri "
+                               "dosyasında hiçbir değişiklik yapılmadı.")
+                    .arg(EN_COK_BELLEK >> 20));
         return k;
     }
 
@@ -309,6 +327,7 @@ class Eski {
     QString ad_;
     const std::atomic<bool>* vazgec_;
     qint64 adim_ = 0;
+    qint64 bellek_ = 0;
 };
 
 struct Okuyucu {

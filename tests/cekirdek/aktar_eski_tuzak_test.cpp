@@ -1,7 +1,9 @@
 // The legacy import on an old database full of traps: no old document or figure lost
 // without a word, no rate invented, no record refusing the whole import, and no crafted
 // file that makes the import run without end or take unbounded memory.
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -249,6 +251,49 @@ TEST_F(EskiTuzak, ADamagedOrStoppedReadNamesTheOldFileAndChangesNothing) {
     EXPECT_THROW(aktar_eski::aktar(*v, saglam, true, &vazgec), aktar_eski::Durduruldu);
     durdur.join();
     EXPECT_TRUE(baytlar() == once);
+}
+
+TEST_F(EskiTuzak, ALogoIsReadOnlyFromTheOldFilesOwnFolder) {
+    yardim::GeciciKlasor baska;
+    QImage resim(30, 10, QImage::Format_RGB32);
+    resim.fill(Qt::green);
+    const QString disarida = baska.yol("gizli.png");
+    ASSERT_TRUE(resim.save(disarida, "PNG"));
+    ASSERT_TRUE(QDir(tmp.yol()).mkpath("logolar"));
+    ASSERT_TRUE(resim.save(tmp.yol("logolar/logo.png"), "PNG"));
+    ASSERT_TRUE(QFile::link(disarida, tmp.yol("bag.png")));
+    struct Durum {
+        QString yol;
+        bool alinir;
+        QString satir;  // the summary's line when it is not taken
+    };
+    const QString yer_disi = "Logo aktarılmadı: dosya eski veritabanının klasöründe değil (";
+    const QList<Durum> durumlar = {
+        {tmp.yol("logolar/logo.png"), true, {}},
+        {"logolar/logo.png", true, {}},  // relative: from the old file's folder
+        {disarida, false, yer_disi + disarida + "). Logoyu firma bilgilerinden ekleyin."},
+        {"../" + QFileInfo(baska.yol()).fileName() + "/gizli.png", false,
+         yer_disi + "../" + QFileInfo(baska.yol()).fileName() +
+             "/gizli.png). Logoyu firma bilgilerinden ekleyin."},
+        {tmp.yol("bag.png"), false,
+         yer_disi + tmp.yol("bag.png") + "). Logoyu firma bilgilerinden ekleyin."},
+        {tmp.yol("yok.png"), false, "Logo aktarılmadı: dosya bulunamadı (" + tmp.yol("yok.png") + ")."},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.yol.toStdString());
+        yaz("DELETE FROM ayarlar");
+        yaz("INSERT INTO ayarlar VALUES (1,'Logolu','','','','','','',?)", {d.yol});
+        Veri hedef(tmp.yol("logo_" + QString::number(qHash(d.yol)) + ".kovd"));
+        const aktar_eski::Ozet o = aktar_eski::aktar(hedef, eski);
+        const QByteArray logo = hedef.firma().deger("logo").toByteArray();
+        EXPECT_EQ(!logo.isEmpty(), d.alinir);
+        if (d.alinir) {
+            EXPECT_EQ(QImage::fromData(logo).size(), QSize(30, 10));
+            EXPECT_TRUE(o.atlanan.isEmpty()) << o.atlanan.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(o.atlanan, QStringList{d.satir});
+        }
+    }
 }
 
 TEST_F(EskiTuzak, FinalConsumerAccountsAreNeverMatchedToOneAlreadyThere) {
