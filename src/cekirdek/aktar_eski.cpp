@@ -187,26 +187,56 @@ class Eski {
     bool tablo_var(const QString& ad) {
         return oku([&] {
             return db_
-                .q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"),
+                .q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? AND "
+                                   "sql NOT LIKE 'CREATE VIRTUAL%'"),
                     {ad})
                 .has_value();
         });
     }
 
-    // Column names of a table, for the optional columns.
+    // Names of a table's stored columns, for the optional ones. A column computed on
+    // reading (a virtual generated column) is the file's code, never run: it is not read
+    // and is told once in `uyarilar`.
     QSet<QString> sutunlar(const QString& tablo) {
-        QSet<QString> s;
+        if (const auto s = sutun_.constFind(tablo); s != sutun_.cend()) return QSet<QString>(s->cbegin(), s->cend());
+        QStringList saklanan, hesaplanan;
         // The table name is one of this file's constants, never outside input.
-        for (const Kayit& r :
-             oku([&] { return db_.q(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tablo}); }))
-            s.insert(r.metin(QStringLiteral("name")));
-        return s;
+        for (const Kayit& r : ham(tablo, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"),
+                                  {tablo})) {
+            const qint64 gizli = r.tam(QStringLiteral("hidden"));
+            (gizli == 0 || gizli == 3 ? saklanan : hesaplanan) << r.metin(QStringLiteral("name"));
+        }
+        if (!hesaplanan.isEmpty())
+            uyarilar << tur_adi(tablo) + QStringLiteral(" kayıtlarının hesaplanan sütunları okunmadı: ") +
+                            hesaplanan.join(QStringLiteral(", ")).left(200) + u'.';
+        sutun_.insert(tablo, saklanan);
+        return QSet<QString>(saklanan.cbegin(), saklanan.cend());
     }
 
-    // The rows of `sql` (over the one table `tablo`), texts cut to EN_UZUN_HUCRE
-    // characters and each cut told in `kisalan`. Throws CokUzun for a row with a longer
-    // value than the engine is let to read.
-    Kayitlar satirlar(const QString& tablo, const QString& sql, const QVariantList& p = {}) {
+    // " ORDER BY" those of `adlar` that are stored columns of `tablo` (empty: none).
+    QString sira(const QString& tablo, const QStringList& adlar) {
+        const QSet<QString> var = sutunlar(tablo);
+        QStringList l;
+        for (const QString& a : adlar)
+            if (var.contains(a)) l << a;
+        return l.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + l.join(QStringLiteral(", "));
+    }
+
+    // The rows of the table `tablo` (its stored columns) with `ek` after its FROM (a WHERE
+    // or ORDER BY of this file's own), texts cut to EN_UZUN_HUCRE characters and each cut
+    // told in `uyarilar`. Throws CokUzun for a row with a longer value than the engine is
+    // let to read.
+    Kayitlar satirlar(const QString& tablo, const QString& ek, const QVariantList& p = {}) {
+        sutunlar(tablo);
+        QStringList adlar;
+        for (const QString& a : sutun_.value(tablo))
+            adlar << u'"' + QString(a).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        if (adlar.isEmpty()) return {};
+        return ham(tablo, QStringLiteral("SELECT ") + adlar.join(u',') + QStringLiteral(" FROM ") + tablo + ek, p);
+    }
+
+    // The rows of a query of this file's own over `tablo`, as `satirlar` gives them.
+    Kayitlar ham(const QString& tablo, const QString& sql, const QVariantList& p = {}) {
         Kayitlar r;
         const qint64 bas = bellek_;
         try {
@@ -218,32 +248,32 @@ class Eski {
         return r;
     }
 
-    // Every row of the table `tablo` in the order `sira` (an ORDER BY of this file's own,
-    // or empty); a row with an over-long value is left out and named in `atlanan`.
-    Kayitlar tablo(const QString& tablo, const QString& sira, QStringList& atlanan) {
-        const QString sql = QStringLiteral("SELECT * FROM ") + tablo + sira;
+    // Every row of the table `tablo`, ordered by those of `sira` it has; a row with an
+    // over-long value is left out and named in `atlanan`.
+    Kayitlar tablo(const QString& tablo, const QStringList& sira_, QStringList& atlanan) {
+        const QString sira = this->sira(tablo, sira_);
         try {
-            return satirlar(tablo, sql);
+            return satirlar(tablo, sira);
         } catch (const CokUzun&) {
         }
         // Row by row, so that the rest still comes in.
         Kayitlar r;
-        const Kayitlar idler = satirlar(
-            tablo, QStringLiteral("SELECT rowid AS satir FROM ") + tablo + sira);
+        const Kayitlar idler =
+            ham(tablo, QStringLiteral("SELECT rowid AS satir FROM ") + tablo + sira);
         const bool id_var = sutunlar(tablo).contains(QStringLiteral("id"));
         for (const Kayit& i : idler) {
             dur_mu();
             const QVariant satir = i.deger(QStringLiteral("satir"));
             try {
-                r << satirlar(tablo, QStringLiteral("SELECT * FROM ") + tablo + QStringLiteral(" WHERE rowid=?"),
-                              {satir});
+                r << satirlar(tablo, QStringLiteral(" WHERE rowid=?"), {satir});
             } catch (const CokUzun&) {
                 QVariant id = satir;
                 if (id_var) {
                     try {
-                        id = satirlar(tablo, QStringLiteral("SELECT id FROM ") + tablo +
-                                                 QStringLiteral(" WHERE rowid=?"),
-                                      {satir})
+                        id = ham(tablo,
+                                 QStringLiteral("SELECT id FROM ") + tablo +
+                                     QStringLiteral(" WHERE rowid=?"),
+                                 {satir})
                                  .value(0)
                                  .deger(QStringLiteral("id"));
                     } catch (const CokUzun&) {
@@ -257,16 +287,16 @@ class Eski {
         return r;
     }
 
-    std::optional<Kayit> q1(const QString& tablo, const QString& sql, const QVariantList& p = {}) {
-        const Kayitlar r = satirlar(tablo, sql, p);
+    std::optional<Kayit> q1(const QString& tablo, const QString& ek, const QVariantList& p = {}) {
+        const Kayitlar r = satirlar(tablo, ek, p);
         if (r.isEmpty()) return std::nullopt;
         return r.first();
     }
 
     void kapat() { db_.kapat(); }
 
-    // Texts cut, in the order met.
-    QStringList kisalan;
+    // Texts cut and columns not read, in the order met.
+    QStringList uyarilar;
 
   private:
     static int adim(void* e) {
@@ -286,7 +316,7 @@ class Eski {
                 continue;
             const QVariant id = k.contains(QStringLiteral("id")) ? k.deger(QStringLiteral("id"))
                                                                  : QVariant(QStringLiteral("?"));
-            kisalan << kayit_adi(tur_adi(tablo), id, QString()) + QStringLiteral(": ") + k.ad(i) +
+            uyarilar << kayit_adi(tur_adi(tablo), id, QString()) + QStringLiteral(": ") + k.ad(i) +
                            QStringLiteral(" %1 karakterden uzundu, ilk %1 karakteri alındı.")
                                .arg(excel::EN_UZUN_HUCRE);
             k[k.ad(i)] = d.toString().left(excel::EN_UZUN_HUCRE);
@@ -328,6 +358,7 @@ class Eski {
     const std::atomic<bool>* vazgec_;
     qint64 adim_ = 0;
     qint64 bellek_ = 0;
+    QHash<QString, QStringList> sutun_;
 };
 
 struct Okuyucu {
@@ -406,13 +437,12 @@ Firma firma(const QString& yol, const std::atomic<bool>* vazgec) {
     try {
         Eski db(yol, vazgec);
         if (!db.tablo_var(QStringLiteral("ayarlar"))) return f;
-        const auto r = db.q1(QStringLiteral("ayarlar"),
-                             QStringLiteral("SELECT firma_unvani, firma_vergi_no, "
-                                            "firma_vergi_dairesi FROM ayarlar WHERE id=1"));
+        if (!db.sutunlar(QStringLiteral("ayarlar")).contains(QStringLiteral("id"))) return f;
+        const auto r = db.q1(QStringLiteral("ayarlar"), QStringLiteral(" WHERE id=1"));
         if (r) {
-            f.unvan = yazi(r->at(0));
-            f.vergi_no = yazi(r->at(1));
-            f.vergi_dairesi = yazi(r->at(2));
+            f.unvan = yazi(r->deger(QStringLiteral("firma_unvani")));
+            f.vergi_no = yazi(r->deger(QStringLiteral("firma_vergi_no")));
+            f.vergi_dairesi = yazi(r->deger(QStringLiteral("firma_vergi_dairesi")));
         }
     } catch (const hata::Hata&) {
     }
@@ -473,7 +503,8 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
         const QSet<QString> var = db.sutunlar(QStringLiteral("ayarlar"));
         std::optional<Kayit> r;
         try {
-            r = db.q1(QStringLiteral("ayarlar"), QStringLiteral("SELECT * FROM ayarlar WHERE id=1"));
+            if (var.contains(QStringLiteral("id")))
+                r = db.q1(QStringLiteral("ayarlar"), QStringLiteral(" WHERE id=1"));
         } catch (const Eski::CokUzun&) {
             o.atlanan << QStringLiteral(
                              "Firma bilgileri aktarılmadı: bir değeri çok uzun (en fazla %1 bayt).")
@@ -545,7 +576,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
             "Aktarılacak dosya eski Morvane programının veritabanı değil. Veri dosyasında hiçbir "
             "değişiklik yapılmadı."));
     const Kayitlar cariler =
-        db.tablo(QStringLiteral("cariler"), QStringLiteral(" ORDER BY id"), o.atlanan);
+        db.tablo(QStringLiteral("cariler"), {QStringLiteral("id")}, o.atlanan);
     {
         // Accounts of a tax number that were in the file before the import, not yet matched:
         // the n-th legacy account of a number takes the n-th of them, so a second import
@@ -652,7 +683,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                    u')';
         };
         const Kayitlar urunler =
-            db.tablo(QStringLiteral("urunler"), QStringLiteral(" ORDER BY id"), o.atlanan);
+            db.tablo(QStringLiteral("urunler"), {QStringLiteral("id")}, o.atlanan);
         ilerleme::Sayac sayac(QStringLiteral("Ürünler aktarılıyor"), urunler.size(),
                               QStringLiteral("ürün"));
         for (const Kayit& r : urunler) {
@@ -725,10 +756,12 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
     // Invoices of a known account left out: their movements stay in the ledger as rows.
     qint64 reddedilen = 0;
     if (db.tablo_var(QStringLiteral("belgeler"))) {
-        const bool satir_tablosu = db.tablo_var(QStringLiteral("belge_satirlari"));
+        const bool satir_tablosu =
+            db.tablo_var(QStringLiteral("belge_satirlari")) &&
+            db.sutunlar(QStringLiteral("belge_satirlari")).contains(QStringLiteral("belge_id"));
         qint64 diger = 0, iptal = 0, carisiz = 0, satirsiz = 0;
         const Kayitlar belgeler =
-            db.tablo(QStringLiteral("belgeler"), QStringLiteral(" ORDER BY tarih, id"), o.atlanan);
+            db.tablo(QStringLiteral("belgeler"), {QStringLiteral("tarih"), QStringLiteral("id")}, o.atlanan);
         ilerleme::Sayac sayac(QStringLiteral("Faturalar aktarılıyor"), belgeler.size(),
                               QStringLiteral("belge"));
         for (const Kayit& b : belgeler) {
@@ -756,7 +789,8 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                 try {
                     eski_satirlar = db.satirlar(
                         QStringLiteral("belge_satirlari"),
-                        QStringLiteral("SELECT * FROM belge_satirlari WHERE belge_id=? ORDER BY id"),
+                        QStringLiteral(" WHERE belge_id=?") +
+                            db.sira(QStringLiteral("belge_satirlari"), {QStringLiteral("id")}),
                         {b.deger(QStringLiteral("id"))});
                 } catch (const Eski::CokUzun&) {
                     o.atlanan << ad + QStringLiteral(": bir satırında çok uzun bir değer var (en "
@@ -923,8 +957,9 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
         qint64 carisiz = 0, sifir = 0, turu_yok = 0;
         const bool sekil_var = db.sutunlar(QStringLiteral("cari_hareketleri"))
                                    .contains(QStringLiteral("tahsilat_sekli"));
-        const Kayitlar hareketler = db.tablo(QStringLiteral("cari_hareketleri"),
-                                             QStringLiteral(" ORDER BY tarih, id"), o.atlanan);
+        const Kayitlar hareketler =
+            db.tablo(QStringLiteral("cari_hareketleri"),
+                     {QStringLiteral("tarih"), QStringLiteral("id")}, o.atlanan);
         // The numbered movements that are a saved invoice's own row: each invoice takes at
         // most one movement of its account and number, one of its own year first.
         QSet<qsizetype> faturanin;
@@ -1044,7 +1079,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
         const QString tablo = QString::fromLatin1(t.tablo);
         if (!db.tablo_var(tablo)) continue;
         const QSet<QString> var = db.sutunlar(tablo);
-        for (const Kayit& r : db.tablo(tablo, QString(), o.atlanan)) {
+        for (const Kayit& r : db.tablo(tablo, {}, o.atlanan)) {
             db.dur_mu();
             QString ad = yazi(r.deger(QString::fromLatin1(t.ad_sutunu))).trimmed();
             if (ad.isEmpty()) ad = QString::fromLatin1(t.bos_ad);
@@ -1140,7 +1175,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                 : QStringLiteral("SELECT COUNT(*) AS n FROM senetler WHERE durum='portfoyde'");
         qint64 n = 0;
         try {
-            n = db.q1(t, sql).value_or(Kayit{}).tam(QStringLiteral("n"));
+            n = db.ham(t, sql).value(0).tam(QStringLiteral("n"));
         } catch (const Eski::CokUzun&) {
         }
         if (n)
@@ -1168,7 +1203,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
             o.farklar << Fark{yazi(r.deger(QStringLiteral("unvan"))), eski_k, yeni_k};
     }
 
-    o.atlanan << db.kisalan;
+    o.atlanan << db.uyarilar;
     if (o.okunamayan)
         o.atlanan << QString::number(o.okunamayan) +
                          QStringLiteral(" kayıt okunamayan bir değer yüzünden aktarılmadı.");

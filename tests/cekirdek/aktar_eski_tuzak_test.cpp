@@ -164,7 +164,7 @@ TEST_F(EskiTuzak, CraftedTablesAreLeftOutOrToldNeverRunWithoutEnd) {
           "hex(zeroblob(150000000)) END) VIRTUAL",
           "INSERT INTO cariler (id, unvan, tip, bakiye) VALUES (1,'Ali','musteri',0),"
           "(2,'Veli','musteri',0),(3,'Ayşe','musteri',0)"},
-         2, 0, 0, "Cari (eski kayıt 2): bir değeri çok uzun (en fazla 1000000 bayt), aktarılmadı."},
+         3, 0, 0, "Cari kayıtlarının hesaplanan sütunları okunmadı: notlar."},
         {"a stored title over the engine's bound",
          {"INSERT INTO cariler (id, unvan, tip, bakiye) VALUES (1,'Ali','musteri',0),"
           "(2, printf('%.*c', 1500000, 'y'),'musteri',0)"},
