@@ -595,7 +595,7 @@ TEST_F(OrtakTemel, BildirimOmru) {
     QPointer<QLabel> kisa = new ortak::Bildirim(&pencere, "Kısa", 150);
     QTest::qWait(50);
     EXPECT_FALSE(kisa.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(kisa.isNull(), 2000);
+    BEKLE_TRUE(kisa.isNull());
 
     // Through bildir: green, on the window of the widget, 2600 ms.
     QDialog dlg(&pencere);
@@ -610,7 +610,7 @@ TEST_F(OrtakTemel, BildirimOmru) {
     EXPECT_TRUE(t->styleSheet().startsWith(QString("background:") + T::YESIL + ";"));
     QTest::qWait(2400);
     EXPECT_FALSE(t.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(t.isNull(), 1000);
+    BEKLE_TRUE(t.isNull());
 }
 
 TEST_F(OrtakTemel, BildirimOncekininYerineGecer) {
