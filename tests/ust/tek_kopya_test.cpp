@@ -68,7 +68,7 @@ protected:
             for (int i = 0; i < b.size(); i += parca) {
                 s.write(b.mid(i, parca));
                 s.flush();
-                QTest::qWait(5);
+                QTest::qWait(5);  // paced, so the pieces arrive apart
             }
         } else {
             s.write(b);
@@ -76,7 +76,7 @@ protected:
         }
         s.waitForBytesWritten(1000);
         s.disconnectFromServer();
-        QTest::qWait(100);
+        QTest::qWait(100);  // a refused message leaves nothing behind within this time
     }
     QString program;
 };
@@ -157,7 +157,7 @@ TEST_F(TekKopya, LaterStartHandsAbsolutePathsToTheRunningCopy) {
 
     // No files: the windows come to the front, no callback.
     EXPECT_TRUE(tek_kopya::ilet(program, {}));
-    QTest::qWait(150);
+    QTest::qWait(150);  // no callback comes
     EXPECT_EQ(cagri, 1);
 }
 
@@ -174,7 +174,7 @@ TEST_F(TekKopya, PiecesAreJoinedAndOversizeOrSilentPeersAreRefused) {
 
     QByteArray buyuk = "{\"dosyalar\": [\"" + QByteArray(tek_kopya::AZAMI_MESAJ + 10, 'a') + "\"]}\n";
     ham_gonder(buyuk);
-    QTest::qWait(100);
+    QTest::qWait(100);  // refused: no callback comes
     EXPECT_EQ(cagri, 1);
 
     ham_gonder("{\"dosyalar\": [\"a\"]} {\"dosyalar\": [\"b\"]}");
@@ -289,7 +289,7 @@ TEST_F(TekKopya, ListenerSurvivesRunningOutOfFileHandles) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &dar), 0);
     std::vector<int> dolgu;  // the gaps below the limit are taken too
     for (int fd; (fd = ::open("/dev/null", O_RDONLY)) != -1;) dolgu.push_back(fd);
-    QTest::qWait(300);
+    QTest::qWait(300);  // the listener meets the limit meanwhile and must not stop
     for (int fd : dolgu) ::close(fd);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &eski), 0);
     istemciler.clear();
@@ -323,7 +323,7 @@ TEST_F(TekKopya, APeerOfAnotherUserIsRefusedOnBothSides) {
     ASSERT_TRUE(ac(kanal, 0755) && ac(adres, 0777));
     const QByteArray mesaj = tek_kopya::_mesaj({"/yabanci/Firma 2026.kovd"});
     ASSERT_TRUE(yardim::yabanci_gonder(adres, mesaj));
-    QTest::qWait(300);
+    QTest::qWait(300);  // another user's message is never taken
     EXPECT_TRUE(alinan.isEmpty());
     EXPECT_FALSE(ana.isVisible());
     ham_gonder(mesaj);  // the same bytes from this user

@@ -361,7 +361,7 @@ TEST_F(DegisiklikSorusu, ClosingTheMainWindowAsksForTheOpenForm) {
             EXPECT_TRUE(bekle([&] { return !w->isVisible(); }, 3000));
             EXPECT_FALSE(v->acik());
         } else {
-            QTest::qWait(200);
+            QTest::qWait(200);  // the window does not close meanwhile
             EXPECT_TRUE(w->isVisible());
             EXPECT_TRUE(v->acik());
         }

@@ -515,7 +515,7 @@ TEST_F(OrtakGirdi, AramaKutusuDuraklamadaArar) {
     BEKLE_EQ(arandi.count(), 1);
     EXPECT_GE(sure.elapsed(), 240);
     EXPECT_EQ(arandi.takeFirst().at(0).toString(), "abc");
-    QTest::qWait(300);
+    QTest::qWait(300);  // and no second search follows
     EXPECT_EQ(arandi.count(), 0);
 
     // A letter typed and deleted within the pause: one search with the same text.

@@ -593,7 +593,7 @@ TEST_F(OrtakTemel, BildirimOmru) {
     QWidget pencere;
     pencere.resize(400, 300);
     QPointer<QLabel> kisa = new ortak::Bildirim(&pencere, "Kısa", 150);
-    QTest::qWait(50);
+    QTest::qWait(50);  // not gone before its time
     EXPECT_FALSE(kisa.isNull());
     BEKLE_TRUE(kisa.isNull());
 
@@ -608,7 +608,7 @@ TEST_F(OrtakTemel, BildirimOmru) {
     EXPECT_EQ(t->parent(), &dlg);
     EXPECT_EQ(pencere.findChildren<ortak::Bildirim*>(Qt::FindDirectChildrenOnly).size(), 0);
     EXPECT_TRUE(t->styleSheet().startsWith(QString("background:") + T::YESIL + ";"));
-    QTest::qWait(2400);
+    QTest::qWait(2400);  // not gone before its time
     EXPECT_FALSE(t.isNull());
     BEKLE_TRUE(t.isNull());
 }
