@@ -297,6 +297,11 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
             v.cevrimici_kopya(gecici);
         try {
             veri::Baglanti b(gecici);
+            // An object another program put in the open file is not carried into a backup.
+            const QString yabanci = veri::yabanci_nesne(b);
+            if (!yabanci.isEmpty())
+                throw hata::DegerHatasi(
+                    QStringLiteral("Veri dosyasında %1. Yedek alınmadı.").arg(yabanci));
             b.q("PRAGMA journal_mode=DELETE");
         } catch (const hata::MotorHatasi& e) {
             const QString m = veri::disk_mesaji(e.kod(), veri::Is::Kopya);
@@ -592,6 +597,8 @@ bool dogrula(const QString& yol) {
     try {
         if (!QFileInfo(yol).isFile()) return false;
         veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
+        // Read from the schema alone, before the costly check.
+        if (!veri::yabanci_nesne(b).isEmpty()) return false;
         if (b.deger("PRAGMA integrity_check").toString() != QLatin1String("ok")) return false;
         // What the restore needs: one of our data files, tables and columns.
         return veri::bizim_dosya(b);
@@ -621,6 +628,21 @@ QString son_saglam(const QString& veri_yolu) {
 namespace {
 
 const QString GECERSIZ = QStringLiteral("Seçilen dosya geçerli bir Tarvelo Rizu yedeği değil.");
+
+// A backup of ours holding a schema object the program does not make is refused by its
+// name; any other fault is the check's to tell.
+void yabancisiz(const QString& yedek_yolu) {
+    QString yabanci;
+    try {
+        veri::Baglanti b(yedek_yolu, veri::Baglanti::Kip::SaltOkuSabit);
+        if (veri::bizim_dosya(b)) yabanci = veri::yabanci_nesne(b);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!yabanci.isEmpty())
+        throw hata::DegerHatasi(
+            QStringLiteral("Yedek dosyasında %1. Yedek geri yüklenmedi.").arg(yabanci));
+}
 
 // Side files of a data file, every one the engine may read with it.
 constexpr const char* YAN_DOSYALAR[] = {"-journal", "-wal", "-shm"};
@@ -683,6 +705,7 @@ void geri_gecicilerini_sil(const QString& veri_yolu) {
 
 void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
+    yabancisiz(yedek_yolu);
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     geri_gecicilerini_sil(v->yol);
     if (veri::ayni_yol(yedek_yolu, v->yol)) throw hata::DegerHatasi(QStringLiteral("Açık olan veri dosyası seçildi."));
@@ -755,6 +778,7 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
 
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
+    yabancisiz(yedek_yolu);
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     const QString yol = veri::mutlak_yol(veri_yolu);
     geri_gecicilerini_sil(yol);
