@@ -19,7 +19,13 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <vector>
 #endif
 
 #include <sqlite3.h>
@@ -102,6 +108,37 @@ constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
 
 void sil(const QString& yol) { QFile::remove(yol); }
 
+// Whether a backup folder is the user's own: owned by them (a link to it too) and
+// writable by no one else: by no other user, and by its group only when that is the
+// user's own group with no other member. Another user's folder would let them delete
+// the backups or plant others.
+bool kendi_klasoru(const QString& k) {
+#ifndef Q_OS_WIN
+    const QByteArray ad = QFile::encodeName(k);
+    struct stat st {};
+    if (::lstat(ad.constData(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode) && (st.st_uid != ::getuid() || ::stat(ad.constData(), &st) != 0))
+        return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & S_IWOTH)) return false;
+    if (!(st.st_mode & S_IWGRP)) return true;
+    if (st.st_gid != ::getgid()) return false;
+    std::vector<char> gb(16384), pb(16384);
+    struct group gs {};
+    struct passwd ps {};
+    struct group* g = nullptr;
+    struct passwd* p = nullptr;
+    if (::getgrgid_r(st.st_gid, &gs, gb.data(), gb.size(), &g) != 0 || !g ||
+        ::getpwuid_r(::getuid(), &ps, pb.data(), pb.size(), &p) != 0 || !p)
+        return false;
+    for (char** u = g->gr_mem; u && *u; ++u)
+        if (std::strcmp(*u, p->pw_name) != 0) return false;
+    return true;
+#else
+    Q_UNUSED(k);
+    return true;
+#endif
+}
+
 void diske_yaz(QFile& f) {
     f.flush();
 #ifdef Q_OS_WIN
@@ -112,7 +149,15 @@ void diske_yaz(QFile& f) {
 }
 
 void klasor_olustur(const QString& k) {
-    if (QFileInfo(k).isDir()) return;
+    if (QFileInfo(k).isDir()) {
+        if (!kendi_klasoru(k))
+            throw hata::DegerHatasi(
+                QStringLiteral("Yedek klasörü size ait değil ya da başka kullanıcılar da içine "
+                               "yazabiliyor: %1. Yedek alınmadı. Ayarlar → Yedekleme bölümünden "
+                               "yalnız sizin yazabildiğiniz bir yedek klasörü seçin.")
+                    .arg(QDir::toNativeSeparators(k)));
+        return;
+    }
     if (!QDir().mkpath(k)) dosya_hatasi(QStringLiteral("Yedek klasörü oluşturulamadı"), k, QStringLiteral("erişim yok"));
     // A new folder is there for good once its parent's entry is.
     disk::olusturuldu(k);
@@ -582,6 +627,7 @@ qint64 degisim_sayaci(veri::Veri& v) {
 QStringList liste(veri::Veri& v) {
     QList<QFileInfo> hepsi;
     for (const QString& k : hedefler(v)) {
+        if (QFileInfo(k).isDir() && !kendi_klasoru(k)) continue;  // what others can plant is not offered
         QDir d(k);
         for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
             if (fi.fileName().endsWith(veri::UZANTI, DOSYA_DUYARLI)) hepsi << fi;
@@ -611,6 +657,7 @@ QString son_saglam(const QString& veri_yolu) {
     const QFileInfo vf(veri::mutlak_yol(veri_yolu));
     const QString k = vf.absolutePath() + QStringLiteral("/Yedekler");
     const QString ad_taban = deger::yon_isaretsiz(vf.completeBaseName());
+    if (QFileInfo(k).isDir() && !kendi_klasoru(k)) return {};
     QList<QFileInfo> aday;
     for (const QFileInfo& fi : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
         if (yedek_adi_mi(fi.fileName(), ad_taban, true)) aday << fi;
