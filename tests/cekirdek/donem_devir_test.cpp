@@ -30,6 +30,9 @@ int engel_kur(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
                  "CREATE TEMP TRIGGER IF NOT EXISTS engel BEFORE INSERT ON main.odeme WHEN "
                  "NEW.aciklama LIKE '%[devir:%' BEGIN SELECT RAISE(ABORT, 'engellendi'); END",
                  nullptr, nullptr, nullptr);
+    // A file without the table (a new one) still opens: the failure above is not left
+    // as the connection's last error, which the engine would take for the opening's.
+    sqlite3_exec(db, "SELECT 1", nullptr, nullptr, nullptr);
     return SQLITE_OK;
 }
 using Giris = void (*)();

@@ -1113,10 +1113,11 @@ TEST_F(AnaTest, CarryOverRefreshAsksThenRewritesAndReloads) {
     EXPECT_EQ(satir->tam("b"), 75000);
     EXPECT_FALSE(yedekler(QFileInfo(yol).absolutePath() + "/Yedekler").isEmpty());
 
-    // A failed refresh shows its error and reloads nothing.
+    // A failed refresh shows its error and reloads nothing (the failure is the connection's
+    // own: a file's trigger would be refused by the backup before it).
     v->yaz(
-        "CREATE TRIGGER dolu BEFORE INSERT ON hareket BEGIN SELECT RAISE(ABORT, 'disk dolu'); "
-        "END");
+        "CREATE TEMP TRIGGER dolu BEFORE INSERT ON main.hareket BEGIN SELECT RAISE(ABORT, "
+        "'disk dolu'); END");
     gunluk().clear();
     kanca.kutular.clear();
     kanca.cevaplar = QStringList{"Devri yenile"};
