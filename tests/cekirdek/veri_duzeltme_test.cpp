@@ -7,6 +7,8 @@
 using veri::Veri;
 
 TEST(VeriDuzeltme, UnregisteredCorrectionLeavesItsFlagUnset) {
+    // Unregistered whatever the library linked in registers at load.
+    veri::duzeltme_kaydet("iade_goc", nullptr);
     yardim::GeciciKlasor tmp;
     Veri v(tmp.yol("a.kovd"));
     EXPECT_TRUE(v.deger("SELECT deger FROM meta WHERE anahtar='iade_goc'").isNull());
