@@ -72,6 +72,8 @@ const QList<Yabanci> YABANCILAR = {
      "programın yapmadığı bir görünüm var: " + isole("a\u202Ebc")},
 };
 
+void PrintTo(const Yabanci& y, std::ostream* os) { *os << y.ad; }
+
 class YabanciNesne : public ::testing::TestWithParam<Yabanci> {};
 
 }  // namespace

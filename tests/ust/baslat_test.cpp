@@ -157,6 +157,11 @@ TEST_F(Baslat, OneSignalEndsTheProgramWithADialogAndAnErrorBoxOpenAndTakesTheClo
     };
     e.ana_pencere = [](baslat::VeriP v) -> QWidget* { return new AnaPencere(v); };
     e.basladi = [&](QWidget* w) {
+        // Left running, the test fails rather than waits for ever.
+        QTimer::singleShot(60000, qApp, [] {
+            ADD_FAILURE() << "still running";
+            QCoreApplication::exit(1);
+        });
         QTimer::singleShot(0, w, [&, w] {
             // A record dialog holding typed work, an error box over it, one signal.
             ortak::KayitPenceresi d(w);
