@@ -286,6 +286,10 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, MESGUL_BEKLEME_MS);
+    // Nothing a file holds or a statement builds grows past what the program's own data needs.
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, EN_UZUN_DEGER);
+    sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, EN_UZUN_IFADE);
+    sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, EN_DERIN_IFADE);
     // Files may come from elsewhere: no schema tricks, no writable sqlite_master.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -704,6 +708,10 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
                                  : 0;
         if (!bos && surum <= SEMA_SURUM && !bizim_dosya(bak))
             throw hata::DegerHatasi(YABANCI_DOSYA);
+        if (!bos && surum <= SEMA_SURUM) {
+            const QString yabanci = yabanci_nesne(bak);
+            if (!yabanci.isEmpty()) throw hata::DegerHatasi(yabanci_nesne_mesaji(yabanci));
+        }
     }
     // The log and its index that this opening makes are removed again when it fails and
     // the log holds nothing (a log with frames may be all that keeps the file whole).
@@ -714,6 +722,7 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
         b_.q("PRAGMA foreign_keys = ON");
         b_.q("PRAGMA journal_mode = WAL");
         b_.q("PRAGMA cache_size = -16384");  // 16 MiB: a year's ledger fits in memory
+        eski_turevleri_birak(b_);
         _kur();
         gocler();
         // A new company's file is there for good once its folder entry is.

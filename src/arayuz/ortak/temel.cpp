@@ -367,7 +367,11 @@ QString dosya_adi(const QString& s) {
     QString r;
     r.reserve(s.size());
     // Direction marks would make the name read otherwise than stored ("‮fdp.exe").
-    for (QChar c : deger::yon_isaretsiz(s)) r += YASAK.contains(c) ? QChar(u'_') : c;
+    // Line and paragraph separators would break it across lines.
+    for (QChar c : deger::yon_isaretsiz(s)) {
+        if (c.unicode() == 0x2028 || c.unicode() == 0x2029) continue;
+        r += YASAK.contains(c) ? QChar(u'_') : c;
+    }
 
     // Trim Unicode white space at both ends.
     qsizetype bas = 0, son = r.size();
