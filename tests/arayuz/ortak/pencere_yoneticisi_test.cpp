@@ -1,6 +1,7 @@
 // A main window saved and restored under a real window manager (Xvfb and openbox at
-// 1366x768): the frame and its title bar stay on the screen across restarts. Skipped
-// where Xvfb or openbox is not installed.
+// 1366x768, and at 1920x1080 scaled by 150 %): the frame and its title bar stay on the
+// screen across restarts, and a window opened maximised lies inside it once un-maximised.
+// Skipped where Xvfb or openbox is not installed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,13 +41,27 @@ QByteArray durum(const QRect& cerceve, const QRect& normal, int ekran_genisligi)
 QRect cerceve(const QWidget& w) { return w.windowHandle()->frameGeometry(); }
 
 // Shows `w`, waits until the window manager framed it and it settled.
-::testing::AssertionResult goster(QMainWindow& w) {
+::testing::AssertionResult goster(QWidget& w) {
     w.show();
     if (!QTest::qWaitForWindowExposed(&w, 5000))
         return ::testing::AssertionFailure() << "not shown";
     if (!QTest::qWaitFor([&] { return !w.windowHandle()->frameMargins().isNull(); }, 5000))
         return ::testing::AssertionFailure() << "not framed: " << kutu(w.geometry()).toStdString();
     QTest::qWait(300);
+    return ::testing::AssertionSuccess();
+}
+
+// Un-maximises `w` as the title bar's button does; true once its frame lies wholly inside
+// `alan`.
+::testing::AssertionResult kucult_icinde(QWidget& w, const QRect& alan) {
+    const QRect once = cerceve(w);
+    w.showNormal();
+    if (!QTest::qWaitFor([&] { return !w.isMaximized() && cerceve(w) != once; }, 5000))
+        return ::testing::AssertionFailure() << "still maximised";
+    if (!QTest::qWaitFor([&] { return alan.contains(cerceve(w)); }, 5000))
+        return ::testing::AssertionFailure()
+               << "un-maximised: frame " << kutu(cerceve(w)).toStdString() << " outside "
+               << kutu(alan).toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -58,7 +73,7 @@ TEST(PencereYoneticisiAlti, RestoredWindowLiesInsideTheScreenFrameIncluded) {
     yardim::uygulama();
     ortak::ekrana_sigdir_kur();
     const QRect alan = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_EQ(alan.size(), QSize(1366, 768));
+    ASSERT_EQ(kutu(alan).section(u'+', 0, 0), qEnvironmentVariable(ALT_SUREC));
 
     // First start: larger than the screen, so it opens maximised; closed, its geometry
     // saved. Shown as it stands, it is fitted.
@@ -73,7 +88,19 @@ TEST(PencereYoneticisiAlti, RestoredWindowLiesInsideTheScreenFrameIncluded) {
         EXPECT_TRUE(alan.contains(cerceve(w))) << kutu(cerceve(w)).toStdString();
         EXPECT_GE(w.width(), alan.width() - 2) << kutu(w.geometry()).toStdString();
         kayit = w.saveGeometry();
+        // Un-maximised (the title bar's button) it lies wholly inside the screen.
+        EXPECT_TRUE(kucult_icinde(w, alan));
         w.close();
+    }
+    // A dialog that can be maximised, opened so, and then un-maximised.
+    {
+        QDialog d;
+        d.setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+        d.resize(1180, 860);
+        d.setWindowState(Qt::WindowMaximized);
+        ASSERT_TRUE(goster(d));
+        EXPECT_TRUE(d.isMaximized());
+        EXPECT_TRUE(kucult_icinde(d, alan)) << "a dialog";
     }
     {
         QMainWindow w;
@@ -153,44 +180,54 @@ TEST(PencereYoneticisi, RestoredWindowKeepsItsTitleBarOnTheScreen) {
     if (xvfb.isEmpty() || openbox.isEmpty()) GTEST_SKIP() << "Xvfb or openbox is not installed";
     yardim::uygulama();
 
-    QProcess x;
-    x.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
-    ASSERT_TRUE(x.waitForStarted(5000));
-    QByteArray no;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            no += x.readAllStandardOutput();
-            return no.contains('\n');
-        },
-        10000));
-    const QString ekran = u':' + QString::fromLatin1(no.trimmed());
+    // A laptop at 100 % and a full HD screen at 150 % (1280x720 logical pixels).
+    const struct {
+        const char* ekran;
+        const char* olcek;
+        const char* alan;
+    } kurulumlar[] = {{"1366x768x24", "", "1366x768"}, {"1920x1080x24", "1.5", "1280x720"}};
+    for (const auto& k : kurulumlar) {
+        SCOPED_TRACE(k.ekran);
+        QProcess x;
+        x.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QString::fromLatin1(k.ekran),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        ASSERT_TRUE(x.waitForStarted(5000));
+        QByteArray no;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                no += x.readAllStandardOutput();
+                return no.contains('\n');
+            },
+            10000));
+        const QString ekran = u':' + QString::fromLatin1(no.trimmed());
 
-    QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
-    ortam.insert(QStringLiteral("DISPLAY"), ekran);
-    QProcess wm;
-    wm.setProcessEnvironment(ortam);
-    wm.start(openbox, {});
-    ASSERT_TRUE(wm.waitForStarted(5000));
-    QTest::qWait(1000);
+        QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+        ortam.insert(QStringLiteral("DISPLAY"), ekran);
+        QProcess wm;
+        wm.setProcessEnvironment(ortam);
+        wm.start(openbox, {});
+        ASSERT_TRUE(wm.waitForStarted(5000));
+        QTest::qWait(1000);
 
-    ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    ortam.insert(QString::fromLatin1(ALT_SUREC), QStringLiteral("1"));
-    QProcess alt;
-    alt.setProcessEnvironment(ortam);
-    alt.setProcessChannelMode(QProcess::MergedChannels);
-    alt.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=PencereYoneticisiAlti.*")});
-    const bool bitti = alt.waitForFinished(120000);
-    const QByteArray cikti = alt.readAll();
-    if (!bitti) alt.kill();
-    wm.terminate();
-    wm.waitForFinished(5000);
-    x.terminate();
-    x.waitForFinished(5000);
-    ASSERT_TRUE(bitti) << cikti.toStdString();
-    EXPECT_EQ(alt.exitStatus(), QProcess::NormalExit) << cikti.toStdString();
-    EXPECT_EQ(alt.exitCode(), 0) << cikti.toStdString();
-    EXPECT_TRUE(cikti.contains("[  PASSED  ] 1 test")) << cikti.toStdString();
+        ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        ortam.insert(QString::fromLatin1(ALT_SUREC), QString::fromLatin1(k.alan));
+        if (*k.olcek) ortam.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(k.olcek));
+        QProcess alt;
+        alt.setProcessEnvironment(ortam);
+        alt.setProcessChannelMode(QProcess::MergedChannels);
+        alt.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=PencereYoneticisiAlti.*")});
+        const bool bitti = alt.waitForFinished(120000);
+        const QByteArray cikti = alt.readAll();
+        if (!bitti) alt.kill();
+        wm.terminate();
+        wm.waitForFinished(5000);
+        x.terminate();
+        x.waitForFinished(5000);
+        ASSERT_TRUE(bitti) << cikti.toStdString();
+        EXPECT_EQ(alt.exitStatus(), QProcess::NormalExit) << cikti.toStdString();
+        EXPECT_EQ(alt.exitCode(), 0) << cikti.toStdString();
+        EXPECT_TRUE(cikti.contains("[  PASSED  ] 1 test")) << cikti.toStdString();
+    }
 }
