@@ -6,10 +6,13 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMargins>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "arayuz/ortak/temel.h"
 
 namespace ortak {
 
@@ -92,6 +95,7 @@ class Sigdirici : public QObject {
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Show && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
+            if (auto* k = qobject_cast<QMessageBox*>(w)) kutu_simgesi(k);
             if (w->isWindow()) {
                 normali_sigdir(w);
                 ekrana_sigdir(w);
