@@ -237,6 +237,7 @@ void KasaBankaSayfasi::hareket_yenile() {
         }
     }
     hareketler->yukle(satirlar, false);
+    ortak::sabit_kolonlari_daralt(hareketler);  // the descriptions keep the room
     hareketler->sona_kaydir();
 }
 

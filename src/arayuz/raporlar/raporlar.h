@@ -76,6 +76,7 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
   private:
     // Narrows the list of reports to its icons where its labels would leave the widest

@@ -445,7 +445,13 @@ void RaporlarSayfasi::resizeEvent(QResizeEvent* e) {
     _liste_bicimi();
 }
 
+void RaporlarSayfasi::showEvent(QShowEvent* e) {
+    Sayfa::showEvent(e);
+    _liste_bicimi();
+}
+
 void RaporlarSayfasi::_liste_bicimi() {
+    if (!isVisible()) return;  // decided on the width it is shown at
     // What the widest report asks for: its other columns as they want to be and room for
     // the names. The same for every report, so that the list keeps its form between them.
     int gerek = 0;
