@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -17,6 +19,7 @@
 
 #include "arayuz/ortak/ortak.h"
 #include "yardim/uygulama.h"
+#include "yardim/yardim.h"
 
 namespace {
 
@@ -47,7 +50,20 @@ QRect cerceve(const QWidget& w) { return w.windowHandle()->frameGeometry(); }
         return ::testing::AssertionFailure() << "not shown";
     if (!QTest::qWaitFor([&] { return !w.windowHandle()->frameMargins().isNull(); }, 5000))
         return ::testing::AssertionFailure() << "not framed: " << kutu(w.geometry()).toStdString();
-    QTest::qWait(300);
+    // Settled: the frame kept its place and size for 300 ms (the manager's last move done).
+    QRect son = cerceve(w);
+    QElapsedTimer sabit;
+    sabit.start();
+    if (!QTest::qWaitFor(
+            [&] {
+                if (const QRect r = cerceve(w); r != son) {
+                    son = r;
+                    sabit.restart();
+                }
+                return sabit.elapsed() >= 300;
+            },
+            yardim::BEKLEME_MS))
+        return ::testing::AssertionFailure() << "never settled: " << kutu(son).toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -56,9 +72,9 @@ QRect cerceve(const QWidget& w) { return w.windowHandle()->frameGeometry(); }
 ::testing::AssertionResult kucult_icinde(QWidget& w, const QRect& alan) {
     const QRect once = cerceve(w);
     w.showNormal();
-    if (!QTest::qWaitFor([&] { return !w.isMaximized() && cerceve(w) != once; }, 5000))
+    if (!QTest::qWaitFor([&] { return !w.isMaximized() && cerceve(w) != once; }, yardim::BEKLEME_MS))
         return ::testing::AssertionFailure() << "still maximised";
-    if (!QTest::qWaitFor([&] { return alan.contains(cerceve(w)); }, 5000))
+    if (!QTest::qWaitFor([&] { return alan.contains(cerceve(w)); }, yardim::BEKLEME_MS))
         return ::testing::AssertionFailure()
                << "un-maximised: frame " << kutu(cerceve(w)).toStdString() << " outside "
                << kutu(alan).toStdString();
@@ -204,11 +220,14 @@ TEST(PencereYoneticisi, RestoredWindowKeepsItsTitleBarOnTheScreen) {
 
         QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
         ortam.insert(QStringLiteral("DISPLAY"), ekran);
+        // The manager runs its start-up command once it manages the screen.
+        yardim::GeciciKlasor hazir;
+        const QString isaret = hazir.yol(QStringLiteral("hazir"));
         QProcess wm;
         wm.setProcessEnvironment(ortam);
-        wm.start(openbox, {});
+        wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch '") + isaret + u'\''});
         ASSERT_TRUE(wm.waitForStarted(5000));
-        QTest::qWait(1000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(isaret); }, yardim::BEKLEME_MS));
 
         ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         ortam.insert(QString::fromLatin1(ALT_SUREC), QString::fromLatin1(k.alan));
