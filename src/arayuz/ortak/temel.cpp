@@ -255,8 +255,8 @@ void kutu_simgesi(QMessageBox* k) {
                                 [&](const Simge& x) { return x.tur == k->icon(); });
     if (s == std::end(SIMGELER)) return;
     // The box's own icon label (Qt names it so); its size is the style's.
-    auto* l = k->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"),
-                                    Qt::FindDirectChildrenOnly);
+    auto* l =
+        k->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"), Qt::FindDirectChildrenOnly);
     if (!l) return;
     const int boyut = k->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, k);
     l->setPixmap(tema::ikon_resmi(QLatin1String(s->ad), QLatin1String(s->renk), boyut,

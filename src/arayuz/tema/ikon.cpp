@@ -200,8 +200,8 @@ QPixmap ikon_resmi(const QString& ad, const QString& renk, int boyut, qreal oran
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(renk), 1.7 * boyut * oran / 20, Qt::SolidLine, Qt::RoundCap,
-                  Qt::RoundJoin));
+    p.setPen(
+        QPen(QColor(renk), 1.7 * boyut * oran / 20, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (zemin.isEmpty())
         p.setBrush(Qt::NoBrush);
     else

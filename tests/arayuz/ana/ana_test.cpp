@@ -227,8 +227,9 @@ TEST_F(AnaTest, TheSidePanelsNameStandsClearOfTheMark) {
             l->geometry().bottom() >= marka->geometry().top())
             logo = l;
     ASSERT_TRUE(logo);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return marka->geometry().left() - logo->geometry().right() > 8; }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return marka->geometry().left() - logo->geometry().right() > 8; },
+                        yardim::BEKLEME_MS))
         << marka->geometry().left() - logo->geometry().right();
 }
 

@@ -125,9 +125,11 @@ TEST_F(KasaSayfaTest, NamesKindsAndDescriptionsShowWholeOnSmallScreens) {
         sec(s, kasa);
         // The layout settles over a few passes of the event loop.
         for (int c = 0; c < 3; ++c)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return butun(s.hesap, c).isEmpty(); }, 5000))
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return butun(s.hesap, c).isEmpty(); }, yardim::BEKLEME_MS))
                 << c << ": " << butun(s.hesap, c).join(u", ").toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return butun(s.hareketler, 1).isEmpty(); }, 5000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return butun(s.hareketler, 1).isEmpty(); }, yardim::BEKLEME_MS))
             << butun(s.hareketler, 1).join(u", ").toStdString();
         EXPECT_EQ(s.hareketler->model()->rowCount(), 2);
         EXPECT_LE(s.hesap->width(), s.bolme->width() / 2 + 1);

@@ -72,7 +72,8 @@ QRect cerceve(const QWidget& w) { return w.windowHandle()->frameGeometry(); }
 ::testing::AssertionResult kucult_icinde(QWidget& w, const QRect& alan) {
     const QRect once = cerceve(w);
     w.showNormal();
-    if (!QTest::qWaitFor([&] { return !w.isMaximized() && cerceve(w) != once; }, yardim::BEKLEME_MS))
+    if (!QTest::qWaitFor([&] { return !w.isMaximized() && cerceve(w) != once; },
+                         yardim::BEKLEME_MS))
         return ::testing::AssertionFailure() << "still maximised";
     if (!QTest::qWaitFor([&] { return alan.contains(cerceve(w)); }, yardim::BEKLEME_MS))
         return ::testing::AssertionFailure()
@@ -225,7 +226,8 @@ TEST(PencereYoneticisi, RestoredWindowKeepsItsTitleBarOnTheScreen) {
         const QString isaret = hazir.yol(QStringLiteral("hazir"));
         QProcess wm;
         wm.setProcessEnvironment(ortam);
-        wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch '") + isaret + u'\''});
+        wm.start(openbox,
+                 {QStringLiteral("--startup"), QStringLiteral("touch '") + isaret + u'\''});
         ASSERT_TRUE(wm.waitForStarted(5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(isaret); }, yardim::BEKLEME_MS));
 

@@ -174,8 +174,9 @@ TEST_F(OrtakTemel, KutularCizilmisSimgeyleEkranOraninda) {
         ASSERT_GT(boyut, 0);
         EXPECT_EQ(resim_orani, kutu_orani);
         EXPECT_EQ(resim.size(), QSize(qCeil(boyut * kutu_orani), qCeil(boyut * kutu_orani)));
-        EXPECT_TRUE(resim == T::ikon_resmi(QString::fromLatin1(d.simge), QString::fromLatin1(d.renk),
-                                           boyut, kutu_orani, QString::fromLatin1(d.zemin))
+        EXPECT_TRUE(resim == T::ikon_resmi(QString::fromLatin1(d.simge),
+                                           QString::fromLatin1(d.renk), boyut, kutu_orani,
+                                           QString::fromLatin1(d.zemin))
                                  .toImage())
             << "not the drawn icon";
     }

@@ -261,8 +261,8 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
     RaporlarSayfasi& s = sayfa();
     const struct {
         QSize boy;
-        bool dar;       // the list shows its icons alone
-        bool butun;     // every header whole
+        bool dar;    // the list shows its icons alone
+        bool butun;  // every header whole
     } durumlar[] = {
         {{1366, 768}, true, true},
         {{1280, 720}, true, true},
@@ -285,9 +285,12 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
             return false;
         };
         // The layout settles over a few passes of the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.liste->item(0)->text().isEmpty() == d.dar; }, 5000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return kisaltilan_var() == !d.butun; }, 5000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.t_yas->horizontalScrollBar()->maximum() == 0; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.liste->item(0)->text().isEmpty() == d.dar; },
+                                    yardim::BEKLEME_MS));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return kisaltilan_var() == !d.butun; }, yardim::BEKLEME_MS));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.t_yas->horizontalScrollBar()->maximum() == 0; },
+                                    yardim::BEKLEME_MS))
             << s.t_yas->horizontalScrollBar()->maximum();
         for (int i = 0; i < s.liste->count(); ++i) {
             EXPECT_EQ(s.liste->item(i)->text().isEmpty(), d.dar);
@@ -322,7 +325,8 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
             // Each line shows whole or ends in "…" (the style would cut it without a mark).
             for (const QString& satir : satirlar) {
                 if (satir == u"…") continue;  // what is left of a column too narrow for any letter
-                EXPECT_LE(fm.horizontalAdvance(satir) + 28, h->sectionSize(c)) << satir.toStdString();
+                EXPECT_LE(fm.horizontalAdvance(satir) + 28, h->sectionSize(c))
+                    << satir.toStdString();
             }
             if (gorunen_baslik == tam) continue;
             kisaltilan = true;
