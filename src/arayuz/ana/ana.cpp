@@ -179,6 +179,7 @@ QWidget* AnaPencere::_yan_menu() {
     d->setSpacing(2);
 
     auto* marka_sira = new QHBoxLayout;
+    marka_sira->setSpacing(10);  // the name clear of the mark
     auto* logo = new QLabel;
     logo->setPixmap(T::logo_pixmap(40));
     marka_sira->addWidget(logo);

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSplitter;
 class QPushButton;
 
 namespace veri {
@@ -94,6 +95,13 @@ class KasaBankaSayfasi : public Sayfa {
     ortak::DonemSecici* donem;
     ortak::Tablo* hareketler;
     QPushButton* excel_b;
+    QSplitter* bolme;
+
+  private:
+    // Widens the account list (up to half the page) until its names and kinds show whole,
+    // unless the user moved the divider.
+    void _hesaplara_yer();
+    bool bolme_elle_ = false;
 };
 
 // "Toplam: " and the balances of the active accounts summed per currency, lira first,

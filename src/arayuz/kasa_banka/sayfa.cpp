@@ -1,11 +1,14 @@
 // The cash and bank page.
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "arayuz/ana/ana.h"
@@ -74,7 +77,7 @@ KasaBankaSayfasi::KasaBankaSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     ust->addWidget(yeni_b);
     l->addLayout(ust);
 
-    auto* bolme = new QSplitter(Qt::Horizontal);
+    bolme = new QSplitter(Qt::Horizontal);
 
     hesap = new ortak::Tablo(
         {
@@ -165,13 +168,33 @@ KasaBankaSayfasi::KasaBankaSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     bolme->setStretchFactor(0, 0);
     bolme->setStretchFactor(1, 1);
     bolme->setSizes({380, 820});
+    connect(bolme, &QSplitter::splitterMoved, this, [this] { bolme_elle_ = true; });
     l->addWidget(bolme, 1);
+}
+
+void KasaBankaSayfasi::_hesaplara_yer() {
+    if (bolme_elle_) return;
+    const QList<int> b = bolme->sizes();
+    const int toplam = b.value(0) + b.value(1);
+    if (b.size() != 2 || toplam <= 0) return;
+    const QHeaderView* h = hesap->horizontalHeader();
+    int ad = h->sectionSizeHint(0);
+    for (int r = 0; r < hesap->model()->rowCount(); ++r)
+        ad = std::max(ad, hesap->sizeHintForIndex(hesap->model()->index(r, 0)).width());
+    int gerek = ad + 2 * hesap->frameWidth() + hesap->verticalScrollBar()->sizeHint().width();
+    for (int i = 1; i < h->count(); ++i)
+        if (!h->isSectionHidden(i)) gerek += h->sectionSize(i);
+    const int sol = std::min(gerek, toplam / 2);
+    if (sol > b[0]) bolme->setSizes({sol, toplam - sol});
 }
 
 void KasaBankaSayfasi::yenile() {
     Kayitlar hs = O::hesaplar(ana->v(), true);
     for (Kayit& r : hs) r[QStringLiteral("_soluk")] = r.tam(QStringLiteral("aktif")) == 0;
     hesap->yukle(hs);
+    // The kinds and balances as wide as they are, the names the rest.
+    ortak::sabit_kolonlari_daralt(hesap);
+    _hesaplara_yer();
     toplam->setText(hesap_toplami(hs));
     if (!hesap->secili() && !hs.isEmpty()) hesap->selectRow(0);
     hareket_yenile();
@@ -214,6 +237,7 @@ void KasaBankaSayfasi::hareket_yenile() {
         }
     }
     hareketler->yukle(satirlar, false);
+    ortak::sabit_kolonlari_daralt(hareketler);  // the descriptions keep the room
     hareketler->sona_kaydir();
 }
 

@@ -143,6 +143,9 @@ struct Soru {
 // True only when the yes button closed the box; `ortak::sor(this, m, {.evet = "Sil",
 // .tehlikeli = true})`.
 bool sor(QWidget* ust, const QString& metin, const Soru& soru = {});
+// Gives box `k` the program's drawn icon for its kind (question, information, warning,
+// error) at its screen's device pixel ratio. Every box gets it as it is shown.
+void kutu_simgesi(QMessageBox* k);
 
 // ---- Display texts and file names ---------------------------------------------------------
 // Pure, locale-free; may be called from any thread.

@@ -263,6 +263,26 @@ TEST_F(AnaTest, CompanyBlockTitleAndBackupTexts) {
     EXPECT_EQ(a.durum_yedek->text(), QStringLiteral("Yedek alınmadı"));
 }
 
+// The side panel's name stands clear of the logo mark beside it.
+TEST_F(AnaTest, TheSidePanelsNameStandsClearOfTheMark) {
+    AnaPencere& a = pencere();
+    a.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    auto* marka = a.findChild<QLabel*>(QStringLiteral("marka"));
+    ASSERT_TRUE(marka);
+    // The mark: the picture on the name's line.
+    const QLabel* logo = nullptr;
+    for (const QLabel* l : marka->parentWidget()->findChildren<QLabel*>())
+        if (!l->pixmap().isNull() && l->geometry().top() <= marka->geometry().bottom() &&
+            l->geometry().bottom() >= marka->geometry().top())
+            logo = l;
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return marka->geometry().left() - logo->geometry().right() > 8; },
+                        yardim::BEKLEME_MS))
+        << marka->geometry().left() - logo->geometry().right();
+}
+
 TEST_F(AnaTest, BrokenOrForeignGeometryLeavesTheDefaultSize) {
     QDir().mkpath(tmp.yol("kullanici"));
     for (const QByteArray& p : {QByteArray("\"bm90IGEgZ2VvbWV0cnk=\""), QByteArray("\"%%%\""),
