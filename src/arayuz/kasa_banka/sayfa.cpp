@@ -169,12 +169,14 @@ KasaBankaSayfasi::KasaBankaSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
 }
 
 void KasaBankaSayfasi::yenile() {
+    const quint64 once = veri::sinir_disi_sayisi();
     Kayitlar hs = O::hesaplar(ana->v(), true);
     for (Kayit& r : hs) r[QStringLiteral("_soluk")] = r.tam(QStringLiteral("aktif")) == 0;
     hesap->yukle(hs);
     toplam->setText(hesap_toplami(hs));
     if (!hesap->secili() && !hs.isEmpty()) hesap->selectRow(0);
     hareket_yenile();
+    ortak::sinir_disi_bildir(this, ana->v(), once);
 }
 
 void KasaBankaSayfasi::hareket_yenile() {
