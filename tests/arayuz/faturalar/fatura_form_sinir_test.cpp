@@ -120,6 +120,9 @@ TEST_F(FaturaSinir, KurDortBasamakHerKayitYolunda) {
             QTest::keyClick(f->kur, Qt::Key_S, Qt::ControlModifier);
         else
             f->kes_b->click();
+        // The shortcut clicks the button after its short press animation.
+        QTest::qWaitFor([&] { return f->result() == QDialog::Accepted || kanca.kutular.size() > kutu; },
+                        3000);
         if (!d.kayit) {
             ASSERT_GT(kanca.kutular.size(), kutu);
             EXPECT_TRUE(son_kutu().endsWith("Virgülden sonra en çok 4 basamak yazılabilir."))
@@ -149,6 +152,7 @@ TEST_F(FaturaSinir, SifirMiktarliKalemKalir) {
     kalem(QStringLiteral("Teslimat notu"), QStringLiteral("0"), {});
     kalem(QStringLiteral("Danışmanlık"), QStringLiteral("0"), QStringLiteral("250"));
     kalem(QStringLiteral("Vida kutusu"), QStringLiteral("2"), QStringLiteral("10"));
+    for (const auto& s : f->_satirlar()) s.kdv->setCurrentIndex(s.kdv->findData(20));
     QStringList ilk = tutarlar(*f).mid(0, 3);
     EXPECT_EQ(ilk, (QStringList{"0,00 ₺", "0,00 ₺", "20,00 ₺"}));
     EXPECT_EQ(f->_satirlar()[0].miktar->objectName(), "");

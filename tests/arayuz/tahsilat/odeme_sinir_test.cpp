@@ -120,6 +120,9 @@ TEST_F(OdemeSinir, KurDortBasamakHerKayitYolunda) {
             QTest::keyClick(f->kur, Qt::Key_S, Qt::ControlModifier);
         else
             f->kaydet_b->click();
+        // The shortcut clicks the button after its short press animation.
+        QTest::qWaitFor([&] { return f->result() == QDialog::Accepted || kanca.kutular.size() > kutu; },
+                        3000);
         if (!d.kayit) {
             ASSERT_GT(kanca.kutular.size(), kutu);
             EXPECT_TRUE(son_kutu().endsWith(": Virgülden sonra en çok 4 basamak yazılabilir."))
