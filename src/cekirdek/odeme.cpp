@@ -293,7 +293,7 @@ qint64 lirasi(const QString& pb, const Ondalik& kur, qint64 tutar) {
     return pb == TRY ? tutar : para::kurus(para::tutar(tutar) * kur);
 }
 
-Ondalik kur_of(const QString& pb, const QVariant& kur) {
+Ondalik kur_degeri(const QString& pb, const QVariant& kur) {
     return pb == TRY ? Ondalik(1) : para::dec(kur);
 }
 
@@ -320,7 +320,7 @@ std::optional<FaturaPayi> fatura_payi(Veri& v, const Kayit& d, qint64 oid) {
     if (!o || o->yon != _yazi(d["yon"])) return std::nullopt;
     const QString pb = pb_ya_da_try(d["para"]);
     const qint64 tutar = para::kurus(para::dec(d["tutar"]));
-    const qint64 kayit = olculen(*o, pb, tutar, lirasi(pb, kur_of(pb, d["kur"]), tutar));
+    const qint64 kayit = olculen(*o, pb, tutar, lirasi(pb, kur_degeri(pb, d["kur"]), tutar));
     return FaturaPayi{kayit, acigi(v, d["fatura_id"], *o, oid), o->para};
 }
 
@@ -335,7 +335,7 @@ std::pair<qint64, qint64> kaydet_artan_ayri(Veri& v, const Kayit& d, qint64 oid)
                     .arg(para::bicim_k(pay->acik, pay->para)));
         const qint64 tutar = para::kurus(para::dec(d["tutar"]));
         const QString pb = pb_ya_da_try(d["para"]);
-        const Ondalik kur = kur_of(pb, d["kur"]);
+        const Ondalik kur = kur_degeri(pb, d["kur"]);
         const auto o = olcu(v, d["fatura_id"]);
         // What is open, in the record's currency, cut so that what it settles stays within it.
         const auto olculen_ = [&](qint64 t) { return olculen(*o, pb, t, lirasi(pb, kur, t)); };
