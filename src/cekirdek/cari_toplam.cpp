@@ -118,7 +118,7 @@ bool yerinde(veri::Veri& v) {
         return false;
     const KucukOnbellek k(v);
     return v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket")).toLongLong() ==
-           v.deger(QStringLiteral("SELECT COALESCE(SUM(n),0) FROM cari_toplam")).toLongLong();
+           v.deger(QStringLiteral("SELECT COALESCE(ksum(n),0) FROM cari_toplam")).toLongLong();
 }
 
 // Whether the invoices' stamp is ours: its table and every trigger on its table as we make them.

@@ -305,6 +305,15 @@ QString ara_deseni(const QString& ara);
 // Local time stamp "%Y-%m-%d %H:%M:%S" and today's date "YYYY-MM-DD".
 QString simdi();
 QString bugun();
+// Sums of amounts go through `ksum(x)`, registered on every connection: whole numbers
+// added in 128 bits, a value beyond the bound of an amount (para::AZAMI_KURUS, written by
+// another program) left out and counted by `sinir_disi_sayisi` (all connections), so no
+// sum fails and no screen stops opening.
+quint64 sinir_disi_sayisi();
+// The first stored record holding an amount beyond the bound, named for the user
+// ("Tahsilat TM2026-00001: Tutar işlenemeyecek kadar büyük; toplamlara katılmadı."); empty
+// when there is none. Reads the tables whole: for when `sinir_disi_sayisi` has moved.
+QString sinir_disi_kayit(Veri& v);
 // Read-only file URI ("?mode=ro") of a data file; every special byte encoded.
 QString salt_okunur_uri(const QString& yol);
 // Working year guessed from the newest dates of invoices, payments and ledger

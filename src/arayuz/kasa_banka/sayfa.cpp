@@ -189,6 +189,7 @@ void KasaBankaSayfasi::_hesaplara_yer() {
 }
 
 void KasaBankaSayfasi::yenile() {
+    const quint64 once = veri::sinir_disi_sayisi();
     Kayitlar hs = O::hesaplar(ana->v(), true);
     for (Kayit& r : hs) r[QStringLiteral("_soluk")] = r.tam(QStringLiteral("aktif")) == 0;
     hesap->yukle(hs);
@@ -198,6 +199,7 @@ void KasaBankaSayfasi::yenile() {
     toplam->setText(hesap_toplami(hs));
     if (!hesap->secili() && !hs.isEmpty()) hesap->selectRow(0);
     hareket_yenile();
+    ortak::sinir_disi_bildir(this, ana->v(), once);
 }
 
 void KasaBankaSayfasi::hareket_yenile() {

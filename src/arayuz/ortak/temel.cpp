@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -232,6 +233,12 @@ void uyar(QWidget* ust, const QString& metin, const QString& baslik) {
 
 void hata(QWidget* ust, const QString& metin, const QString& baslik) {
     _duz_kutu(ust, QMessageBox::Critical, metin, baslik);
+}
+
+void sinir_disi_bildir(QWidget* ust, veri::Veri& v, quint64 once) {
+    if (veri::sinir_disi_sayisi() == once) return;
+    const QString m = veri::sinir_disi_kayit(v);
+    if (!m.isEmpty()) QTimer::singleShot(0, ust, [ust, m] { uyar(ust, m); });
 }
 
 void hata(QWidget* ust, const std::exception& e, const QString& baslik) {
