@@ -206,6 +206,8 @@ const QStringList EK_INDEKSLER = {
     // The latest number of an invoice series, for the next one. By the number alone: with
     // the direction first the engine would take it for every sum of one direction by date.
     "CREATE INDEX IF NOT EXISTS ix_fatura_numara ON fatura(no)",
+    // Whether a receipt number is taken, asked on every save.
+    "CREATE INDEX IF NOT EXISTS ix_odeme_no ON odeme(no)",
 };
 
 const QList<EkSutun> EK_SUTUNLAR = {
