@@ -208,6 +208,8 @@ const QStringList EK_INDEKSLER = {
     "CREATE INDEX IF NOT EXISTS ix_fatura_numara ON fatura(no)",
     // Whether a receipt number is taken, asked on every save.
     "CREATE INDEX IF NOT EXISTS ix_odeme_no ON odeme(no)",
+    // An account's latest invoices (the payment form's list) without reading all of them.
+    "CREATE INDEX IF NOT EXISTS ix_fatura_cari_tarih ON fatura(cari_id, tarih)",
 };
 
 const QList<EkSutun> EK_SUTUNLAR = {
