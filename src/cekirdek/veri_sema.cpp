@@ -210,6 +210,8 @@ const QStringList EK_INDEKSLER = {
     "CREATE INDEX IF NOT EXISTS ix_odeme_no ON odeme(no)",
     // An account's latest invoices (the payment form's list) without reading all of them.
     "CREATE INDEX IF NOT EXISTS ix_fatura_cari_tarih ON fatura(cari_id, tarih)",
+    // The cash and bank balances summed from the index alone (the forms list them all).
+    "CREATE INDEX IF NOT EXISTS ix_hh_hesap_tutar ON hesap_hareket(hesap_id, giris, cikis)",
 };
 
 const QList<EkSutun> EK_SUTUNLAR = {
