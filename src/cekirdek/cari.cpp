@@ -212,9 +212,21 @@ qint64 yeni_kod_no(Veri& v) {
                 "CAST(substr(kod, 2) AS INTEGER) <= 999999999")
             .toLongLong();
     };
-    qint64 n = v.sayac_bak(QStringLiteral("cari_kod"), en_yuksek) + 1;
-    while (n <= veri::SAYAC_EN_COK && v.q1(QStringLiteral("SELECT 1 FROM cari WHERE kod=?"), {kod_metni(n)}))
-        ++n;
+    // Whether a code is stored, as made here or with other leading zeros, through the code
+    // index.
+    const auto alinmis = [&](qint64 n) {
+        const QString rakam = QString::number(n);
+        QVariantList p;
+        QString yer;
+        for (qsizetype k = rakam.size(); k <= 12; ++k) {
+            p << QStringLiteral("C") + rakam.rightJustified(k, QLatin1Char('0'));
+            yer += yer.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        }
+        return v.q1(QStringLiteral("SELECT 1 FROM cari WHERE kod IN (%1) LIMIT 1").arg(yer), p)
+            .has_value();
+    };
+    qint64 n = v.sayac_bak(QStringLiteral("cari_kod"), alinmis, en_yuksek) + 1;
+    while (n <= veri::SAYAC_EN_COK && alinmis(n)) ++n;
     if (n > veri::SAYAC_EN_COK)
         throw CariHatasi(QStringLiteral(
             "Otomatik cari kodu kalmadı (C999999999 kullanılmış); cari kodunu elle yazın."));

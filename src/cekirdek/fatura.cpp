@@ -452,8 +452,9 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
 
         const QString no = metin(baslik.deger("no"));
         if (!no.isEmpty()) {
+            // Through the number index: the account's would read every invoice it has.
             const auto cakisan = v.q1(
-                "SELECT id FROM fatura WHERE no=? AND yon=? AND cari_id=? AND id<>? AND "
+                "SELECT id FROM fatura WHERE no=? AND yon=? AND +cari_id=? AND id<>? AND "
                 "durum<>'iptal'",
                 {baslik.deger("no"), f.deger("yon"), f.deger("cari_id"), fid});
             if (cakisan)

@@ -143,11 +143,27 @@ QString numara(Veri& v, const QString& yon, const QString& tarih, bool ayir) {
                        "bölümünden başka bir %3 makbuzu öneki seçin.")
             .arg(onek, onek + QStringLiteral("999999999"),
                  tahsilat ? QStringLiteral("tahsilat") : QStringLiteral("tediye"));
+    // Whether a number is stored, as issued or with other leading zeros, through the
+    // number index.
+    const auto alinmis = [&](qint64 n) {
+        const QString rakam = QString::number(n);
+        QVariantList p{yon};
+        QString yer;
+        for (qsizetype k = rakam.size(); k <= 12; ++k) {
+            p << onek + rakam.rightJustified(k, QLatin1Char('0'));
+            yer += yer.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        }
+        return v.q1(QStringLiteral("SELECT 1 FROM odeme WHERE yon=? AND "
+                                   "no IN (%1) LIMIT 1")
+                        .arg(yer),
+                    p)
+            .has_value();
+    };
     qint64 sira = 0;
     if (ayir) {
-        sira = v.sayac_al(sayac, en_yuksek, tukendi);
+        sira = v.sayac_al(sayac, alinmis, en_yuksek, tukendi);
     } else {
-        sira = v.sayac_bak(sayac, en_yuksek) + 1;
+        sira = v.sayac_bak(sayac, alinmis, en_yuksek) + 1;
         if (sira > veri::SAYAC_EN_COK) throw OdemeHatasi(tukendi);
     }
     return onek + QStringLiteral("%1").arg(sira, 5, 10, QChar('0'));

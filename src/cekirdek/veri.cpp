@@ -1129,12 +1129,31 @@ qint64 son_sayi(Veri& v, const QString& ad, const std::function<qint64()>& en_yu
     const qint64 kayitli = en_yuksek ? std::clamp<qint64>(en_yuksek(), 0, SAYAC_EN_COK) : 0;
     return std::max(sayac, kayitli);
 }
+
+// The stored counter while its next number is free; else as above.
+qint64 son_sayi(Veri& v, const QString& ad, const std::function<bool(qint64)>& alinmis,
+                const std::function<qint64()>& en_yuksek) {
+    const auto sayac = sayac_degeri(v, ad);
+    if (sayac && *sayac < SAYAC_EN_COK && !alinmis(*sayac + 1)) return *sayac;
+    return son_sayi(v, ad, en_yuksek);
+}
 }  // namespace
 
 qint64 Veri::sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek,
                       const QString& tukendi) {
+    return sayac_al(ad, [](qint64) { return true; }, en_yuksek, tukendi);
+}
+
+qint64 Veri::sayac_bak(const QString& ad, const std::function<bool(qint64)>& alinmis,
+                       const std::function<qint64()>& en_yuksek) {
     QMutexLocker l(&kilit);
-    const qint64 son = son_sayi(*this, ad, en_yuksek);
+    return son_sayi(*this, ad, alinmis, en_yuksek);
+}
+
+qint64 Veri::sayac_al(const QString& ad, const std::function<bool(qint64)>& alinmis,
+                      const std::function<qint64()>& en_yuksek, const QString& tukendi) {
+    QMutexLocker l(&kilit);
+    const qint64 son = son_sayi(*this, ad, alinmis, en_yuksek);
     if (son >= SAYAC_EN_COK)
         throw hata::DegerHatasi(
             tukendi.isEmpty()

@@ -239,6 +239,12 @@ class Veri {
     qint64 sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek = {},
                     const QString& tukendi = {});
     qint64 sayac_bak(const QString& ad, const std::function<qint64()>& en_yuksek = {});
+    // The same where every save numbers: the highest number stored is read only when the
+    // counter is unusable or `alinmis` (an index lookup) says its next number is taken.
+    qint64 sayac_al(const QString& ad, const std::function<bool(qint64)>& alinmis,
+                    const std::function<qint64()>& en_yuksek, const QString& tukendi);
+    qint64 sayac_bak(const QString& ad, const std::function<bool(qint64)>& alinmis,
+                     const std::function<qint64()>& en_yuksek);
     void sayac_ayarla(const QString& ad, const QVariant& deger);
 
     // Direct engine facilities, each under `kilit`.

@@ -208,6 +208,12 @@ const QStringList EK_INDEKSLER = {
     // The latest number of an invoice series, for the next one. By the number alone: with
     // the direction first the engine would take it for every sum of one direction by date.
     "CREATE INDEX IF NOT EXISTS ix_fatura_numara ON fatura(no)",
+    // Whether a receipt number is taken, asked on every save.
+    "CREATE INDEX IF NOT EXISTS ix_odeme_no ON odeme(no)",
+    // An account's latest invoices (the payment form's list) without reading all of them.
+    "CREATE INDEX IF NOT EXISTS ix_fatura_cari_tarih ON fatura(cari_id, tarih)",
+    // The cash and bank balances summed from the index alone (the forms list them all).
+    "CREATE INDEX IF NOT EXISTS ix_hh_hesap_tutar ON hesap_hareket(hesap_id, giris, cikis)",
 };
 
 // Objects an older version made that this one keeps as they are.

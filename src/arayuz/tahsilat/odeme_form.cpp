@@ -327,14 +327,15 @@ void OdemeForm::_cari_degisti() {
         // The invoices this record settles: a collection sales invoices and purchase
         // returns, a payment purchase invoices and sales returns; the loaded record's own
         // invoice whatever it is.
+        // The latest 40 of them, picked by the engine: a busy account has thousands.
         const QString oy = yon->secili().value_or(QString());
-        Kayitlar satirlar;
-        for (const Kayit& r :
-             F::liste(v, {}, {}, {}, {}, QStringLiteral("kesildi"), qlonglong(*cid))) {
-            if (satirlar.size() == 40) break;
-            if (F::odeme_yonu(r) == oy || (_fid && *_fid == r.tam(QStringLiteral("id"))))
-                satirlar << r;
-        }
+        const int tahsilat = oy == u"tahsilat" ? 1 : oy == u"odeme" ? 0 : -1;
+        const Kayitlar satirlar = v.q(
+            QStringLiteral(
+                "SELECT id, no, tarih, para, odenecek, tl_tutar FROM fatura WHERE cari_id=? AND "
+                "durum='kesildi' AND (((COALESCE(yon,'')='satis') <> (COALESCE(tip,'')='IADE')"
+                ")=? OR id IS ?) ORDER BY tarih DESC, id DESC LIMIT 40"),
+            {qlonglong(*cid), tahsilat, _fid ? QVariant(qlonglong(*_fid)) : QVariant()});
         for (const Kayit& r : satirlar) {
             const qint64 id = r.tam(QStringLiteral("id"));
             if (O::fatura_acigi(v, id) <= 0 && !(_fid && *_fid == id)) continue;
