@@ -1,6 +1,8 @@
 // The legacy import on an old database full of traps: no old document or figure lost
 // without a word, no rate invented, no record refusing the whole import, and no crafted
 // file that makes the import run without end or take unbounded memory.
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -176,7 +178,9 @@ TEST_F(EskiTuzak, CraftedTablesAreLeftOutOrToldNeverRunWithoutEnd) {
         const QString e = k.yol("eski.db");
         yardim::eski_olustur(e);
         {
+            // The old program's connection had no bound of ours on a value's length.
             Baglanti db(e);
+            sqlite3_limit(db.db(), SQLITE_LIMIT_LENGTH, 1'000'000'000);
             for (const QString& s : d.sql) db.yaz(s);
         }
         Veri hedef(k.yol("yeni.kovd"));
