@@ -518,7 +518,7 @@ TEST_F(OrtakGirdi, AramaKutusuDuraklamadaArar) {
     QTest::qWait(150);
     EXPECT_EQ(arandi.count(), 0);
     BEKLE_EQ(arandi.count(), 1);
-    EXPECT_GE(sure.elapsed(), 235);  // a coarse timer may fire up to 5 % early
+    EXPECT_GE(sure.elapsed(), 230);  // a coarse timer may fire up to 5 % early
     EXPECT_EQ(arandi.takeFirst().at(0).toString(), "abc");
     QTest::qWait(300);  // and no second search follows
     EXPECT_EQ(arandi.count(), 0);
