@@ -8,6 +8,7 @@
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/ortak/degisiklik.h"
 #include "arayuz/ortak/tablo.h"
+#include "cekirdek/odeme.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +24,7 @@ class Veri;
 namespace ortak {
 class BilgiKutusu;
 class DonemSecici;
+class Isci;
 class ParaGiris;
 class Segment;
 class TarihGiris;
@@ -83,6 +85,8 @@ class KasaBankaSayfasi : public Sayfa {
 
     void yenile() override;
     void hareket_yenile();
+    void _hesaplari_goster(const Kayitlar& hs);
+    void _hareketleri_goster(const odeme::HesapEkstre& e, const QString& bas, const QString& pb);
     ortak::MenuOgeleri _hareket_menu(const Kayit& r);
     void _sil(const Kayit& r);
     void yeni();
@@ -95,6 +99,9 @@ class KasaBankaSayfasi : public Sayfa {
     ortak::DonemSecici* donem;
     ortak::Tablo* hareketler;
     QPushButton* excel_b;
+    // A busy year's balances and movements are read on workers.
+    ortak::Isci* hesap_isci;
+    ortak::Isci* hareket_isci;
     QSplitter* bolme;
 
   private:

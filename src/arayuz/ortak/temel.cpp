@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -234,6 +235,12 @@ void hata(QWidget* ust, const QString& metin, const QString& baslik) {
     _duz_kutu(ust, QMessageBox::Critical, metin, baslik);
 }
 
+void sinir_disi_bildir(QWidget* ust, veri::Veri& v, quint64 once) {
+    if (veri::sinir_disi_sayisi() == once) return;
+    const QString m = veri::sinir_disi_kayit(v);
+    if (!m.isEmpty()) QTimer::singleShot(0, ust, [ust, m] { uyar(ust, m); });
+}
+
 void hata(QWidget* ust, const std::exception& e, const QString& baslik) {
     hata(ust, hata_metni(e), baslik);
 }
@@ -396,7 +403,11 @@ QString dosya_adi(const QString& s) {
     QString r;
     r.reserve(s.size());
     // Direction marks would make the name read otherwise than stored ("‮fdp.exe").
-    for (QChar c : deger::yon_isaretsiz(s)) r += YASAK.contains(c) ? QChar(u'_') : c;
+    // Line and paragraph separators would break it across lines.
+    for (QChar c : deger::yon_isaretsiz(s)) {
+        if (c.unicode() == 0x2028 || c.unicode() == 0x2029) continue;
+        r += YASAK.contains(c) ? QChar(u'_') : c;
+    }
 
     // Trim Unicode white space at both ends.
     qsizetype bas = 0, son = r.size();

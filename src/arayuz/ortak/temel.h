@@ -122,6 +122,9 @@ void uyar(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
 void hata(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
 // An error's message (hata_metni).
 void hata(QWidget* ust, const std::exception& e, const QString& baslik = URUN_ADI);
+// When the sums have left out an amount beyond the bound since `once` (a reading of
+// veri::sinir_disi_sayisi), a warning over `ust`, once the event loop runs, naming the record.
+void sinir_disi_bildir(QWidget* ust, veri::Veri& v, quint64 once);
 // A number's decimal text.
 template <class T>
 requires std::is_arithmetic_v<T> &&

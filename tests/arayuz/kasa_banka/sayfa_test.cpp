@@ -11,6 +11,7 @@
 
 #include "arayuz/kasa_banka/kasa_ortak.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/ic.h"
 #include "yardim/openpyxl.h"
@@ -186,6 +187,37 @@ TEST_F(KasaSayfaTest, PeriodWithBroughtForwardRowAndRunningBalance) {
     ASSERT_EQ(tum.size(), 5);
     EXPECT_EQ(tum[0], (QStringList{"02.01.2025", "Açılış bakiyesi", "200,00 $", "", "200,00 $"}));
     EXPECT_EQ(tum[4][4], "250,49 $");
+}
+
+// A busy year's balances and movements are read on workers: the same lists arrive, and a
+// period chosen meanwhile is the one shown.
+TEST_F(KasaSayfaTest, ABusyYearsAccountsAndMovementsArriveFromWorkers) {
+    odeme::gelir_gider(*v, usd, 5000, "gelir", "2025-01-20", "Faiz");
+    odeme::gelir_gider(*v, usd, 1250, "gider", "2025-02-05", "Masraf");
+    QList<QStringList> hesaplar, hareketler;
+    {
+        KasaBankaSayfasi& s = sayfa();
+        sec(s, usd);
+        donem(s, "2025-02-01", "2025-02-28");
+        hesaplar = hucreler(s.hesap);
+        hareketler = hucreler(s.hareketler);
+        w.reset();
+    }
+    ASSERT_EQ(hareketler.size(), 2);
+    struct Esik {
+        qint64 eski = ortak::Isci::esik;
+        Esik() { ortak::Isci::esik = 0; }
+        ~Esik() { ortak::Isci::esik = eski; }
+    } esik;
+    KasaBankaSayfasi& s = sayfa();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hucreler(s.hesap) == hesaplar; }, 10000));
+    sec(s, usd);
+    s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("tum")));
+    donem(s, "2025-02-01", "2025-02-28");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hucreler(s.hareketler) == hareketler; }, 10000));
+    for (auto* i : s.findChildren<ortak::Isci*>())
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !i->bekliyor(); }, 10000));
+    EXPECT_EQ(hucreler(s.hareketler), hareketler);
 }
 
 TEST_F(KasaSayfaTest, RowMenusOfferDeletionOnlyForRowsEnteredHere) {

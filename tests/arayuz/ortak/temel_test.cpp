@@ -359,8 +359,9 @@ TEST(OrtakBicim, DosyaAdi) {
 
 TEST(OrtakBicim, DosyaAdiDropsEveryDirectionMark) {
     // Each mark before, inside and after a name; "\u202Efdp.exe" would show as "exe.pdf".
-    const char16_t isaretler[] = {0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D,
-                                  0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    // The line and paragraph separators go too: they would break the name across lines.
+    const char16_t isaretler[] = {0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E,
+                                  0x2066, 0x2067, 0x2068, 0x2069, 0x061C, 0x2028, 0x2029};
     for (char16_t u : isaretler) {
         const QString i(QChar{u});
         const struct {
@@ -377,7 +378,7 @@ TEST(OrtakBicim, DosyaAdiDropsEveryDirectionMark) {
             EXPECT_EQ(ortak::dosya_adi(d.girdi), d.beklenen) << std::hex << int(u);
     }
     // Neighbours of the marks are letters of a name and stay.
-    const QString komsular = QString(QChar(0x200D)) + QChar(0x2029) + QChar(0x2065) + QChar(0x206A);
+    const QString komsular = QString(QChar(0x200D)) + QChar(0x2027) + QChar(0x2065) + QChar(0x206A);
     EXPECT_EQ(ortak::dosya_adi("a" + komsular), "a" + komsular);
 }
 
