@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -79,6 +80,19 @@ QString iki_satir(QString baslik) {
     if (i > 0) baslik[i] = u'\n';
     return baslik;
 }
+
+// Draws a list's rows with their icons alone.
+class SimgeTemsilcisi : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+        QStyledItemDelegate::initStyleOption(o, i);
+        o->text.clear();
+        o->features &= ~QStyleOptionViewItem::HasDisplay;
+    }
+};
 
 // Room the names of a report want before the list of reports narrows to its icons.
 constexpr int AD_PAYI = 260;
@@ -265,6 +279,8 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         o->setToolTip(r.etiket);  // the list is narrower than the longest label
         liste->addItem(o);
     }
+    liste_yazili_ = liste->itemDelegate();
+    liste_simgeli_ = new SimgeTemsilcisi(liste);
     l->addWidget(liste);
 
     auto* sag = new QVBoxLayout;
@@ -464,10 +480,7 @@ void RaporlarSayfasi::_liste_bicimi() {
     if (dar == liste_dar_) return;
     liste_dar_ = dar;
     // Narrow: the icons alone, each report's name in its tooltip.
-    for (int i = 0; i < liste->count(); ++i) {
-        QListWidgetItem* o = liste->item(i);
-        o->setText(dar ? QString() : o->toolTip());
-    }
+    liste->setItemDelegate(dar ? liste_simgeli_ : liste_yazili_);
     const int simge = liste->iconSize().width() > 0 ? liste->iconSize().width() : 18;
     liste->setFixedWidth(dar ? simge + 2 * 8 + 2 * liste->frameWidth() + 14 : liste_tam_);
 }

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTest>
 #include <QThreadPool>
 #include <memory>
@@ -285,19 +287,28 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
             return false;
         };
         // The layout settles over a few passes of the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.liste->item(0)->text().isEmpty() == d.dar; },
-                                    yardim::BEKLEME_MS));
+        const int tam = s.liste->sizeHintForColumn(0);  // the labels' width
+        const auto dar = [&] { return s.liste->width() < 80; };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dar() == d.dar; }, yardim::BEKLEME_MS));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return kisaltilan_var() == !d.butun; }, yardim::BEKLEME_MS));
         EXPECT_TRUE(QTest::qWaitFor([&] { return s.t_yas->horizontalScrollBar()->maximum() == 0; },
                                     yardim::BEKLEME_MS))
             << s.t_yas->horizontalScrollBar()->maximum();
+        // Narrow, the rows draw their icons alone, the names in their tooltips; wide, the
+        // labels show whole.
         for (int i = 0; i < s.liste->count(); ++i) {
-            EXPECT_EQ(s.liste->item(i)->text().isEmpty(), d.dar);
-            EXPECT_FALSE(s.liste->item(i)->toolTip().isEmpty());  // the name, also narrow
+            const QListWidgetItem* o = s.liste->item(i);
+            EXPECT_EQ(o->toolTip(), o->text());
+            QStyleOptionViewItem secenek;
+            secenek.initFrom(s.liste);
+            secenek.decorationSize = s.liste->iconSize();
+            const QModelIndex m = s.liste->model()->index(i, 0);
+            EXPECT_EQ(s.liste->itemDelegate()->sizeHint(secenek, m).width() < 60, d.dar)
+                << o->text().toStdString();
         }
-        if (d.dar) {
-            EXPECT_LT(s.liste->width(), 80);
+        if (!d.dar) {
+            EXPECT_GE(s.liste->viewport()->width(), tam);
         }
         const int son = h->count() - 1, toplam = son - 1;
         const int gorunen = s.t_yas->viewport()->width();
