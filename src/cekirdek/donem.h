@@ -60,6 +60,9 @@ struct DevirOzet {
 std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt,
                                      bool yedek_al = true);
 QString devir_yolu(veri::Veri& v, int yeni_yil);
+// Where the company's file of `yil` goes beside the data file `yol`: its name without a
+// trailing year, a blank and the year.
+QString yil_yolu(const QString& yol, int yil);
 // Removes what an interrupted restore or carry-over of `v` left beside it (the names
 // those write for this file, nothing else); run when the file is opened.
 void kalan_gecicileri_sil(veri::Veri& v);

@@ -89,11 +89,16 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
     const QFileInfo yf(yedek_yolu);
     const QString zaman =
         yf.lastModified().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    const QString soru = bas + QStringLiteral("\n\nSon sağlam yedek: ") + yf.fileName() +
-                         QStringLiteral(" (") + zaman +
-                         QStringLiteral(
-                             ")\nBu yedek geri yüklensin mi? (Bozuk dosya silinmez, '.bozuk' "
-                             "uzantısıyla yanında saklanır.)");
+    const QString bulunan = bas + QStringLiteral("\n\nSon sağlam yedek: ") + yf.fileName() +
+                            QStringLiteral(" (") + zaman + QStringLiteral(")\n");
+    // Only one of another company or year was found: never put in this file's place.
+    if (const auto f = yedek::donem_farki(yol, yedek_yolu)) {
+        baska_donem_yedegi(ust, yol, yedek_yolu, *f, bulunan);
+        return {};
+    }
+    const QString soru = bulunan + QStringLiteral(
+                                       "Bu yedek geri yüklensin mi? (Bozuk dosya silinmez, "
+                                       "'.bozuk' uzantısıyla yanında saklanır.)");
     if (!ortak::sor(ust, soru, {.evet = QStringLiteral("Yedeği geri yükle")})) return {};
     try {
         if (once) once();
