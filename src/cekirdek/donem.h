@@ -29,8 +29,10 @@ int yil(veri::Veri& v);
 QString firma_kod(veri::Veri& v);
 
 // Summary of a data file (yol, kod, yil, unvan, kullanici, eski_sifre, parolasiz),
-// read without changing it; nullopt for a file that is not a data file.
-std::optional<Kayit> dosya_bilgi(const QString& yol);
+// read without changing it; nullopt for a file that is not a data file. `kip` Yerinde
+// reads a damaged file without its side files.
+std::optional<Kayit> dosya_bilgi(const QString& yol,
+                                 veri::Baglanti::Kip kip = veri::Baglanti::Kip::SaltOkuSabit);
 QStringList aday_dosyalar(const QStringList& klasorler, const QStringList& ek_yollar = {});
 // Companies: kod, unvan, yillar (list of year entries as QVariantList of QVariantMap-like Kayit).
 struct YilGirdisi {

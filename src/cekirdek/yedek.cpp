@@ -617,7 +617,7 @@ QString son_saglam(const QString& veri_yolu) {
     for (const QFileInfo& fi : aday) {
         if (dogrula(fi.filePath())) {
             const QString p = QDir(k).filePath(fi.fileName());
-            if (!donem_farki(vf.absoluteFilePath(), p)) return p;
+            if (!donem_farki(vf.absoluteFilePath(), p, true)) return p;
             if (baska.isEmpty()) baska = p;
         }
         sayac.ilerle();
@@ -766,7 +766,8 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     // Nor of a damaged file whose company and year can still be read.
-    if (const auto f = donem_farki(veri_yolu, yedek_yolu)) throw hata::DegerHatasi(f->mesaj);
+    if (const auto f = donem_farki(veri_yolu, yedek_yolu, true))
+        throw hata::DegerHatasi(f->mesaj);
     const QString yol = veri::mutlak_yol(veri_yolu);
     geri_gecicilerini_sil(yol);
     // Copied beside the data file and made ready before anything is renamed.

@@ -120,9 +120,10 @@ struct DonemFarki {
     int yil = 0;
     bool baska_firma = false;
 };
-// The data file is read as far as it can be (it may be open, or damaged); nothing when it
-// or the backup cannot be read.
-std::optional<DonemFarki> donem_farki(const QString& veri_yolu, const QString& yedek_yolu);
+// The data file is read as far as it can be, a damaged one (`bozuk`) as it lies on the
+// disk without its side files; nothing when it or the backup cannot be read.
+std::optional<DonemFarki> donem_farki(const QString& veri_yolu, const QString& yedek_yolu,
+                                      bool bozuk = false);
 
 // The file of the backup's working year beside the data file `veri_yolu`: the company's
 // file of that year when the folder holds one (`var`), else where
@@ -135,7 +136,8 @@ YilDosyasi yil_dosyasi(const QString& veri_yolu, const QString& yedek_yolu);
 // Puts a healthy backup of the company of `veri_yolu`, of another working year, beside it
 // as the file of its own year, when the folder holds no file of that year; the data file
 // itself is not touched. Returns the new file's path.
-QString yil_dosyasi_olarak_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu);
+QString yil_dosyasi_olarak_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu,
+                                      bool bozuk = false);
 
 // Whether a file name is a backup this program writes for `ad_taban`
 // (its last-state copy or a dated copy, with or without label).

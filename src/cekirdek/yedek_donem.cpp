@@ -19,8 +19,10 @@ struct Kimlik {
     int yil = 0;
 };
 
-std::optional<Kimlik> kimlik(const QString& yol) {
-    const auto b = donem::dosya_bilgi(yol);
+std::optional<Kimlik> kimlik(const QString& yol, bool bozuk = false) {
+    // A damaged file is read without its side files: the engine may otherwise drop its log.
+    const auto b = donem::dosya_bilgi(
+        yol, bozuk ? veri::Baglanti::Kip::Yerinde : veri::Baglanti::Kip::SaltOkuSabit);
     if (!b) return std::nullopt;
     Kimlik k;
     k.kod = b->metin(QStringLiteral("kod"));
@@ -33,8 +35,9 @@ std::optional<Kimlik> kimlik(const QString& yol) {
 
 }  // namespace
 
-std::optional<DonemFarki> donem_farki(const QString& veri_yolu, const QString& yedek_yolu) {
-    const auto acik = kimlik(veri_yolu);
+std::optional<DonemFarki> donem_farki(const QString& veri_yolu, const QString& yedek_yolu,
+                                      bool bozuk) {
+    const auto acik = kimlik(veri_yolu, bozuk);
     const auto yedek = acik ? kimlik(yedek_yolu) : std::nullopt;
     if (!acik || !yedek) return std::nullopt;
     if (!acik->kod.isEmpty() && !yedek->kod.isEmpty() && acik->kod != yedek->kod)
@@ -43,23 +46,28 @@ std::optional<DonemFarki> donem_farki(const QString& veri_yolu, const QString& y
                 .arg(yedek->unvan, acik->unvan),
             yedek->yil, true};
     if (acik->yil != yedek->yil)
-        return DonemFarki{QStringLiteral("Bu yedek %1 yılına ait; açık dosya %2 yılı. Geri yüklenmedi.")
-                              .arg(yedek->yil)
-                              .arg(acik->yil),
-                          yedek->yil, false};
+        return DonemFarki{
+            QStringLiteral("Bu yedek %1 yılına ait; açık dosya %2 yılı. Geri yüklenmedi.")
+                .arg(yedek->yil)
+                .arg(acik->yil),
+            yedek->yil, false};
     return std::nullopt;
 }
 
 YilDosyasi yil_dosyasi(const QString& veri_yolu, const QString& yedek_yolu) {
     const auto yedek = kimlik(yedek_yolu);
-    if (!yedek) throw hata::DegerHatasi(QStringLiteral("Seçilen dosya geçerli bir Tarvelo Rizu yedeği değil."));
+    if (!yedek)
+        throw hata::DegerHatasi(
+            QStringLiteral("Seçilen dosya geçerli bir Tarvelo Rizu yedeği değil."));
     const QString klasor = QFileInfo(veri::mutlak_yol(veri_yolu)).absolutePath();
     // Copies of backups that lie in the folder are never a year's file.
     static const QRegularExpression yedek_adi(R"((_SON|_\d{8}_\d{6}(_[a-z_]+)?)\.kovd$)",
                                               QRegularExpression::CaseInsensitiveOption);
     if (!yedek->kod.isEmpty())
         for (const QString& y : donem::aday_dosyalar({klasor})) {
-            if (yedek_adi.match(QFileInfo(y).fileName()).hasMatch()) continue;
+            // The data file itself is of another year, and may be a damaged one.
+            if (yedek_adi.match(QFileInfo(y).fileName()).hasMatch() || veri::ayni_yol(y, veri_yolu))
+                continue;
             const auto k = kimlik(y);
             if (k && k->kod == yedek->kod && k->yil == yedek->yil) return {y, true};
         }
@@ -68,11 +76,13 @@ YilDosyasi yil_dosyasi(const QString& veri_yolu, const QString& yedek_yolu) {
     return {hedef, fi.exists() || fi.isSymLink()};
 }
 
-QString yil_dosyasi_olarak_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
+QString yil_dosyasi_olarak_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu,
+                                      bool bozuk) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
     if (!dogrula(yedek_yolu))
-        throw hata::DegerHatasi(QStringLiteral("Seçilen dosya geçerli bir Tarvelo Rizu yedeği değil."));
-    const auto f = donem_farki(veri_yolu, yedek_yolu);
+        throw hata::DegerHatasi(
+            QStringLiteral("Seçilen dosya geçerli bir Tarvelo Rizu yedeği değil."));
+    const auto f = donem_farki(veri_yolu, yedek_yolu, bozuk);
     if (f && f->baska_firma) throw hata::DegerHatasi(f->mesaj);
     if (!f)
         throw hata::DegerHatasi(
@@ -82,10 +92,11 @@ QString yil_dosyasi_olarak_geri_yukle(const QString& veri_yolu, const QString& y
         throw hata::DegerHatasi(QStringLiteral("Yedeğin çalışma yılı okunamadı: %1").arg(f->yil));
     const YilDosyasi y = yil_dosyasi(veri_yolu, yedek_yolu);
     if (y.var)
-        throw hata::DegerHatasi(QStringLiteral("%1 yılının dosyası bu klasörde zaten var: %2\nYedek "
-                                               "geri yüklenmedi.")
-                                    .arg(f->yil)
-                                    .arg(QDir::toNativeSeparators(y.yol)));
+        throw hata::DegerHatasi(
+            QStringLiteral("%1 yılının dosyası bu klasörde zaten var: %2\nYedek "
+                           "geri yüklenmedi.")
+                .arg(f->yil)
+                .arg(QDir::toNativeSeparators(y.yol)));
     ilerleme::bildir(QStringLiteral("Yedek geri yükleniyor…"));
     guvenli_kopyala(yedek_yolu, y.yol);
     return y.yol;

@@ -90,10 +90,10 @@ TEST_F(YeniYil, EarlierMonthsAreTheOldYearsFiguresAndTheCarriedRowsNoMonthsWork)
     ASSERT_EQ(v->deger("SELECT COUNT(*) FROM hareket WHERE belge_no='DEVIR'").toInt(), 1);
     ASSERT_EQ(v->deger("SELECT COUNT(*) FROM odeme WHERE aciklama LIKE '%[devir:%'").toInt(), 1);
     ASSERT_EQ(eski_aylar, (QList<rapor::Ay>{{"2026-08", 100000, 0},
-                                           {"2026-09", 0, 0},
-                                           {"2026-10", 200000, 50000},
-                                           {"2026-11", 340000, 100000},
-                                           {"2026-12", 500000, 590000}}));
+                                            {"2026-09", 0, 0},
+                                            {"2026-10", 200000, 50000},
+                                            {"2026-11", 340000, 100000},
+                                            {"2026-12", 500000, 590000}}));
     const rapor::Ay ocak{"2027-01", 120000, 70000};
     EXPECT_TRUE(rapor::onceki_yila_uzanir(*v, 6, "2027-01-15"));
     EXPECT_FALSE(rapor::onceki_yila_uzanir(*v, 6, "2027-06-15"));
@@ -119,8 +119,7 @@ TEST_F(YeniYil, EarlierMonthsAreTheOldYearsFiguresAndTheCarriedRowsNoMonthsWork)
     EXPECT_EQ(rapor::pano(*v, "2027-01-15").tahsilat_ay, 70000);
     EXPECT_EQ(rapor::cari_kartlari(*v, "2027-01-15").tahsilat_ay, 70000);
     // Later months of the new year read this file alone.
-    EXPECT_EQ(rapor::aylik_satis(*v, 2, "2027-02-15"),
-              (QList<rapor::Ay>{ocak, {"2027-02", 0, 0}}));
+    EXPECT_EQ(rapor::aylik_satis(*v, 2, "2027-02-15"), (QList<rapor::Ay>{ocak, {"2027-02", 0, 0}}));
 
     // The 2026 file moved away: its months are not in this file, never zeros; January
     // is as it was.

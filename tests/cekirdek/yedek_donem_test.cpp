@@ -1,6 +1,7 @@
 // Backups of another working year or another company: both restores refuse them and
 // leave the data file as it was, the newest healthy backup of the file's own year is the
 // one offered, and a year's backup can be put beside as that year's own file.
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 using veri::Veri;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QByteArray& s, std::ostream* os) { *os << s.toStdString(); }
 
 namespace {
 
@@ -25,10 +27,13 @@ QByteArray oku(const QString& yol) {
 // Every file of a folder and below with its content; the open file's shared-memory index
 // aside, which every reader writes.
 QMap<QString, QByteArray> icerik(const QString& klasor) {
-    QMap<QString, QByteArray> m;
+    QMap<QString, QByteArray> m;  // name -> digest of the content
     QDir d(klasor);
     for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (!fi.fileName().endsWith(QLatin1String("-shm"))) m.insert(fi.fileName(), oku(fi.filePath()));
+        if (!fi.fileName().endsWith(QLatin1String("-shm")))
+            m.insert(
+                fi.fileName(),
+                QCryptographicHash::hash(oku(fi.filePath()), QCryptographicHash::Sha256).toHex());
     for (const QFileInfo& fi : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         for (auto [ad, b] : icerik(fi.filePath()).asKeyValueRange())
             m.insert(fi.fileName() + '/' + ad, b);
@@ -60,7 +65,8 @@ class BaskaYil : public ::testing::Test {
             ASSERT_EQ(y, yeni);
             v.kapat();
         }
-        for (const QString& ad : QDir(yk).entryList({"*_devir_oncesi.kovd"})) devir_oncesi = yk + "/" + ad;
+        for (const QString& ad : QDir(yk).entryList({"*_devir_oncesi.kovd"}))
+            devir_oncesi = yk + "/" + ad;
         ASSERT_FALSE(devir_oncesi.isEmpty());
         v = std::make_shared<Veri>(yeni);
         v->ekle("cari", {{"unvan", "Ocak Carisi"}});
@@ -140,7 +146,8 @@ TEST_F(BaskaYil, TheNewestBackupOfTheFilesOwnYearIsTheOneFound) {
     ASSERT_TRUE(QFile::copy(devir_oncesi, yabanci));
     QFile f(yabanci);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
     f.close();
     EXPECT_EQ(yedek::son_saglam(yeni), kendi);
     // Only the other year's is there: it is found, for the restore to refuse by name.

@@ -10,7 +10,7 @@
 namespace baslangic {
 
 QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString& yedek_yolu,
-                           const yedek::DonemFarki& f, const QString& bas) {
+                           const yedek::DonemFarki& f, const QString& bas, bool bozuk) {
     const QString red = bas + f.mesaj;
     if (f.baska_firma) {
         ortak::hata(ust, red);
@@ -18,8 +18,9 @@ QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString
     }
     yedek::YilDosyasi y;
     try {
-        y = ortak::uzun_is(ust, QStringLiteral("Yıl dosyaları aranıyor…"),
-                           [veri_yolu, yedek_yolu] { return yedek::yil_dosyasi(veri_yolu, yedek_yolu); });
+        y = ortak::uzun_is(ust, QStringLiteral("Yıl dosyaları aranıyor…"), [veri_yolu, yedek_yolu] {
+            return yedek::yil_dosyasi(veri_yolu, yedek_yolu);
+        });
     } catch (const std::exception& e) {
         ortak::hata(ust, red + QStringLiteral("\n\n") + ortak::hata_metni(e));
         return {};
@@ -32,8 +33,9 @@ QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString
         return {};
     }
     const QString soru =
-        red + QStringLiteral("\n\nBu klasörde %1 yılının dosyası yok. Yedek, %1 yılının dosyası "
-                             "olarak (%2) ayrıca geri yüklensin mi? %3 dosyası değişmez.")
+        red + QStringLiteral(
+                  "\n\nBu klasörde %1 yılının dosyası yok. Yedek, %1 yılının dosyası "
+                  "olarak (%2) ayrıca geri yüklensin mi? %3 dosyası değişmez.")
                   .arg(f.yil)
                   .arg(QFileInfo(y.yol).fileName(), QFileInfo(veri_yolu).fileName());
     if (!ortak::sor(ust, soru,
@@ -41,19 +43,22 @@ QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString
         return {};
     QString yeni;
     try {
-        yeni = ortak::uzun_is(ust, QStringLiteral("Yedek geri yükleniyor…"), [veri_yolu, yedek_yolu] {
-            return yedek::yil_dosyasi_olarak_geri_yukle(veri_yolu, yedek_yolu);
-        });
+        yeni = ortak::uzun_is(ust, QStringLiteral("Yedek geri yükleniyor…"),
+                              [veri_yolu, yedek_yolu, bozuk] {
+                                  return yedek::yil_dosyasi_olarak_geri_yukle(veri_yolu,
+                                                                              yedek_yolu, bozuk);
+                              });
     } catch (const std::exception& e) {
         const QString onek = QStringLiteral("Yedek geri yüklenemedi: ");
         const QString m = ortak::hata_metni(e);
         ortak::hata(ust, m.startsWith(onek) ? m : onek + m);
         return {};
     }
-    ortak::bilgi(ust, QStringLiteral("Yedek, %1 yılının dosyası olarak geri yüklendi:\n%2\n\nO yıla "
-                                     "giriş ekranından (Dosya › Yıl / firma değiştir) geçebilirsiniz.")
-                          .arg(f.yil)
-                          .arg(QDir::toNativeSeparators(yeni)));
+    ortak::bilgi(ust,
+                 QStringLiteral("Yedek, %1 yılının dosyası olarak geri yüklendi:\n%2\n\nO yıla "
+                                "giriş ekranından (Dosya › Yıl / firma değiştir) geçebilirsiniz.")
+                     .arg(f.yil)
+                     .arg(QDir::toNativeSeparators(yeni)));
     return yeni;
 }
 
