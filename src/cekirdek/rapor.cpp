@@ -118,7 +118,7 @@ class Kaynaklar {
     std::unique_ptr<veri::Baglanti> onceki_;
 };
 
-// A month of ISO date text's year.
+// The year of an ISO date or month.
 int yili(const QString& tarih) { return tarih.left(4).toInt(); }
 
 // Sum of the overdue buckets of an aging row.

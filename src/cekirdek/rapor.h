@@ -29,10 +29,12 @@ namespace rapor {
 
 // ---- Dashboard ------------------------------------------------------------------
 
+// Carried-over records (opening rows, cheques and notes carried from the year before) are
+// nobody's month's work: the month figures leave them out. In a year made by carry-over,
+// months before the working year are read from the previous year's file when it is in the
+// folder; a month neither holds is not in the file (`dosyada` false, both figures 0).
+
 // One month of the sales chart.
-// In a year made by carry-over, months before the working year are read from the previous
-// year's file when it is in the folder; a month neither holds is not in the file
-// (`dosyada` false, both figures 0).
 struct Ay {
     QString ay;           // "YYYY-MM"
     qint64 satis = 0;     // issued sales less returns, whole month
@@ -49,7 +51,7 @@ struct Pano {
     qint64 alis_ay = 0;
     qint64 tahsilat_ay = 0;
     qint64 odeme_ay = 0;
-    bool ay_dosyada = true;     // the four month figures above: false when no file here holds the month
+    bool ay_dosyada = true;     // the four above: false when no file here holds the month
     qint64 nakit = 0;           // balances of the active lira cash, bank and POS accounts
     Kayitlar hesaplar;          // active accounts with `bakiye`: kasa, banka, others; by name
     qint64 portfoy_toplam = 0;  // lira total of received cheques and notes in portfolio
@@ -65,8 +67,6 @@ struct Pano {
     QList<Ay> aylik;  // six months, the reference month last
 };
 
-// Carried-over records (opening rows, cheques and notes carried from the year before)
-// are nobody's month's work: the month figures below leave them out.
 // Whether the last `ay_sayisi` months up to the reference month reach before the working
 // year of a year made by carry-over, where the previous year's file is read: work for a
 // worker thread.

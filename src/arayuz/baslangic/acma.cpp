@@ -91,7 +91,7 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
         yf.lastModified().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     const QString bulunan = bas + QStringLiteral("\n\nSon sağlam yedek: ") + yf.fileName() +
                             QStringLiteral(" (") + zaman + QStringLiteral(")\n");
-    // Only one of another company or year was found: never put in this file's place.
+    // Only another company's or year's backup is left: never put in this file's place.
     if (const auto f = yedek::donem_farki(yol, yedek_yolu, true)) {
         baska_donem_yedegi(ust, yol, yedek_yolu, *f, bulunan, true);
         return {};

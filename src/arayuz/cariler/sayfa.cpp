@@ -630,7 +630,7 @@ void CarilerSayfasi::_kartlar() {
     veri::Veri& v = ana->v();
     bool agir = false;
     try {
-        // Last month of a carried-over year's first month comes from the year before's file.
+        // In a carried-over year's first month, last month is read from the year before's file.
         agir = ortak::Isci::agir(v) || R::onceki_yila_uzanir(v, 2);
     } catch (...) {
         return;  // the cards keep their figures

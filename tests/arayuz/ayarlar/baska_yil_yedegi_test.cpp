@@ -72,13 +72,13 @@ class BaskaYilYedegi : public AyarlarTest {
     void SetUp() override {
         AyarlarTest::SetUp();
         klasor = QFileInfo(yol).absolutePath() + "/Yedekler";
+        eski_yil = QFileInfo(yol).absolutePath() + "/Deneme Ltd 2024.kovd";
         v->ekle("cari", {{"unvan", "Ocak carisi"}});
         // Taken of the 2024 file before its carry-over.
         yedek_ =
             yil_kopyasi(*v, klasor + "/Deneme Ltd 2024_20241231_180000_devir_oncesi.kovd", 2024);
     }
-    QString klasor, yedek_;
-    const QString eski_yil = QFileInfo(yol).absolutePath() + "/Deneme Ltd 2024.kovd";
+    QString klasor, yedek_, eski_yil;
 };
 
 }  // namespace

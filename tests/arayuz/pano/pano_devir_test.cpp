@@ -61,9 +61,11 @@ class PanoDevir : public AnaTest {
         s->bugun_ = QStringLiteral("2026-01-15");
     }
 
-    // Shows the dashboard and waits for its figures.
+    // Shows the dashboard and waits for its figures, worked out off the window's thread
+    // though the file is small: another file is read.
     void goster() {
         w->git(QStringLiteral("pano"));
+        EXPECT_TRUE(s->isci->bekliyor());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !s->isci->bekliyor(); }, 20000));
     }
 
