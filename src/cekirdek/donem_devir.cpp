@@ -347,11 +347,10 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
                         {"tur", "acilis"},
                         {"belge_no", DEVIR},
                         // The row's amount is what stays open of the item it names.
-                        {"aciklama", QString::number(onceki) +
-                                         QStringLiteral(" yılından devir bakiyesi") +
-                                         (k.ayrinti.isEmpty() ? QString()
-                                                              : QStringLiteral(": açık tutar")) +
-                                         k.ayrinti},
+                        {"aciklama",
+                         QString::number(onceki) + QStringLiteral(" yılından devir bakiyesi") +
+                             (k.ayrinti.isEmpty() ? QString() : QStringLiteral(": açık tutar")) +
+                             k.ayrinti},
                         {"borc", b > 0 ? tl : 0},
                         {"alacak", b < 0 ? tl : 0}};
             if (doviz) {

@@ -157,7 +157,8 @@ QList<Ay> aylik_satis(Veri& v, int ay_sayisi, const QString& bugun_) {
         Ay a;
         a.ay = ay;
         const auto satis = k.toplam(yili(ay), satis_sql, {QStringLiteral("satis"), ay, son});
-        const auto tahsilat = k.toplam(yili(ay), tahsilat_sql, {QStringLiteral("tahsilat"), ay, son});
+        const auto tahsilat =
+            k.toplam(yili(ay), tahsilat_sql, {QStringLiteral("tahsilat"), ay, son});
         a.dosyada = satis && tahsilat;
         if (a.dosyada) {
             a.satis = *satis;
@@ -292,9 +293,10 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
     const QDate onceki_bit = std::min(onceki_bas.addDays(bas.daysTo(gun)), bas.addDays(-1));
     Kaynaklar kaynak(v);
     const QString sql = ODEME_TOPLAM + ARALIK;
-    const auto ay = kaynak.toplam(bas.year(), sql, {QStringLiteral("tahsilat"), iso(bas), iso(gun)});
-    const auto onceki = kaynak.toplam(onceki_bas.year(), sql,
-                                      {QStringLiteral("tahsilat"), iso(onceki_bas), iso(onceki_bit)});
+    const auto ay =
+        kaynak.toplam(bas.year(), sql, {QStringLiteral("tahsilat"), iso(bas), iso(gun)});
+    const auto onceki = kaynak.toplam(
+        onceki_bas.year(), sql, {QStringLiteral("tahsilat"), iso(onceki_bas), iso(onceki_bit)});
     k.tahsilat_ay = ay.value_or(0);
     k.tahsilat_onceki = onceki.value_or(0);
     k.ay_dosyada = ay.has_value();

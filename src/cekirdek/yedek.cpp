@@ -766,8 +766,7 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     // Nor of a damaged file whose company and year can still be read.
-    if (const auto f = donem_farki(veri_yolu, yedek_yolu, true))
-        throw hata::DegerHatasi(f->mesaj);
+    if (const auto f = donem_farki(veri_yolu, yedek_yolu, true)) throw hata::DegerHatasi(f->mesaj);
     const QString yol = veri::mutlak_yol(veri_yolu);
     geri_gecicilerini_sil(yol);
     // Copied beside the data file and made ready before anything is renamed.

@@ -306,11 +306,11 @@ void AyarlarDialog::_yliste_doldur() {
         // The working year as the backup itself stores it, not as its name says.
         QString kaynak = yedek_kaynagi(fi.fileName());
         if (const auto b = donem::dosya_bilgi(p); b && b->tam(QStringLiteral("yil")) > 0)
-            kaynak += AYRAC + QString::number(b->tam(QStringLiteral("yil"))) + QStringLiteral(" yılı");
-        auto* i =
-            new QListWidgetItem(fi.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")) +
-                                AYRAC + kaynak + AYRAC + t + AYRAC +
-                                QDir::toNativeSeparators(fi.absolutePath()));
+            kaynak +=
+                AYRAC + QString::number(b->tam(QStringLiteral("yil"))) + QStringLiteral(" yılı");
+        auto* i = new QListWidgetItem(
+            fi.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")) + AYRAC + kaynak +
+            AYRAC + t + AYRAC + QDir::toNativeSeparators(fi.absolutePath()));
         i->setData(Qt::UserRole, p);
         i->setToolTip(ortak::duz_ipucu(QDir::toNativeSeparators(p)));
         yliste->addItem(i);

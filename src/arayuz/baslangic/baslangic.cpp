@@ -437,8 +437,8 @@ void Giris::_devret() {
     const QString soru = QStringLiteral(
                              "%1 yılı %2 yılına devredilsin mi?\n\n• Carilerin açık kalemleri, "
                              "kendi vadeleriyle\n• Kasa / banka "
-                             "açılış bakiyeleri\n• Portföydeki ve ödenmemiş verilen çek / senetler\n• "
-                             "Cariler, ürünler, "
+                             "açılış bakiyeleri\n• Portföydeki ve ödenmemiş verilen çek / "
+                             "senetler\n• Cariler, ürünler, "
                              "ayarlar\n\nÖnce yedek "
                              "alınır. %1 yılının dosyası değişmez ve açılabilir kalır.")
                              .arg(Y)

@@ -52,8 +52,7 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
 // to put it beside as that year's file (`bozuk`: `veri_yolu` is a damaged file). The path
 // of the file so made, or empty.
 QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString& yedek_yolu,
-                           const yedek::DonemFarki& f, const QString& bas = {},
-                           bool bozuk = false);
+                           const yedek::DonemFarki& f, const QString& bas = {}, bool bozuk = false);
 
 // Window "Parolanız belirlendi" showing the recovery code `kod` once, with "Kopyala";
 // built, not shown. Its parent is `ust`; the caller deletes it.

@@ -43,11 +43,10 @@ QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString
         return {};
     QString yeni;
     try {
-        yeni = ortak::uzun_is(ust, QStringLiteral("Yedek geri yükleniyor…"),
-                              [veri_yolu, yedek_yolu, bozuk] {
-                                  return yedek::yil_dosyasi_olarak_geri_yukle(veri_yolu,
-                                                                              yedek_yolu, bozuk);
-                              });
+        yeni = ortak::uzun_is(
+            ust, QStringLiteral("Yedek geri yükleniyor…"), [veri_yolu, yedek_yolu, bozuk] {
+                return yedek::yil_dosyasi_olarak_geri_yukle(veri_yolu, yedek_yolu, bozuk);
+            });
     } catch (const std::exception& e) {
         const QString onek = QStringLiteral("Yedek geri yüklenemedi: ");
         const QString m = ortak::hata_metni(e);

@@ -125,8 +125,7 @@ QString nakit_alti(const R::Pano& p) {
 
 QList<Nokta> grafik_noktalari(const R::Pano& p) {
     QList<Nokta> l;
-    for (const R::Ay& a : p.aylik)
-        l.append({a.ay, a.satis / 100.0, a.tahsilat / 100.0, a.dosyada});
+    for (const R::Ay& a : p.aylik) l.append({a.ay, a.satis / 100.0, a.tahsilat / 100.0, a.dosyada});
     return l;
 }
 
@@ -136,7 +135,8 @@ QString grafik_notu(const R::Pano& p) {
         if (!a.dosyada && !yillar.contains(a.ay.left(4))) yillar << a.ay.left(4);
     if (yillar.isEmpty()) return {};
     const QString y = yillar.join(QStringLiteral(", "));
-    return QStringLiteral("%1 yılının ayları bu dosyada değil; %1 yılının dosyası bu klasörde bulunamadı.")
+    return QStringLiteral(
+               "%1 yılının ayları bu dosyada değil; %1 yılının dosyası bu klasörde bulunamadı.")
         .arg(y);
 }
 

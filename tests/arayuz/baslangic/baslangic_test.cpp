@@ -830,8 +830,8 @@ TEST_F(Baslangic, CarryOverCreatesTheNextYearAndLogsIntoIt) {
     EXPECT_EQ(k.kutular[0].metin,
               QString("%1 yılı %2 yılına devredilsin mi?\n\n• Carilerin açık kalemleri, kendi "
                       "vadeleriyle\n• Kasa / banka açılış bakiyeleri\n• Portföydeki ve ödenmemiş "
-                      "verilen çek / senetler\n• Cariler, ürünler, ayarlar\n\nÖnce yedek alınır. %1 yılının "
-                      "dosyası değişmez ve açılabilir kalır.")
+                      "verilen çek / senetler\n• Cariler, ürünler, ayarlar\n\nÖnce yedek "
+                      "alınır. %1 yılının dosyası değişmez ve açılabilir kalır.")
                   .arg(Y)
                   .arg(N));
     EXPECT_EQ(k.kutular[0].dugmeler, (QStringList{QString("%1 yılına devret").arg(N), "Vazgeç"}));
