@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/ilerleme.h"
@@ -43,7 +44,7 @@ std::optional<DonemFarki> donem_farki(const QString& veri_yolu, const QString& y
     if (!acik->kod.isEmpty() && !yedek->kod.isEmpty() && acik->kod != yedek->kod)
         return DonemFarki{
             QStringLiteral("Bu yedek başka bir firmaya ait (%1); açık dosya %2. Geri yüklenmedi.")
-                .arg(yedek->unvan, acik->unvan),
+                .arg(deger::ayrik(yedek->unvan), deger::ayrik(acik->unvan)),
             yedek->yil, true};
     if (acik->yil != yedek->yil)
         return DonemFarki{
@@ -96,7 +97,7 @@ QString yil_dosyasi_olarak_geri_yukle(const QString& veri_yolu, const QString& y
             QStringLiteral("%1 yılının dosyası bu klasörde zaten var: %2\nYedek "
                            "geri yüklenmedi.")
                 .arg(f->yil)
-                .arg(QDir::toNativeSeparators(y.yol)));
+                .arg(deger::ayrik(QDir::toNativeSeparators(y.yol))));
     ilerleme::bildir(QStringLiteral("Yedek geri yükleniyor…"));
     guvenli_kopyala(yedek_yolu, y.yol);
     return y.yol;

@@ -18,6 +18,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 
 namespace T = tema;
 
@@ -89,8 +90,9 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
     const QFileInfo yf(yedek_yolu);
     const QString zaman =
         yf.lastModified().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    const QString bulunan = bas + QStringLiteral("\n\nSon sağlam yedek: ") + yf.fileName() +
-                            QStringLiteral(" (") + zaman + QStringLiteral(")\n");
+    const QString bulunan = bas + QStringLiteral("\n\nSon sağlam yedek: ") +
+                            deger::ayrik(yf.fileName()) + QStringLiteral(" (") + zaman +
+                            QStringLiteral(")\n");
     // Only another company's or year's backup is left: never put in this file's place.
     if (const auto f = yedek::donem_farki(yol, yedek_yolu, true)) {
         baska_donem_yedegi(ust, yol, yedek_yolu, *f, bulunan, true);
@@ -142,7 +144,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         neden = ortak::hata_metni(e);
     }
     const QString bas =
-        QStringLiteral("Veri dosyası açılamadı:\n") + yol + QStringLiteral("\n\n") + neden;
+        QStringLiteral("Veri dosyası açılamadı:\n") + deger::ayrik(yol) + QStringLiteral("\n\n") + neden;
     const NormalImlec imlec;
 
     // The main window's own file stays where it is; its restore goes through the settings.

@@ -6,6 +6,7 @@
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/deger.h"
 
 namespace baslangic {
 
@@ -29,7 +30,7 @@ QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString
         ortak::hata(ust, red + QStringLiteral("\n\n%1 yılının dosyası bu klasörde zaten var (%2); "
                                               "o yıla giriş ekranından geçebilirsiniz.")
                                    .arg(f.yil)
-                                   .arg(QFileInfo(y.yol).fileName()));
+                                   .arg(deger::ayrik(QFileInfo(y.yol).fileName())));
         return {};
     }
     const QString soru =
@@ -37,7 +38,8 @@ QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString
                   "\n\nBu klasörde %1 yılının dosyası yok. Yedek, %1 yılının dosyası "
                   "olarak (%2) ayrıca geri yüklensin mi? %3 dosyası değişmez.")
                   .arg(f.yil)
-                  .arg(QFileInfo(y.yol).fileName(), QFileInfo(veri_yolu).fileName());
+                  .arg(deger::ayrik(QFileInfo(y.yol).fileName()),
+                       deger::ayrik(QFileInfo(veri_yolu).fileName()));
     if (!ortak::sor(ust, soru,
                     {.evet = QStringLiteral("%1 yılının dosyası olarak geri yükle").arg(f.yil)}))
         return {};
@@ -57,7 +59,7 @@ QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString
                  QStringLiteral("Yedek, %1 yılının dosyası olarak geri yüklendi:\n%2\n\nO yıla "
                                 "giriş ekranından (Dosya › Yıl / firma değiştir) geçebilirsiniz.")
                      .arg(f.yil)
-                     .arg(QDir::toNativeSeparators(yeni)));
+                     .arg(deger::ayrik(QDir::toNativeSeparators(yeni))));
     return yeni;
 }
 
