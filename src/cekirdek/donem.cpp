@@ -145,11 +145,11 @@ QString anahtar_degeri(veri::Baglanti& b, const char* tablo, const char* anahtar
 
 }  // namespace
 
-std::optional<Kayit> dosya_bilgi(const QString& yol_) {
+std::optional<Kayit> dosya_bilgi(const QString& yol_, veri::Baglanti::Kip kip) {
     const QString yol = veri::mutlak_yol(yol_);
     try {
         if (!QFileInfo(yol).isFile()) return std::nullopt;
-        veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
+        veri::Baglanti b(yol, kip);
         if (!veri::bizim_dosya(b)) return std::nullopt;
         // Other files are read in bounded pieces only: a title of any length costs its first
         // characters, so a hostile file cannot stall the lists that show it.

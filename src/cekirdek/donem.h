@@ -29,8 +29,10 @@ int yil(veri::Veri& v);
 QString firma_kod(veri::Veri& v);
 
 // Summary of a data file (yol, kod, yil, unvan, kullanici, eski_sifre, parolasiz),
-// read without changing it; nullopt for a file that is not a data file.
-std::optional<Kayit> dosya_bilgi(const QString& yol);
+// read without changing it; nullopt for a file that is not a data file. `kip` Yerinde
+// reads a damaged file without its side files.
+std::optional<Kayit> dosya_bilgi(const QString& yol,
+                                 veri::Baglanti::Kip kip = veri::Baglanti::Kip::SaltOkuSabit);
 QStringList aday_dosyalar(const QStringList& klasorler, const QStringList& ek_yollar = {});
 // Companies: kod, unvan, yillar (list of year entries as QVariantList of QVariantMap-like Kayit).
 struct YilGirdisi {
@@ -60,6 +62,9 @@ struct DevirOzet {
 std::pair<QString, DevirOzet> devret(veri::Veri& v, std::optional<int> yeni_yil = std::nullopt,
                                      bool yedek_al = true);
 QString devir_yolu(veri::Veri& v, int yeni_yil);
+// Where the company's file of `yil` goes beside the data file `yol`: its name without a
+// trailing year, a blank and the year.
+QString yil_yolu(const QString& yol, int yil);
 // Removes what an interrupted restore or carry-over of `v` left beside it (the names
 // those write for this file, nothing else); run when the file is opened.
 void kalan_gecicileri_sil(veri::Veri& v);

@@ -120,11 +120,12 @@ Ondalik cift_yuvarla(const Ondalik& d, int basamak) {
 struct AcilisKalemi {
     qint64 tl = 0, doviz = 0;
     QVariant vade;
-    QString ayrinti;  // " (FS-2026-0012, vade 10.03.2026)"
+    QString ayrinti;  // " (FS-2026-0012, vade 10.03.2026, belge tutarı 10.000,00 ₺)"
 };
 
-// " (document, vade dd.mm.yyyy)" of an open item; a carried row keeps the detail of
-// the row it was carried from.
+// " (document, vade dd.mm.yyyy, belge tutarı amount)" of an open item, the amount being the
+// row's whole amount where the opening row carries what stays open of it; a carried row
+// keeps the detail of the row it was carried from.
 QString kalem_ayrintisi(const Kayit& k) {
     const QString no = k.metin("belge_no");
     if (no == DEVIR) {
@@ -139,7 +140,9 @@ QString kalem_ayrintisi(const Kayit& k) {
     if (!vade.isEmpty())
         l << QStringLiteral("vade ") +
                  (g.isValid() ? g.toString(QStringLiteral("dd.MM.yyyy")) : vade);
-    return l.isEmpty() ? QString() : QStringLiteral(" (") + l.join(QStringLiteral(", ")) + u')';
+    if (l.isEmpty()) return {};
+    l << QStringLiteral("belge tutarı ") + para::bicim_k(k.tam("tutar"), k.metin("para"));
+    return QStringLiteral(" (") + l.join(QStringLiteral(", ")) + u')';
 }
 
 // The open items of an account at the year's end, matched oldest first as the aging
@@ -188,15 +191,17 @@ QList<AcilisKalemi> acilis_kalemleri(veri::Veri& eski, qint64 cid, qint64 b, qin
 
 // ---- Names and refusals ---------------------------------------------------------
 
-QString devir_yolu(veri::Veri& v, int yeni_yil) {
-    const QFileInfo fi(v.yol);
+QString devir_yolu(veri::Veri& v, int yeni_yil) { return yil_yolu(v.yol, yeni_yil); }
+
+QString yil_yolu(const QString& yol, int yil_) {
+    const QFileInfo fi(yol);
     static const QRegularExpression son_yil(QStringLiteral(R"(\s*\d{4}$)"));
     QString taban = deger::yon_isaretsiz(fi.completeBaseName());
     taban.remove(son_yil);
     taban = taban.trimmed();
     if (taban.isEmpty()) taban = QStringLiteral("Firma");
     return QDir(fi.absolutePath())
-        .filePath(taban + QLatin1Char(' ') + QString::number(yeni_yil) + veri::UZANTI);
+        .filePath(taban + QLatin1Char(' ') + QString::number(yil_) + veri::UZANTI);
 }
 
 void kalan_gecicileri_sil(veri::Veri& v) {
@@ -341,8 +346,11 @@ DevirOzet _devir_yaz(veri::Veri& eski, veri::Veri& yeni, int yeni_yil) {
                         {"vade", k.vade.isNull() ? QVariant(tarih) : k.vade},
                         {"tur", "acilis"},
                         {"belge_no", DEVIR},
-                        {"aciklama", QString::number(onceki) +
-                                         QStringLiteral(" yılından devir bakiyesi") + k.ayrinti},
+                        // The row's amount is what stays open of the item it names.
+                        {"aciklama",
+                         QString::number(onceki) + QStringLiteral(" yılından devir bakiyesi") +
+                             (k.ayrinti.isEmpty() ? QString() : QStringLiteral(": açık tutar")) +
+                             k.ayrinti},
                         {"borc", b > 0 ? tl : 0},
                         {"alacak", b < 0 ? tl : 0}};
             if (doviz) {

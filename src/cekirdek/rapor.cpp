@@ -8,6 +8,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/cari_ic.h"
 #include "cekirdek/deger.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
@@ -39,9 +40,11 @@ qint64 sayi(const QVariant& d) { return d.isNull() ? 0 : d.toLongLong(); }
 const QString FATURA_TOPLAM = QStringLiteral(
     "SELECT COALESCE(ksum(CASE WHEN tip='IADE' THEN -COALESCE(tl_tutar,0) "
     "ELSE COALESCE(tl_tutar,0) END),0) FROM fatura WHERE yon=? AND durum='kesildi' AND ");
-// Valid payment records of one direction in lira.
+// Valid payment records of one direction in lira; cheques and notes carried over from the
+// year before (their description tagged "[devir:") are no payment of the month.
 const QString ODEME_TOPLAM = QStringLiteral(
-    "SELECT COALESCE(ksum(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND ");
+    "SELECT COALESCE(ksum(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND "
+    "NOT (sekil IN ('cek','senet') AND instr(COALESCE(aciklama,''),'[devir:')>0) AND ");
 const QString ARALIK = QStringLiteral("tarih BETWEEN ? AND ?");
 // Texts starting with a month "YYYY-MM": at least the month itself and below the
 // month with its last character raised by one. Same rows as a prefix test, but the
@@ -59,6 +62,65 @@ qint64 aralik_toplami(Veri& v, const QString& sql, const QString& yon, const QSt
     return sayi(v.deger(sql + ARALIK, {yon, bas, bit}));
 }
 
+// The working year of a file made by carry-over, which holds nothing of the years before
+// it but the carried rows; 0 for any other file.
+int devir_yili(Veri& v) {
+    const Kayitlar m = v.q(QStringLiteral(
+        "SELECT anahtar, deger FROM meta WHERE anahtar IN ('calisma_yili','devir_tarihi')"));
+    int yil = 0;
+    bool devir = false;
+    for (const Kayit& r : m) {
+        if (r.at(0).toString() == QLatin1String("devir_tarihi"))
+            devir = !r.at(1).toString().isEmpty();
+        else
+            yil = r.at(1).toString().toInt();
+    }
+    return devir && yil > 0 ? yil : 0;
+}
+
+// Where the month figures of a year lie: in a year made by carry-over, the previous
+// year's file in the folder for the year before (opened read-only when first needed) and
+// no file for earlier ones; this file for everything else.
+class Kaynaklar {
+  public:
+    explicit Kaynaklar(Veri& v) : v_(v), yil_(devir_yili(v)) {}
+
+    // Sum of `sql` over a stretch of days in `yil`; none when no file here holds it.
+    std::optional<qint64> toplam(int yil, const QString& sql, const QVariantList& p) {
+        if (yil_ <= 0 || yil >= yil_) return sayi(v_.deger(sql, p));
+        veri::Baglanti* b = yil == yil_ - 1 ? onceki() : nullptr;
+        if (!b) return std::nullopt;
+        try {
+            return sayi(b->deger(sql, p));
+        } catch (const hata::MotorHatasi&) {
+            return std::nullopt;  // a file of another shape or a damaged one holds no figure
+        }
+    }
+
+  private:
+    veri::Baglanti* onceki() {
+        if (arandi_) return onceki_.get();
+        arandi_ = true;
+        try {
+            const QString yol = donem::onceki_yil_yolu(v_);
+            const auto b = yol.isEmpty() ? std::nullopt : donem::dosya_bilgi(yol);
+            if (!b || b->tam(QStringLiteral("yil")) != yil_ - 1) return nullptr;
+            auto k = std::make_unique<veri::Baglanti>(yol, veri::Baglanti::Kip::SaltOkuSabit);
+            if (veri::bizim_dosya(*k)) onceki_ = std::move(k);
+        } catch (const hata::Hata&) {
+        }
+        return onceki_.get();
+    }
+
+    Veri& v_;
+    const int yil_;
+    bool arandi_ = false;
+    std::unique_ptr<veri::Baglanti> onceki_;
+};
+
+// The year of an ISO date or month.
+int yili(const QString& tarih) { return tarih.left(4).toInt(); }
+
 // Sum of the overdue buckets of an aging row.
 qint64 gecen(const cari::YasSatiri& y) {
     qint64 t = 0;
@@ -72,6 +134,12 @@ qint64 gecen(const cari::YasSatiri& y) {
 
 QString _ay_bas(const QString& tarih) { return iso(ay_basi(referans(tarih))); }
 
+bool onceki_yila_uzanir(Veri& v, int ay_sayisi, const QString& bugun_) {
+    const int y = devir_yili(v);
+    if (y <= 0 || ay_sayisi <= 0) return false;
+    return ay_basi(referans(bugun_)).addMonths(-(ay_sayisi - 1)).year() < y;
+}
+
 QList<Ay> aylik_satis(Veri& v, int ay_sayisi, const QString& bugun_) {
     QDate m = ay_basi(referans(bugun_));
     QStringList aylar;
@@ -83,12 +151,19 @@ QList<Ay> aylik_satis(Veri& v, int ay_sayisi, const QString& bugun_) {
     sonuc.reserve(aylar.size());
     const QString satis_sql = FATURA_TOPLAM + AY_ICI;
     const QString tahsilat_sql = ODEME_TOPLAM + AY_ICI;
+    Kaynaklar k(v);
     for (const QString& ay : aylar) {
         const QString son = ay_sonrasi(ay);
         Ay a;
         a.ay = ay;
-        a.satis = sayi(v.deger(satis_sql, {QStringLiteral("satis"), ay, son}));
-        a.tahsilat = sayi(v.deger(tahsilat_sql, {QStringLiteral("tahsilat"), ay, son}));
+        const auto satis = k.toplam(yili(ay), satis_sql, {QStringLiteral("satis"), ay, son});
+        const auto tahsilat =
+            k.toplam(yili(ay), tahsilat_sql, {QStringLiteral("tahsilat"), ay, son});
+        a.dosyada = satis && tahsilat;
+        if (a.dosyada) {
+            a.satis = *satis;
+            a.tahsilat = *tahsilat;
+        }
         sonuc.append(a);
     }
     return sonuc;
@@ -107,10 +182,20 @@ Pano pano(Veri& v, const QString& bugun_) {
     const QList<cari::YasSatiri> yas = cari::yaslandirma(v, QStringLiteral("alacak"), d);
     for (const cari::YasSatiri& y : yas) p.vadesi_gecen += gecen(y);
 
-    p.satis_ay = aralik_toplami(v, FATURA_TOPLAM, QStringLiteral("satis"), a, d);
-    p.alis_ay = aralik_toplami(v, FATURA_TOPLAM, QStringLiteral("alis"), a, d);
-    p.tahsilat_ay = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("tahsilat"), a, d);
-    p.odeme_ay = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("odeme"), a, d);
+    {
+        Kaynaklar k(v);
+        const std::pair<qint64*, std::pair<const QString*, const char*>> aylar[] = {
+            {&p.satis_ay, {&FATURA_TOPLAM, "satis"}},
+            {&p.alis_ay, {&FATURA_TOPLAM, "alis"}},
+            {&p.tahsilat_ay, {&ODEME_TOPLAM, "tahsilat"}},
+            {&p.odeme_ay, {&ODEME_TOPLAM, "odeme"}}};
+        for (const auto& [hedef, sorgu] : aylar) {
+            const auto t = k.toplam(gun.year(), *sorgu.first + ARALIK,
+                                    {QString::fromLatin1(sorgu.second), a, d});
+            p.ay_dosyada = p.ay_dosyada && t;
+            *hedef = t.value_or(0);
+        }
+    }
 
     p.hesaplar = odeme::hesaplar(v);
     // A lira figure: accounts kept in another currency are listed, not added in.
@@ -206,9 +291,16 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
     const QDate bas = ay_basi(gun);
     const QDate onceki_bas = ay_basi(bas.addDays(-1));
     const QDate onceki_bit = std::min(onceki_bas.addDays(bas.daysTo(gun)), bas.addDays(-1));
-    k.tahsilat_ay = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("tahsilat"), iso(bas), iso(gun));
-    k.tahsilat_onceki = aralik_toplami(v, ODEME_TOPLAM, QStringLiteral("tahsilat"), iso(onceki_bas),
-                                       iso(onceki_bit));
+    Kaynaklar kaynak(v);
+    const QString sql = ODEME_TOPLAM + ARALIK;
+    const auto ay =
+        kaynak.toplam(bas.year(), sql, {QStringLiteral("tahsilat"), iso(bas), iso(gun)});
+    const auto onceki = kaynak.toplam(
+        onceki_bas.year(), sql, {QStringLiteral("tahsilat"), iso(onceki_bas), iso(onceki_bit)});
+    k.tahsilat_ay = ay.value_or(0);
+    k.tahsilat_onceki = onceki.value_or(0);
+    k.ay_dosyada = ay.has_value();
+    k.onceki_dosyada = onceki.has_value();
     k.doviz = doviz_toplamlari(v);
     return k;
 }

@@ -29,11 +29,17 @@ namespace rapor {
 
 // ---- Dashboard ------------------------------------------------------------------
 
+// Carried-over records (opening rows, cheques and notes carried from the year before) are
+// nobody's month's work: the month figures leave them out. In a year made by carry-over,
+// months before the working year are read from the previous year's file when it is in the
+// folder; a month neither holds is not in the file (`dosyada` false, both figures 0).
+
 // One month of the sales chart.
 struct Ay {
     QString ay;           // "YYYY-MM"
     qint64 satis = 0;     // issued sales less returns, whole month
     qint64 tahsilat = 0;  // valid collections, whole month
+    bool dosyada = true;
     bool operator==(const Ay&) const = default;
 };
 
@@ -45,6 +51,7 @@ struct Pano {
     qint64 alis_ay = 0;
     qint64 tahsilat_ay = 0;
     qint64 odeme_ay = 0;
+    bool ay_dosyada = true;     // the four above: false when no file here holds the month
     qint64 nakit = 0;           // balances of the active lira cash, bank and POS accounts
     Kayitlar hesaplar;          // active accounts with `bakiye`: kasa, banka, others; by name
     qint64 portfoy_toplam = 0;  // lira total of received cheques and notes in portfolio
@@ -60,6 +67,10 @@ struct Pano {
     QList<Ay> aylik;  // six months, the reference month last
 };
 
+// Whether the last `ay_sayisi` months up to the reference month reach before the working
+// year of a year made by carry-over, where the previous year's file is read: work for a
+// worker thread.
+bool onceki_yila_uzanir(veri::Veri& v, int ay_sayisi = 6, const QString& bugun_ = {});
 // Every dashboard figure in one call.
 Pano pano(veri::Veri& v, const QString& bugun_ = {});
 // `ay_sayisi` months of sales and collections, oldest first, ending with the
@@ -86,6 +97,7 @@ struct CariKartlari {
     qint64 n_gecen = 0;          // receivable accounts with an overdue part
     qint64 tahsilat_ay = 0;      // first of the month to the reference day
     qint64 tahsilat_onceki = 0;  // the same stretch of the previous month
+    bool ay_dosyada = true, onceki_dosyada = true;  // as Ay::dosyada, for the two stretches
     QList<DovizToplam> doviz;    // doviz_toplamlari
 };
 

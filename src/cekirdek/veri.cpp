@@ -334,10 +334,10 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     if (kip == Kip::SaltOkuSabit && (QFileInfo::exists(yol + QStringLiteral("-wal")) ||
                                      QFileInfo::exists(yol + QStringLiteral("-journal"))))
         kip = Kip::SaltOku;  // in use, or left with a journal to replay: read it the ordinary way
-    if (kip == Kip::SaltOku || kip == Kip::SaltOkuSabit) {
+    if (kip == Kip::SaltOku || kip == Kip::SaltOkuSabit || kip == Kip::Yerinde) {
         bayrak |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         ad = salt_okunur_uri(yol).toUtf8();
-        if (kip == Kip::SaltOkuSabit) ad += "&immutable=1";
+        if (kip != Kip::SaltOku) ad += "&immutable=1";
     } else {
         bayrak |= SQLITE_OPEN_READWRITE;
         if (kip != Kip::VarOlan) bayrak |= SQLITE_OPEN_CREATE;

@@ -109,7 +109,9 @@ class Baglanti {
     // SaltOkuSabit: read-only for a file that no connection is writing (no
     // "-wal" beside it): SQLite then creates no side files next to it.
     // VarOlan: read-write for a file that must already exist; a missing file is never created.
-    enum class Kip { YazOku, SaltOku, SaltOkuSabit, VarOlan };
+    // Yerinde: read-only as the file lies on the disk, whatever stands beside it: its side
+    // files are neither read nor touched (a damaged file's log stays as it is).
+    enum class Kip { YazOku, SaltOku, SaltOkuSabit, VarOlan, Yerinde };
 
     Baglanti() = default;
     // Opens `yol` (created when missing in YazOku mode). SaltOku opens the

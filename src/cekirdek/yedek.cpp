@@ -665,11 +665,18 @@ QString son_saglam(const QString& veri_yolu) {
                      [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
     ilerleme::Sayac sayac(QStringLiteral("Yedekler denetleniyor"), aday.size(),
                           QStringLiteral("yedek"));
+    // A backup of the file's own company and year first; another's only when there is
+    // none, for the restore to refuse by name.
+    QString baska;
     for (const QFileInfo& fi : aday) {
-        if (dogrula(fi.filePath())) return QDir(k).filePath(fi.fileName());
+        if (dogrula(fi.filePath())) {
+            const QString p = QDir(k).filePath(fi.fileName());
+            if (!donem_farki(vf.absoluteFilePath(), p, true)) return p;
+            if (baska.isEmpty()) baska = p;
+        }
         sayac.ilerle();
     }
-    return {};
+    return baska;
 }
 
 namespace {
@@ -754,6 +761,8 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
     yabancisiz(yedek_yolu);
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
+    // Another company's or another year's backup never takes the open file's place.
+    if (const auto f = donem_farki(v->yol, yedek_yolu)) throw hata::DegerHatasi(f->mesaj);
     geri_gecicilerini_sil(v->yol);
     if (veri::ayni_yol(yedek_yolu, v->yol)) throw hata::DegerHatasi(QStringLiteral("Açık olan veri dosyası seçildi."));
     const QString yol = v->yol;
@@ -827,6 +836,8 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
     yabancisiz(yedek_yolu);
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
+    // Nor of a damaged file whose company and year can still be read.
+    if (const auto f = donem_farki(veri_yolu, yedek_yolu, true)) throw hata::DegerHatasi(f->mesaj);
     const QString yol = veri::mutlak_yol(veri_yolu);
     geri_gecicilerini_sil(yol);
     // Copied beside the data file and made ready before anything is renamed.

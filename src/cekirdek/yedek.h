@@ -95,6 +95,8 @@ qint64 degisim_sayaci(veri::Veri& v);
 
 QStringList liste(veri::Veri& v);
 bool dogrula(const QString& yol);
+// The newest healthy backup in "Yedekler" beside the data file, of its own company and
+// year (`donem_farki`) when there is one.
 QString son_saglam(const QString& veri_yolu);
 
 // Removes what an interrupted restore of the data file `veri_yolu` left beside it.
@@ -109,6 +111,33 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu);
 // Puts a healthy backup in place of a file that cannot be opened, keeping the
 // damaged file and its side files under ".bozuk" names.
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu);
+
+// A backup that is not of the file it would replace: another company's (both files carry
+// a company code and they differ) or another working year's. Both restores refuse it with
+// `mesaj`; `yil` is the backup's working year.
+struct DonemFarki {
+    QString mesaj;
+    int yil = 0;
+    bool baska_firma = false;
+};
+// The data file is read as far as it can be, a damaged one (`bozuk`) as it lies on the
+// disk without its side files; nothing when it or the backup cannot be read.
+std::optional<DonemFarki> donem_farki(const QString& veri_yolu, const QString& yedek_yolu,
+                                      bool bozuk = false);
+
+// The file of the backup's working year beside the data file `veri_yolu`: the company's
+// file of that year when the folder holds one (`var`), else where
+// `yil_dosyasi_olarak_geri_yukle` would put it.
+struct YilDosyasi {
+    QString yol;
+    bool var = false;
+};
+YilDosyasi yil_dosyasi(const QString& veri_yolu, const QString& yedek_yolu);
+// Puts a healthy backup of the company of `veri_yolu`, of another working year, beside it
+// as the file of its own year, when the folder holds no file of that year; the data file
+// itself is not touched. Returns the new file's path.
+QString yil_dosyasi_olarak_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu,
+                                      bool bozuk = false);
 
 // Whether a file name is a backup this program writes for `ad_taban`
 // (its last-state copy or a dated copy, with or without label).

@@ -337,7 +337,10 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
     EXPECT_EQ(r->metin("vade"), "2026-06-01");  // the open item's own due date
     EXPECT_EQ(r->metin("tur"), "acilis");
     EXPECT_EQ(r->metin("belge_no"), "DEVIR");
-    EXPECT_EQ(r->metin("aciklama"), "2026 yılından devir bakiyesi (vade 01.06.2026)");
+    // The row carries what stays open; the item's own amount is in its text.
+    EXPECT_EQ(
+        r->metin("aciklama"),
+        "2026 yılından devir bakiyesi: açık tutar (vade 01.06.2026, belge tutarı 2.000,00 ₺)");
     EXPECT_EQ(r->tam("borc"), 150000);
     EXPECT_EQ(r->tam("alacak"), 0);
     EXPECT_EQ(r->metin("para"), "TRY");
@@ -433,8 +436,9 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
         a28 << c.metin("aciklama");
     EXPECT_EQ(a28, aciklamalar);
     EXPECT_EQ(n28.deger("SELECT borc FROM hareket WHERE cari_id=?", {a}).toLongLong(), 150000);
-    EXPECT_EQ(n28.deger("SELECT aciklama FROM hareket WHERE cari_id=?", {a}).toString(),
-              "2027 yılından devir bakiyesi (vade 01.06.2026)");
+    EXPECT_EQ(
+        n28.deger("SELECT aciklama FROM hareket WHERE cari_id=?", {a}).toString(),
+        "2027 yılından devir bakiyesi: açık tutar (vade 01.06.2026, belge tutarı 2.000,00 ₺)");
     EXPECT_EQ(cari::doviz_bakiye(n28, usd), -10000);
     EXPECT_EQ(yedekler(tmp.yol(), "devir_oncesi").size(), 1);  // none for 2028
 }

@@ -193,10 +193,11 @@ TEST_F(YilSonu, CarriedYearAgesAsTheOldOneAndKeepsEveryBalance) {
         EXPECT_EQ(r.metin("belge_no"), "DEVIR");
         EXPECT_EQ(r.tam("borc"), beklenen[i].borc);
         EXPECT_EQ(r.tam("alacak"), 0);
-        EXPECT_TRUE(r.metin("aciklama").startsWith("2026 yılından devir bakiyesi ("));
+        EXPECT_TRUE(r.metin("aciklama").startsWith("2026 yılından devir bakiyesi: açık tutar ("));
     }
-    EXPECT_EQ(akin_satir[0].metin("aciklama"),
-              "2026 yılından devir bakiyesi (" + s1_no + ", vade 10.03.2026)");
+    EXPECT_EQ(akin_satir[0].metin("aciklama"), "2026 yılından devir bakiyesi: açık tutar (" +
+                                                   s1_no +
+                                                   ", vade 10.03.2026, belge tutarı 1.000,00 ₺)");
 
     // The euro account: lira and euro of each item on one row, each at its own rate.
     const Kayitlar euro_satir =
@@ -227,10 +228,11 @@ TEST_F(YilSonu, CarriedYearAgesAsTheOldOneAndKeepsEveryBalance) {
     EXPECT_EQ(ozet28.cari, 4);
     Veri n28(yol28);
     ayni(n, n28, 2028);
-    EXPECT_EQ(n28.deger("SELECT aciklama FROM hareket WHERE cari_id=? ORDER BY vade, id LIMIT 1",
-                        {akin})
-                  .toString(),
-              "2027 yılından devir bakiyesi (" + s1_no + ", vade 10.03.2026)");
+    EXPECT_EQ(
+        n28.deger("SELECT aciklama FROM hareket WHERE cari_id=? ORDER BY vade, id LIMIT 1", {akin})
+            .toString(),
+        "2027 yılından devir bakiyesi: açık tutar (" + s1_no +
+            ", vade 10.03.2026, belge tutarı 1.000,00 ₺)");
     n28.kapat();
     n.kapat();
 }

@@ -64,6 +64,8 @@ const QStringList BUYUK_GUNCELLEME = {
 // A file of ours with 300 accounts in rollback-journal mode, as a restored backup is.
 void hesaplarla_kur(const QString& yol) {
     Veri v(yol);
+    // Each build is the same company's file: a repair takes only a backup of its own.
+    v.yaz("UPDATE meta SET deger='sicak-gunluk' WHERE anahtar='firma_kod'");
     v.islem([&] {
         for (int i = 1; i <= 300; ++i)
             v.ekle("cari", {{"unvan", QStringLiteral("Hesap %1").arg(i)}, {"adres", QString(300, u'x')}});

@@ -96,7 +96,8 @@ void AnaPencere::devri_yenile() {
                          QFileInfo(oy).fileName() +
                          QStringLiteral(
                              ") yeniden hesaplansın mı?\n\nCari devir bakiyeleri, kasa / banka "
-                             "açılışları ve portföydeki çek / senetler güncellenir. Bu yılın "
+                             "açılışları, portföydeki ve ödenmemiş verilen çek / senetler "
+                             "güncellenir. Bu yılın "
                              "kendi kayıtlarına dokunulmaz. Önce yedek alınır.");
     if (!ortak::sor(this, soru, {.evet = QStringLiteral("Devri yenile")})) return;
     donem::DevirOzet o;

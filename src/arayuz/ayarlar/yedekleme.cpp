@@ -22,6 +22,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/ayarlar/ayarlar.h"
 #include "arayuz/ayarlar/ic.h"
+#include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/donem.h"
@@ -302,10 +303,14 @@ void AyarlarDialog::_yliste_doldur() {
         if (!fi.exists()) continue;  // pruned by a backup meanwhile
         QString t = tur(fi.fileName());
         if (QFileInfo(excel_yolu(p)).isFile()) t += QStringLiteral(" + Excel");
-        auto* i =
-            new QListWidgetItem(fi.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")) +
-                                AYRAC + yedek_kaynagi(fi.fileName()) + AYRAC + t + AYRAC +
-                                QDir::toNativeSeparators(fi.absolutePath()));
+        // The working year as the backup itself stores it, not as its name says.
+        QString kaynak = yedek_kaynagi(fi.fileName());
+        if (const auto b = donem::dosya_bilgi(p); b && b->tam(QStringLiteral("yil")) > 0)
+            kaynak +=
+                AYRAC + QString::number(b->tam(QStringLiteral("yil"))) + QStringLiteral(" yılı");
+        auto* i = new QListWidgetItem(
+            fi.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")) + AYRAC + kaynak +
+            AYRAC + t + AYRAC + QDir::toNativeSeparators(fi.absolutePath()));
         i->setData(Qt::UserRole, p);
         i->setToolTip(ortak::duz_ipucu(QDir::toNativeSeparators(p)));
         yliste->addItem(i);
@@ -361,6 +366,11 @@ void AyarlarDialog::_geri_yukle() {
     const QString secilen = ortak::dosya_sor(this, QStringLiteral("Yedek dosyası"), Y::klasor(v()),
                                              QStringLiteral("Tarvelo Rizu yedeği (*.kovd)"));
     if (secilen.isEmpty()) return;
+    // Another company's or another year's backup is refused before any question.
+    if (const auto f = Y::donem_farki(v().yol, secilen)) {
+        baslangic::baska_donem_yedegi(this, v().yol, secilen, *f);
+        return;
+    }
     const QString tanim = yedek_tanimi(secilen);
     if (!ortak::sor(this,
                     QStringLiteral("Şu anki veriler seçilen yedekle DEĞİŞTİRİLECEK:\n\n") + tanim +

@@ -90,11 +90,17 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
     const QFileInfo yf(yedek_yolu);
     const QString zaman =
         yf.lastModified().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    const QString soru = bas + QStringLiteral("\n\nSon sağlam yedek: ") + deger::ayrik(yf.fileName()) +
-                         QStringLiteral(" (") + zaman +
-                         QStringLiteral(
-                             ")\nBu yedek geri yüklensin mi? (Bozuk dosya silinmez, '.bozuk' "
-                             "uzantısıyla yanında saklanır.)");
+    const QString bulunan = bas + QStringLiteral("\n\nSon sağlam yedek: ") +
+                            deger::ayrik(yf.fileName()) + QStringLiteral(" (") + zaman +
+                            QStringLiteral(")\n");
+    // Only another company's or year's backup is left: never put in this file's place.
+    if (const auto f = yedek::donem_farki(yol, yedek_yolu, true)) {
+        baska_donem_yedegi(ust, yol, yedek_yolu, *f, bulunan, true);
+        return {};
+    }
+    const QString soru = bulunan + QStringLiteral(
+                                       "Bu yedek geri yüklensin mi? (Bozuk dosya silinmez, "
+                                       "'.bozuk' uzantısıyla yanında saklanır.)");
     if (!ortak::sor(ust, soru, {.evet = QStringLiteral("Yedeği geri yükle")})) return {};
     try {
         if (once) once();

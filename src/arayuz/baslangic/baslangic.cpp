@@ -271,8 +271,9 @@ void Giris::_yil_degisti() {
     const donem::YilGirdisi& son = f->yillar.first();
     if (yil->currentIndex() == 0 && son.yil < QDate::currentDate().year()) {
         devir_yazi->setText(
-            QStringLiteral("<b>%1 yılı henüz açılmadı.</b> Devir: cari bakiyeleri, kasa / banka ve "
-                           "portföydeki çek / senetler yeni yıla geçer. (%2 yılı açık kalır.)")
+            QStringLiteral("<b>%1 yılı henüz açılmadı.</b> Devir: cari bakiyeleri, kasa / banka, "
+                           "portföydeki ve ödenmemiş verilen çek / senetler yeni yıla geçer. (%2 "
+                           "yılı açık kalır.)")
                 .arg(son.yil + 1)
                 .arg(son.yil));
         devir_b->setText(QStringLiteral("%1 yılına devret").arg(son.yil + 1));
@@ -436,7 +437,8 @@ void Giris::_devret() {
     const QString soru = QStringLiteral(
                              "%1 yılı %2 yılına devredilsin mi?\n\n• Carilerin açık kalemleri, "
                              "kendi vadeleriyle\n• Kasa / banka "
-                             "açılış bakiyeleri\n• Portföydeki çek / senetler\n• Cariler, ürünler, "
+                             "açılış bakiyeleri\n• Portföydeki ve ödenmemiş verilen çek / "
+                             "senetler\n• Cariler, ürünler, "
                              "ayarlar\n\nÖnce yedek "
                              "alınır. %1 yılının dosyası değişmez ve açılabilir kalır.")
                              .arg(Y)

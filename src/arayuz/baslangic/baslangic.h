@@ -46,6 +46,14 @@ bool acilis_denetimi(veri::Veri& v);
 VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
                       const std::function<void()>& once = {});
 
+// A backup of another company or another working year (`f`, `yedek::donem_farki`) chosen
+// to restore over `veri_yolu`: tells why it is not restored (the text opening with `bas`)
+// and, for another year of the company whose file the folder does not hold, asks whether
+// to put it beside as that year's file (`bozuk`: `veri_yolu` is a damaged file). The path
+// of the file so made, or empty.
+QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString& yedek_yolu,
+                           const yedek::DonemFarki& f, const QString& bas = {}, bool bozuk = false);
+
 // Window "Parolanız belirlendi" showing the recovery code `kod` once, with "Kopyala";
 // built, not shown. Its parent is `ust`; the caller deletes it.
 std::unique_ptr<QDialog> kurtarma_penceresi(QWidget* ust, const QString& kod);

@@ -630,7 +630,8 @@ void CarilerSayfasi::_kartlar() {
     veri::Veri& v = ana->v();
     bool agir = false;
     try {
-        agir = ortak::Isci::agir(v);
+        // In a carried-over year's first month, last month is read from the year before's file.
+        agir = ortak::Isci::agir(v) || R::onceki_yila_uzanir(v, 2);
     } catch (...) {
         return;  // the cards keep their figures
     }
@@ -682,8 +683,12 @@ void CarilerSayfasi::_kartlari_yaz(const R::CariKartlari& k) {
     k_gecen->ayarla(ortak::para_tr(k.vadesi_gecen),
                     k.n_gecen ? QString::number(k.n_gecen) + QStringLiteral(" caride gecikme")
                               : QStringLiteral("Geciken alacak yok"));
-    k_tahsilat->ayarla(ortak::para_tr(k.tahsilat_ay),
-                       _tahsilat_alt(k.tahsilat_ay, k.tahsilat_onceki));
+    if (!k.ay_dosyada)
+        k_tahsilat->ayarla(QStringLiteral("—"), QStringLiteral("Bu ay bu dosyada değil"));
+    else
+        k_tahsilat->ayarla(ortak::para_tr(k.tahsilat_ay),
+                           k.onceki_dosyada ? _tahsilat_alt(k.tahsilat_ay, k.tahsilat_onceki)
+                                            : QStringLiteral("Geçen ay bu dosyada değil"));
 }
 
 void CarilerSayfasi::_alt_yenile() {

@@ -81,7 +81,8 @@ void Grafik::paintEvent(QPaintEvent*) {
     const double gen = alan.width(), yuk = alan.height();
 
     double en = 1;
-    for (const Nokta& n : veri) en = std::max({en, n.satis, n.tahsilat});
+    for (const Nokta& n : veri)
+        if (n.dosyada) en = std::max({en, n.satis, n.tahsilat});
     const double ust = eksen_ust(en);
 
     const QFont yazi(QString::fromLatin1(T::FONT_AILE), 8);
@@ -102,7 +103,7 @@ void Grafik::paintEvent(QPaintEvent*) {
         const Nokta& n = veri[i];
         const double x0 = sol + gw * i + gw / 2;
         const std::array<double, 2> degerler{n.satis, n.tahsilat};
-        for (int j = 0; j < 2; ++j) {
+        for (int j = 0; j < 2 && n.dosyada; ++j) {
             const double h = yuk * degerler[j] / ust;
             const double x = x0 - cw - 2 + j * (cw + 4);
             p.setPen(Qt::NoPen);

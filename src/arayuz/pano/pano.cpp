@@ -125,8 +125,19 @@ QString nakit_alti(const R::Pano& p) {
 
 QList<Nokta> grafik_noktalari(const R::Pano& p) {
     QList<Nokta> l;
-    for (const R::Ay& a : p.aylik) l.append({a.ay, a.satis / 100.0, a.tahsilat / 100.0});
+    for (const R::Ay& a : p.aylik) l.append({a.ay, a.satis / 100.0, a.tahsilat / 100.0, a.dosyada});
     return l;
+}
+
+QString grafik_notu(const R::Pano& p) {
+    QStringList yillar;
+    for (const R::Ay& a : p.aylik)
+        if (!a.dosyada && !yillar.contains(a.ay.left(4))) yillar << a.ay.left(4);
+    if (yillar.isEmpty()) return {};
+    const QString y = yillar.join(QStringLiteral(", "));
+    return QStringLiteral(
+               "%1 yılının ayları bu dosyada değil; %1 yılının dosyası bu klasörde bulunamadı.")
+        .arg(y);
 }
 
 }  // namespace pano
@@ -206,7 +217,18 @@ PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     connect(geciken, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
         if (r) ortak::dene(this, [&] { ana->cari_ac(r->tam(QStringLiteral("cari_id"))); });
     });
-    orta->addWidget(pano::_kutu(QStringLiteral("Son 6 ay"), grafik), 3);
+    // Months that no file here holds get a note under the chart instead of bars.
+    auto* grafik_alan = new QWidget;
+    auto* ga = new QVBoxLayout(grafik_alan);
+    ga->setContentsMargins(0, 0, 0, 0);
+    ga->addWidget(grafik, 1);
+    grafik_not = new QLabel;
+    grafik_not->setObjectName(QStringLiteral("alt_baslik"));
+    grafik_not->setTextFormat(Qt::PlainText);
+    grafik_not->setWordWrap(true);
+    grafik_not->hide();
+    ga->addWidget(grafik_not);
+    orta->addWidget(pano::_kutu(QStringLiteral("Son 6 ay"), grafik_alan), 3);
     orta->addWidget(pano::_kutu(QStringLiteral("Vadesi geçen alacaklar"), geciken), 2);
     d->addLayout(orta);
 
@@ -286,7 +308,8 @@ void PanoSayfasi::yenile() {
     auto sakla = [this, durum, gun, yol = v.yol](std::shared_ptr<const R::Pano> p) {
         if (durum) son_ = Son{*durum, yol, gun, std::move(p)};
     };
-    if (!ortak::Isci::agir(v)) {
+    // The months of a carried-over year's previous year come from that year's file.
+    if (!ortak::Isci::agir(v) && !R::onceki_yila_uzanir(v, 6, gun)) {
         isci->birak();
         // Every figure first, so a failing query leaves the page as it was.
         const quint64 once = veri::sinir_disi_sayisi();
@@ -326,15 +349,22 @@ void PanoSayfasi::_goster(const R::Pano& p) {
     k_gecen->ayarla(ortak::para_tr(p.vadesi_gecen), p.n_geciken > 0
                                                         ? QStringLiteral("%1 cari").arg(p.n_geciken)
                                                         : QStringLiteral("gecikme yok"));
-    k_satis->ayarla(ortak::para_tr(p.satis_ay),
-                    QStringLiteral("alış ") + ortak::para_tr(p.alis_ay));
-    k_tahsilat->ayarla(ortak::para_tr(p.tahsilat_ay),
-                       QStringLiteral("ödeme ") + ortak::para_tr(p.odeme_ay));
+    if (p.ay_dosyada) {
+        k_satis->ayarla(ortak::para_tr(p.satis_ay),
+                        QStringLiteral("alış ") + ortak::para_tr(p.alis_ay));
+        k_tahsilat->ayarla(ortak::para_tr(p.tahsilat_ay),
+                           QStringLiteral("ödeme ") + ortak::para_tr(p.odeme_ay));
+    } else {
+        for (ortak::Kart* k : {k_satis, k_tahsilat})
+            k->ayarla(QStringLiteral("—"), QStringLiteral("bu ay bu dosyada değil"));
+    }
     k_nakit->ayarla(ortak::para_tr(p.nakit), pano::nakit_alti(p));
     k_borc->ayarla(ortak::para_tr(p.borc), QStringLiteral("tedarikçilere borcumuz"));
     for (ortak::Kart* k : {k_alacak, k_gecen, k_satis, k_tahsilat, k_nakit, k_borc})
         pano::Kisaltici::yaz(k->alt, k->alt->text());
     grafik->ayarla(pano::grafik_noktalari(p));
+    grafik_not->setText(pano::grafik_notu(p));
+    grafik_not->setVisible(!grafik_not->text().isEmpty());
     geciken->yukle(p.geciken, false);
     son->yukle(p.son_faturalar, false);
     evrak->yukle(p.evrak_yaklasan, false);

@@ -14,6 +14,7 @@
 #include "cekirdek/rapor.h"
 
 class QFrame;
+class QLabel;
 class QPushButton;
 
 namespace ortak {
@@ -32,6 +33,7 @@ struct Nokta {
     QString ay;
     double satis = 0;
     double tahsilat = 0;
+    bool dosyada = true;  // false: the month is in no file here; no bars
 };
 
 // Grouped bar chart of the months handed over, painted with QPainter over the
@@ -70,6 +72,8 @@ QString evrak_turu(const Kayit& r);
 QString nakit_alti(const rapor::Pano& p);
 // The chart points of the dashboard's months (kuruş to lira).
 QList<Nokta> grafik_noktalari(const rapor::Pano& p);
+// The note under the chart on the months that are in no file here; empty when none is.
+QString grafik_notu(const rapor::Pano& p);
 
 }  // namespace pano
 
@@ -86,6 +90,7 @@ class PanoSayfasi : public Sayfa {
     ortak::Kart* k_nakit = nullptr;
     ortak::Kart* k_borc = nullptr;
     pano::Grafik* grafik = nullptr;
+    QLabel* grafik_not = nullptr;
     ortak::Tablo* geciken = nullptr;
     ortak::Tablo* son = nullptr;
     ortak::Tablo* evrak = nullptr;

@@ -1114,8 +1114,9 @@ TEST_F(AnaTest, CarryOverRefreshAsksThenRewritesAndReloads) {
     EXPECT_EQ(kanca.kutular[0].metin,
               QStringLiteral(
                   "Devir satırları önceki yıldan (Deneme Ltd 2024.kovd) yeniden hesaplansın mı?\n\n"
-                  "Cari devir bakiyeleri, kasa / banka açılışları ve portföydeki çek / senetler "
-                  "güncellenir. Bu yılın kendi kayıtlarına dokunulmaz. Önce yedek alınır."));
+                  "Cari devir bakiyeleri, kasa / banka açılışları, portföydeki ve ödenmemiş "
+                  "verilen çek / senetler güncellenir. Bu yılın kendi kayıtlarına dokunulmaz. Önce "
+                  "yedek alınır."));
     EXPECT_EQ(kanca.kutular[0].dugmeler, (QStringList{"Devri yenile", QStringLiteral("Vazgeç")}));
     EXPECT_TRUE(yedekler(QFileInfo(yol).absolutePath() + "/Yedekler").isEmpty());
 

@@ -456,8 +456,9 @@ TEST_F(Baslangic, FourLoginLayoutsAndTheCarryOverBox) {
     EXPECT_EQ(g.focusWidget(), g.sifre);
     EXPECT_FALSE(g.devir_kutu->isHidden());
     EXPECT_EQ(g.devir_yazi->text(),
-              QString("<b>%1 yılı henüz açılmadı.</b> Devir: cari bakiyeleri, kasa / banka ve "
-                      "portföydeki çek / senetler yeni yıla geçer. (%2 yılı açık kalır.)")
+              QString("<b>%1 yılı henüz açılmadı.</b> Devir: cari bakiyeleri, kasa / banka, "
+                      "portföydeki ve ödenmemiş verilen çek / senetler yeni yıla geçer. (%2 "
+                      "yılı açık kalır.)")
                   .arg(son + 1)
                   .arg(son));
     EXPECT_EQ(g.devir_b->text(), QString("%1 yılına devret").arg(son + 1));
@@ -830,9 +831,9 @@ TEST_F(Baslangic, CarryOverCreatesTheNextYearAndLogsIntoIt) {
     ASSERT_EQ(k.kutular.size(), 1);
     EXPECT_EQ(k.kutular[0].metin,
               QString("%1 yılı %2 yılına devredilsin mi?\n\n• Carilerin açık kalemleri, kendi "
-                      "vadeleriyle\n• Kasa / banka açılış bakiyeleri\n• Portföydeki çek / "
-                      "senetler\n• Cariler, ürünler, ayarlar\n\nÖnce yedek alınır. %1 yılının "
-                      "dosyası değişmez ve açılabilir kalır.")
+                      "vadeleriyle\n• Kasa / banka açılış bakiyeleri\n• Portföydeki ve ödenmemiş "
+                      "verilen çek / senetler\n• Cariler, ürünler, ayarlar\n\nÖnce yedek "
+                      "alınır. %1 yılının dosyası değişmez ve açılabilir kalır.")
                   .arg(Y)
                   .arg(N));
     EXPECT_EQ(k.kutular[0].dugmeler, (QStringList{QString("%1 yılına devret").arg(N), "Vazgeç"}));
