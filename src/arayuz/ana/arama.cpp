@@ -1,10 +1,12 @@
 #include "arayuz/ana/arama.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -101,10 +103,22 @@ Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dia
 
 void Arama::_ekle(const QString& metin, const QString& alt, const QString& ikon_ad,
                   std::function<void()> eylem) {
-    auto* o = new QListWidgetItem(T::ikon(ikon_ad, T::SOLUK, 18),
-                                  alt.isEmpty() ? metin : metin + QStringLiteral("    —  ") + alt);
+    const QString ayrac = QStringLiteral("    —  ");
+    const QString tam = alt.isEmpty() ? metin : metin + ayrac + alt;
+    // A long name is cut at its end, so that the kind, date and amount behind it stay whole:
+    // the row's room is the list's less the padding, the icon and a scroll bar.
+    QString gorunen = tam;
+    if (!alt.isEmpty()) {
+        const QFontMetrics fm(liste->font());
+        const int oda = width() - 24 - 16 - 18 - 12 -
+                        liste->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 16;
+        const int kalan = oda - fm.horizontalAdvance(ayrac + alt);
+        if (fm.horizontalAdvance(tam) > oda && kalan >= fm.horizontalAdvance(QStringLiteral("MMMMMM")))
+            gorunen = fm.elidedText(metin, Qt::ElideRight, kalan) + ayrac + alt;
+    }
+    auto* o = new QListWidgetItem(T::ikon(ikon_ad, T::SOLUK, 18), gorunen);
     o->setData(Qt::UserRole, int(_eylemler.size()));
-    o->setToolTip(o->text());
+    o->setToolTip(tam);
     _eylemler.append(std::move(eylem));
     liste->addItem(o);
     // No width of its own: the row is as wide as the list and its text is shortened to fit.

@@ -118,14 +118,19 @@ void ParolaSifirla::_destek() {
         return;
     }
     DestekSifirla d(yol, this, acik_yol);
-    if (d.exec() == QDialog::Accepted) accept();
+    if (d.exec() == QDialog::Accepted) {
+        kullanici = d.kullanici;
+        accept();
+    }
 }
 
 void ParolaSifirla::_yenile() {
     const QString k = kod->text(), a = ad->text(), s = s1->text();
     if (sifirla(this, yol, acik_yol, s1, s2,
-                [&](veri::Veri& v) { return donem::kurtarma_ile_sifirla(v, k, a, s); }))
+                [&](veri::Veri& v) { return donem::kurtarma_ile_sifirla(v, k, a, s); })) {
+        kullanici = a.trimmed();
         accept();
+    }
 }
 
 void ParolaSifirla::done(int r) {
@@ -219,8 +224,10 @@ DestekSifirla::DestekSifirla(const QString& yol_, QWidget* ust, const QString& a
 void DestekSifirla::_yenile() {
     const QString k = kod->toPlainText(), a = ad->text(), s = s1->text();
     if (sifirla(this, yol, acik_yol, s1, s2,
-                [&](veri::Veri& v) { return donem::destek_ile_sifirla(v, k, a, s); }))
+                [&](veri::Veri& v) { return donem::destek_ile_sifirla(v, k, a, s); })) {
+        kullanici = a.trimmed();
         accept();
+    }
 }
 
 void DestekSifirla::done(int r) {

@@ -216,6 +216,10 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
         bas->setSectionResizeMode(k, QHeaderView::Fixed);
         tablo->setColumnWidth(k, genislik[k]);
     }
+    // The discount's longest value whole, with the editor's padding and frame.
+    tablo->setColumnWidth(
+        K_ISK, std::max(genislik[K_ISK],
+                        tablo->fontMetrics().horizontalAdvance(QStringLiteral("99,9999")) + 26));
     tablo->verticalHeader()->hide();
     tablo->verticalHeader()->setDefaultSectionSize(38);
     tablo->setSelectionMode(QAbstractItemView::NoSelection);
@@ -268,7 +272,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     pdf_b = ortak::dugme(QStringLiteral("Kaydet + PDF"), QStringLiteral("pdf"));
     kes_b = ortak::dugme(QStringLiteral("Faturayı kes"), QStringLiteral("tamam"),
                          QStringLiteral("birincil"), {}, QStringLiteral("Ctrl+S"));
-    kes_b->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    ortak::kaydet_kisayolu(this, kes_b);
     dugmeler->addWidget(islem);
     dugmeler->addStretch();
     for (QPushButton* b : {vazgec_b, taslak_b, pdf_b, kes_b}) dugmeler->addWidget(b);
@@ -424,7 +428,9 @@ void FaturaForm::_basliklar() {
     for (QPushButton* d : {kes_b, pdf_b, taslak_b}) d->setEnabled(!iptal);
     const bool yeni_ya_da_taslak = durum_.isEmpty() || durum_ == u"taslak";
     taslak_b->setVisible(yeni_ya_da_taslak);
-    kes_b->setText(yeni_ya_da_taslak ? QStringLiteral("Faturayı kes") : QStringLiteral("Kaydet"));
+    const QString kes = yeni_ya_da_taslak ? QStringLiteral("Faturayı kes") : QStringLiteral("Kaydet");
+    kes_b->setText(kes);
+    kes_b->setToolTip(kes + QStringLiteral("  (Ctrl+S)"));
     if (fid) _islem_menusu(f);
 }
 

@@ -72,8 +72,10 @@ QString _metin(const QVariant& v) {
 }
 
 bool _sag_hizali(const QString& tip) {
-    return tip == u"para" || tip == u"bakiye" || tip == u"sayi";
+    return tip == u"para" || tip == u"bakiye" || tip == u"sayi" || tip == u"fiyat";
 }
+
+bool _para_mi(const Kolon& k) { return k.tip == u"para" || k.tip == u"bakiye"; }
 
 QVariant _hizalama(const Kolon& k) {
     return QVariant::fromValue(
@@ -192,6 +194,11 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
         if (k.tip == u"sayi") {
             if (_yok_ya_da_bos(v)) return {};
             return para::miktar_bicim(v);
+        }
+        if (k.tip == u"fiyat") {
+            if (_yok_ya_da_bos(v)) return {};
+            const QString pb = _yok(p) || p.toString().isEmpty() ? QStringLiteral("TRY") : p.toString();
+            return para::fiyat_bicim(v) + u' ' + para::SEMBOL.value(pb, pb);
         }
     } catch (const std::exception&) {
         // A value that does not fit its column's type shows as it is.
@@ -470,30 +477,43 @@ void Tablo::_menu_ac(const QPoint& nokta) {
 ExcelSatirlari Tablo::excel_satirlari() const {
     ExcelSatirlari x;
     const QList<Kolon>& kolonlar = model_->kolonlar();
-    for (int i = 0; i < kolonlar.size(); ++i) {
-        x.basliklar << QString(kolonlar[i].baslik).replace(u'\n', u' ');  // a header on two lines
-        if (kolonlar[i].tip == u"para" || kolonlar[i].tip == u"bakiye") x.para_sutunlari << i;
+    for (const Kolon& k : kolonlar) {
+        const QString baslik = QString(k.baslik).replace(u'\n', u' ');  // a header on two lines
+        if (_para_mi(k)) x.para_sutunlari << int(x.basliklar.size());
+        if (k.tip == u"fiyat") x.fiyat_sutunlari << int(x.basliklar.size());
+        x.basliklar << baslik;
+        if (_para_mi(k) && !k.para_alani.isEmpty()) {
+            x.basliklar << QStringLiteral("Para");
+            if (!k.tl_alani.isEmpty()) {
+                x.para_sutunlari << int(x.basliklar.size());
+                x.basliklar << baslik + QStringLiteral(" (TL)");
+            }
+        }
     }
+    const auto tutar = [](const Kolon& k, const QVariant& v) {
+        if (k.bos_hucre && _yok(v)) return QVariant();
+        return QVariant::fromValue(para::tutar(v));
+    };
     for (const Kayit& r : satirlar()) {
         QVariantList hucreler;
-        hucreler.reserve(kolonlar.size());
+        hucreler.reserve(x.basliklar.size());
         for (const Kolon& k : kolonlar) {
             const QVariant v = k.ham(r);
-            if ((k.tip == u"para" || k.tip == u"bakiye") && k.bos_hucre && _yok(v))
-                hucreler << QVariant();
-            else if (k.tip == u"para" || k.tip == u"bakiye") {
-                // An amount in another currency carries it, so that it never reads as lira.
+            if (_para_mi(k)) {
+                hucreler << tutar(k, v);
+                if (k.para_alani.isEmpty()) continue;
+                // The amount's currency beside it, a row without one in lira.
                 const QVariant p = _para_birimi(k, r);
                 const QString pb = _yok(p) ? QString() : p.toString();
-                if (pb.isEmpty() || pb == u"TRY")
-                    hucreler << QVariant::fromValue(para::tutar(v));
-                else
-                    hucreler << QVariant::fromValue(excel::DovizTutar{para::tutar(v), pb});
-            }
-            else if (k.tip == u"tarih")
+                hucreler << (pb.isEmpty() ? QStringLiteral("TRY") : pb);
+                if (!k.tl_alani.isEmpty()) hucreler << tutar(k, r.deger(k.tl_alani));
+            } else if (k.tip == u"fiyat") {
+                hucreler << (_yok_ya_da_bos(v) ? QVariant() : QVariant::fromValue(para::dec(v)));
+            } else if (k.tip == u"tarih") {
                 hucreler << tarih_tr(v);
-            else
+            } else {
                 hucreler << v;
+            }
         }
         x.satirlar << hucreler;
     }
@@ -502,15 +522,18 @@ ExcelSatirlari Tablo::excel_satirlari() const {
 
 // ---- Excel export -----------------------------------------------------------------------------
 
-void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v) {
-    const QString oneri =
-        cikti_klasoru(v) + QDir::separator() + dosya_adi(ad) + QStringLiteral(".xlsx");
+void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
+                 const QString& donem) {
+    const QString oneri = cikti_klasoru(v) + QDir::separator() +
+                          dosya_adi(donem.isEmpty() ? ad : ad + u' ' + donem) +
+                          QStringLiteral(".xlsx");
     const QString yol =
         kaydet_sor(ust, QStringLiteral("Excel'e aktar"), oneri, QStringLiteral("Excel (*.xlsx)"));
     if (yol.isEmpty()) return;
     const ExcelSatirlari x = tablo.excel_satirlari();
     try {
-        excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari);
+        excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari, x.fiyat_sutunlari,
+                          donem.isEmpty() ? QString() : ad + QStringLiteral("  ·  ") + donem);
     } catch (const xlsx::XlsxHatasi& e) {
         if (!e.izin_yok()) throw;
         hata(ust, QStringLiteral("Dosya yazılamadı. Excel'de açıksa kapatıp tekrar deneyin."));

@@ -83,7 +83,8 @@ QList<Kolon> kayit_kolonlari() {
               .alan = "tutar",
               .tip = QStringLiteral("para"),
               .genislik = 120,
-              .para_alani = QStringLiteral("para")},
+              .para_alani = QStringLiteral("para"),
+              .tl_alani = QStringLiteral("tl_tutar")},
     };
 }
 
@@ -123,7 +124,8 @@ QList<Kolon> evrak_kolonlari() {
               .alan = "tutar",
               .tip = QStringLiteral("para"),
               .genislik = 120,
-              .para_alani = QStringLiteral("para")},
+              .para_alani = QStringLiteral("para"),
+              .tl_alani = QStringLiteral("tl_tutar")},
     };
 }
 

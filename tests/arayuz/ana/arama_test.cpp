@@ -235,7 +235,8 @@ TEST_F(AramaTest, ALongRowIsShortenedToTheListNotScrolledSideways) {
     ASSERT_EQ(l.size(), 2);
     QApplication::processEvents();
     const int genislik = a.liste->viewport()->width();
-    ASSERT_GT(a.liste->fontMetrics().horizontalAdvance(l[1]), genislik);  // the row is too long
+    const QString tam = a.liste->item(1)->toolTip();
+    ASSERT_GT(a.liste->fontMetrics().horizontalAdvance(tam), genislik);  // the row is too long
     EXPECT_EQ(a.liste->horizontalScrollBar()->maximum(), 0);
     for (int i = 0; i < a.liste->count(); ++i) {
         QListWidgetItem* o = a.liste->item(i);
@@ -243,8 +244,15 @@ TEST_F(AramaTest, ALongRowIsShortenedToTheListNotScrolledSideways) {
         EXPECT_EQ(r.left(), 0) << i;
         EXPECT_EQ(r.width(), genislik) << i;  // the whole list wide, no wider
         EXPECT_GT(r.height(), a.liste->fontMetrics().height()) << i;
-        EXPECT_EQ(o->toolTip(), l[i]);  // the whole text on hover
+        // The text fits beside the icon and the padding; the whole text on hover.
+        EXPECT_LE(a.liste->fontMetrics().horizontalAdvance(l[i]), genislik - 18 - 16 - 4) << i;
     }
+    // The name is cut at its end; the purchase invoice's kind, date and amount stay whole.
+    EXPECT_EQ(tam, QStringLiteral("TDR2026000147681 · Çelik Profil Metal Sanayi ve Ticaret Limited "
+                                  "Şirketi    —  alış faturası · 18.09.2026 · 11.999,00 ₺"));
+    EXPECT_TRUE(l[1].startsWith(QStringLiteral("TDR2026000147681 · Çelik Profil"))) << l[1].toStdString();
+    EXPECT_TRUE(l[1].endsWith(QStringLiteral("…    —  alış faturası · 18.09.2026 · 11.999,00 ₺")))
+        << l[1].toStdString();
     EXPECT_EQ(a.liste->textElideMode(), Qt::ElideMiddle);  // the amount at the end stays
 }
 
