@@ -1,12 +1,15 @@
 #include "arayuz/ana/arama.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -52,6 +55,41 @@ const QList<Komut> KOMUTLAR = {
      [](AnaPencere& a) { a.yedekle(); }},
 };
 
+namespace {
+
+const QString AYRAC = QStringLiteral("    —  ");
+
+// Draws a row with its name shortened rather than its middle: a purchase invoice's kind
+// was cut to "…ış faturası".
+class SatirCizici : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& secenek,
+               const QModelIndex& i) const override {
+        QStyleOptionViewItem o = secenek;
+        initStyleOption(&o, i);
+        const QWidget* w = o.widget;
+        QStyle* st = w ? w->style() : QApplication::style();
+        const QRect alan = st->subElementRect(QStyle::SE_ItemViewItemText, &o, w);
+        // The style's own text margins on both sides.
+        const int pay = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1);
+        o.text = satir_metni(o.text, QFontMetrics(o.font), alan.width() - pay);
+        st->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    }
+};
+
+}  // namespace
+
+QString satir_metni(const QString& metin, const QFontMetrics& fm, int genislik) {
+    if (fm.horizontalAdvance(metin) <= genislik) return metin;
+    const qsizetype ayrac = metin.indexOf(AYRAC);
+    if (ayrac <= 0) return metin;
+    const QString arka = metin.mid(ayrac);
+    const int kalan = genislik - fm.horizontalAdvance(arka);
+    if (kalan < fm.horizontalAdvance(QStringLiteral("MMMM"))) return metin;
+    return fm.elidedText(metin.left(ayrac), Qt::ElideRight, kalan) + arka;
+}
+
 }  // namespace arama
 
 Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dialog), ana(ana_) {
@@ -79,6 +117,7 @@ Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dia
     // A long row is shortened in its middle (the amount at its end stays), not scrolled sideways.
     liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     liste->setTextElideMode(Qt::ElideMiddle);
+    liste->setItemDelegate(new arama::SatirCizici(liste));
     d->addWidget(liste);
 
     auto* ipucu = new QLabel(QStringLiteral("↑↓ seç · Enter aç · Esc kapat"));
@@ -103,22 +142,10 @@ Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dia
 
 void Arama::_ekle(const QString& metin, const QString& alt, const QString& ikon_ad,
                   std::function<void()> eylem) {
-    const QString ayrac = QStringLiteral("    —  ");
-    const QString tam = alt.isEmpty() ? metin : metin + ayrac + alt;
-    // A long name is cut at its end, so that the kind, date and amount behind it stay whole:
-    // the row's room is the list's less the padding, the icon and a scroll bar.
-    QString gorunen = tam;
-    if (!alt.isEmpty()) {
-        const QFontMetrics fm(liste->font());
-        const int oda = width() - 24 - 16 - 18 - 12 -
-                        liste->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 16;
-        const int kalan = oda - fm.horizontalAdvance(ayrac + alt);
-        if (fm.horizontalAdvance(tam) > oda && kalan >= fm.horizontalAdvance(QStringLiteral("MMMMMM")))
-            gorunen = fm.elidedText(metin, Qt::ElideRight, kalan) + ayrac + alt;
-    }
-    auto* o = new QListWidgetItem(T::ikon(ikon_ad, T::SOLUK, 18), gorunen);
+    auto* o = new QListWidgetItem(T::ikon(ikon_ad, T::SOLUK, 18),
+                                  alt.isEmpty() ? metin : metin + QStringLiteral("    —  ") + alt);
     o->setData(Qt::UserRole, int(_eylemler.size()));
-    o->setToolTip(tam);
+    o->setToolTip(o->text());
     _eylemler.append(std::move(eylem));
     liste->addItem(o);
     // No width of its own: the row is as wide as the list and its text is shortened to fit.

@@ -106,6 +106,7 @@ ParolaSifirla::ParolaSifirla(const QString& yol_, QWidget* ust, const QString& a
     // Enter in a field renews the password; no other button is pressed by it.
     baslangic::_varsayilansiz(this);
     yenile_b->setDefault(true);
+    ortak::kaydet_kisayolu(this, yenile_b);
 
     connect(destek_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _destek(); }));
     connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);
@@ -214,6 +215,7 @@ DestekSifirla::DestekSifirla(const QString& yol_, QWidget* ust, const QString& a
     // Enter in a field renews the password; no other button is pressed by it.
     baslangic::_varsayilansiz(this);
     yenile_b->setDefault(true);
+    ortak::kaydet_kisayolu(this, yenile_b);
 
     connect(kopyala_b, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(talep); });

@@ -477,18 +477,38 @@ void Tablo::_menu_ac(const QPoint& nokta) {
 ExcelSatirlari Tablo::excel_satirlari() const {
     ExcelSatirlari x;
     const QList<Kolon>& kolonlar = model_->kolonlar();
-    for (const Kolon& k : kolonlar) {
-        const QString baslik = QString(k.baslik).replace(u'\n', u' ');  // a header on two lines
+    const int n = int(kolonlar.size());
+    // Amounts in the row's currency side by side (a ledger's debit, credit and balance)
+    // share one currency column after the last of them, then their lira columns.
+    const auto doviz = [&](int i) { return _para_mi(kolonlar[i]) && !kolonlar[i].para_alani.isEmpty(); };
+    const auto grup_sonu = [&](int i) {
+        return doviz(i) &&
+               (i + 1 == n || !doviz(i + 1) || kolonlar[i + 1].para_alani != kolonlar[i].para_alani);
+    };
+    const auto grup_basi = [&](int i) {
+        int b = i;
+        while (b > 0 && doviz(b - 1) && kolonlar[b - 1].para_alani == kolonlar[i].para_alani) --b;
+        return b;
+    };
+    const auto baslik = [](const Kolon& k) { return QString(k.baslik).replace(u'\n', u' '); };
+    // A table that shows the currency in a column of its own needs no second one.
+    const auto para_kolonu = [&](int i) {
+        for (const Kolon& k : kolonlar)
+            if (!k.alan.fn && k.alan.anahtar == kolonlar[i].para_alani) return true;
+        return false;
+    };
+    for (int i = 0; i < n; ++i) {
+        const Kolon& k = kolonlar[i];
         if (_para_mi(k)) x.para_sutunlari << int(x.basliklar.size());
         if (k.tip == u"fiyat") x.fiyat_sutunlari << int(x.basliklar.size());
-        x.basliklar << baslik;
-        if (_para_mi(k) && !k.para_alani.isEmpty()) {
-            x.basliklar << QStringLiteral("Para");
-            if (!k.tl_alani.isEmpty()) {
+        x.basliklar << baslik(k);  // a header on two lines on one
+        if (!grup_sonu(i)) continue;
+        if (!para_kolonu(i)) x.basliklar << QStringLiteral("Para");
+        for (int j = grup_basi(i); j <= i; ++j)
+            if (!kolonlar[j].tl_alani.isEmpty()) {
                 x.para_sutunlari << int(x.basliklar.size());
-                x.basliklar << baslik + QStringLiteral(" (TL)");
+                x.basliklar << baslik(kolonlar[j]) + QStringLiteral(" (TL)");
             }
-        }
     }
     const auto tutar = [](const Kolon& k, const QVariant& v) {
         if (k.bos_hucre && _yok(v)) return QVariant();
@@ -497,23 +517,25 @@ ExcelSatirlari Tablo::excel_satirlari() const {
     for (const Kayit& r : satirlar()) {
         QVariantList hucreler;
         hucreler.reserve(x.basliklar.size());
-        for (const Kolon& k : kolonlar) {
+        for (int i = 0; i < n; ++i) {
+            const Kolon& k = kolonlar[i];
             const QVariant v = k.ham(r);
-            if (_para_mi(k)) {
+            if (_para_mi(k))
                 hucreler << tutar(k, v);
-                if (k.para_alani.isEmpty()) continue;
-                // The amount's currency beside it, a row without one in lira.
-                const QVariant p = _para_birimi(k, r);
-                const QString pb = _yok(p) ? QString() : p.toString();
-                hucreler << (pb.isEmpty() ? QStringLiteral("TRY") : pb);
-                if (!k.tl_alani.isEmpty()) hucreler << tutar(k, r.deger(k.tl_alani));
-            } else if (k.tip == u"fiyat") {
+            else if (k.tip == u"fiyat")
                 hucreler << (_yok_ya_da_bos(v) ? QVariant() : QVariant::fromValue(para::dec(v)));
-            } else if (k.tip == u"tarih") {
+            else if (k.tip == u"tarih")
                 hucreler << tarih_tr(v);
-            } else {
+            else
                 hucreler << v;
-            }
+            if (!grup_sonu(i)) continue;
+            // The amounts' currency, a row without one in lira, then their lira.
+            const QVariant p = _para_birimi(k, r);
+            const QString pb = _yok(p) ? QString() : p.toString();
+            if (!para_kolonu(i)) hucreler << (pb.isEmpty() ? QStringLiteral("TRY") : pb);
+            for (int j = grup_basi(i); j <= i; ++j)
+                if (!kolonlar[j].tl_alani.isEmpty())
+                    hucreler << tutar(kolonlar[j], r.deger(kolonlar[j].tl_alani));
         }
         x.satirlar << hucreler;
     }

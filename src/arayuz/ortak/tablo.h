@@ -127,8 +127,9 @@ using MenuOgeleri = QList<MenuOgesi>;
 using MenuFn = std::function<MenuOgeleri(const Kayit&)>;
 
 // Headers, rows of cell values and positions of the money and price columns of an
-// export. An amount in the row's currency is a plain number with the currency's code in
-// the column after it ("Para") and, with `tl_alani`, its lira in the next one: no column
+// export. Amounts in the row's currency are plain numbers; the currency's code follows
+// them in a column "Para" (one for amounts of the same currency side by side; none when
+// the table has a column of that code), then the lira of those with `tl_alani`: no column
 // holds two currencies.
 struct ExcelSatirlari {
     QStringList basliklar;

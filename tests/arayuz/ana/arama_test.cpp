@@ -2,6 +2,7 @@
 // invoices and products with Turkish case folding, the keys and the chosen actions.
 #include "arayuz/ana/arama.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -235,8 +236,7 @@ TEST_F(AramaTest, ALongRowIsShortenedToTheListNotScrolledSideways) {
     ASSERT_EQ(l.size(), 2);
     QApplication::processEvents();
     const int genislik = a.liste->viewport()->width();
-    const QString tam = a.liste->item(1)->toolTip();
-    ASSERT_GT(a.liste->fontMetrics().horizontalAdvance(tam), genislik);  // the row is too long
+    ASSERT_GT(a.liste->fontMetrics().horizontalAdvance(l[1]), genislik);  // the row is too long
     EXPECT_EQ(a.liste->horizontalScrollBar()->maximum(), 0);
     for (int i = 0; i < a.liste->count(); ++i) {
         QListWidgetItem* o = a.liste->item(i);
@@ -244,16 +244,23 @@ TEST_F(AramaTest, ALongRowIsShortenedToTheListNotScrolledSideways) {
         EXPECT_EQ(r.left(), 0) << i;
         EXPECT_EQ(r.width(), genislik) << i;  // the whole list wide, no wider
         EXPECT_GT(r.height(), a.liste->fontMetrics().height()) << i;
-        // The text fits beside the icon and the padding; the whole text on hover.
-        EXPECT_LE(a.liste->fontMetrics().horizontalAdvance(l[i]), genislik - 18 - 16 - 4) << i;
+        EXPECT_EQ(o->toolTip(), l[i]);  // the whole text on hover
     }
-    // The name is cut at its end; the purchase invoice's kind, date and amount stay whole.
-    EXPECT_EQ(tam, QStringLiteral("TDR2026000147681 · Çelik Profil Metal Sanayi ve Ticaret Limited "
-                                  "Şirketi    —  alış faturası · 18.09.2026 · 11.999,00 ₺"));
-    EXPECT_TRUE(l[1].startsWith(QStringLiteral("TDR2026000147681 · Çelik Profil"))) << l[1].toStdString();
-    EXPECT_TRUE(l[1].endsWith(QStringLiteral("…    —  alış faturası · 18.09.2026 · 11.999,00 ₺")))
-        << l[1].toStdString();
     EXPECT_EQ(a.liste->textElideMode(), Qt::ElideMiddle);  // the amount at the end stays
+    // Drawn, the name gives way: the purchase invoice's kind, date and amount stay whole.
+    const QFontMetrics fm = a.liste->fontMetrics();
+    const int oda = genislik - 60;
+    const QString gorunen = arama::satir_metni(l[1], fm, oda);
+    EXPECT_LE(fm.horizontalAdvance(gorunen), oda);
+    EXPECT_TRUE(gorunen.startsWith(QStringLiteral("TDR2026000147681 · Çelik Profil")))
+        << gorunen.toStdString();
+    EXPECT_TRUE(gorunen.endsWith(QStringLiteral("…    —  alış faturası · 18.09.2026 · 11.999,00 ₺")))
+        << gorunen.toStdString();
+    // A row that fits, or one without a name part, is drawn as it is.
+    EXPECT_EQ(arama::satir_metni(l[0], fm, 10000), l[0]);
+    EXPECT_EQ(arama::satir_metni(QStringLiteral("Yeni satış faturası"), fm, 20),
+              QStringLiteral("Yeni satış faturası"));
+    EXPECT_FALSE(a.liste->viewport()->grab().isNull());  // painted through the row drawer
 }
 
 TEST_F(AramaTest, KeysMoveTheSelectionAndEnterRunsTheCurrentRow) {

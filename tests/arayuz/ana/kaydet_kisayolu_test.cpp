@@ -170,7 +170,7 @@ TEST_F(KaydetKisayolu, CollectionPaymentChequeTransferAndNote) {
             yaz(f.tutar, QString::fromLatin1(d.tutar));
         });
         ASSERT_TRUE(f.oid);
-        EXPECT_EQ(dosyada(QStringLiteral("SELECT yon, sekil, tutar, evrak_no FROM odeme "
+        EXPECT_EQ(dosyada(QStringLiteral("SELECT yon, sekil, tutar, COALESCE(evrak_no, '') FROM odeme "
                                          "WHERE id=%1")
                               .arg(*f.oid)),
                   QStringList{QString::fromUtf8(d.beklenen)});

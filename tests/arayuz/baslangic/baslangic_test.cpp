@@ -1159,7 +1159,11 @@ TEST_F(Baslangic, AfterAResetEnterLogsInWithTheNewPassword) {
                                 10000));
     EXPECT_EQ(g.ad->text(), "veli");
     EXPECT_TRUE(g.sifre->text().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == g.sifre; }, 3000));
+    // The start dialog's focus, which it has again once active.
+    EXPECT_EQ(g.focusWidget(), g.sifre);
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == g.sifre; }, 3000));
     yardim::yaz(QApplication::focusWidget(), "yeni1");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return g.v != nullptr; }, 10000)) << g.mesaj->text().toStdString();

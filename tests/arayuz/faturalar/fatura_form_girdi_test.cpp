@@ -286,7 +286,9 @@ TEST_F(FaturaGirdi, AlanlarDegeriTamYaDaBasindanGosterir) {
         EXPECT_LE(s.isk->fontMetrics().horizontalAdvance(s.isk->text()), yazi_alani(s.isk))
             << s.isk->text().toStdString() << " in " << s.isk->width();
     }
-    const QString uzun = QStringLiteral("Su bazlı iç cephe boyası, ipek mat, 15 litre, beyaz");
+    QString uzun = QStringLiteral("Su bazlı iç cephe boyası, ipek mat, 15 litre, beyaz");
+    while (s.ad->fontMetrics().horizontalAdvance(uzun) < 2 * yazi_alani(s.ad))
+        uzun += QStringLiteral(", küf önleyici");
     s.ad->setFocus();
     yardim::yaz(s.ad, uzun);
     ASSERT_GT(s.ad->fontMetrics().horizontalAdvance(uzun), yazi_alani(s.ad));

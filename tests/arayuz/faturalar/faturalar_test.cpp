@@ -289,7 +289,7 @@ TEST_F(FaturalarTest, ColumnsShowNumbersTypesStatesAndColours) {
     EXPECT_FALSE(satir(kesik).deger("_soluk").toBool());
 }
 
-TEST_F(FaturalarTest, SummaryCountsIssuedRowsReturnsNegativeAndLiraVatOnly) {
+TEST_F(FaturalarTest, SummaryCountsIssuedRowsReturnsNegativeAndVatInLira) {
     // The example of a sale, a return and a draft.
     fatura("satis", musteri, "2025-03-01", "1000");                               // 1.200 / 200
     fatura("satis", musteri, "2025-03-02", "100", "kesildi", {{"tip", "IADE"}});  // 120 / 20
@@ -298,7 +298,8 @@ TEST_F(FaturalarTest, SummaryCountsIssuedRowsReturnsNegativeAndLiraVatOnly) {
     EXPECT_EQ(s->ozet->text(), QStringLiteral("3 fatura  ·  kesilen toplam 1.080,00 ₺ (TL "
                                               "karşılığı)  ·  KDV 180,00 ₺  ·  1 taslak"));
 
-    // A sale in euros adds its lira amount to the total and nothing to the VAT.
+    // A sale in euros adds its lira amount to the total and its VAT in lira to the VAT:
+    // 20,00 € at 35 is 700,00 ₺.
     const qint64 euro =
         fatura("satis", musteri, "2025-03-04", "100", "kesildi", {{"para", "EUR"}, {"kur", "35"}});
     EXPECT_EQ(v->deger("SELECT tl_tutar FROM fatura WHERE id=?", {euro}).toLongLong(), 420000);
@@ -308,7 +309,7 @@ TEST_F(FaturalarTest, SummaryCountsIssuedRowsReturnsNegativeAndLiraVatOnly) {
     s->yenile();
     EXPECT_EQ(hucre(euro, 7), QStringLiteral("120,00 €"));
     EXPECT_EQ(s->ozet->text(), QStringLiteral("5 fatura  ·  kesilen toplam 5.280,00 ₺ (TL "
-                                              "karşılığı)  ·  KDV 180,00 ₺  ·  1 taslak"));
+                                              "karşılığı)  ·  KDV 880,00 ₺  ·  1 taslak"));
 
     // Drafts only: both sums zero.
     s->durum->setCurrentIndex(s->durum->findData(QStringLiteral("taslak")));
