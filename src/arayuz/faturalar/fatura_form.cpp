@@ -216,12 +216,6 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
         bas->setSectionResizeMode(k, QHeaderView::Fixed);
         tablo->setColumnWidth(k, genislik[k]);
     }
-    // The discount's longest value whole, with the editor's padding and frame (in the font
-    // the style sheet gives).
-    tablo->ensurePolished();
-    tablo->setColumnWidth(
-        K_ISK, std::max(genislik[K_ISK],
-                        tablo->fontMetrics().horizontalAdvance(QStringLiteral("99,9999")) + 26));
     tablo->verticalHeader()->hide();
     tablo->verticalHeader()->setDefaultSectionSize(38);
     tablo->setSelectionMode(QAbstractItemView::NoSelection);

@@ -369,6 +369,14 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
     if (o == _gorunum) {
         switch (e->type()) {
             case QEvent::Show:
+                // The discount's longest value whole, in the font its style gives on screen:
+                // the cell's padding (8 px a side), the editor's (5 px), frame and margins.
+                if (const QWidget* isk = tablo->cellWidget(0, K_ISK)) {
+                    const int gen =
+                        isk->fontMetrics().horizontalAdvance(QStringLiteral("99,9999")) + 36;
+                    if (tablo->columnWidth(K_ISK) < gen) tablo->setColumnWidth(K_ISK, gen);
+                }
+                [[fallthrough]];
             case QEvent::Resize:
                 ortak::dene(this, [&] { _gorunenleri_kur(); });
                 break;

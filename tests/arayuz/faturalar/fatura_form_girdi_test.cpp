@@ -283,8 +283,13 @@ TEST_F(FaturaGirdi, AlanlarDegeriTamYaDaBasindanGosterir) {
     const auto s = f->_satirlar()[0];
     for (const char* isk : {"12,345", "99,9999", "100"}) {
         yaz_bitir(s.isk, QString::fromLatin1(isk));
-        EXPECT_LE(s.isk->fontMetrics().horizontalAdvance(s.isk->text()), yazi_alani(s.isk))
-            << s.isk->text().toStdString() << " in " << s.isk->width();
+        const auto sigar = [&] {
+            return s.isk->fontMetrics().horizontalAdvance(s.isk->text()) <= yazi_alani(s.isk);
+        };
+        // The grid lays its editors out when the events run.
+        EXPECT_TRUE(QTest::qWaitFor(sigar, 3000))
+            << s.isk->text().toStdString() << " in " << s.isk->width() << " of "
+            << f->tablo->columnWidth(K_ISK);
     }
     QString uzun = QStringLiteral("Su bazlı iç cephe boyası, ipek mat, 15 litre, beyaz");
     while (s.ad->fontMetrics().horizontalAdvance(uzun) < 2 * yazi_alani(s.ad))
