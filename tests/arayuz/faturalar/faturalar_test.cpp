@@ -20,9 +20,10 @@
 #include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
-#include "yardim/openpyxl.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/rapor.h"
+#include "yardim/openpyxl.h"
+#include "yardim/yardim.h"
 
 using namespace ana_test;
 
@@ -560,7 +561,8 @@ TEST_F(FaturalarTest, BulkPdfCountsWrittenAndFailedAndKeepsNamesApart) {
     ASSERT_TRUE(QFile::remove(klasor() + '/' + ad + ".pdf"));
     ASSERT_TRUE(QDir().mkpath(klasor() + '/' + ad + ".pdf"));
     const QDateTime once = QFileInfo(klasor() + '/' + beklenen[0]).lastModified();
-    QTest::qWait(20);
+    // The clock past the file's time, so a rewrite shows in it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentDateTime() > once; }, 5000));
     s->pdf_toplu();
     ASSERT_EQ(kanca.kutular.size(), 2);
     EXPECT_EQ(kanca.kutular[1].ikon, QMessageBox::Warning);
