@@ -226,7 +226,7 @@ TEST_F(KaydetKisayolu, CancelledInvoiceIgnoresIt) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     EXPECT_FALSE(f.kes_b->isEnabled());
     QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
-    QTest::qWait(200);
+    QTest::qWait(200);  // no save may start meanwhile
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(kanca.kutular.isEmpty());
 }
