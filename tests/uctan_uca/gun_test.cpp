@@ -852,11 +852,14 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
                                   .toObject()
                                   .value("hucreler")
                                   .toObject();
-        EXPECT_EQ(h.value("A1").toObject().value("v").toString(), QStringLiteral("Cari"));
-        EXPECT_EQ(h.value("A2").toObject().value("v").toString(), QStringLiteral("Işık Yapı Ltd."));
-        EXPECT_EQ(h.value("B1").toObject().value("v").toString(),
+        // The day the aging is made for above the table.
+        EXPECT_EQ(h.value("A1").toObject().value("v").toString(),
+                  QStringLiteral("Vade yaşlandırma  ·  ") + ortak::tarih_tr(veri::bugun()));
+        EXPECT_EQ(h.value("A2").toObject().value("v").toString(), QStringLiteral("Cari"));
+        EXPECT_EQ(h.value("A3").toObject().value("v").toString(), QStringLiteral("Işık Yapı Ltd."));
+        EXPECT_EQ(h.value("B2").toObject().value("v").toString(),
                   QStringLiteral("Vadesi gelmemiş"));
-        EXPECT_EQ(h.value("B2").toObject().value("v").toDouble(), 340.0);
+        EXPECT_EQ(h.value("B3").toObject().value("v").toDouble(), 340.0);
     }
     rapor_sec(QStringLiteral("KDV özeti"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rs->t_kdv->satirlar().size() >= 3; }, 5000))
