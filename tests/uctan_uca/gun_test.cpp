@@ -830,7 +830,8 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     ASSERT_NE(rs, nullptr);
     const auto rapor_sec = [&](const QString& etiket) {
         for (int i = 0; i < rs->liste->count(); ++i)
-            if (rs->liste->item(i)->text() == etiket) {
+            // A list folded to its icons keeps each name in the tooltip.
+            if (rs->liste->item(i)->toolTip() == etiket || rs->liste->item(i)->text() == etiket) {
                 QTest::mouseClick(rs->liste->viewport(), Qt::LeftButton, {},
                                   rs->liste->visualItemRect(rs->liste->item(i)).center());
             }
