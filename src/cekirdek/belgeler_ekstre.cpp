@@ -50,7 +50,7 @@ pdf::TabloP _kalem_tablo(const Kayit& r, const Stiller& st, double gen) {
         h << QList<pdf::Bloklar>{
             {pdf::paragraf(m, st["k"])},
             {pdf::paragraf(para::miktar_bicim(s.deger("miktar")) + ' ' + _e(s.deger("birim")), ks)},
-            {pdf::paragraf(para::bicim(para::dec(s.deger("fiyat"))) + ' ' + sem, ks)},
+            {pdf::paragraf(para::fiyat_bicim(s.deger("fiyat")) + ' ' + sem, ks)},
             {pdf::paragraf(_tutar(s.tam("tutar")) + ' ' + sem, ks)}};
     }
     if (fat.tam("kdv") != 0)

@@ -17,11 +17,7 @@ namespace {
 const QString GRI_HEX = QStringLiteral("#5B6573");
 
 // Unit price with as many places as it has, at least 2 and at most 4.
-QString fiyat_metin(const QVariant& fiyat) {
-    const Ondalik d = para::dec(fiyat);
-    const int n = std::clamp(d.sadelestir().basamak(), 2, 4);
-    return para::bicim(d, n);
-}
+QString fiyat_metin(const QVariant& fiyat) { return para::fiyat_bicim(fiyat); }
 
 QString baslik_metni(const Kayit& f, bool satis) {
     const QString durum = f.metin("durum");

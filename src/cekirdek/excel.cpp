@@ -121,17 +121,29 @@ QString para_bicimi(const QString& pb) {
 }
 
 void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList& basliklar,
-                const QList<QVariantList>& satirlar, const QList<int>& para_sutunlari) {
+                const QList<QVariantList>& satirlar, const QList<int>& para_sutunlari,
+                const QList<int>& fiyat_sutunlari, const QString& ust_bilgi) {
     xlsx::Yazici kitap(yol);
     xlsx::SayfaYazici& sayfa = kitap.sayfa_ekle(sayfa_adi);
 
+    // The header row, below the report's line when there is one.
+    const int ust = ust_bilgi.isEmpty() ? 0 : 1;
+    if (ust) {
+        xlsx::Bicim kalin;
+        kalin.kalin = true;
+        sayfa.metin(0, 0, ust_bilgi, kalin);
+    }
     const xlsx::Bicim baslik = xlsx::baslik_bicimi(BASLIK_DOLGU);
-    for (int i = 0; i < basliklar.size(); ++i) sayfa.metin(0, i, basliklar[i], baslik);
+    for (int i = 0; i < basliklar.size(); ++i) sayfa.metin(ust, i, basliklar[i], baslik);
 
     QSet<int> para;
     for (int i : para_sutunlari)
         if (i >= 0) para.insert(i);
     const xlsx::Bicim para_bicimi = xlsx::sayi_bicimi(xlsx::PARA_BICIMI);
+    QSet<int> fiyat;
+    for (int i : fiyat_sutunlari)
+        if (i >= 0 && !para.contains(i)) fiyat.insert(i);
+    const xlsx::Bicim fiyat_bicimi = xlsx::sayi_bicimi(xlsx::ONDALIK_BICIMI);
     QHash<QString, xlsx::Bicim> doviz_bicimleri;
     auto doviz_bicimi = [&](const QString& pb) -> const xlsx::Bicim& {
         auto it = doviz_bicimleri.find(pb);
@@ -145,13 +157,15 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
 
     for (int r = 0; r < satirlar.size(); ++r) {
         const QVariantList& satir = satirlar[r];
-        const int sr = r + 1;
+        const int sr = r + 1 + ust;
         for (int i = 0; i < satir.size(); ++i) {
             const QVariant& v = satir[i];
             if (_yok(v) || (_metin_mi(v) && v.toString().isEmpty())) continue;
             if (para.contains(i))
                 sayfa.sayi(sr, i, _paraya(v, sr, i, basliklar),
                            _doviz(v) ? doviz_bicimi(_doviz(v)->para) : para_bicimi);
+            else if (fiyat.contains(i) && !_metin_mi(v))
+                sayfa.sayi(sr, i, _paraya(v, sr, i, basliklar), fiyat_bicimi);
             else
                 _yaz(sayfa, sr, i, v);
         }
@@ -174,7 +188,7 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
         sayfa.genislik(i, double(std::min<qsizetype>(60, std::max<qsizetype>(10, uz + 2))));
     }
 
-    sayfa.dondur(1, 0);
+    sayfa.dondur(1 + ust, 0);
     kitap.kaydet();
 }
 

@@ -41,8 +41,12 @@ QString para_bicimi(const QString& pb);
 // replaced only once the new one is complete. Failures are xlsx::XlsxHatasi
 // (`izin_yok()` when the file could not be written, typically because it is
 // open in the spreadsheet program).
+// Unit-price columns (`fiyat_sutunlari`) are numbers with 2 to 4 places ("#,##0.00##").
+// A non-empty `ust_bilgi` (a report's title and period) is a bold first row above the
+// header row.
 void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList& basliklar,
-                const QList<QVariantList>& satirlar, const QList<int>& para_sutunlari = {});
+                const QList<QVariantList>& satirlar, const QList<int>& para_sutunlari = {},
+                const QList<int>& fiyat_sutunlari = {}, const QString& ust_bilgi = {});
 
 // ---- Import ---------------------------------------------------------------------
 

@@ -252,7 +252,8 @@ SayfaAkisi::SayfaAkisi(xlsx::Yazici& wb, const QString& ad, const QStringList& b
       genislik_(genislik),
       en_cok_(std::clamp(en_cok_satir, 2, xlsx::EN_COK_SATIR)),
       para_b_(xlsx::sayi_bicimi(xlsx::PARA_BICIMI)),
-      tarih_b_(xlsx::sayi_bicimi(xlsx::TARIH_BICIMI)) {
+      tarih_b_(xlsx::sayi_bicimi(xlsx::TARIH_BICIMI)),
+      fiyat_b_(xlsx::sayi_bicimi(xlsx::ONDALIK_BICIMI)) {
     yeni_sayfa();
     // Each column's kind once, rather than a set lookup per cell.
     int en = int(basliklar.size());
@@ -279,6 +280,14 @@ void SayfaAkisi::yeni_sayfa() {
     r_ = 1;
 }
 
+void SayfaAkisi::fiyat(const QSet<int>& sutunlar) {
+    for (int c : sutunlar) {
+        if (c < 0) continue;
+        if (std::size_t(c) >= tur_.size()) tur_.resize(std::size_t(c) + 1, 0);
+        tur_[std::size_t(c)] = 3;
+    }
+}
+
 void SayfaAkisi::satir(const QVariantList& satir) { satir_yaz(satir.constData(), int(satir.size())); }
 void SayfaAkisi::satir(std::initializer_list<QVariant> satir) {
     satir_yaz(satir.begin(), int(satir.size()));
@@ -291,6 +300,7 @@ void SayfaAkisi::satir_yaz(const QVariant* satir, int n) {
         const char tur = std::size_t(c) < tur_.size() ? tur_[std::size_t(c)] : 0;
         const xlsx::Bicim& b = tur == 1                                     ? para_b_
                                : tur == 2 && d.typeId() == QMetaType::QDate ? tarih_b_
+                               : tur == 3                                   ? fiyat_b_
                                                                             : yalin_;
         hucre_yaz(*s_, r_, c, d, b);
     }
@@ -439,7 +449,8 @@ void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir,
             wb, SAYFALAR[4],
             {"Fatura no", "Tarih", "Cari", "Kod", "Mal / hizmet", "Miktar", "Birim", "Birim fiyat",
              "İsk. %", "Tutar (KDV hariç)", "KDV %", "KDV", "Fatura durumu"},
-            {7, 9, 11}, {1}, {{0, 20}, {2, 36}, {4, 44}}, en_cok_satir);
+            {9, 11}, {1}, {{0, 20}, {2, 36}, {4, 44}}, en_cok_satir);
+        s.fiyat({7});
         Alanlar k;
         b.tara(
             QStringLiteral("SELECT s.*, f.no, f.tarih, f.durum, c.unvan FROM fatura_satir s "
@@ -496,7 +507,8 @@ void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir,
         SayfaAkisi s(
             wb, SAYFALAR[7],
             {"Kod", "Ad", "Tür", "Birim", "Satış fiyatı", "Alış fiyatı", "Para", "KDV %", "Aktif"},
-            {4, 5}, {}, {{1, 44}}, en_cok_satir);
+            {}, {}, {{1, 44}}, en_cok_satir);
+        s.fiyat({4, 5});
         Alanlar k;
         b.tara(QStringLiteral("SELECT * FROM urun ORDER BY ad COLLATE TURKCE, id"), {},
                [&](const Kayit& r) {

@@ -45,6 +45,8 @@ class SayfaAkisi {
                const QHash<int, double>& genislik = {}, int en_cok_satir = xlsx::EN_COK_SATIR);
     void satir(const QVariantList& satir);
     void satir(std::initializer_list<QVariant> satir);
+    // Unit-price columns: numbers shown with 2 to 4 places.
+    void fiyat(const QSet<int>& sutunlar);
 
   private:
     void yeni_sayfa();
@@ -55,8 +57,8 @@ class SayfaAkisi {
     QHash<int, double> genislik_;
     int en_cok_;
     xlsx::SayfaYazici* s_ = nullptr;
-    xlsx::Bicim para_b_, tarih_b_, yalin_;
-    std::vector<char> tur_;  // per column: 1 money, 2 date, 0 neither
+    xlsx::Bicim para_b_, tarih_b_, fiyat_b_, yalin_;
+    std::vector<char> tur_;  // per column: 1 money, 2 date, 3 price, 0 none of them
     int r_ = 1;
 };
 

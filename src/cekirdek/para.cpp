@@ -382,6 +382,10 @@ Ondalik tutar(const QVariant& k) {
 
 // ---- Text formats -----------------------------------------------------------------------
 
+QString fiyat_bicim(const Ondalik& d) {
+    return bicim(d, std::clamp(d.sadelestir().basamak(), 2, FIYAT_BASAMAK));
+}
+
 QString bicim(const Ondalik& d, int basamak, bool binlik) {
     // Already at its places with a 64-bit coefficient (every kuruş amount): digits at once.
     const auto& limb = d.katsayi().backend();

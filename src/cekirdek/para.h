@@ -154,6 +154,15 @@ QString miktar_bicim(const T& d) {
     return miktar_bicim(dec(d));
 }
 
+// A unit price in Turkish notation with as many places as it has, at least 2 and at most 4
+// (rounded half-up beyond): "0,075", "150,0025", "12,50".
+inline constexpr int FIYAT_BASAMAK = 4;
+QString fiyat_bicim(const Ondalik& d);
+template <Okunur T>
+QString fiyat_bicim(const T& d) {
+    return fiyat_bicim(dec(d));
+}
+
 // Withholding ratio "7/10" -> 0.7 (split at the first "/", both sides read with `dec`);
 // a zero or unreadable denominator gives SIFIR; text without "/" is `dec` of it ("70%"
 // is 70); no value, empty text and zero give SIFIR.

@@ -11,6 +11,7 @@
 // only (a return with a minus sign), payment sums valid records only. An empty
 // reference day `bugun_` means today; a day that is no ISO date raises
 // hata::DegerHatasi.
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -147,8 +148,8 @@ Kayitlar cari_satis(veri::Veri& v, const QString& bas, const QString& bit);
 // Lines of the issued sales invoices dated `bas` to `bit` per exact (name, unit), largest
 // lira amount first (equal amounts in the order first met): ad, birim, miktar (net
 // quantity, Ondalik), matrah (each line at its invoice's rate, rounded half up, summed)
-// and ortalama (matrah / miktar cut toward zero to kuruş; no value at a net quantity of
-// 0). Returns count negative.
+// and ortalama (matrah / miktar in lira, an Ondalik cut toward zero to four places, as a
+// unit price; no value at a net quantity of 0). Returns count negative.
 Kayitlar urun_satis(veri::Veri& v, const QString& bas, const QString& bit);
 
 
@@ -189,6 +190,9 @@ FaturaOzetiP kayitli_fatura_ozeti(veri::Veri& v);
 // as `v`'s summary: only when `v` stands at `d` still (nothing it reads was written since).
 bool fatura_ozeti_tut(veri::Veri& v, const FaturaDurumu& d, FaturaOzetiP o);
 KdvOzeti kdv_ozeti(const FaturaOzeti& o, const QString& bas, const QString& bit);
+// The lira VAT of each of the invoices `idler` as the VAT summary counts it: per rate, the
+// lines' VAT converted once at the invoice's rate (a return's sign not applied).
+QHash<qint64, qint64> kdv_tl(veri::Veri& v, const QList<qint64>& idler);
 Kayitlar cari_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);
 Kayitlar urun_satis(const FaturaOzeti& o, const QString& bas, const QString& bit);
 

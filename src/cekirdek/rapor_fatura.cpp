@@ -615,11 +615,48 @@ Kayitlar urun_satis(const FaturaOzeti& ozet, const QString& bas, const QString& 
     sonuc.reserve(urunler.size());
     for (const Toplam& t : urunler) {
         QVariant ort;
-        if (!t.miktar.sifir())
-            ort = qlonglong((Ondalik(t.matrah) / t.miktar).kirp().tamsayi().value_or(0));
+        if (!t.miktar.sifir()) {
+            // In ten-thousandths of a lira, cut toward zero: a price's four places.
+            const Ondalik n = (Ondalik(t.matrah) * Ondalik(100) / t.miktar).kirp();
+            ort = QVariant::fromValue(Ondalik(n.negatif(), n.katsayi(), -para::FIYAT_BASAMAK));
+        }
         const Urun& u = o->urunler[size_t(t.urun)];
         sonuc.append(
             Kayit(adlar, {u.ad, u.birim, QVariant::fromValue(t.miktar), qlonglong(t.matrah), ort}));
+    }
+    return sonuc;
+}
+
+QHash<qint64, qint64> kdv_tl(Veri& v, const QList<qint64>& idler) {
+    QHash<qint64, qint64> sonuc;
+    if (idler.isEmpty()) return sonuc;
+    static const Ondalik BIR(1);
+    QMutexLocker kilit(&v.kilit);
+    Adim kur(v, "SELECT kur FROM fatura WHERE id=?");
+    Adim satir(v,
+               "SELECT CAST(COALESCE(kdv_oran,0) AS INTEGER), kdv FROM fatura_satir "
+               "WHERE fatura_id=?");
+    for (const qint64 id : idler) {
+        sqlite3_reset(kur.st());
+        sqlite3_bind_int64(kur.st(), 1, id);
+        if (!kur.adim()) continue;
+        const Ondalik k = para::dec(sutun(kur.st(), 0), BIR);
+        const bool bir = k == BIR;
+        // Per rate as the summary groups them: few rates, a short list.
+        std::vector<std::pair<int, qint64>> gruplar;
+        sqlite3_reset(satir.st());
+        sqlite3_bind_int64(satir.st(), 1, id);
+        while (satir.adim()) {
+            const int oran = int(sqlite3_column_int64(satir.st(), 0));
+            auto g = std::find_if(gruplar.begin(), gruplar.end(),
+                                  [&](const auto& x) { return x.first == oran; });
+            if (g == gruplar.end()) g = gruplar.insert(gruplar.end(), {oran, 0});
+            g->second += tam(satir.st(), 1);
+        }
+        qint64 tl = 0;
+        for (const auto& [oran, kdv] : gruplar)
+            tl += bir ? kdv : para::kurus(para::tutar(kdv) * k);
+        sonuc.insert(id, tl);
     }
     return sonuc;
 }

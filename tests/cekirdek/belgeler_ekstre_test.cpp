@@ -134,6 +134,31 @@ TEST_F(EkstreBelge, ForeignCurrencyAccountInItsOwnCurrency) {
     EXPECT_FALSE(m.contains("32.000")) << "lira amounts are not the ledger's figures here";
 }
 
+// Unit prices keep up to four places, as the invoice prints them: the lines multiply out.
+TEST_F(EkstreBelge, UnitPricesWithTheirPlaces) {
+    const qint64 eur = hesap("Euro Boya GmbH", "EUR");
+    fatura(cid, "2025-03-01",
+           {satir("Vida", "1000", "0.075", 0), satir("Astar", "4", "150.0025", 0),
+            satir("Macun", "2", "12.3456", 0), satir("Fırça", "3", "12.5", 0)});
+    fatura(eur, "2025-03-02", {satir("Boya", "3", "3.0775", 0)},
+           Kayit{{"para", "EUR"}, {"kur", "35"}});
+    const struct {
+        qint64 cari;
+        const char* satir;
+    } durumlar[] = {
+        {cid, "Vida 1.000 Adet 0,075 ₺ 75,00 ₺\n"},
+        {cid, "Astar 4 Adet 150,0025 ₺ 600,01 ₺\n"},
+        {cid, "Macun 2 Adet 12,3456 ₺ 24,69 ₺\n"},
+        {cid, "Fırça 3 Adet 12,50 ₺ 37,50 ₺\n"},
+        {eur, "Boya 3 Adet 3,0775 € 9,23 €\n"},
+    };
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.satir);
+        const QString m = metin(yaz(d.cari, {}, {}, true, QString::number(d.cari) + ".pdf"));
+        EXPECT_TRUE(m.contains(QString::fromUtf8(d.satir))) << m.toStdString();
+    }
+}
+
 TEST_F(EkstreBelge, LongStatementRepeatsItsHeaderAndFooterOnEveryPage) {
     for (int i = 1; i <= 150; ++i)
         cari::duzeltme_ekle(*v, cid, 1000 * i, i % 3 ? "borc" : "alacak",

@@ -188,6 +188,13 @@ TEST_F(ExcelYedek, BackupWorkbookReadsBackWithEverySheet) {
         EXPECT_DOUBLE_EQ(c["v"].toDouble(), d) << sayfa << " " << a;
         EXPECT_EQ(c["bicim"].toString(), "#,##0.00") << sayfa << " " << a;
     };
+    // A unit price shows its places, two to four.
+    auto fiyat = [&](const char* sayfa, const char* a, double d) {
+        const QJsonObject c = hucre(sayfa, a);
+        EXPECT_EQ(c["tur"].toString(), "n") << sayfa << " " << a;
+        EXPECT_DOUBLE_EQ(c["v"].toDouble(), d) << sayfa << " " << a;
+        EXPECT_EQ(c["bicim"].toString(), "#,##0.00##") << sayfa << " " << a;
+    };
     // An empty money cell still carries the money format; an empty plain cell is absent.
     auto bos_para = [&](const char* sayfa, const char* a) {
         const QJsonObject c = hucre(sayfa, a);
@@ -311,7 +318,7 @@ TEST_F(ExcelYedek, BackupWorkbookReadsBackWithEverySheet) {
                            "Birim fiyat", "İsk. %", "Tutar (KDV hariç)", "KDV %", "KDV",
                            "Fatura durumu"}));
     EXPECT_DOUBLE_EQ(deger("Fatura kalemleri", "F2").toDouble(), 2.5);
-    para("Fatura kalemleri", "H2", 40.0);
+    fiyat("Fatura kalemleri", "H2", 40.0);
     EXPECT_FALSE(hucre("Fatura kalemleri", "I2").contains("v"));
     para("Fatura kalemleri", "J2", 100.0);
     EXPECT_EQ(deger("Fatura kalemleri", "K2").toInt(), 20);
@@ -349,10 +356,10 @@ TEST_F(ExcelYedek, BackupWorkbookReadsBackWithEverySheet) {
                                                  "Alış fiyatı", "Para", "KDV %", "Aktif"}));
     EXPECT_EQ(deger("Ürünler", "B2").toString(), "Arı");
     EXPECT_EQ(deger("Ürünler", "C2").toString(), "Mal");
-    para("Ürünler", "E2", 0.0);
+    fiyat("Ürünler", "E2", 0.0);
     EXPECT_EQ(deger("Ürünler", "C3").toString(), "Hizmet");
-    para("Ürünler", "E3", 12.5);
-    para("Ürünler", "F3", 0.0);
+    fiyat("Ürünler", "E3", 12.5);
+    fiyat("Ürünler", "F3", 0.0);
     EXPECT_EQ(deger("Ürünler", "H3").toInt(), 10);
     EXPECT_EQ(deger("Ürünler", "I3").toString(), "Hayır");
 }

@@ -152,8 +152,10 @@ Kayitlar urun_satis(Veri& v, const QString& bas, const QString& bit) {
     Kayitlar sonuc;
     for (const Toplam& t : urunler) {
         QVariant ort;
-        if (!t.miktar.sifir())
-            ort = qlonglong((Ondalik(t.matrah) / t.miktar).kirp().tamsayi().value_or(0));
+        if (!t.miktar.sifir()) {
+            const Ondalik n = (Ondalik(t.matrah) * Ondalik(100) / t.miktar).kirp();
+            ort = QVariant::fromValue(Ondalik(n.negatif(), n.katsayi(), -4));
+        }
         sonuc.append(Kayit{{"ad", t.ad},
                            {"birim", t.birim},
                            {"miktar", QVariant::fromValue(t.miktar)},
@@ -172,8 +174,9 @@ void ayni(const Kayitlar& yeni, const Kayitlar& beklenen, const QString& ne) {
         ASSERT_EQ(yeni[i].keys(), beklenen[i].keys());
         for (const QString& k : beklenen[i].keys()) {
             const QVariant a = yeni[i].deger(k), b = beklenen[i].deger(k);
-            if (k == u"miktar") {
-                EXPECT_EQ(a.value<Ondalik>().metin(), b.value<Ondalik>().metin())
+            if (k == u"miktar" || k == u"ortalama") {
+                EXPECT_EQ(a.isNull(), b.isNull()) << ne.toStdString() << " " << k.toStdString();
+                EXPECT_EQ(a.value<Ondalik>().sabit(), b.value<Ondalik>().sabit())
                     << ne.toStdString() << " satır " << i;
                 continue;
             }

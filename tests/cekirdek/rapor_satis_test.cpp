@@ -110,7 +110,7 @@ TEST_F(SatisTest, ProductsByExactNameAndUnit) {
     EXPECT_EQ(r[0].metin("birim"), "Adet");
     EXPECT_EQ(r[0].deger("miktar").value<Ondalik>(), Ondalik(1));
     EXPECT_EQ(r[0].tam("matrah"), 301 - 51);
-    EXPECT_EQ(r[0].tam("ortalama"), 250);
+    EXPECT_TRUE(r[0].deger("ortalama").value<Ondalik>().ayni(*Ondalik::oku("2.5000")));
     EXPECT_TRUE(r[1].bos("birim"));
     EXPECT_EQ(r[2].metin("birim"), "");
     EXPECT_FALSE(r[2].bos("birim"));
@@ -121,10 +121,12 @@ TEST_F(SatisTest, ProductsByExactNameAndUnit) {
     const qint64 f4 = fatura(c, 0, 0, "1", "IADE");
     satir(f4, "Somun", "Adet", "3", 100);
     satir(f3, "Pul", "Adet", "1", 200);
-    satir(f4, "Pul", "Adet", "4", 0);  // 200 over -3: -66,67 cut to -66
+    satir(f4, "Pul", "Adet", "4", 0);  // 2,00 over -3: -0,666… cut to -0,6666
     for (const Kayit& k : urunler()) {
         if (k.metin("ad") == u"Somun") EXPECT_TRUE(k.bos("ortalama"));
-        if (k.metin("ad") == u"Pul") EXPECT_EQ(k.tam("ortalama"), -66);
+        if (k.metin("ad") == u"Pul")
+            EXPECT_TRUE(k.deger("ortalama").value<Ondalik>().ayni(*Ondalik::oku("-0.6666")))
+                << k.deger("ortalama").value<Ondalik>().sabit().toStdString();
     }
 }
 

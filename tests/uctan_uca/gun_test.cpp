@@ -830,7 +830,8 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
     ASSERT_NE(rs, nullptr);
     const auto rapor_sec = [&](const QString& etiket) {
         for (int i = 0; i < rs->liste->count(); ++i)
-            if (rs->liste->item(i)->text() == etiket) {
+            // A list folded to its icons keeps each name in the tooltip.
+            if (rs->liste->item(i)->toolTip() == etiket || rs->liste->item(i)->text() == etiket) {
                 QTest::mouseClick(rs->liste->viewport(), Qt::LeftButton, {},
                                   rs->liste->visualItemRect(rs->liste->item(i)).center());
             }
@@ -852,11 +853,14 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
                                   .toObject()
                                   .value("hucreler")
                                   .toObject();
-        EXPECT_EQ(h.value("A1").toObject().value("v").toString(), QStringLiteral("Cari"));
-        EXPECT_EQ(h.value("A2").toObject().value("v").toString(), QStringLiteral("Işık Yapı Ltd."));
-        EXPECT_EQ(h.value("B1").toObject().value("v").toString(),
+        // The day the aging is made for above the table.
+        EXPECT_EQ(h.value("A1").toObject().value("v").toString(),
+                  QStringLiteral("Vade yaşlandırma  ·  ") + ortak::tarih_tr(veri::bugun()));
+        EXPECT_EQ(h.value("A2").toObject().value("v").toString(), QStringLiteral("Cari"));
+        EXPECT_EQ(h.value("A3").toObject().value("v").toString(), QStringLiteral("Işık Yapı Ltd."));
+        EXPECT_EQ(h.value("B2").toObject().value("v").toString(),
                   QStringLiteral("Vadesi gelmemiş"));
-        EXPECT_EQ(h.value("B2").toObject().value("v").toDouble(), 340.0);
+        EXPECT_EQ(h.value("B3").toObject().value("v").toDouble(), 340.0);
     }
     rapor_sec(QStringLiteral("KDV özeti"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rs->t_kdv->satirlar().size() >= 3; }, 5000))

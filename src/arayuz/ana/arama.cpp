@@ -1,10 +1,15 @@
 #include "arayuz/ana/arama.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -52,6 +57,41 @@ const QList<Komut> KOMUTLAR = {
      [](AnaPencere& a) { a.yedekle(); }},
 };
 
+namespace {
+
+const QString AYRAC = QStringLiteral("    —  ");
+
+// Draws a row with its name shortened rather than its middle: a purchase invoice's kind
+// was cut to "…ış faturası".
+class SatirCizici : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& secenek,
+               const QModelIndex& i) const override {
+        QStyleOptionViewItem o = secenek;
+        initStyleOption(&o, i);
+        const QWidget* w = o.widget;
+        QStyle* st = w ? w->style() : QApplication::style();
+        const QRect alan = st->subElementRect(QStyle::SE_ItemViewItemText, &o, w);
+        // The style's own text margins on both sides.
+        const int pay = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1);
+        o.text = satir_metni(o.text, QFontMetrics(o.font), alan.width() - pay);
+        st->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    }
+};
+
+}  // namespace
+
+QString satir_metni(const QString& metin, const QFontMetrics& fm, int genislik) {
+    if (fm.horizontalAdvance(metin) <= genislik) return metin;
+    const qsizetype ayrac = metin.indexOf(AYRAC);
+    if (ayrac <= 0) return metin;
+    const QString arka = metin.mid(ayrac);
+    const int kalan = genislik - fm.horizontalAdvance(arka);
+    if (kalan < fm.horizontalAdvance(QStringLiteral("MMMM"))) return metin;
+    return fm.elidedText(metin.left(ayrac), Qt::ElideRight, kalan) + arka;
+}
+
 }  // namespace arama
 
 Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dialog), ana(ana_) {
@@ -79,6 +119,7 @@ Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dia
     // A long row is shortened in its middle (the amount at its end stays), not scrolled sideways.
     liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     liste->setTextElideMode(Qt::ElideMiddle);
+    liste->setItemDelegate(new arama::SatirCizici(liste));
     d->addWidget(liste);
 
     auto* ipucu = new QLabel(QStringLiteral("↑↓ seç · Enter aç · Esc kapat"));

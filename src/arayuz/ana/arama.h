@@ -7,6 +7,7 @@
 #include <functional>
 
 class AnaPencere;
+class QFontMetrics;
 class QLineEdit;
 namespace ortak {
 class Isci;
@@ -22,6 +23,11 @@ struct Komut {
     std::function<void(AnaPencere&)> fn;
 };
 extern const QList<Komut> KOMUTLAR;
+
+// Row text `metin` as drawn `genislik` pixels wide in `fm`: whole when it fits, else the
+// part before "    —  " (a name) cut at its end so that what follows (kind, date,
+// amount) stays whole; a row without that part, or too narrow for it, as it is.
+QString satir_metni(const QString& metin, const QFontMetrics& fm, int genislik);
 
 }  // namespace arama
 

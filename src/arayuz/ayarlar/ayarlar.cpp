@@ -92,6 +92,11 @@ AyarlarDialog::AyarlarDialog(AnaPencere* ana_, const QString& sekme)
     alt->addWidget(kapat_b);
     alt->addWidget(kaydet_b);
     l->addLayout(alt);
+    // On the login tab Ctrl+S saves the login, as its own "Kaydet" does.
+    ortak::kaydet_kisayolu(this, [this] {
+        const bool guvenlik = sek->currentIndex() == sekmeler.value(QStringLiteral("Güvenlik"), -1);
+        return guvenlik && kullanici_b && kullanici_b->isVisibleTo(this) ? kullanici_b : kaydet_b;
+    });
     // The login and support tabs act through their own buttons; "Kaydet" writes the rest.
     degisiklik_izle([this] { _kaydet(); },
                     {sek->widget(sekmeler.value(QStringLiteral("Güvenlik"))),

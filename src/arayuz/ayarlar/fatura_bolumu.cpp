@@ -43,8 +43,7 @@ QWidget* AyarlarDialog::_fatura() {
         0, 1);
 
     kdv = new QComboBox;
-    for (int oran : F::KDV_ORANLARI)
-        kdv->addItem(QStringLiteral("%") + QString::number(oran), oran);
+    ortak::kdv_kutusu(kdv);
     const qint64 oran = para::dec(ayar("varsayilan_kdv")).tamsayi().value_or(-1);
     kdv->setCurrentIndex(qMax(oran >= 0 && oran <= 100 ? kdv->findData(int(oran)) : -1, 0));
     g->addWidget(ortak::alan(QStringLiteral("Yeni kalemde KDV"), kdv,

@@ -499,7 +499,11 @@ void Giris::_unuttum() {
     const auto y = _secili_yil();
     if (!y) return;
     ParolaSifirla d(y->yol, this, acik_yol);
-    d.exec();
+    if (d.exec() != QDialog::Accepted) return;
+    // The new password is typed next, under the name the reset set.
+    ad->setText(d.kullanici);
+    sifre->clear();
+    sifre->setFocus(Qt::OtherFocusReason);
 }
 
 void Giris::_yeni_acildi(VeriP yeni) {

@@ -185,6 +185,7 @@ class ParolaSifirla : public QDialog {
     QPushButton* destek_b;
     QPushButton* vazgec_b;
     QPushButton* yenile_b;
+    QString kullanici;  // once accepted: the user name the reset set
 
     void _destek();
     void _yenile();
@@ -210,6 +211,7 @@ class DestekSifirla : public QDialog {
     QLineEdit* s2;
     QPushButton* kapat_b;
     QPushButton* yenile_b;
+    QString kullanici;  // once accepted: the user name the reset set
 
     void _yenile();
 

@@ -63,6 +63,7 @@ YeniFirma::YeniFirma(QWidget* ust) : QDialog(ust) {
     // Enter in a field creates the company, never picks the folder.
     baslangic::_varsayilansiz(this);
     olustur_b->setDefault(true);
+    ortak::kaydet_kisayolu(this, olustur_b);
 
     connect(sec_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _sec(); }));
     connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);

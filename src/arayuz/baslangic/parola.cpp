@@ -106,6 +106,7 @@ ParolaSifirla::ParolaSifirla(const QString& yol_, QWidget* ust, const QString& a
     // Enter in a field renews the password; no other button is pressed by it.
     baslangic::_varsayilansiz(this);
     yenile_b->setDefault(true);
+    ortak::kaydet_kisayolu(this, yenile_b);
 
     connect(destek_b, &QPushButton::clicked, this, ortak::korumali(this, [this] { _destek(); }));
     connect(vazgec_b, &QPushButton::clicked, this, &QDialog::reject);
@@ -118,14 +119,19 @@ void ParolaSifirla::_destek() {
         return;
     }
     DestekSifirla d(yol, this, acik_yol);
-    if (d.exec() == QDialog::Accepted) accept();
+    if (d.exec() == QDialog::Accepted) {
+        kullanici = d.kullanici;
+        accept();
+    }
 }
 
 void ParolaSifirla::_yenile() {
     const QString k = kod->text(), a = ad->text(), s = s1->text();
     if (sifirla(this, yol, acik_yol, s1, s2,
-                [&](veri::Veri& v) { return donem::kurtarma_ile_sifirla(v, k, a, s); }))
+                [&](veri::Veri& v) { return donem::kurtarma_ile_sifirla(v, k, a, s); })) {
+        kullanici = a.trimmed();
         accept();
+    }
 }
 
 void ParolaSifirla::done(int r) {
@@ -209,6 +215,7 @@ DestekSifirla::DestekSifirla(const QString& yol_, QWidget* ust, const QString& a
     // Enter in a field renews the password; no other button is pressed by it.
     baslangic::_varsayilansiz(this);
     yenile_b->setDefault(true);
+    ortak::kaydet_kisayolu(this, yenile_b);
 
     connect(kopyala_b, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(talep); });
@@ -219,8 +226,10 @@ DestekSifirla::DestekSifirla(const QString& yol_, QWidget* ust, const QString& a
 void DestekSifirla::_yenile() {
     const QString k = kod->toPlainText(), a = ad->text(), s = s1->text();
     if (sifirla(this, yol, acik_yol, s1, s2,
-                [&](veri::Veri& v) { return donem::destek_ile_sifirla(v, k, a, s); }))
+                [&](veri::Veri& v) { return donem::destek_ile_sifirla(v, k, a, s); })) {
+        kullanici = a.trimmed();
         accept();
+    }
 }
 
 void DestekSifirla::done(int r) {

@@ -240,7 +240,7 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
     vazgec = ortak::dugme(QStringLiteral("Vazgeç"));
     kaydet = ortak::dugme(QStringLiteral("Kaydet"), QStringLiteral("tamam"),
                           QStringLiteral("birincil"), {}, QStringLiteral("Ctrl+S"));
-    kaydet->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    ortak::kaydet_kisayolu(this, kaydet);
     dugmeler->addWidget(vazgec);
     dugmeler->addWidget(kaydet);
     ana->addLayout(dugmeler);

@@ -154,11 +154,14 @@ void _miktar(Metin& s, const QVariant& d) {
     }
 }
 
-// `para::bicim(para::dec(d))`, plain texts of at most two places written at once.
+// `para::fiyat_bicim(para::dec(d))` (2 to 4 places), plain texts of at most four places
+// written at once.
 void _fiyat(Metin& s, const QVariant& d) {
     QStringView tam, kesir;
-    if (!_duz(d, tam, kesir) || kesir.size() > 2) {
-        _ekle(s, para::bicim(para::dec(d)));
+    const bool duz = _duz(d, tam, kesir);
+    while (kesir.size() > 2 && kesir.back() == u'0') kesir.chop(1);
+    if (!duz || kesir.size() > para::FIYAT_BASAMAK) {
+        _ekle(s, para::fiyat_bicim(para::dec(d)));
         return;
     }
     _gruplu(s, tam);

@@ -269,6 +269,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
                   .tip = QStringLiteral("bakiye"),
                   .genislik = 150,
                   .para_alani = QStringLiteral("para"),
+                  .tl_alani = QStringLiteral("bakiye"),
                   .ipucu = QStringLiteral("Carinin kendi para biriminde · B: cari bize borçlu · A: "
                                           "biz cariye borçluyuz")},
         },

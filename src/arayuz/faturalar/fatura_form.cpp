@@ -268,7 +268,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     pdf_b = ortak::dugme(QStringLiteral("Kaydet + PDF"), QStringLiteral("pdf"));
     kes_b = ortak::dugme(QStringLiteral("Faturayı kes"), QStringLiteral("tamam"),
                          QStringLiteral("birincil"), {}, QStringLiteral("Ctrl+S"));
-    kes_b->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    ortak::kaydet_kisayolu(this, kes_b);
     dugmeler->addWidget(islem);
     dugmeler->addStretch();
     for (QPushButton* b : {vazgec_b, taslak_b, pdf_b, kes_b}) dugmeler->addWidget(b);
@@ -424,7 +424,9 @@ void FaturaForm::_basliklar() {
     for (QPushButton* d : {kes_b, pdf_b, taslak_b}) d->setEnabled(!iptal);
     const bool yeni_ya_da_taslak = durum_.isEmpty() || durum_ == u"taslak";
     taslak_b->setVisible(yeni_ya_da_taslak);
-    kes_b->setText(yeni_ya_da_taslak ? QStringLiteral("Faturayı kes") : QStringLiteral("Kaydet"));
+    const QString kes = yeni_ya_da_taslak ? QStringLiteral("Faturayı kes") : QStringLiteral("Kaydet");
+    kes_b->setText(kes);
+    kes_b->setToolTip(kes + QStringLiteral("  (Ctrl+S)"));
     if (fid) _islem_menusu(f);
 }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -103,41 +102,7 @@ void birim_hazirla(QComboBox* birim) {
     birim->addItems(F::BIRIMLER);
 }
 
-// The VAT box picks a rate by its typed digits ("20", "1"): the rate equal to the digits
-// typed in a row, otherwise the first that starts with them.
-class OranYazimi : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().size() != 1 || !k->text()[0].isDigit() ||
-            (k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
-            return false;
-        if (!_son.isValid() || _son.elapsed() > QApplication::keyboardInputInterval())
-            _yazilan.clear();
-        _son.start();
-        _yazilan += k->text();
-        auto* kutu = static_cast<QComboBox*>(o);
-        int bulunan = -1;
-        for (int i = 0; i < kutu->count() && bulunan < 0; ++i)
-            if (QString::number(kutu->itemData(i).toInt()) == _yazilan) bulunan = i;
-        for (int i = 0; i < kutu->count() && bulunan < 0; ++i)
-            if (QString::number(kutu->itemData(i).toInt()).startsWith(_yazilan)) bulunan = i;
-        if (bulunan >= 0) kutu->setCurrentIndex(bulunan);
-        return true;
-    }
-
-  private:
-    QString _yazilan;
-    QElapsedTimer _son;
-};
-
-void kdv_hazirla(QComboBox* kdv) {
-    for (int oran : F::KDV_ORANLARI)
-        kdv->addItem(QStringLiteral("%") + QString::number(oran), oran);
-    kdv->installEventFilter(new OranYazimi(kdv));
-}
+void kdv_hazirla(QComboBox* kdv) { ortak::kdv_kutusu(kdv); }
 
 }  // namespace
 
@@ -191,6 +156,10 @@ FaturaForm::Satir FaturaForm::_satir_kur(int r, const Kayit& s) {
     auto* tamamla = new ortak::TurkceTamamlayici(_urun_adlari, ad);
     ad->setCompleter(tamamla);
     ortak::metin_suz(ad);
+    // A name longer than its box shows its beginning once left, not its end.
+    connect(ad, &QLineEdit::editingFinished, ad, [ad] {
+        if (!ad->hasFocus()) ad->setCursorPosition(0);
+    });
 
     auto* miktar = new ortak::ParaGiris(0);
     miktar->setDeger(Ondalik(1));
@@ -399,6 +368,14 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
     if (o == _gorunum) {
         switch (e->type()) {
             case QEvent::Show:
+                // The discount's longest value whole, in the font its style gives on screen:
+                // the cell's padding (8 px a side), the editor's (5 px), frame and margins.
+                if (const QWidget* isk = tablo->cellWidget(0, K_ISK)) {
+                    const int gen =
+                        isk->fontMetrics().horizontalAdvance(QStringLiteral("99,9999")) + 36;
+                    if (tablo->columnWidth(K_ISK) < gen) tablo->setColumnWidth(K_ISK, gen);
+                }
+                [[fallthrough]];
             case QEvent::Resize:
                 ortak::dene(this, [&] { _gorunenleri_kur(); });
                 break;

@@ -24,6 +24,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
+#include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 
@@ -40,9 +41,11 @@ QString ozet_metni(const Ozet& o) {
     return m;
 }
 
-QString ozet_metni(const Kayitlar& satirlar) {
+QString ozet_metni(veri::Veri& v, const Kayitlar& satirlar) {
     Ozet o;
     o.n = int(satirlar.size());
+    QList<qint64> doviz;
+    QList<qint64> isaretler;
     for (const Kayit& r : satirlar) {
         const QString d = r.metin(QStringLiteral("durum"));
         if (d == u"taslak") ++o.taslak;
@@ -50,8 +53,15 @@ QString ozet_metni(const Kayitlar& satirlar) {
         const qint64 isaret = r.metin(QStringLiteral("tip")) == u"IADE" ? -1 : 1;
         o.toplam += isaret * r.tam(QStringLiteral("tl_tutar"));
         const QString pb = r.metin(QStringLiteral("para"));
-        if (pb.isEmpty() || pb == u"TRY") o.kdv += isaret * r.tam(QStringLiteral("kdv"));
+        if (pb.isEmpty() || pb == u"TRY") {
+            o.kdv += isaret * r.tam(QStringLiteral("kdv"));
+        } else {
+            doviz << r.tam(QStringLiteral("id"));
+            isaretler << isaret;
+        }
     }
+    const QHash<qint64, qint64> tl = rapor::kdv_tl(v, doviz);
+    for (qsizetype i = 0; i < doviz.size(); ++i) o.kdv += isaretler[i] * tl.value(doviz[i]);
     return ozet_metni(o);
 }
 
@@ -197,7 +207,8 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
               .alan = QStringLiteral("odenecek"),
               .tip = QStringLiteral("para"),
               .genislik = 130,
-              .para_alani = QStringLiteral("para")},
+              .para_alani = QStringLiteral("para"),
+              .tl_alani = QStringLiteral("tl_tutar")},
     };
     tablo = new ortak::Tablo(kolonlar, this, [this](const Kayit& r) { return _menu(r); });
     // A date column is at least as wide as a date in the table's font.
@@ -312,7 +323,8 @@ void FaturalarSayfasi::yenile() {
     // or a period they do not cover is asked for.
     const QVariant b = bas ? QVariant(*bas) : QVariant(), s = bit ? QVariant(*bit) : QVariant();
     if (!faturalar::guncel(_tum, ana->v(), b, s) && _oku(b, s)) return;
-    faturalar::Ozet o;
+    faturalar::Ozet& o = _ozet;
+    o = {};
     Kayitlar satirlar = faturalar::suz(_tum, y, ara->text(), b, s, d, &o);
     tablo->yukle(satirlar);
     if (!faturalar::arama_hazirla(_tum, 0)) _arama_z->start();
@@ -361,7 +373,7 @@ bool FaturalarSayfasi::_oku(const QVariant& b, const QVariant& s) {
             yenile();
         },
         [this](const QString& m) {
-            ozet->setText(faturalar::ozet_metni(tablo->model_->satirlar()));
+            ozet->setText(faturalar::ozet_metni(_ozet));
             ortak::hata(this, QStringLiteral("Faturalar okunamadı: ") + m);
         });
     return true;

@@ -33,13 +33,15 @@ class Veri;
 namespace faturalar {
 
 // The summary line of the listed rows: their number, the issued total in lira and the
-// VAT of issued lira invoices (returns negative), and the number of drafts.
+// issued invoices' VAT in lira (a foreign-currency invoice's as the VAT summary converts
+// it; returns negative), and the number of drafts.
 struct Ozet {
     int n = 0, taslak = 0;
     qint64 toplam = 0, kdv = 0;
 };
 QString ozet_metni(const Ozet& o);
-QString ozet_metni(const Kayitlar& satirlar);
+// The summary of rows of the file `v`: foreign-currency VAT is read from their lines.
+QString ozet_metni(veri::Veri& v, const Kayitlar& satirlar);
 
 // File name of an invoice document: the number ("taslak" without one), a blank and
 // the account title, made safe, with ".pdf".
@@ -79,7 +81,7 @@ struct TumFaturalar {
     // Per row, side by side: what the filters and the summary read of it (a code 0 for a
     // direction or state other than those named, `gun` -1 for a date not YYYY-MM-DD).
     struct Oz {
-        qint64 tl_tutar = 0, kdv = 0;
+        qint64 tl_tutar = 0, kdv = 0;  // the VAT in lira once issued
         qint32 gun = -1;
         qint8 yon = 0;    // 1 satis, 2 alis
         qint8 durum = 0;  // 1 kesildi, 2 taslak, 3 iptal
@@ -152,6 +154,7 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     bool _oku(const QVariant& bas, const QVariant& bit);
 
     faturalar::TumFaturalar _tum;
+    faturalar::Ozet _ozet;  // of the rows shown
     // What the worker is reading: the file, its change count and the dates (no rows).
     faturalar::TumFaturalar _bekleyen;
     // Makes the held rows' searched texts a part at a time while the window is idle, so

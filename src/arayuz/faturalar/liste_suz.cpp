@@ -2,6 +2,7 @@
 // them, without going back to the file.
 #include "arayuz/faturalar/faturalar.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 // Places in fatura::kisa_liste's columns, and the added `_soluk`.
 enum Sutun {
+    ID = 0,
     YON = 1,
     TIP = 2,
     NO = 3,
@@ -76,6 +78,16 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
                                     t.bit.isEmpty() ? QVariant() : QVariant(t.bit), &bicim, &sira);
     t.ozler.reserve(sira.size());
     for (const int i : sira) t.ozler.append(ozler[i]);
+    // The VAT of an issued foreign-currency invoice in lira, as the VAT summary counts it.
+    QList<qint64> doviz;
+    for (qsizetype i = 0; i < t.ozler.size(); ++i)
+        if (t.ozler[i].durum == 1 && !t.ozler[i].lira) doviz << t.satirlar[i].at(ID).toLongLong();
+    if (!doviz.isEmpty()) {
+        const QHash<qint64, qint64> tl = rapor::kdv_tl(v, doviz);
+        for (qsizetype i = 0; i < t.ozler.size(); ++i)
+            if (t.ozler[i].durum == 1 && !t.ozler[i].lira)
+                t.ozler[i].kdv = tl.value(t.satirlar[i].at(ID).toLongLong());
+    }
     return t;
 }
 
@@ -165,7 +177,7 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
         if (oz.durum == 1) {
             const qint64 isaret = oz.iade ? -1 : 1;
             o.toplam += isaret * oz.tl_tutar;
-            if (oz.lira) o.kdv += isaret * oz.kdv;
+            o.kdv += isaret * oz.kdv;
         }
     }
     if (ozet) *ozet = o;

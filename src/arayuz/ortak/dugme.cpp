@@ -1,10 +1,12 @@
 // Buttons, small builders and toasts.
+#include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -46,6 +48,7 @@ OnaySatiri onay_satiri(QDialog* d, const QString& metin) {
                  dugme(metin, QStringLiteral("tamam"), QStringLiteral("birincil"))};
     o.satir->addStretch();
     o.tamam->setDefault(true);
+    kaydet_kisayolu(d, o.tamam);
     QObject::connect(o.vazgec, &QPushButton::clicked, d, &QDialog::reject);
     o.satir->addWidget(o.vazgec);
     o.satir->addWidget(o.tamam);
@@ -154,6 +157,26 @@ QShortcut* kisayol(QWidget* w, const QString& tus, std::function<void()> fn, boo
         if (fn) dene(w, fn);
     });
     return k;
+}
+
+QShortcut* kaydet_kisayolu(QWidget* pencere, std::function<QPushButton*()> dugme) {
+    auto* k = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), pencere);
+    k->setContext(Qt::WindowShortcut);
+    QObject::connect(k, &QShortcut::activated, pencere, [pencere, dugme = std::move(dugme)] {
+        const QPointer<QPushButton> b = dugme ? dugme() : nullptr;
+        if (!b || !b->isEnabled() || !b->isVisibleTo(pencere)) return;
+        const QPointer<QWidget> odak = QApplication::focusWidget();
+        b->setFocus(Qt::ShortcutFocusReason);
+        b->click();
+        if (odak && b && b->hasFocus() && odak->isVisible() && odak->isEnabled())
+            odak->setFocus(Qt::OtherFocusReason);
+    });
+    return k;
+}
+
+QShortcut* kaydet_kisayolu(QWidget* pencere, QPushButton* dugme) {
+    const QPointer<QPushButton> b = dugme;
+    return kaydet_kisayolu(pencere, [b] { return b.data(); });
 }
 
 // ---- Toast ----------------------------------------------------------------------------------

@@ -301,6 +301,10 @@ void metin_suz(QLineEdit* alan, int en_cok = BASLIK_EN_COK);
 // overrides.
 QString suzulmus(const QString& metin, bool satirlar = false);
 
+// Fills `kutu` with the VAT rates ("%20" … "%0", the rate as item data). Typed digits, with
+// or without "%", pick the rate equal to them, else the first starting with them.
+void kdv_kutusu(QComboBox* kutu);
+
 // Search field that reports its text 250 ms after the last change.
 class AramaKutusu : public QLineEdit {
     Q_OBJECT

@@ -1,4 +1,5 @@
 // Account picker, segmented choice and summary card.
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCompleter>
 #include <QFontMetrics>
@@ -86,12 +87,34 @@ std::shared_ptr<QStandardItemModel> secici_listesi(veri::Veri& v, const QString&
     return m;
 }
 
+// Enter in the completion list takes its only entry when none is highlighted.
+class TekEslesme : public QObject {
+  public:
+    explicit TekEslesme(QCompleter* c) : QObject(c), c_(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int tus = static_cast<QKeyEvent*>(e)->key();
+        if (tus != Qt::Key_Return && tus != Qt::Key_Enter) return false;
+        QAbstractItemView* p = c_->popup();
+        if (p->isVisible() && !p->currentIndex().isValid() &&
+            c_->completionModel()->rowCount() == 1)
+            p->setCurrentIndex(c_->completionModel()->index(0, 0));
+        return false;
+    }
+
+  private:
+    QCompleter* c_;
+};
+
 // A combo box hands a new model to its completer as it is: the Turkish completer is made
 // again over the box's list each time the list is replaced.
 void turkce_tamamla(QComboBox* k) {
     // The line edit deletes a completer of its own as it is replaced; ours go here.
     QPointer<QCompleter> eski = k->completer();
-    k->setCompleter(new TurkceTamamlayici(k->model(), k));
+    auto* c = new TurkceTamamlayici(k->model(), k);
+    // After the completer's own filter on its list, so this one runs first.
+    c->popup()->installEventFilter(new TekEslesme(c));
+    k->setCompleter(c);
     if (eski) eski->deleteLater();
 }
 

@@ -72,8 +72,10 @@ QString _metin(const QVariant& v) {
 }
 
 bool _sag_hizali(const QString& tip) {
-    return tip == u"para" || tip == u"bakiye" || tip == u"sayi";
+    return tip == u"para" || tip == u"bakiye" || tip == u"sayi" || tip == u"fiyat";
 }
+
+bool _para_mi(const Kolon& k) { return k.tip == u"para" || k.tip == u"bakiye"; }
 
 QVariant _hizalama(const Kolon& k) {
     return QVariant::fromValue(
@@ -192,6 +194,11 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
         if (k.tip == u"sayi") {
             if (_yok_ya_da_bos(v)) return {};
             return para::miktar_bicim(v);
+        }
+        if (k.tip == u"fiyat") {
+            if (_yok_ya_da_bos(v)) return {};
+            const QString pb = _yok(p) || p.toString().isEmpty() ? QStringLiteral("TRY") : p.toString();
+            return para::fiyat_bicim(v) + u' ' + para::SEMBOL.value(pb, pb);
         }
     } catch (const std::exception&) {
         // A value that does not fit its column's type shows as it is.
@@ -470,30 +477,65 @@ void Tablo::_menu_ac(const QPoint& nokta) {
 ExcelSatirlari Tablo::excel_satirlari() const {
     ExcelSatirlari x;
     const QList<Kolon>& kolonlar = model_->kolonlar();
-    for (int i = 0; i < kolonlar.size(); ++i) {
-        x.basliklar << QString(kolonlar[i].baslik).replace(u'\n', u' ');  // a header on two lines
-        if (kolonlar[i].tip == u"para" || kolonlar[i].tip == u"bakiye") x.para_sutunlari << i;
+    const int n = int(kolonlar.size());
+    // Amounts in the row's currency side by side (a ledger's debit, credit and balance)
+    // share one currency column after the last of them, then their lira columns.
+    const auto doviz = [&](int i) { return _para_mi(kolonlar[i]) && !kolonlar[i].para_alani.isEmpty(); };
+    const auto grup_sonu = [&](int i) {
+        return doviz(i) &&
+               (i + 1 == n || !doviz(i + 1) || kolonlar[i + 1].para_alani != kolonlar[i].para_alani);
+    };
+    const auto grup_basi = [&](int i) {
+        int b = i;
+        while (b > 0 && doviz(b - 1) && kolonlar[b - 1].para_alani == kolonlar[i].para_alani) --b;
+        return b;
+    };
+    const auto baslik = [](const Kolon& k) { return QString(k.baslik).replace(u'\n', u' '); };
+    // A table that shows the currency in a column of its own needs no second one.
+    const auto para_kolonu = [&](int i) {
+        for (const Kolon& k : kolonlar)
+            if (!k.alan.fn && k.alan.anahtar == kolonlar[i].para_alani) return true;
+        return false;
+    };
+    for (int i = 0; i < n; ++i) {
+        const Kolon& k = kolonlar[i];
+        if (_para_mi(k)) x.para_sutunlari << int(x.basliklar.size());
+        if (k.tip == u"fiyat") x.fiyat_sutunlari << int(x.basliklar.size());
+        x.basliklar << baslik(k);  // a header on two lines on one
+        if (!grup_sonu(i)) continue;
+        if (!para_kolonu(i)) x.basliklar << QStringLiteral("Para");
+        for (int j = grup_basi(i); j <= i; ++j)
+            if (!kolonlar[j].tl_alani.isEmpty()) {
+                x.para_sutunlari << int(x.basliklar.size());
+                x.basliklar << baslik(kolonlar[j]) + QStringLiteral(" (TL)");
+            }
     }
+    const auto tutar = [](const Kolon& k, const QVariant& v) {
+        if (k.bos_hucre && _yok(v)) return QVariant();
+        return QVariant::fromValue(para::tutar(v));
+    };
     for (const Kayit& r : satirlar()) {
         QVariantList hucreler;
-        hucreler.reserve(kolonlar.size());
-        for (const Kolon& k : kolonlar) {
+        hucreler.reserve(x.basliklar.size());
+        for (int i = 0; i < n; ++i) {
+            const Kolon& k = kolonlar[i];
             const QVariant v = k.ham(r);
-            if ((k.tip == u"para" || k.tip == u"bakiye") && k.bos_hucre && _yok(v))
-                hucreler << QVariant();
-            else if (k.tip == u"para" || k.tip == u"bakiye") {
-                // An amount in another currency carries it, so that it never reads as lira.
-                const QVariant p = _para_birimi(k, r);
-                const QString pb = _yok(p) ? QString() : p.toString();
-                if (pb.isEmpty() || pb == u"TRY")
-                    hucreler << QVariant::fromValue(para::tutar(v));
-                else
-                    hucreler << QVariant::fromValue(excel::DovizTutar{para::tutar(v), pb});
-            }
+            if (_para_mi(k))
+                hucreler << tutar(k, v);
+            else if (k.tip == u"fiyat")
+                hucreler << (_yok_ya_da_bos(v) ? QVariant() : QVariant::fromValue(para::dec(v)));
             else if (k.tip == u"tarih")
                 hucreler << tarih_tr(v);
             else
                 hucreler << v;
+            if (!grup_sonu(i)) continue;
+            // The amounts' currency, a row without one in lira, then their lira.
+            const QVariant p = _para_birimi(k, r);
+            const QString pb = _yok(p) ? QString() : p.toString();
+            if (!para_kolonu(i)) hucreler << (pb.isEmpty() ? QStringLiteral("TRY") : pb);
+            for (int j = grup_basi(i); j <= i; ++j)
+                if (!kolonlar[j].tl_alani.isEmpty())
+                    hucreler << tutar(kolonlar[j], r.deger(kolonlar[j].tl_alani));
         }
         x.satirlar << hucreler;
     }
@@ -502,15 +544,18 @@ ExcelSatirlari Tablo::excel_satirlari() const {
 
 // ---- Excel export -----------------------------------------------------------------------------
 
-void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v) {
-    const QString oneri =
-        cikti_klasoru(v) + QDir::separator() + dosya_adi(ad) + QStringLiteral(".xlsx");
+void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
+                 const QString& donem) {
+    const QString oneri = cikti_klasoru(v) + QDir::separator() +
+                          dosya_adi(donem.isEmpty() ? ad : ad + u' ' + donem) +
+                          QStringLiteral(".xlsx");
     const QString yol =
         kaydet_sor(ust, QStringLiteral("Excel'e aktar"), oneri, QStringLiteral("Excel (*.xlsx)"));
     if (yol.isEmpty()) return;
     const ExcelSatirlari x = tablo.excel_satirlari();
     try {
-        excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari);
+        excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari, x.fiyat_sutunlari,
+                          donem.isEmpty() ? QString() : ad + QStringLiteral("  ·  ") + donem);
     } catch (const xlsx::XlsxHatasi& e) {
         if (!e.izin_yok()) throw;
         hata(ust, QStringLiteral("Dosya yazılamadı. Excel'de açıksa kapatıp tekrar deneyin."));

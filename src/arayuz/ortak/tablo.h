@@ -44,11 +44,15 @@ struct Kolon {
     QString baslik{};
     Alan alan{};
     // "para" (kuruş), "bakiye" (signed kuruş, B/A), "tarih" (ISO), "sayi" (quantity),
-    // "metin"; anything else shows as "metin".
+    // "fiyat" (a unit price, decimal, 2 to 4 places), "metin"; anything else shows as
+    // "metin".
     QString tip = QStringLiteral("metin");
     int genislik = 0;      // initial width in pixels; 0: none
     bool esnek = false;    // takes the free width (then `genislik` is not used)
     QString para_alani{};  // key of the row's currency code, for "para" and "bakiye"
+    // Key of the row's amount in lira: an export writes it in a column of its own beside
+    // the amount and its currency.
+    QString tl_alani{};
     Fn renk{};             // text colour of the cell, or an empty value
     QString ipucu{};       // tooltip of the header
     Fn tam{};              // full value for the tooltip of a shortened cell
@@ -122,11 +126,16 @@ using MenuOgeleri = QList<MenuOgesi>;
 // Builds a row's menu afresh for every request.
 using MenuFn = std::function<MenuOgeleri(const Kayit&)>;
 
-// Headers, rows of cell values and positions of the money columns of an export.
+// Headers, rows of cell values and positions of the money and price columns of an
+// export. Amounts in the row's currency are plain numbers; the currency's code follows
+// them in a column "Para" (one for amounts of the same currency side by side; none when
+// the table has a column of that code), then the lira of those with `tl_alani`: no column
+// holds two currencies.
 struct ExcelSatirlari {
     QStringList basliklar;
     QList<QVariantList> satirlar;
     QList<int> para_sutunlari;
+    QList<int> fiyat_sutunlari;
 };
 
 // Sortable, read-only table of record maps with row selection, double-click and an
@@ -174,7 +183,10 @@ class Tablo : public QTableView {
 // Asks for a file name in "Çıktılar" beside the data file, writes the table's rows as a
 // workbook (sheet `ad`), confirms with a toast and opens the file. Cancelling does
 // nothing; a file that cannot be written (open in Excel) is reported in an error box.
-void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v);
+// With `donem` (a report's period, "01.03.2025 - 31.03.2025") the file is named
+// "<ad> <donem>" and the sheet's first row reads "<ad> · <donem>".
+void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
+                 const QString& donem = {});
 
 // Sets each visible fixed-width column to the width its header and loaded rows need, so
 // the stretching column gets the room they would leave empty.

@@ -11,11 +11,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
@@ -202,10 +206,26 @@ QString hata_metni(std::exception_ptr e) {
 
 namespace {
 
+// Room in the box for its title as a title bar draws it (bolder, larger, beside the
+// frame's buttons): a narrow box had it cut to "Ta…u".
+void _baslik_sigsin(QMessageBox& kutu) {
+    QFont f = kutu.font();
+    f.setBold(true);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.2);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(f.pixelSize() * 6 / 5);
+    const int gerek = QFontMetrics(f).horizontalAdvance(kutu.windowTitle()) + 160;
+    if (auto* g = qobject_cast<QGridLayout*>(kutu.layout()))
+        g->addItem(new QSpacerItem(gerek, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                   g->rowCount(), 0, 1, g->columnCount());
+}
+
 void _kutu_ac(QMessageBox& kutu) {
     // Plain buttons: an icon theme's pictures on them say nothing.
     for (QAbstractButton* b : kutu.buttons()) b->setIcon(QIcon());
     kutu_simgesi(&kutu);
+    _baslik_sigsin(kutu);
     auto& f = kancalar().kutu;
     if (f)
         f(kutu);

@@ -213,7 +213,7 @@ QPushButton* dugme(const QString& metin, const QString& ikon_ad = {}, const QStr
                    const QString& ipucu = {}, const QString& kisayol = {});
 
 // The closing row of a record dialog: a stretch, "Vazgeç" (rejects `d`) and the
-// primary default button `metin`, which Return presses; the caller connects it.
+// primary default button `metin`, which Return and Ctrl+S press; the caller connects it.
 struct OnaySatiri {
     QHBoxLayout* satir;
     QPushButton* vazgec;
@@ -261,6 +261,11 @@ QLabel* rozet(const QString& metin, const QString& renk, const QString& zemin);
 // Key `tus` bound to `fn` (run under `dene`) anywhere in the window of `w`, or with
 // `pencere` false only while the focus is inside `w`.
 QShortcut* kisayol(QWidget* w, const QString& tus, std::function<void()> fn, bool pencere = true);
+// Ctrl+S anywhere in `pencere` presses the save button `dugme()` names, whatever its text,
+// as a click does: the field being edited hands in its text first, and the focus returns
+// to it when the form stays open. Nothing while that button is disabled or hidden.
+QShortcut* kaydet_kisayolu(QWidget* pencere, std::function<QPushButton*()> dugme);
+QShortcut* kaydet_kisayolu(QWidget* pencere, QPushButton* dugme);
 
 // ---- Toast ----------------------------------------------------------------------------------
 

@@ -393,7 +393,7 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
               .genislik = 140},
         Kolon{.baslik = QStringLiteral("Ort. fiyat (TL)"),
               .alan = "ortalama",
-              .tip = QStringLiteral("para"),
+              .tip = QStringLiteral("fiyat"),
               .genislik = 130},
     });
 
@@ -717,9 +717,16 @@ void RaporlarSayfasi::_kur_farki() {
     t_kur->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_kur);
     qint64 fark = 0;
-    for (const Kayit& r : satirlar) fark += r.tam(QStringLiteral("fark"));
-    QString m = QString::number(satirlar.size()) +
-                QStringLiteral(" döviz cari  ·  toplam kur farkı ") + para_tr(fark);
+    bool kursuz = false;  // a listed account without a valuation: the total is not known
+    for (const Kayit& r : satirlar) {
+        const QVariant f = r.deger(QStringLiteral("fark"));
+        if (f.isNull() || !f.isValid())
+            kursuz = true;
+        else
+            fark += f.toLongLong();
+    }
+    QString m = QString::number(satirlar.size()) + QStringLiteral(" döviz cari  ·  toplam kur farkı ") +
+                (kursuz ? QStringLiteral("hesaplanamadı") : para_tr(fark));
     if (!eksik.isEmpty()) m += QStringLiteral("  ·  kur alınamadı: ") + eksik.join(u", ");
     ozet->setText(m);
     aciklama->setText(QStringLiteral(
@@ -754,5 +761,18 @@ void RaporlarSayfasi::_pdf() {
 void RaporlarSayfasi::_excel() {
     auto* t = qobject_cast<ortak::Tablo*>(yigin->currentWidget());
     if (!t) return;
-    ortak::excel_aktar(this, *t, baslik->text(), ana->v());
+    // What the figures cover: the period, or the day of an aging or a valuation.
+    const QString k = _secili();
+    QString donem_metni;
+    if (k == u"yaslandirma" || k == u"kur_farki") {
+        donem_metni = ortak::tarih_tr(_bugun.isEmpty() ? veri::bugun() : _bugun);
+    } else {
+        const auto [b, s] = donem->aralik();
+        const bool bv = b && !b->isEmpty(), sv = s && !s->isEmpty();
+        donem_metni = !bv && !sv ? QStringLiteral("Tüm zamanlar")
+                                 : (bv ? ortak::tarih_tr(*b) : QStringLiteral("…")) +
+                                       QStringLiteral(" - ") +
+                                       (sv ? ortak::tarih_tr(*s) : QStringLiteral("…"));
+    }
+    ortak::excel_aktar(this, *t, baslik->text(), ana->v(), donem_metni);
 }

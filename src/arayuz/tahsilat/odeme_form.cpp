@@ -226,7 +226,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     dl->addWidget(makbuz_b);
     kaydet_b = ortak::dugme(QStringLiteral("Kaydet"), QStringLiteral("tamam"),
                             QStringLiteral("birincil"), {}, QStringLiteral("Ctrl+S"));
-    kaydet_b->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    ortak::kaydet_kisayolu(this, kaydet_b);
     connect(kaydet_b, &QPushButton::clicked, this,
             ortak::korumali(this, [this] { _kaydet(false); }));
     dl->addWidget(kaydet_b);

@@ -84,7 +84,8 @@ QList<Kolon> kayit_kolonlari() {
               .alan = "tutar",
               .tip = QStringLiteral("para"),
               .genislik = 120,
-              .para_alani = QStringLiteral("para")},
+              .para_alani = QStringLiteral("para"),
+              .tl_alani = QStringLiteral("tl_tutar")},
     };
 }
 
@@ -124,7 +125,8 @@ QList<Kolon> evrak_kolonlari() {
               .alan = "tutar",
               .tip = QStringLiteral("para"),
               .genislik = 120,
-              .para_alani = QStringLiteral("para")},
+              .para_alani = QStringLiteral("para"),
+              .tl_alani = QStringLiteral("tl_tutar")},
     };
 }
 

@@ -57,7 +57,7 @@ UrunForm::UrunForm(veri::Veri& v_, std::optional<qint64> uid_, QWidget* ust)
     para = new QComboBox;
     for (const QString& p : ::para::PARA_BIRIMLERI) para->addItem(p, p);
     kdv = new QComboBox;
-    for (int o : F::KDV_ORANLARI) kdv->addItem(QStringLiteral("%") + QString::number(o), o);
+    ortak::kdv_kutusu(kdv);
     aktif = new QCheckBox(QStringLiteral("Aktif"));
     aktif->setChecked(true);
     g->addWidget(ortak::alan(QStringLiteral("Ad *"), ad), 0, 0, 1, 3);

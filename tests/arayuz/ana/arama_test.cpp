@@ -2,6 +2,7 @@
 // invoices and products with Turkish case folding, the keys and the chosen actions.
 #include "arayuz/ana/arama.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -248,6 +249,20 @@ TEST_F(AramaTest, ALongRowIsShortenedToTheListNotScrolledSideways) {
         EXPECT_EQ(o->toolTip(), l[i]);  // the whole text on hover
     }
     EXPECT_EQ(a.liste->textElideMode(), Qt::ElideMiddle);  // the amount at the end stays
+    // Drawn, the name gives way: the purchase invoice's kind, date and amount stay whole.
+    const QFontMetrics fm = a.liste->fontMetrics();
+    const int oda = genislik - 60;
+    const QString gorunen = arama::satir_metni(l[1], fm, oda);
+    EXPECT_LE(fm.horizontalAdvance(gorunen), oda);
+    EXPECT_TRUE(gorunen.startsWith(QStringLiteral("TDR2026000147681 · Çelik Profil")))
+        << gorunen.toStdString();
+    EXPECT_TRUE(gorunen.endsWith(QStringLiteral("…    —  alış faturası · 18.09.2026 · 11.999,00 ₺")))
+        << gorunen.toStdString();
+    // A row that fits, or one without a name part, is drawn as it is.
+    EXPECT_EQ(arama::satir_metni(l[0], fm, 10000), l[0]);
+    EXPECT_EQ(arama::satir_metni(QStringLiteral("Yeni satış faturası"), fm, 20),
+              QStringLiteral("Yeni satış faturası"));
+    EXPECT_FALSE(a.liste->viewport()->grab().isNull());  // painted through the row drawer
 }
 
 TEST_F(AramaTest, KeysMoveTheSelectionAndEnterRunsTheCurrentRow) {

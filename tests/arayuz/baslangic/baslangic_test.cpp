@@ -1119,9 +1119,11 @@ TEST_F(Baslangic, RecoveryCodeReset) {
     EXPECT_TRUE(kapali(y25));
     EXPECT_EQ(kullanici_adi(y24), "veli");
 
-    // The start dialog stays as it was; the new login works, the old one does not.
+    // The start dialog keeps its year and holds the name the reset set; the new login
+    // works, the old one does not.
     EXPECT_EQ(g._secili_yil()->yol, y25);
-    EXPECT_EQ(g.ad->text(), "ali");
+    EXPECT_EQ(g.ad->text(), "veli");
+    g.ad->setText("ali");
     g.sifre->setText("parola1");
     g.giris_b->click();
     EXPECT_EQ(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
@@ -1129,6 +1131,46 @@ TEST_F(Baslangic, RecoveryCodeReset) {
     g.sifre->setText("yeni1");
     g.giris_b->click();
     ASSERT_NE(g.v, nullptr);
+    g.v->kapat();
+}
+
+// Once the reset is done the focus waits in the password field, under the name the reset
+// set: the new password and Enter log in, they do not open the reset again.
+TEST_F(Baslangic, AfterAResetEnterLogsInWithTheNewPassword) {
+    const QString yol = tmp.yol("Demir 2025.kovd");
+    QString kurtarma;
+    yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
+                [&](Veri& v) { kurtarma = donem::kullanici_olustur(v, "ali", "parola1"); });
+    Giris g({yol}, yol);
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    Modallar m;
+    m.ekle("Parolamı unuttum", [&](QDialog* d) {
+        auto* p = static_cast<ParolaSifirla*>(d);
+        p->kod->setText(kurtarma);
+        p->ad->setText("  veli ");
+        p->s1->setText("yeni1");
+        p->s2->setText("yeni1");
+        p->yenile_b->click();
+    });
+    QString yeni_kod;
+    m.ekle("Parolanız belirlendi", kodu_al(&yeni_kod));
+    g.unuttum->setFocus();
+    QTest::keyClick(g.unuttum, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.bitti() && !QApplication::activeModalWidget(); },
+                                10000));
+    EXPECT_EQ(g.ad->text(), "veli");
+    EXPECT_TRUE(g.sifre->text().isEmpty());
+    // The start dialog's focus, which it has again once active.
+    EXPECT_EQ(g.focusWidget(), g.sifre);
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == g.sifre; }, 3000));
+    yardim::yaz(QApplication::focusWidget(), "yeni1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.v != nullptr; }, 10000)) << g.mesaj->text().toStdString();
+    EXPECT_EQ(g.result(), QDialog::Accepted);
     g.v->kapat();
 }
 

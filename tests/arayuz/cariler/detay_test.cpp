@@ -348,7 +348,10 @@ TEST_F(Detay, LedgerExportProposesTheTitle) {
     const QJsonObject k = yardim::kitap_dok(hedef);
     const QString ad = k["sayfalar"].toArray()[0].toString();
     const QJsonObject h = k[ad].toObject()["hucreler"].toObject();
-    EXPECT_EQ(h["I1"].toObject()["v"].toString(), "Kur");
+    // The debit, credit and balance in the account's currency, which stands after them.
+    EXPECT_EQ(h["H1"].toObject()["v"].toString(), "Para");
+    EXPECT_EQ(h["H2"].toObject()["v"].toString(), "USD");
+    EXPECT_EQ(h["J1"].toObject()["v"].toString(), "Kur");
     EXPECT_EQ(k[ad].toObject()["en_cok_satir"].toInt(), 4);
 }
 

@@ -27,7 +27,7 @@ QString kalem_beklenen(const Kayit& k, const QString& pb) {
     if (!k.metin("aciklama").isEmpty()) s += QStringLiteral(" \u2014 ") + k.metin("aciklama");
     s += ":  " + para::miktar_bicim(para::dec(k.deger("miktar")));
     if (birim != "Adet") s += ' ' + birim;
-    s += QStringLiteral(" \u00D7 ") + para::bicim(para::dec(k.deger("fiyat")));
+    s += QStringLiteral(" \u00D7 ") + para::fiyat_bicim(para::dec(k.deger("fiyat")));
     s += " = " + para::bicim(para::tutar(tam(k.deger("tutar"))));
     s += ' ' + para::SEMBOL.value(pb, pb);
     if (!ekler.isEmpty()) s += "  (" + ekler.join(", ") + ')';
@@ -109,7 +109,10 @@ TEST(HizliMetin, InvoiceLineTextsMatchTheDecimalPath) {
                                        "",    QVariant(), 4,       "1.5e2", "9999999999999999"};
     const QList<QVariant> fiyatlar = {"10",   "12.5",     "999.99",  "1234.5", "12.345",
                                       "0.05", "0",        "007.5",   "12,50",  "-3",
-                                      "",     QVariant(), "1000000", 7};
+                                      "",     QVariant(), "1000000", 7,
+                                      // Prices keep up to four places.
+                                      "0.075", "150.0025", "12.3456", "12.34565", "1.5000",
+                                      "0.1230", "3.0775000", "0.00005"};
     int n = 0;
     for (const QVariant& miktar : miktarlar)
         for (const QVariant& fiyat : fiyatlar) {
@@ -135,6 +138,11 @@ TEST(HizliMetin, InvoiceLineTextsMatchTheDecimalPath) {
     EXPECT_EQ(cariler::_kalem_metni(Kayit{}, "EUR"), kalem_beklenen(Kayit{}, "EUR"));
     EXPECT_EQ(cariler::_kalem_metni(baska, "TRY"),
               QStringLiteral("   \u2022  Fırça:  1 \u00D7 50,00 = 50,00 ₺"));
+    // The price multiplies out: 100 × 0,075 is 7,50.
+    EXPECT_EQ(cariler::_kalem_metni(
+                  Kayit{{"ad", "Vida"}, {"miktar", "100"}, {"fiyat", "0.075"}, {"tutar", 750}},
+                  "TRY"),
+              QStringLiteral("   \u2022  Vida:  100 \u00D7 0,075 = 7,50 ₺"));
 }
 
 TEST(HizliMetin, IsoDatesTurnAroundAndOthersKeepTheirWay) {

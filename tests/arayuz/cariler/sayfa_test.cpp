@@ -744,19 +744,25 @@ TEST_F(Sayfa_, ListExportsAsShown) {
     const QJsonObject h = k[sayfa_adi].toObject()["hucreler"].toObject();
     EXPECT_EQ(h["A1"].toObject()["v"].toString(), "Kod");
     EXPECT_EQ(h["H1"].toObject()["v"].toString(), "Bakiye");
+    EXPECT_EQ(h["I1"].toObject()["v"].toString(), "Para");
+    EXPECT_EQ(h["J1"].toObject()["v"].toString(), "Bakiye (TL)");
     EXPECT_EQ(k[sayfa_adi].toObject()["en_cok_satir"].toInt(), 5);
-    // Every balance is a number; the dollar account's shows its sign, the lira ones none,
-    // so no sum of the column reads dollars as lira unseen.
+    // Every balance is a plain number in the account's currency, named beside it, and
+    // its lira after that: no column holds dollars and lira.
     int dolar_satiri = 0;
     for (int r = 2; r <= 5; ++r) {
         const QString n = QString::number(r);
         const QJsonObject b = h["H" + n].toObject();
         EXPECT_TRUE(b["v"].isDouble()) << r;
+        EXPECT_EQ(b["bicim"].toString(), "#,##0.00") << r;
+        EXPECT_TRUE(h["J" + n].toObject()["v"].isDouble()) << r;
+        const QString pb = h["I" + n].toObject()["v"].toString();
         if (h["B" + n].toObject()["v"].toString() == "Global Trade Inc.") {
             dolar_satiri = r;
-            EXPECT_EQ(b["bicim"].toString(), "#,##0.00 \"$\"");
+            EXPECT_EQ(pb, "USD");
         } else {
-            EXPECT_EQ(b["bicim"].toString(), "#,##0.00") << r;
+            EXPECT_EQ(pb, "TRY") << r;
+            EXPECT_EQ(b["v"].toDouble(), h["J" + n].toObject()["v"].toDouble()) << r;
         }
     }
     EXPECT_GT(dolar_satiri, 0);

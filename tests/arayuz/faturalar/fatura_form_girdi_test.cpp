@@ -3,6 +3,8 @@
 // refused save leaves the file as it was. Through the real form; the file
 // read back through a connection of its own, the PDF through pdftotext.
 #include <QFile>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "arayuz/faturalar/fatura_form_ortak.h"
 #include "cekirdek/belgeler.h"
@@ -255,3 +257,44 @@ TEST_F(FaturaGirdi, KurBaskaParayaGecmezVeNotBasligiKaydirmaz) {
 }
 
 }  // namespace
+
+namespace {
+
+// The room a line edit has for its text: its contents less the padding and its margins.
+int yazi_alani(const QLineEdit* e) {
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+    return r.marginsRemoved(e->textMargins()).width() - 4;  // the edit's own side margins
+}
+
+}  // namespace
+
+// A field shows its whole value or its beginning: the discount's longest value fits its
+// box, and a long name shows its beginning once left.
+TEST_F(FaturaGirdi, AlanlarDegeriTamYaDaBasindanGosterir) {
+    auto f = ac(QStringLiteral("satis"), std::nullopt, musteri);
+    const auto s = f->_satirlar()[0];
+    for (const char* isk : {"12,345", "99,9999", "100"}) {
+        yaz_bitir(s.isk, QString::fromLatin1(isk));
+        const auto sigar = [&] {
+            return s.isk->fontMetrics().horizontalAdvance(s.isk->text()) <= yazi_alani(s.isk);
+        };
+        // The grid lays its editors out when the events run.
+        EXPECT_TRUE(QTest::qWaitFor(sigar, 3000))
+            << s.isk->text().toStdString() << " in " << s.isk->width() << " of "
+            << f->tablo->columnWidth(K_ISK);
+    }
+    QString uzun = QStringLiteral("Su bazlı iç cephe boyası, ipek mat, 15 litre, beyaz");
+    while (s.ad->fontMetrics().horizontalAdvance(uzun) < 2 * yazi_alani(s.ad))
+        uzun += QStringLiteral(", küf önleyici");
+    s.ad->setFocus();
+    yardim::yaz(s.ad, uzun);
+    ASSERT_GT(s.ad->fontMetrics().horizontalAdvance(uzun), yazi_alani(s.ad));
+    EXPECT_EQ(s.ad->cursorPosition(), uzun.size());  // while typing: the end
+    s.miktar->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.ad->hasFocus(); }, 3000));
+    EXPECT_EQ(s.ad->cursorPosition(), 0);  // left: the beginning
+    EXPECT_EQ(s.ad->text(), uzun);
+}

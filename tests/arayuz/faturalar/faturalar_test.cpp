@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/rapor.h"
+#include "yardim/openpyxl.h"
 #include "yardim/yardim.h"
 
 using namespace ana_test;
@@ -287,7 +290,7 @@ TEST_F(FaturalarTest, ColumnsShowNumbersTypesStatesAndColours) {
     EXPECT_FALSE(satir(kesik).deger("_soluk").toBool());
 }
 
-TEST_F(FaturalarTest, SummaryCountsIssuedRowsReturnsNegativeAndLiraVatOnly) {
+TEST_F(FaturalarTest, SummaryCountsIssuedRowsReturnsNegativeAndVatInLira) {
     // The example of a sale, a return and a draft.
     fatura("satis", musteri, "2025-03-01", "1000");                               // 1.200 / 200
     fatura("satis", musteri, "2025-03-02", "100", "kesildi", {{"tip", "IADE"}});  // 120 / 20
@@ -296,7 +299,8 @@ TEST_F(FaturalarTest, SummaryCountsIssuedRowsReturnsNegativeAndLiraVatOnly) {
     EXPECT_EQ(s->ozet->text(), QStringLiteral("3 fatura  ·  kesilen toplam 1.080,00 ₺ (TL "
                                               "karşılığı)  ·  KDV 180,00 ₺  ·  1 taslak"));
 
-    // A sale in euros adds its lira amount to the total and nothing to the VAT.
+    // A sale in euros adds its lira amount to the total and its VAT in lira to the VAT:
+    // 20,00 € at 35 is 700,00 ₺.
     const qint64 euro =
         fatura("satis", musteri, "2025-03-04", "100", "kesildi", {{"para", "EUR"}, {"kur", "35"}});
     EXPECT_EQ(v->deger("SELECT tl_tutar FROM fatura WHERE id=?", {euro}).toLongLong(), 420000);
@@ -306,7 +310,7 @@ TEST_F(FaturalarTest, SummaryCountsIssuedRowsReturnsNegativeAndLiraVatOnly) {
     s->yenile();
     EXPECT_EQ(hucre(euro, 7), QStringLiteral("120,00 €"));
     EXPECT_EQ(s->ozet->text(), QStringLiteral("5 fatura  ·  kesilen toplam 5.280,00 ₺ (TL "
-                                              "karşılığı)  ·  KDV 180,00 ₺  ·  1 taslak"));
+                                              "karşılığı)  ·  KDV 880,00 ₺  ·  1 taslak"));
 
     // Drafts only: both sums zero.
     s->durum->setCurrentIndex(s->durum->findData(QStringLiteral("taslak")));
@@ -320,6 +324,8 @@ TEST_F(FaturalarTest, SummaryCountsIssuedRowsReturnsNegativeAndLiraVatOnly) {
 }
 
 TEST(FaturaOzeti, TableOfRows) {
+    yardim::GeciciKlasor k;
+    veri::Veri v(k.yol("Firma 2025.kovd"));
     auto r = [](const char* durum, const char* tip, qint64 tl, qint64 kdv, const char* para) {
         return Kayit{
             {"durum", durum}, {"tip", tip}, {"tl_tutar", tl}, {"kdv", kdv}, {"para", para}};
@@ -336,13 +342,55 @@ TEST(FaturaOzeti, TableOfRows) {
         // An old withholding invoice counts like a sale.
         {{r("kesildi", "TEVKIFAT", 50000, 5000, "TRY")},
          "1 fatura  ·  kesilen toplam 500,00 ₺ (TL karşılığı)  ·  KDV 50,00 ₺"},
-        // A foreign-currency return lowers the total, not the VAT.
-        {{r("kesildi", "IADE", 35000, 1000, "USD"), r("taslak", "SATIS", 9, 9, "TRY"),
+        // Drafts and cancelled invoices are counted, not summed.
+        {{r("kesildi", "IADE", 35000, 1000, "TRY"), r("taslak", "SATIS", 9, 9, "TRY"),
           r("taslak", "SATIS", 9, 9, "TRY"), r("iptal", "SATIS", 9, 9, "TRY")},
-         "4 fatura  ·  kesilen toplam -350,00 ₺ (TL karşılığı)  ·  KDV 0,00 ₺  ·  2 taslak"},
+         "4 fatura  ·  kesilen toplam -350,00 ₺ (TL karşılığı)  ·  KDV -10,00 ₺  ·  2 taslak"},
     };
     for (const Durum& d : durumlar)
-        EXPECT_EQ(faturalar::ozet_metni(d.satirlar), QString::fromUtf8(d.beklenen));
+        EXPECT_EQ(faturalar::ozet_metni(v, d.satirlar), QString::fromUtf8(d.beklenen));
+    v.kapat();
+}
+
+// The footer's VAT is the lira VAT of the invoices whose lira totals it adds: a euro
+// invoice's converted per rate as the VAT summary converts it, a return's taken off.
+TEST_F(FaturalarTest, FooterVatCountsForeignCurrencyInvoicesInLira) {
+    const auto euro = [&](const QString& tarih, const QString& tip) {
+        return fatura::kaydet(*v,
+                              Kayit{{"yon", "satis"}, {"cari_id", musteri}, {"tarih", tarih},
+                                    {"para", "EUR"}, {"kur", "35.1234"}, {"tip", tip}},
+                              {Kayit{{"ad", "Boya"}, {"miktar", "1"}, {"fiyat", "100"},
+                                     {"kdv_oran", 20}},
+                               Kayit{{"ad", "Fırça"}, {"miktar", "1"}, {"fiyat", "50"},
+                                     {"kdv_oran", 10}}},
+                              QStringLiteral("kesildi"));
+    };
+    euro("2025-03-02", "SATIS");
+    fatura("satis", musteri, "2025-03-03", "100");
+    const struct {
+        const char* bas;
+        const char* kdv;  // by hand: 20 € → 702,47 ₺, 5 € → 175,62 ₺; 20,00 ₺ of lira
+    } durumlar[] = {{"", "898,09"}, {"2025-03-03", "20,00"}};
+    goster();
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.bas);
+        faturalar::Ozet o;
+        const QVariant b = *d.bas ? QVariant(d.bas) : QVariant();
+        faturalar::suz(faturalar::tum_faturalar(*v, b), "satis", {}, b, {}, {}, &o);
+        EXPECT_EQ(ortak::para_tr(o.kdv), QString::fromUtf8(d.kdv) + " ₺");
+        // As the VAT summary has it for the same invoices.
+        qint64 ozet = 0;
+        for (const auto& [anahtar, t] :
+             rapor::kdv_ozeti(*v, *d.bas ? d.bas : "2025-01-01", "2025-12-31").asKeyValueRange())
+            if (anahtar.first == u"satis") ozet += t.kdv;
+        EXPECT_EQ(o.kdv, ozet);
+    }
+    EXPECT_TRUE(s->ozet->text().endsWith("KDV 898,09 ₺")) << s->ozet->text().toStdString();
+    // A euro return takes its VAT off.
+    euro("2025-03-04", "IADE");
+    s->yenile();
+    EXPECT_TRUE(s->ozet->text().endsWith("KDV 20,00 ₺")) << s->ozet->text().toStdString();
+    EXPECT_EQ(faturalar::ozet_metni(*v, s->tablo->satirlar()), s->ozet->text());
 }
 
 // ---- Row menu -----------------------------------------------------------------------------------
@@ -650,6 +698,53 @@ TEST_F(FaturalarTest, NewInvoiceButtonAndExcelExport) {
     ASSERT_EQ(kanca.kayit_sorulari.size(), 1);
     EXPECT_TRUE(kanca.kayit_sorulari[0][1].endsWith(QStringLiteral("Faturalar.xlsx")));
     EXPECT_TRUE(QFileInfo::exists(hedef));
+}
+
+// A period with a euro and a lira invoice: the amount column holds plain numbers, the
+// currency stands beside it and the lira in a column of its own, read back by openpyxl.
+TEST_F(FaturalarTest, ExcelExportKeepsEveryColumnToOneCurrency) {
+    OPENPYXL_GEREKLI();
+    fatura::kaydet(*v,
+                   Kayit{{"yon", "satis"}, {"cari_id", musteri}, {"tarih", "2025-03-02"},
+                         {"para", "EUR"}, {"kur", "35.1234"}},
+                   {Kayit{{"ad", "Boya"}, {"miktar", "3"}, {"fiyat", "3.0775"}, {"kdv_oran", 20}}},
+                   QStringLiteral("kesildi"));
+    fatura("satis", musteri, "2025-03-01", "100");
+    goster();
+    const QString hedef = tmp.yol(QStringLiteral("liste.xlsx"));
+    kanca.kayit_cevaplari << hedef;
+    menu_ogesi(s->disa_b->menu(), QStringLiteral("Listeyi Excel'e aktar"))->trigger();
+    const QJsonObject k = yardim::kitap_dok(hedef);
+    const QJsonObject h = k["Faturalar"].toObject()["hucreler"].toObject();
+    // The header's columns by name, then each row's cells under them.
+    QMap<QString, QString> sutun;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const QString ad = h[QString(c) + "1"].toObject()["v"].toString();
+        if (!ad.isEmpty()) sutun[ad] = QString(c);
+    }
+    ASSERT_TRUE(sutun.contains("Tutar") && sutun.contains("Para") && sutun.contains("Tutar (TL)"))
+        << QStringList(sutun.keys()).join('|').toStdString();
+    EXPECT_EQ(sutun["Para"][0].unicode(), sutun["Tutar"][0].unicode() + 1);
+    EXPECT_EQ(sutun["Tutar (TL)"][0].unicode(), sutun["Para"][0].unicode() + 1);
+    const auto hucre = [&](const QString& ad, int satir) {
+        return h[sutun[ad] + QString::number(satir)].toObject();
+    };
+    // Newest first: the euro invoice, then the lira one.
+    // 3 × 3,0775 € = 9,2325 → 9,23 €, VAT 1,85 €: 11,08 €; at 35,1234: 389,17 ₺.
+    EXPECT_DOUBLE_EQ(hucre("Tutar", 2)["v"].toDouble(), 11.08);
+    EXPECT_EQ(hucre("Para", 2)["v"].toString(), "EUR");
+    EXPECT_DOUBLE_EQ(hucre("Tutar (TL)", 2)["v"].toDouble(), 389.17);
+    EXPECT_DOUBLE_EQ(hucre("Tutar", 3)["v"].toDouble(), 120.0);
+    EXPECT_EQ(hucre("Para", 3)["v"].toString(), "TRY");
+    EXPECT_DOUBLE_EQ(hucre("Tutar (TL)", 3)["v"].toDouble(), 120.0);
+    for (int r : {2, 3}) {
+        for (const char* ad : {"Tutar", "Tutar (TL)"}) {
+            EXPECT_EQ(hucre(ad, r)["tur"].toString(), "n") << ad << r;
+            // One format for the whole column: no currency sign in it.
+            EXPECT_EQ(hucre(ad, r)["bicim"].toString(), "#,##0.00") << ad << r;
+        }
+        EXPECT_EQ(hucre("Para", r)["tur"].toString(), "s");
+    }
 }
 
 TEST_F(FaturalarTest, AtTheDefaultWidthTheNameTakesWhatTheFixedColumnsLeave) {

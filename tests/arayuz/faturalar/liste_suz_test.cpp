@@ -167,7 +167,7 @@ TEST(FaturaListeSuz, ShortListHoldsTheFullListsColumnsInItsOrder) {
                                                        QString::fromUtf8(a), bas, bit,
                                                        *d ? QVariant(d) : QVariant());
                     ASSERT_EQ(idler(l), idler(sql));
-                    EXPECT_EQ(faturalar::ozet_metni(o), faturalar::ozet_metni(sql));
+                    EXPECT_EQ(faturalar::ozet_metni(o), faturalar::ozet_metni(v, sql));
                     for (const Kayit& r : l)
                         EXPECT_EQ(r.deger("_soluk").toBool(), r.metin("durum") == u"iptal");
                 }

@@ -166,6 +166,37 @@ TEST_F(OrtakSecici, ListedenVeTamamlamadanSecim) {
     EXPECT_EQ(sinyaller.last(), cinar);
 }
 
+// Enter in the completion list takes its only entry, or the highlighted one; with more
+// entries and none highlighted it takes none.
+TEST_F(OrtakSecici, EnterTakesTheOnlyOrHighlightedMatch) {
+    CariSecici s(*v);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QAbstractItemView* popup = s.completer()->popup();
+    const struct {
+        const char* yazilan;
+        int asagi;  // Down presses before Enter
+        std::optional<qint64> beklenen;
+    } durumlar[] = {
+        {"yap", 0, cinar},          // one match
+        {"bulut", 0, bulut},        // one match
+        {"a", 0, std::nullopt},     // three matches, none highlighted
+        {"a", 2, bulut},            // the highlighted one
+    };
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.yazilan);
+        s.setCari(std::nullopt);
+        s.setFocus();
+        yaz(s, QString::fromUtf8(d.yazilan));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 3000));
+        for (int i = 0; i < d.asagi; ++i) QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, 3000));
+        EXPECT_EQ(s.cari_id(), d.beklenen);
+    }
+}
+
 // The completion list follows the search boxes' letter rule: i with İ, ı with I.
 TEST_F(OrtakSecici, TamamlamaTurkceHarflerle) {
     for (const char* ad : {"Irmak", "Işıl", "İĞNE", "ıhlamur", "ışık", "iğne"})

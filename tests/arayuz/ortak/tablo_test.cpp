@@ -554,7 +554,11 @@ TEST_F(OrtakTablo, SagTikMenusuSatiraBagli) {
 
 QList<Kolon> disa_kolonlar() {
     return {Kolon{"Ünvan", "unvan"},
-            Kolon{.baslik = "Bakiye", .alan = "bakiye", .tip = "bakiye", .para_alani = "para"},
+            Kolon{.baslik = "Bakiye",
+                  .alan = "bakiye",
+                  .tip = "bakiye",
+                  .para_alani = "para",
+                  .tl_alani = "tl"},
             Kolon{"Tutar", "tutar", "para"},
             Kolon{"Tarih", "tarih", "tarih"},
             Kolon{"Miktar", "miktar", "sayi"},
@@ -568,6 +572,7 @@ Kayitlar disa_satirlar() {
               {"unvan", "Öz/Can Ltd."},
               {"bakiye", -150000},
               {"para", "USD"},
+              {"tl", -5250075},
               {"tutar", QVariant()},
               {"tarih", "2024-03-01"},
               {"miktar", QVariant::fromValue(D("2.500"))},
@@ -576,6 +581,7 @@ Kayitlar disa_satirlar() {
               {"unvan", "Ay Ticaret"},
               {"bakiye", 250},
               {"para", "TRY"},
+              {"tl", 250},
               {"tutar", 123456},
               {"tarih", QVariant()},
               {"miktar", 3},
@@ -589,27 +595,31 @@ TEST_F(OrtakTablo, ExcelSatirlari) {
     t.yukle(disa_satirlar());
     t.sortByColumn(0, Qt::AscendingOrder);
     const auto x = t.excel_satirlari();
-    EXPECT_EQ(x.basliklar,
-              (QStringList{"Ünvan", "Bakiye", "Tutar", "Tarih", "Miktar", "Gizli", "Hesap"}));
-    EXPECT_EQ(x.para_sutunlari, (QList<int>{1, 2}));
+    // The balance in the row's currency, its code and its lira each in a column of its own.
+    EXPECT_EQ(x.basliklar, (QStringList{"Ünvan", "Bakiye", "Para", "Bakiye (TL)", "Tutar", "Tarih",
+                                        "Miktar", "Gizli", "Hesap"}));
+    EXPECT_EQ(x.para_sutunlari, (QList<int>{1, 3, 4}));
     ASSERT_EQ(x.satirlar.size(), 2);
     // Displayed order: "ay ticaret" before "öz/can".
     const QVariantList& a = x.satirlar[0];
     const QVariantList& o = x.satirlar[1];
     EXPECT_EQ(a[0].toString(), "Ay Ticaret");
     EXPECT_EQ(o[0].toString(), "Öz/Can Ltd.");
-    // The dollar balance carries its currency; the lira amount is a plain decimal.
-    ASSERT_EQ(o[1].metaType(), QMetaType::fromType<excel::DovizTutar>());
-    EXPECT_TRUE(o[1].value<excel::DovizTutar>().tutar.ayni(D("-1500.00")));
-    EXPECT_EQ(o[1].value<excel::DovizTutar>().para, "USD");
+    // Every amount a plain decimal: the dollar balance with "USD" beside it and its lira
+    // after that, the lira row with "TRY".
+    EXPECT_TRUE(o[1].value<Ondalik>().ayni(D("-1500.00")));
+    EXPECT_EQ(o[2].toString(), "USD");
+    EXPECT_TRUE(o[3].value<Ondalik>().ayni(D("-52500.75")));
     EXPECT_TRUE(a[1].value<Ondalik>().ayni(D("2.50")));
-    EXPECT_TRUE(o[2].value<Ondalik>().ayni(D("0.00")));
-    EXPECT_TRUE(a[2].value<Ondalik>().ayni(D("1234.56")));
-    EXPECT_EQ(o[3].toString(), "01.03.2024");
-    EXPECT_EQ(a[3].toString(), "");
-    EXPECT_TRUE(o[4].value<Ondalik>().ayni(D("2.500")));  // raw, not formatted
-    EXPECT_EQ(o[5].toString(), "g1");                     // hidden column exported
-    EXPECT_EQ(o[6].toString(), "Öz");
+    EXPECT_EQ(a[2].toString(), "TRY");
+    EXPECT_TRUE(a[3].value<Ondalik>().ayni(D("2.50")));
+    EXPECT_TRUE(o[4].value<Ondalik>().ayni(D("0.00")));
+    EXPECT_TRUE(a[4].value<Ondalik>().ayni(D("1234.56")));
+    EXPECT_EQ(o[5].toString(), "01.03.2024");
+    EXPECT_EQ(a[5].toString(), "");
+    EXPECT_TRUE(o[6].value<Ondalik>().ayni(D("2.500")));  // raw, not formatted
+    EXPECT_EQ(o[7].toString(), "g1");                     // hidden column exported
+    EXPECT_EQ(o[8].toString(), "Öz");
 }
 
 TEST_F(OrtakTablo, ExcelAktarVazgecilince) {
@@ -664,21 +674,28 @@ TEST_F(OrtakTablo, ExcelAktarYazarBildirirAcar) {
     const auto bicim = [&](const char* c) { return h[c].toObject().value("bicim").toString(); };
     EXPECT_EQ(deger("A1").toString(), "Ünvan");
     EXPECT_TRUE(h["A1"].toObject()["kalin"].toBool());
-    EXPECT_EQ(deger("F1").toString(), "Gizli");
+    EXPECT_EQ(deger("C1").toString(), "Para");
+    EXPECT_EQ(deger("D1").toString(), "Bakiye (TL)");
+    EXPECT_EQ(deger("H1").toString(), "Gizli");
     EXPECT_EQ(deger("A2").toString(), "Öz/Can Ltd.");
+    // No money column holds two currencies: the amount, its currency, its lira.
     EXPECT_TRUE(deger("B2").isDouble());
     EXPECT_DOUBLE_EQ(deger("B2").toDouble(), -1500.0);
-    EXPECT_EQ(bicim("B2"), "#,##0.00 \"$\"");  // the dollar account's balance shows its sign
+    EXPECT_EQ(bicim("B2"), "#,##0.00");
     EXPECT_EQ(bicim("B3"), "#,##0.00");
-    EXPECT_DOUBLE_EQ(deger("C2").toDouble(), 0.0);
-    EXPECT_EQ(bicim("C2"), "#,##0.00");
-    EXPECT_EQ(deger("D2").toString(), "01.03.2024");
-    EXPECT_EQ(h["D2"].toObject()["tur"].toString(), "s");
-    EXPECT_DOUBLE_EQ(deger("E2").toDouble(), 2.5);
-    EXPECT_EQ(deger("F2").toString(), "g1");
-    EXPECT_DOUBLE_EQ(deger("C3").toDouble(), 1234.56);
+    EXPECT_EQ(deger("C2").toString(), "USD");
+    EXPECT_EQ(deger("C3").toString(), "TRY");
+    EXPECT_DOUBLE_EQ(deger("D2").toDouble(), -52500.75);
+    EXPECT_EQ(bicim("D2"), "#,##0.00");
+    EXPECT_DOUBLE_EQ(deger("E2").toDouble(), 0.0);
+    EXPECT_EQ(bicim("E2"), "#,##0.00");
+    EXPECT_EQ(deger("F2").toString(), "01.03.2024");
+    EXPECT_EQ(h["F2"].toObject()["tur"].toString(), "s");
+    EXPECT_DOUBLE_EQ(deger("G2").toDouble(), 2.5);
+    EXPECT_EQ(deger("H2").toString(), "g1");
+    EXPECT_DOUBLE_EQ(deger("E3").toDouble(), 1234.56);
     EXPECT_DOUBLE_EQ(deger("B3").toDouble(), 2.5);
-    EXPECT_FALSE(h.contains("D3"));
+    EXPECT_FALSE(h.contains("F3"));
 
     // A second export to the same path replaces the first.
     t.yukle({disa_satirlar()[1]});

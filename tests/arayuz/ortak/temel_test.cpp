@@ -10,9 +10,11 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMap>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -224,6 +226,25 @@ TEST_F(OrtakTemel, DuzKutular) {
     EXPECT_EQ(s.kutular[5].metin, "42");
     EXPECT_EQ(s.kutular[6].metin, "2.5");
     for (const auto& k : s.kutular) EXPECT_EQ(k.bicim, Qt::PlainText);
+}
+
+// A box is wide enough for its title as a title bar draws it (bolder and larger, beside
+// the frame's buttons), however short its text.
+TEST_F(OrtakTemel, KutuBasligiSigar) {
+    yardim::SahteKancalar s;
+    QMap<QString, int> genislik;
+    ortak::kancalar().kutu = [&](QMessageBox& k) {
+        genislik[k.windowTitle()] = k.layout()->totalMinimumSize().width();
+    };
+    ortak::hata(nullptr, "Yok.");
+    ortak::uyar(nullptr, "A", "Kaydedilmemiş değişiklikler var");
+    ortak::sor(nullptr, "Silinsin mi?", ortak::Soru{.baslik = "Tarvelo Rizu"});
+    QFont f = QApplication::font();
+    f.setBold(true);
+    for (const char* b : {"Tarvelo Rizu", "Kaydedilmemiş değişiklikler var"}) {
+        ASSERT_TRUE(genislik.contains(b)) << b;
+        EXPECT_GE(genislik[b], QFontMetrics(f).horizontalAdvance(b) + 150) << b;
+    }
 }
 
 // ---- Slot guard -------------------------------------------------------------------------
@@ -634,6 +655,43 @@ TEST_F(OrtakTemel, Kisayol) {
     QTest::keyClick(sol_giris, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(s.kutular.size(), 1);
     EXPECT_EQ(s.kutular[0].metin, "Kaydedilemedi.");
+}
+
+// Ctrl+S presses the save button whatever it says, after the field being edited handed
+// in its text, and gives the focus back to that field when the window stays; a disabled
+// or hidden button is not pressed.
+TEST_F(OrtakTemel, KaydetKisayolu) {
+    QWidget pencere;
+    auto* l = new QVBoxLayout(&pencere);
+    auto* alan = new QLineEdit;
+    auto* b = ortak::dugme("Faturayı kes");
+    l->addWidget(alan);
+    l->addWidget(b);
+    QStringList olan;
+    QObject::connect(alan, &QLineEdit::editingFinished, [&] { olan << "bitti:" + alan->text(); });
+    QObject::connect(b, &QPushButton::clicked, [&] { olan << "kaydet:" + alan->text(); });
+    QShortcut* k = ortak::kaydet_kisayolu(&pencere, b);
+    EXPECT_EQ(k->key(), QKeySequence("Ctrl+S"));
+    pencere.show();
+    pencere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pencere));
+    alan->setFocus();
+    QTest::keyClicks(alan, "12,5");
+    QTest::keyClick(alan, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(olan, (QStringList{"bitti:12,5", "kaydet:12,5"}));
+    EXPECT_EQ(QApplication::focusWidget(), alan);
+    // A new text (with its own mnemonic) leaves the key as it was.
+    b->setText("&Kaydet");
+    olan.clear();
+    QTest::keyClick(alan, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(olan.filter("kaydet:").size(), 1);
+    olan.clear();
+    b->setEnabled(false);
+    QTest::keyClick(alan, Qt::Key_S, Qt::ControlModifier);
+    b->setEnabled(true);
+    b->hide();
+    QTest::keyClick(alan, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(olan.filter("kaydet:").isEmpty());
 }
 
 // ---- Toast ----------------------------------------------------------------------------------

@@ -442,8 +442,9 @@ TEST_F(RaporTest, SalesByProductPerNameAndUnit) {
                                       {"Vida", "1", "Kutu", "50,00 ₺", "50,00 ₺"},
                                       {"Un", "3", "Kg", "30,00 ₺", "10,00 ₺"},
                                       {"vida", "2", "Adet", "5,00 ₺", "2,50 ₺"},
-                                      // 2,00 over 3 metres is 0,6666…: cut, not rounded.
-                                      {"Kablo", "3", "Metre", "2,00 ₺", "0,66 ₺"},
+                                      // 2,00 over 3 metres is 0,6666…: cut to a price's
+                                      // four places, not rounded.
+                                      {"Kablo", "3", "Metre", "2,00 ₺", "0,6666 ₺"},
                                   }));
     EXPECT_EQ(s.ozet->text(), "7 kalem  ·  toplam matrah 4.124,35 ₺");
 
@@ -468,7 +469,9 @@ TEST_F(RaporTest, ExchangeDifferencesWithRatesOfTheStrip) {
         }));
     EXPECT_EQ(renk(s.t_kur, 0, 6), "#059669");
     EXPECT_EQ(renk(s.t_kur, 1, 6), "");
-    EXPECT_EQ(s.ozet->text(), "2 döviz cari  ·  toplam kur farkı 87,65 ₺  ·  kur alınamadı: EUR");
+    // A listed account without a rate: the total is not known, not the other rows' sum.
+    EXPECT_EQ(s.ozet->text(),
+              "2 döviz cari  ·  toplam kur farkı hesaplanamadı  ·  kur alınamadı: EUR");
     EXPECT_TRUE(s.aciklama->text().startsWith("Döviz bakiye bugünkü TCMB döviz alış kuruyla"));
 
     // Euro through the direct request; new strip rates recompute the report on screen.
@@ -500,17 +503,22 @@ TEST_F(RaporTest, ExcelOutputReadBack) {
     kanca.kayit_cevaplari = {yol};
     QTest::mouseClick(s.excel_b, Qt::LeftButton);
     ASSERT_EQ(kanca.kayit_sorulari.size(), 1);
-    EXPECT_TRUE(kanca.kayit_sorulari[0][1].endsWith("Çıktılar/Kur farkı (döviz cariler).xlsx"));
+    // The valuation's day in the file name and above the table.
+    EXPECT_TRUE(kanca.kayit_sorulari[0][1].endsWith(
+        "Çıktılar/Kur farkı (döviz cariler) " + ortak::tarih_tr(s._bugun) + ".xlsx"))
+        << kanca.kayit_sorulari[0][1].toStdString();
     const QJsonObject k = yardim::kitap_dok(yol);
     const QJsonObject h = k["Kur farkı (döviz cariler)"].toObject()["hucreler"].toObject();
-    EXPECT_EQ(h["A1"].toObject()["v"].toString(), "Cari");
-    EXPECT_EQ(h["A2"].toObject()["v"].toString(), "Delta Export");
-    EXPECT_DOUBLE_EQ(h["C2"].toObject()["v"].toDouble(), 100.0);
-    EXPECT_DOUBLE_EQ(h["D2"].toObject()["v"].toDouble(), 3512.35);
+    EXPECT_EQ(h["A1"].toObject()["v"].toString(),
+              "Kur farkı (döviz cariler)  ·  " + ortak::tarih_tr(s._bugun));
+    EXPECT_EQ(h["A2"].toObject()["v"].toString(), "Cari");
+    EXPECT_EQ(h["A3"].toObject()["v"].toString(), "Delta Export");
+    EXPECT_DOUBLE_EQ(h["C3"].toObject()["v"].toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(h["D3"].toObject()["v"].toDouble(), 3512.35);
     // Without a rate: no value, never a zero that reads as "no difference".
-    for (const char* c : {"E2", "F2", "G2", "E3", "F3", "G3"})
+    for (const char* c : {"E3", "F3", "G3", "E4", "F4", "G4"})
         EXPECT_TRUE(h[c].toObject()["v"].isNull() || h[c].toObject()["v"].isUndefined()) << c;
-    EXPECT_DOUBLE_EQ(h["C3"].toObject()["v"].toDouble(), -50.0);
+    EXPECT_DOUBLE_EQ(h["C4"].toObject()["v"].toDouble(), -50.0);
 
     // The product report's name holds a "/".
     s.filtre("urun_satis");
@@ -518,13 +526,20 @@ TEST_F(RaporTest, ExcelOutputReadBack) {
     const QString yol2 = tmp.yol("urun.xlsx");
     kanca.kayit_cevaplari = {yol2};
     QTest::mouseClick(s.excel_b, Qt::LeftButton);
-    EXPECT_TRUE(kanca.kayit_sorulari[1][1].endsWith("Çıktılar/Ürün _ hizmet bazında satış.xlsx"));
+    EXPECT_TRUE(kanca.kayit_sorulari[1][1].endsWith(
+        "Çıktılar/Ürün _ hizmet bazında satış 01.01.2025 - 31.03.2025.xlsx"))
+        << kanca.kayit_sorulari[1][1].toStdString();
     const QJsonObject k2 = yardim::kitap_dok(yol2);
     ASSERT_TRUE(k2.contains("Ürün _ hizmet bazında satış"));
     const QJsonObject h2 = k2["Ürün _ hizmet bazında satış"].toObject()["hucreler"].toObject();
-    EXPECT_EQ(h2["A8"].toObject()["v"].toString(), "Kablo");
-    EXPECT_DOUBLE_EQ(h2["D8"].toObject()["v"].toDouble(), 2.0);
-    EXPECT_DOUBLE_EQ(h2["E8"].toObject()["v"].toDouble(), 0.66);
+    EXPECT_EQ(h2["A1"].toObject()["v"].toString(),
+              "Ürün / hizmet bazında satış  ·  01.01.2025 - 31.03.2025");
+    EXPECT_TRUE(h2["A1"].toObject()["kalin"].toBool());
+    EXPECT_EQ(h2["A9"].toObject()["v"].toString(), "Kablo");
+    EXPECT_DOUBLE_EQ(h2["D9"].toObject()["v"].toDouble(), 2.0);
+    // The average price keeps four places and shows two to four.
+    EXPECT_DOUBLE_EQ(h2["E9"].toObject()["v"].toDouble(), 0.6666);
+    EXPECT_EQ(h2["E9"].toObject()["bicim"].toString(), "#,##0.00##");
 }
 
 TEST_F(RaporTest, AgingPdfReadBack) {

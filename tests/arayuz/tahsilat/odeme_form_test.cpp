@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QShortcut>
 #include <atomic>
 
 #include "arayuz/ortak/ortak.h"
@@ -70,7 +71,11 @@ TEST_F(OdemeFormTest, NewRecordWithoutPresetsStartsAsACashCollection) {
     EXPECT_EQ(ogeler(f->hesap), QStringList{"Ana Kasa  ·  0,00 ₺"});
     EXPECT_EQ(f->bakiye->text(), "");
     EXPECT_EQ(f->focusWidget(), f->cari);
-    EXPECT_EQ(f->kaydet_b->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    // Ctrl+S is the form's, not the button's (a new button text would drop it).
+    int kaydet_tusu = 0;
+    for (const QShortcut* k : f->findChildren<QShortcut*>())
+        kaydet_tusu += k->key() == QKeySequence(QStringLiteral("Ctrl+S"));
+    EXPECT_EQ(kaydet_tusu, 1);
     EXPECT_EQ(f->kaydet_b->toolTip(), "Kaydet  (Ctrl+S)");
 }
 

@@ -721,7 +721,9 @@ TEST_F(SayfaTest, ExportWritesTheShownList) {
     const QJsonObject h = k["Tahsilat ve ödemeler"].toObject()["hucreler"].toObject();
     EXPECT_EQ(h["A1"].toObject()["v"].toString(), "Vade");
     EXPECT_EQ(h["H1"].toObject()["v"].toString(), "Tutar");
-    EXPECT_FALSE(h.contains("I1"));
+    EXPECT_EQ(h["I1"].toObject()["v"].toString(), "Para");
+    EXPECT_EQ(h["J1"].toObject()["v"].toString(), "Tutar (TL)");
+    EXPECT_FALSE(h.contains("K1"));
     EXPECT_EQ(h["C2"].toObject()["v"].toString(), "E-1");
     EXPECT_DOUBLE_EQ(h["H2"].toObject()["v"].toDouble(), 123.45);
 }
