@@ -503,7 +503,7 @@ DevirOzet devri_yenile(veri::Veri& v, bool yedek_al) {
         throw hata::DegerHatasi(
             QStringLiteral("Önceki yılın dosyası bulunamadı (aynı klasörde olmalı)."));
     if (yedek_al) yedek::al(v, QStringLiteral("devir_yenileme_oncesi"));
-    veri::Veri eski(oy);
+    veri::Veri eski(oy, veri::Veri::Acilis::VarOlan);
     DevirOzet ozet;
     try {
         ozet = v.islem([&] {
