@@ -303,6 +303,8 @@ void denetle(const Islem& is, const Kesim& k, const QString& is_klasoru, const Q
         for (const QFileInfo& fi : QDir(kok).entryInfoList(QDir::Files))
             EXPECT_FALSE(fi.fileName().contains(".yaziliyor")) << fi.fileName().toStdString();
     };
+    // At the cut itself the company's name holds a file (the damaged one or the restored).
+    EXPECT_TRUE(QFileInfo::exists(kok + u'/' + AD)) << "no file under the company's name";
     // The start screen deals with what the cut left in the folder, then opens the file
     // that is there: it never makes one.
     donem::yarim_kalanlari_temizle({kok});

@@ -628,11 +628,12 @@ TEST(YedekGuvenilirlik, KilledWorkbookCopyLeavesNoTemporaryAfterTheNextBackup) {
     ASSERT_TRUE(kalan.contains(parca)) << kalan.join(", ").toStdString();
     EXPECT_EQ(QFileInfo(yk + "/" + parca).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
               QFile::Permissions{});
+    // A dated copy, whose workbook has another name: only the clean-up removes them.
     Veri v(yol);
-    yedek::al(v, {}, true, true);
+    const QString yeni = yedek::al(v, {}, false, true).first();
     EXPECT_TRUE(yedek::excel_hata().isEmpty()) << yedek::excel_hata().toStdString();
     EXPECT_EQ(gecici(), QStringList{});
-    EXPECT_TRUE(QFileInfo(yk + "/Firma 2024_SON.xlsx").isFile());
+    EXPECT_TRUE(QFileInfo(yeni.chopped(5) + ".xlsx").isFile());
     v.kapat();
 }
 #endif
