@@ -25,7 +25,7 @@
 #include "cekirdek/donem.h"
 #include "cekirdek/veri.h"
 #include "destek.h"
-#include "ic.h"
+#include "baslat_ic.h"
 #include "tek_kopya.h"
 
 namespace baslat {
@@ -199,7 +199,7 @@ int calistir(int argc, char** argv, const Ekranlar& ekranlar) {
             return 0;
         }
         struct Dinleme {
-            ~Dinleme() { tek_kopya::_sifirla(); }
+            ~Dinleme() { tek_kopya::dinlemeyi_birak(); }
         } dinleme;
         tema::uygula(app);
         QApplication::setWindowIcon(tema::uygulama_ikonu());

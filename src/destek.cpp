@@ -25,7 +25,7 @@
 #include "cekirdek/hata.h"
 #include "cekirdek/yollar.h"
 #include "guncelleme.h"
-#include "ic.h"
+#include "destek_ic.h"
 #include "surum.h"
 
 #if __has_include(<execinfo.h>)

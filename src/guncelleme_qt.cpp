@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "destek.h"
-#include "ic.h"
+#include "guncelleme_qt_ic.h"
 #include "surum.h"
 
 namespace guncelleme_qt {
@@ -57,25 +57,25 @@ QMessageBox* bilgi_kutusu(QWidget* ust, const QString& metin) {
 
 // ---- bridge
 
-struct _Kopru::Nobet {
+struct Kopru::Nobet {
     QMutex kilit;
-    _Kopru* kopru = nullptr;
+    Kopru* kopru = nullptr;
 };
 
-_Kopru::_Kopru(std::function<void(guncelleme::Sonuc)> geri, QObject* parent)
+Kopru::Kopru(std::function<void(guncelleme::Sonuc)> geri, QObject* parent)
     : QObject(parent), nobet_(std::make_shared<Nobet>()), _geri(std::move(geri)) {
     static const int tur = qRegisterMetaType<guncelleme::Sonuc>();
     Q_UNUSED(tur);
     nobet_->kopru = this;
-    connect(this, &_Kopru::geldi, this, &_Kopru::_al);
+    connect(this, &Kopru::geldi, this, &Kopru::_al);
 }
 
-_Kopru::~_Kopru() {
+Kopru::~Kopru() {
     QMutexLocker l(&nobet_->kilit);
     nobet_->kopru = nullptr;
 }
 
-std::function<void(guncelleme::Sonuc)> _Kopru::gonderici() const {
+std::function<void(guncelleme::Sonuc)> Kopru::gonderici() const {
     std::shared_ptr<Nobet> nobet = nobet_;
     return [nobet](guncelleme::Sonuc b) {
         QMutexLocker l(&nobet->kilit);
@@ -84,7 +84,7 @@ std::function<void(guncelleme::Sonuc)> _Kopru::gonderici() const {
     };
 }
 
-void _Kopru::_al(guncelleme::Sonuc b) {
+void Kopru::_al(guncelleme::Sonuc b) {
     destek::koru([&] {
         if (_geri) _geri(std::move(b));
     });
@@ -102,8 +102,8 @@ QString _dil(const Yaz& yaz) {
                : QStringLiteral("tr");
 }
 
-_Kopru* _calistir(const Yaz& yaz, std::function<void(guncelleme::Sonuc)> geri, QObject* parent) {
-    auto* kopru = new _Kopru(std::move(geri), parent);
+Kopru* _calistir(const Yaz& yaz, std::function<void(guncelleme::Sonuc)> geri, QObject* parent) {
+    auto* kopru = new Kopru(std::move(geri), parent);
     kopru->denetim = guncelleme::arka_planda(_dil(yaz), kopru->gonderici());
     return kopru;
 }
@@ -183,8 +183,8 @@ Denetleyici* baslat(QWidget* ust, Yaz yaz, int gecikme_ms, double aralik_saat) {
 
 // ---- manual check
 
-_Kopru* elle_kopru(QWidget* ust) {
-    return ust ? ust->findChild<_Kopru*>(QLatin1String(ELLE_KOPRU_ADI), Qt::FindDirectChildrenOnly)
+Kopru* elle_kopru(QWidget* ust) {
+    return ust ? ust->findChild<Kopru*>(QLatin1String(ELLE_KOPRU_ADI), Qt::FindDirectChildrenOnly)
                : nullptr;
 }
 
@@ -195,7 +195,7 @@ QMessageBox* elle_kutu(QWidget* ust) {
 }
 
 void elle_denetle(QWidget* ust, Yaz yaz) {
-    if (_Kopru* eski = elle_kopru(ust)) eski->setObjectName(QString());  // still answers
+    if (Kopru* eski = elle_kopru(ust)) eski->setObjectName(QString());  // still answers
     QPointer<QWidget> ust_p(ust);
     auto sonuc = [ust_p, yaz](guncelleme::Sonuc b) {
         QWidget* u = ust_p.data();

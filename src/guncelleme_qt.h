@@ -24,11 +24,11 @@ using Yaz = std::function<QString(const QString& tr, const QString& en)>;
 // Carries the result of one background check to the GUI thread. Created on the
 // GUI thread; the worker hands its result over through gonderici(), which does
 // nothing once the bridge is gone. The bridge deletes itself after delivering.
-class _Kopru : public QObject {
+class Kopru : public QObject {
     Q_OBJECT
   public:
-    explicit _Kopru(std::function<void(guncelleme::Sonuc)> geri, QObject* parent = nullptr);
-    ~_Kopru() override;
+    explicit Kopru(std::function<void(guncelleme::Sonuc)> geri, QObject* parent = nullptr);
+    ~Kopru() override;
 
     // Callback for the worker thread: emits geldi(b) while the bridge exists.
     std::function<void(guncelleme::Sonuc)> gonderici() const;
@@ -62,7 +62,7 @@ class Denetleyici : public QObject {
     QWidget* ust;
     Yaz yaz;
     QPointer<QMessageBox> _acik;
-    QPointer<_Kopru> _kopru;
+    QPointer<Kopru> _kopru;
     QTimer* _ilk;    // one-off timer of the first check
     QTimer* _zaman;  // repeating timer
 };
@@ -75,7 +75,7 @@ Denetleyici* denetleyici(QWidget* ust);
 // Starts one manual check; its answer is shown when it arrives.
 void elle_denetle(QWidget* ust, Yaz yaz);
 // Bridge of the latest manual check of `ust`, or null once it has delivered.
-_Kopru* elle_kopru(QWidget* ust);
+Kopru* elle_kopru(QWidget* ust);
 // New-version box of the latest manual check of `ust`, or null.
 QMessageBox* elle_kutu(QWidget* ust);
 // Shows the non-modal new-version box for `b` and returns it at once.

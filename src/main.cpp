@@ -6,7 +6,7 @@
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/ortak.h"
 #include "baslat.h"
-#include "ic.h"
+#include "baslat_ic.h"
 #include "cekirdek/veri.h"
 
 namespace {

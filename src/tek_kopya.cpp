@@ -1,7 +1,7 @@
 #include "tek_kopya.h"
 
 #include "destek.h"
-#include "ic.h"
+#include "tek_kopya_ic.h"
 
 #include <QApplication>
 #include <QDir>
@@ -418,7 +418,7 @@ void one_getir(QWidget* pencere) {
 #endif
 }
 
-void _sifirla() {
+void dinlemeyi_birak() {
     if (!dinleyici) return;
     delete dinleyici->sunucu;
     delete dinleyici;

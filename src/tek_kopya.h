@@ -28,6 +28,9 @@ QLocalServer* dinle(const QString& program, GeriCagir geri_cagir = {}, QWidget* 
 // both become listeners. True: the files were handed over and this copy ends.
 bool ilet_veya_dinle(const QString& program, const QStringList& dosyalar, GeriCagir geri_cagir);
 
+// Stops listening and removes the channel (as the program ends; tests between cases).
+void dinlemeyi_birak();
+
 void pencere_bagla(QWidget* pencere);
 void one_getir(QWidget* pencere = nullptr);
 

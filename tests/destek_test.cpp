@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "cekirdek/hata.h"
-#include "ic.h"
+#include "destek_ic.h"
 #include "yardim/yardim.h"
 
 namespace {

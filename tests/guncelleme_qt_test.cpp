@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "destek.h"
-#include "ic.h"
+#include "guncelleme_qt_ic.h"
 #include "yardim/deneme_sunucusu.h"
 #include "yardim/uygulama.h"
 
@@ -262,7 +262,7 @@ TEST_F(Bildirim, ResultIsDeliveredOnTheGuiThread) {
     auto s = sun(R"({"cari":{"surum":"1.6"}})");
     bool geldi = false, gui = false;
     Sonuc gelen;
-    QPointer<guncelleme_qt::_Kopru> k = guncelleme_qt::_calistir(TR, [&](Sonuc b) {
+    QPointer<guncelleme_qt::Kopru> k = guncelleme_qt::_calistir(TR, [&](Sonuc b) {
         geldi = true;
         gui = QThread::currentThread() == qApp->thread();
         gelen = b;
@@ -277,7 +277,7 @@ TEST_F(Bildirim, ResultIsDeliveredOnTheGuiThread) {
 TEST_F(Bildirim, ResultNeverReachesAGoneReceiver) {
     auto s = sun(R"({"cari":{"surum":"1.6"}})", 200, 300);
     bool geldi = false;
-    guncelleme_qt::_Kopru* k = guncelleme_qt::_calistir(TR, [&](Sonuc) { geldi = true; });
+    guncelleme_qt::Kopru* k = guncelleme_qt::_calistir(TR, [&](Sonuc) { geldi = true; });
     auto denetim = k->denetim;
     delete k;
     ASSERT_TRUE(denetim->bekle(5000));

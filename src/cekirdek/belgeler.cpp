@@ -24,7 +24,7 @@ QMutex& font_kilidi() {
     static QMutex m;
     return m;
 }
-std::optional<std::pair<QString, QString>> _FONT;
+std::optional<std::pair<QString, QString>> secilen_yazi;
 
 pdf::Stil stil(const QString& ad, const QString& yazi, double boy, double satir,
                const QColor& renk = Qt::black, pdf::Hiza hiza = pdf::Hiza::Sol) {
@@ -39,21 +39,21 @@ bool dolu(const QVariant& d) { return !_e(d).isEmpty(); }
 
 std::pair<QString, QString> _font() {
     QMutexLocker l(&font_kilidi());
-    if (_FONT) return *_FONT;
+    if (secilen_yazi) return *secilen_yazi;
     const bool tamam = pdf::yazi_kaydet(QStringLiteral("DejaVu"),
                                         yollar::kaynak("fontlar", "DejaVuSans.ttf"), false) &&
                        pdf::yazi_kaydet(QStringLiteral("DejaVu-Bold"),
                                         yollar::kaynak("fontlar", "DejaVuSans-Bold.ttf"), true);
     if (tamam) {
         pdf::kalin_yuz(QStringLiteral("DejaVu"), QStringLiteral("DejaVu-Bold"));
-        _FONT = {QStringLiteral("DejaVu"), QStringLiteral("DejaVu-Bold")};
+        secilen_yazi = {QStringLiteral("DejaVu"), QStringLiteral("DejaVu-Bold")};
     } else {
         pdf::yazi_esle(QStringLiteral("Helvetica"), QStringLiteral("Helvetica"), false);
         pdf::yazi_esle(QStringLiteral("Helvetica-Bold"), QStringLiteral("Helvetica"), true);
         pdf::kalin_yuz(QStringLiteral("Helvetica"), QStringLiteral("Helvetica-Bold"));
-        _FONT = {QStringLiteral("Helvetica"), QStringLiteral("Helvetica-Bold")};
+        secilen_yazi = {QStringLiteral("Helvetica"), QStringLiteral("Helvetica-Bold")};
     }
-    return *_FONT;
+    return *secilen_yazi;
 }
 
 const pdf::Stil& Stiller::operator[](const QString& ad) const {
@@ -114,7 +114,7 @@ QString _oran(const QVariant& d) {
 
 QString _bugun(const QString& bugun_) { return bugun_.isEmpty() ? veri::bugun() : bugun_; }
 
-double _W(bool yatay) { return pdf::mm(yatay ? 297 - 28 : 210 - 28); }
+double metin_eni(bool yatay) { return pdf::mm(yatay ? 297 - 28 : 210 - 28); }
 
 // ---- Template and footer -------------------------------------------------------------
 

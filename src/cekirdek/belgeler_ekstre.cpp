@@ -70,7 +70,7 @@ QString ekstre_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QString&
     C::Ekstre e = C::ekstre(v, cid, bas, bit);
     if (detayli) C::kalem_ekle(v, e.satirlar);
     const QString pb = e.pb;
-    const double W = _W();
+    const double W = metin_eni();
 
     // Head.
     pdf::Bloklar sol;

@@ -63,7 +63,7 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
     QString pb = f.metin("para");
     if (pb.isEmpty()) pb = QStringLiteral("TRY");
     const bool satis = f.metin("yon") == QLatin1String("satis");
-    const double W = _W();
+    const double W = metin_eni();
     const Kayit firma = v.firma();
     const QString no = f.metin("no");
 

@@ -18,7 +18,7 @@ QString makbuz_pdf(veri::Veri& v, qint64 oid, const QString& yol) {
     const bool tah = o.metin("yon") == QLatin1String("tahsilat");
     QString pb = o.metin("para");
     if (pb.isEmpty()) pb = QStringLiteral("TRY");
-    const double W = _W();
+    const double W = metin_eni();
 
     pdf::Bloklar hikaye;
     if (o.metin("durum") == QLatin1String("iptal"))

@@ -23,7 +23,7 @@ QString mutabakat_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QStri
     const std::optional<QDate> gun = deger::iso_tarih_oku(bugun);
     const QString son =
         gun ? gun->addDays(son_cevap_gun).toString(QStringLiteral("dd.MM.yyyy")) : bugun;
-    const double W = _W();
+    const double W = metin_eni();
 
     pdf::Bloklar sol;
     if (auto logo = _logo(v)) sol << logo << pdf::bosluk(pdf::mm(2));
@@ -91,7 +91,7 @@ QString yaslandirma_pdf(veri::Veri& v, const QString& yol, const QString& yon,
     const Stiller st = _stiller();
     const QString bugun = _bugun(bugun_);
     const QList<C::YasSatiri> rapor = C::yaslandirma(v, yon, bugun);
-    const double W = _W(true);
+    const double W = metin_eni(true);
     const int nd = int(C::DILIMLER.size());
     const int n = 1 + nd + 2;
 

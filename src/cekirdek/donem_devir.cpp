@@ -22,10 +22,10 @@ namespace {
 
 const QString TRY = QStringLiteral("TRY");
 // Tag at the end of a carried cheque's or note's description: source year and id.
-const QString _DEVIR_ETIKET = QStringLiteral(R"(\[devir:(\d{4}):(\d+)\])");
+const QString DEVIR_ETIKET = QStringLiteral(R"(\[devir:(\d{4}):(\d+)\])");
 
 const QRegularExpression& etiket_re() {
-    static const QRegularExpression re(_DEVIR_ETIKET);
+    static const QRegularExpression re(DEVIR_ETIKET);
     return re;
 }
 

@@ -192,7 +192,7 @@ QString _noktali(const QStringList& parcalar);
 // Today's ISO date unless `bugun_` gives one.
 QString _bugun(const QString& bugun_);
 // Text width: page width less both side margins (182 mm, landscape 269 mm).
-double _W(bool yatay = false);
+double metin_eni(bool yatay = false);
 
 // Page template: A4 (landscape when `yatay`), margins 14/14/12/17 mm, title and author.
 pdf::Belge _doc(const QString& baslik = {}, bool yatay = false);

@@ -23,7 +23,7 @@ namespace yollar {
 
 namespace {
 
-constexpr QLatin1String _KLASOR_ADI{"Tarvelo Rizu"};
+constexpr QLatin1String KLASOR_ADI{"Tarvelo Rizu"};
 
 // Path of the running executable when there is no application object.
 QString _calisan_dosya() {
@@ -63,7 +63,7 @@ QString kullanici_klasoru() {
     if (k.isEmpty()) {
         QString taban = qEnvironmentVariable("APPDATA");
         if (taban.isEmpty()) taban = QDir::homePath() + QStringLiteral("/.config");
-        k = taban + QLatin1Char('/') + _KLASOR_ADI;
+        k = taban + QLatin1Char('/') + KLASOR_ADI;
     }
     std::error_code hata_kodu;
 #ifdef Q_OS_WIN
@@ -86,7 +86,7 @@ QString varsayilan_klasor() {
     if (!ortam.isEmpty()) return ortam;
     QString klasor = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (klasor.isEmpty() || !QFileInfo(klasor).isDir()) klasor = QDir::homePath();
-    return klasor + QLatin1Char('/') + _KLASOR_ADI;
+    return klasor + QLatin1Char('/') + KLASOR_ADI;
 }
 
 }  // namespace yollar

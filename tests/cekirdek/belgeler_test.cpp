@@ -122,8 +122,8 @@ TEST(BelgeCerceve, StylesInOrderWithTheirFacesSizesAndColours) {
     EXPECT_EQ(B::ACIK.name(), "#eef3f8");
     EXPECT_EQ(B::CIZGI.name(), "#c9d3de");
     EXPECT_EQ(B::GRI.name(), "#5b6573");
-    EXPECT_NEAR(B::_W(), pdf::mm(182), 1e-9);
-    EXPECT_NEAR(B::_W(true), pdf::mm(269), 1e-9);
+    EXPECT_NEAR(B::metin_eni(), pdf::mm(182), 1e-9);
+    EXPECT_NEAR(B::metin_eni(true), pdf::mm(269), 1e-9);
 }
 
 TEST(BelgeCerceve, FontsAreReadOnceFromTheResourceFolder) {

@@ -7,9 +7,11 @@
 using veri::Veri;
 
 TEST(VeriDuzeltme, UnregisteredCorrectionLeavesItsFlagUnset) {
+    // Modules register theirs as they load; a key nobody registered is never marked done.
     yardim::GeciciKlasor tmp;
     Veri v(tmp.yol("a.kovd"));
-    EXPECT_TRUE(v.deger("SELECT deger FROM meta WHERE anahtar='iade_goc'").isNull());
+    EXPECT_TRUE(v.deger("SELECT deger FROM meta WHERE anahtar='kayitsiz_goc'").isNull());
+    EXPECT_FALSE(v.deger("SELECT deger FROM meta WHERE anahtar='iade_goc'").isNull());
 }
 
 TEST(VeriDuzeltme, CorrectionRunsOnceAndAFailureIsRetriedAtNextOpening) {

@@ -197,7 +197,7 @@ class Gun : public ::testing::Test {
             w->close();
             w.reset();
         }
-        for (int i = 0; i < 1000 && OdemeForm::_suren_getirmeler() > 0; ++i) QTest::qWait(5);
+        QTest::qWaitFor([] { return OdemeForm::_suren_getirmeler() == 0; }, yardim::BEKLEME_MS);
         guncelleme::durdur(2000);
         QThreadPool::globalInstance()->waitForDone(3000);
         qputenv("TARVELO_CARI_VERI", eski_veri);

@@ -19,7 +19,8 @@
 
 #include "cekirdek/veri.h"
 #include "destek.h"
-#include "ic.h"
+#include "baslat_ic.h"
+#include "tek_kopya_ic.h"
 #include "tek_kopya.h"
 #include "yardim/yabanci.h"
 #include "yardim/yardim.h"

@@ -10,7 +10,7 @@
 #endif
 
 #include "baslat.h"
-#include "ic.h"
+#include "baslat_ic.h"
 #include "yardim/yardim.h"
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)

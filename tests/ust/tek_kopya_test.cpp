@@ -1,4 +1,4 @@
-#include "ic.h"
+#include "tek_kopya_ic.h"
 #include "tek_kopya.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ protected:
         uygulama();
         program = QStringLiteral("Test%1").arg(QCoreApplication::applicationPid());
     }
-    void TearDown() override { tek_kopya::_sifirla(); }
+    void TearDown() override { tek_kopya::dinlemeyi_birak(); }
     // Sends raw bytes as a peer would, then waits for the listener to handle them.
     void ham_gonder(const QByteArray& b, int parca = 0) {
         QLocalSocket s;
@@ -68,7 +68,7 @@ protected:
             for (int i = 0; i < b.size(); i += parca) {
                 s.write(b.mid(i, parca));
                 s.flush();
-                QTest::qWait(5);
+                QTest::qWait(5);  // paced, so the pieces arrive apart
             }
         } else {
             s.write(b);
@@ -76,7 +76,7 @@ protected:
         }
         s.waitForBytesWritten(1000);
         s.disconnectFromServer();
-        QTest::qWait(100);
+        QTest::qWait(100);  // a refused message leaves nothing behind within this time
     }
     QString program;
 };
@@ -152,12 +152,12 @@ TEST_F(TekKopya, LaterStartHandsAbsolutePathsToTheRunningCopy) {
     QDir::setCurrent(tmp.yol());
     EXPECT_TRUE(tek_kopya::ilet(program, {"", "a.kovd", "alt/../Şirket 2025.kovd"}));
     QDir::setCurrent(eski);
-    QTRY_COMPARE_WITH_TIMEOUT(cagri, 1, 2000);
+    BEKLE_EQ(cagri, 1);
     EXPECT_EQ(alinan, (QStringList{tmp.yol("a.kovd"), tmp.yol("Şirket 2025.kovd")}));
 
     // No files: the windows come to the front, no callback.
     EXPECT_TRUE(tek_kopya::ilet(program, {}));
-    QTest::qWait(150);
+    QTest::qWait(150);  // no callback comes
     EXPECT_EQ(cagri, 1);
 }
 
@@ -169,12 +169,12 @@ TEST_F(TekKopya, PiecesAreJoinedAndOversizeOrSilentPeersAreRefused) {
         ++cagri;
     }));
     ham_gonder(tek_kopya::_mesaj({"/x/parça.kovd"}), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(cagri, 1, 2000);
+    BEKLE_EQ(cagri, 1);
     EXPECT_EQ(alinan, QStringList{"/x/parça.kovd"});
 
     QByteArray buyuk = "{\"dosyalar\": [\"" + QByteArray(tek_kopya::AZAMI_MESAJ + 10, 'a') + "\"]}\n";
     ham_gonder(buyuk);
-    QTest::qWait(100);
+    QTest::qWait(100);  // refused: no callback comes
     EXPECT_EQ(cagri, 1);
 
     ham_gonder("{\"dosyalar\": [\"a\"]} {\"dosyalar\": [\"b\"]}");
@@ -191,12 +191,12 @@ TEST_F(TekKopya, FailingCallbackIsLoggedAndTheServerGoesOn) {
         if (++cagri == 1) throw std::runtime_error("bozuk");
     }));
     EXPECT_TRUE(tek_kopya::ilet(program, {"/a.kovd"}));
-    QTRY_COMPARE_WITH_TIMEOUT(cagri, 1, 2000);
+    BEKLE_EQ(cagri, 1);
     ASSERT_EQ(kayitlar.size(), 1);
     EXPECT_TRUE(kayitlar[0].startsWith("tek_kopya: dosya iletilemedi"));
     EXPECT_TRUE(kayitlar[0].contains("bozuk"));
     EXPECT_TRUE(tek_kopya::ilet(program, {"/b.kovd"}));
-    QTRY_COMPARE_WITH_TIMEOUT(cagri, 2, 2000);
+    BEKLE_EQ(cagri, 2);
     tek_kopya::hata_kaydet = eski;
 }
 
@@ -205,7 +205,7 @@ TEST_F(TekKopya, ConnectOrListenBecomesListenerOnceThenHandsOver) {
     EXPECT_FALSE(tek_kopya::ilet_veya_dinle(program, {"/a.kovd"}, [&](const QStringList&) { ++cagri; }));
     // The second start in the same moment reaches the first instead of listening too.
     EXPECT_TRUE(tek_kopya::ilet_veya_dinle(program, {"/a.kovd"}, {}));
-    QTRY_COMPARE_WITH_TIMEOUT(cagri, 1, 2000);
+    BEKLE_EQ(cagri, 1);
 }
 
 TEST_F(TekKopya, ServerSocketIsPrivateToTheUser) {
@@ -289,7 +289,7 @@ TEST_F(TekKopya, ListenerSurvivesRunningOutOfFileHandles) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &dar), 0);
     std::vector<int> dolgu;  // the gaps below the limit are taken too
     for (int fd; (fd = ::open("/dev/null", O_RDONLY)) != -1;) dolgu.push_back(fd);
-    QTest::qWait(300);
+    QTest::qWait(300);  // the listener meets the limit meanwhile and must not stop
     for (int fd : dolgu) ::close(fd);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &eski), 0);
     istemciler.clear();
@@ -323,12 +323,12 @@ TEST_F(TekKopya, APeerOfAnotherUserIsRefusedOnBothSides) {
     ASSERT_TRUE(ac(kanal, 0755) && ac(adres, 0777));
     const QByteArray mesaj = tek_kopya::_mesaj({"/yabanci/Firma 2026.kovd"});
     ASSERT_TRUE(yardim::yabanci_gonder(adres, mesaj));
-    QTest::qWait(300);
+    QTest::qWait(300);  // another user's message is never taken
     EXPECT_TRUE(alinan.isEmpty());
     EXPECT_FALSE(ana.isVisible());
     ham_gonder(mesaj);  // the same bytes from this user
-    QTRY_COMPARE_WITH_TIMEOUT(alinan, QStringList{"/yabanci/Firma 2026.kovd"}, 2000);
-    tek_kopya::_sifirla();
+    BEKLE_EQ(alinan, QStringList{"/yabanci/Firma 2026.kovd"});
+    tek_kopya::dinlemeyi_birak();
 
     // Connecting: a listener of another user at this user's address is told nothing, and
     // the start goes on as the one copy.
@@ -345,7 +345,7 @@ TEST_F(TekKopya, APeerOfAnotherUserIsRefusedOnBothSides) {
     EXPECT_EQ(baglanti, 2);  // reached, then left at once
     EXPECT_EQ(bayt, 0);
     EXPECT_TRUE(tek_kopya::ilet(program, {"/a.kovd"}));  // the listener is now this copy
-    QTRY_COMPARE_WITH_TIMEOUT(cagri, 1, 2000);
+    BEKLE_EQ(cagri, 1);
 }
 
 TEST_F(TekKopya, WithoutAFolderOfItsOwnThereIsNoChannel) {

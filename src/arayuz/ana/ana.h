@@ -63,7 +63,7 @@ QVariant json_null();
 }  // namespace ana
 
 // Carries the backup status text from the backup thread to the GUI thread.
-class _Sinyal : public QObject {
+class YedekSinyali : public QObject {
     Q_OBJECT
   Q_SIGNALS:
     void yedek(const QString& metin);
@@ -209,7 +209,7 @@ class AnaPencere : public QMainWindow {
     // styled window, its widgets are not styled over again as it is put in place.
     QWidget* _sayfa_yeri = nullptr;
     friend class Sayfa;
-    std::shared_ptr<_Sinyal> _sinyal;
+    std::shared_ptr<YedekSinyali> _sinyal;
     std::shared_ptr<YedekOrtak> _yedek;  // base count and current file, shared with the worker
     std::shared_ptr<YedekIs> _yedek_is;  // the worker started last
 };

@@ -51,8 +51,8 @@ struct Bitis {
 };
 
 // Deleted on its own thread (the GUI thread), whoever lets it go last.
-std::shared_ptr<_Sinyal> yeni_sinyal() {
-    return std::shared_ptr<_Sinyal>(new _Sinyal, [](_Sinyal* s) { s->deleteLater(); });
+std::shared_ptr<YedekSinyali> yeni_sinyal() {
+    return std::shared_ptr<YedekSinyali>(new YedekSinyali, [](YedekSinyali* s) { s->deleteLater(); });
 }
 
 const QString YEDEK_ALINIYOR = QStringLiteral("Yedek alınıyor…");
@@ -86,7 +86,7 @@ struct AnaPencere::YedekIs {
 
 void AnaPencere::_yedek_kur() {
     _sinyal = yeni_sinyal();
-    connect(_sinyal.get(), &_Sinyal::yedek, this, [this](const QString& m) {
+    connect(_sinyal.get(), &YedekSinyali::yedek, this, [this](const QString& m) {
         if (durum_yedek) durum_yedek->setText(m);
     });
     _yedek = std::make_shared<YedekOrtak>();

@@ -57,7 +57,7 @@ const QString PDF_YAZILAMADI = QStringLiteral("PDF dosyası yazılamadı");
 // under the lock a worker holds while it posts its answer.
 struct FaturaForm::Kanal {
     QMutex kilit;
-    fatura_form::_Kur* alici = nullptr;
+    fatura_form::KurSinyali* alici = nullptr;
 };
 
 int FaturaForm::_suren_getirmeler() { return _surenler.load(); }
@@ -293,10 +293,10 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
     connect(kes_b, &QPushButton::clicked, this,
             ortak::korumali(this, [this] { _kaydet(QStringLiteral("kesildi")); }));
 
-    _kur_sinyal = new fatura_form::_Kur;
+    _kur_sinyal = new fatura_form::KurSinyali;
     _kur_sinyal->setParent(this);
     _kanal->alici = _kur_sinyal;
-    connect(_kur_sinyal, &fatura_form::_Kur::geldi, this,
+    connect(_kur_sinyal, &fatura_form::KurSinyali::geldi, this,
             [this](const QVariant& k, const QString& m, quint64 n) {
                 ortak::dene(this, [&] { _kur_geldi(k, m, n); });
             });
@@ -764,7 +764,7 @@ void FaturaForm::_kur_al() {
         const ortak::KurCevabi c = ortak::kur_sor(bul, pb, t, QStringLiteral("alis"));
         {
             QMutexLocker kilit(&kanal->kilit);
-            if (fatura_form::_Kur* s = kanal->alici)
+            if (fatura_form::KurSinyali* s = kanal->alici)
                 Q_EMIT s->geldi(c.kur ? QVariant::fromValue(*c.kur) : QVariant(), c.metin, istek);
         }
         kanal.reset();

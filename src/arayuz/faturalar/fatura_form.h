@@ -60,7 +60,7 @@ namespace fatura_form {
 // Carries a rate lookup's answer from its worker thread to the form: the rate (an
 // Ondalik, or no value) and the list date or a failure message, with the number of
 // the request it answers.
-class _Kur : public QObject {
+class KurSinyali : public QObject {
     Q_OBJECT
   Q_SIGNALS:
     void geldi(const QVariant& kur, const QString& metin, quint64 istek);
@@ -193,7 +193,7 @@ class FaturaForm : public ortak::KayitPenceresi {
     bool _yukleniyor = true;
     bool _vade_elle = false;
     bool _irsaliye_tarih_elle = false;  // a waybill date of its own, kept without a number
-    fatura_form::_Kur* _kur_sinyal;
+    fatura_form::KurSinyali* _kur_sinyal;
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override;

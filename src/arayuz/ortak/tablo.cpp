@@ -289,7 +289,7 @@ QVariant TabloModel::data(const QModelIndex& i, int rol) const {
     return {};
 }
 
-// ---- _Siralayici ----------------------------------------------------------------------------
+// ---- Siralayici ----------------------------------------------------------------------------
 
 namespace {
 
@@ -308,7 +308,7 @@ std::optional<QVariant> _sayisal(const QVariant& v) {
 
 }  // namespace
 
-bool _Siralayici::lessThan(const QModelIndex& a, const QModelIndex& b) const {
+bool Siralayici::lessThan(const QModelIndex& a, const QModelIndex& b) const {
     const QVariant x = sourceModel()->data(a, Qt::UserRole);
     const QVariant y = sourceModel()->data(b, Qt::UserRole);
     if (_sayi(x) || _sayi(y)) {
@@ -332,7 +332,7 @@ bool _Siralayici::lessThan(const QModelIndex& a, const QModelIndex& b) const {
 
 Tablo::Tablo(QList<Kolon> kolonlar, QWidget* ust, MenuFn menu) : QTableView(ust) {
     model_ = new TabloModel(kolonlar, this);
-    proxy = new _Siralayici(this);
+    proxy = new Siralayici(this);
     proxy->setSourceModel(model_);
     setModel(proxy);
     setItemDelegate(new HucreBoyaci(this));

@@ -97,7 +97,7 @@ class TabloModel : public QAbstractTableModel {
 
 // Sorter of the view: numbers numerically (an empty side counts as 0), dates by their ISO
 // text, everything else in Turkish alphabetical order. Filters nothing.
-class _Siralayici : public QSortFilterProxyModel {
+class Siralayici : public QSortFilterProxyModel {
     Q_OBJECT
   public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
@@ -161,7 +161,7 @@ class Tablo : public QTableView {
     QMenu* _menu_kur(const Kayit& r);
 
     TabloModel* model_;
-    _Siralayici* proxy;
+    Siralayici* proxy;
 
   Q_SIGNALS:
     void cift_tik(const std::optional<Kayit>& satir);

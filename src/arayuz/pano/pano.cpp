@@ -30,7 +30,7 @@ const QString AYRAC = QStringLiteral("  ·  ");
 }  // namespace
 
 // Shows the text of property "tam" of a label cut with "…" to the label's width.
-class _Kisaltici : public QObject {
+class Kisaltici : public QObject {
   public:
     using QObject::QObject;
     static void yaz(QLabel* l, const QString& metin) {
@@ -175,7 +175,7 @@ PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         kartlar->addWidget(k, i / 3, i % 3);
         // A long subtitle is cut at the card's edge instead of widening its column.
         k->alt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        k->alt->installEventFilter(new pano::_Kisaltici(k->alt));
+        k->alt->installEventFilter(new pano::Kisaltici(k->alt));
         ++i;
     }
     for (int c = 0; c < 3; ++c) kartlar->setColumnStretch(c, 1);
@@ -302,7 +302,7 @@ void PanoSayfasi::yenile() {
     for (ortak::Kart* k : kartlar) {
         const QVariant tam = k->alt->property("tam");
         altlar << (tam.isValid() ? tam.toString() : k->alt->text());
-        pano::_Kisaltici::yaz(k->alt, QStringLiteral("hesaplanıyor…"));
+        pano::Kisaltici::yaz(k->alt, QStringLiteral("hesaplanıyor…"));
     }
     isci->baslat(
         v, [gun](veri::Veri& iv) { return std::make_shared<const R::Pano>(R::pano(iv, gun)); },
@@ -312,7 +312,7 @@ void PanoSayfasi::yenile() {
             sakla(p);
         },
         [this, kartlar, altlar](const QString& m) {
-            for (int i = 0; i < kartlar.size(); ++i) pano::_Kisaltici::yaz(kartlar[i]->alt, altlar[i]);
+            for (int i = 0; i < kartlar.size(); ++i) pano::Kisaltici::yaz(kartlar[i]->alt, altlar[i]);
             ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);
         });
 }
@@ -329,7 +329,7 @@ void PanoSayfasi::_goster(const R::Pano& p) {
     k_nakit->ayarla(ortak::para_tr(p.nakit), pano::nakit_alti(p));
     k_borc->ayarla(ortak::para_tr(p.borc), QStringLiteral("tedarikçilere borcumuz"));
     for (ortak::Kart* k : {k_alacak, k_gecen, k_satis, k_tahsilat, k_nakit, k_borc})
-        pano::_Kisaltici::yaz(k->alt, k->alt->text());
+        pano::Kisaltici::yaz(k->alt, k->alt->text());
     grafik->ayarla(pano::grafik_noktalari(p));
     geciken->yukle(p.geciken, false);
     son->yukle(p.son_faturalar, false);

@@ -79,7 +79,7 @@ int veri_sirasi(const QComboBox* c, const QVariant& d) {
 // the lock a worker holds while it emits its answer.
 struct OdemeForm::Kanal {
     QMutex kilit;
-    _Kur* alici = nullptr;
+    OdemeKurSinyali* alici = nullptr;
 };
 
 int OdemeForm::_suren_getirmeler() { return _surenler.load(); }
@@ -237,12 +237,12 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     }
 
     // Remaining wiring.
-    _kur_sinyal = new _Kur;
+    _kur_sinyal = new OdemeKurSinyali;
     _kur_sinyal->setParent(this);
     kanal_ = std::make_shared<Kanal>();
     kanal_->alici = _kur_sinyal;
     connect(
-        _kur_sinyal, &_Kur::geldi, this,
+        _kur_sinyal, &OdemeKurSinyali::geldi, this,
         [this](const QVariant& k, const QString& m, quint64 no) {
             ortak::dene(this, [&] { _kur_geldi(k, m, no); });
         },
@@ -474,7 +474,7 @@ void OdemeForm::_kur_al() {
         const ortak::KurCevabi c = ortak::kur_sor(bul, pb, gun, QStringLiteral("alis"));
         {
             QMutexLocker kilit(&kanal->kilit);
-            if (_Kur* s = kanal->alici)
+            if (OdemeKurSinyali* s = kanal->alici)
                 Q_EMIT s->geldi(c.kur ? QVariant::fromValue(*c.kur) : QVariant(), c.metin, no);
         }
         kanal.reset();

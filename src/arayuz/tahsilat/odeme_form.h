@@ -35,7 +35,7 @@ class TarihGiris;
 
 // Carries the answer of the form's rate fetch to the GUI thread: the rate (an Ondalik,
 // or no value), the list date or the failure message, and the number of the request.
-class _Kur : public QObject {
+class OdemeKurSinyali : public QObject {
     Q_OBJECT
   Q_SIGNALS:
     void geldi(const QVariant& k, const QString& m, quint64 no);
@@ -85,7 +85,7 @@ class OdemeForm : public ortak::KayitPenceresi {
     QPushButton* makbuz_b;
     QPushButton* kaydet_b;
 
-    _Kur* _kur_sinyal;
+    OdemeKurSinyali* _kur_sinyal;
     bool _yukleniyor = false;
     // Invoice of the loaded record, or the one the form was opened for: stays offered
     // though nothing is left to pay on it.

@@ -33,6 +33,7 @@
 #include "cekirdek/yedek.h"
 #include "guncelleme_qt.h"
 #include "surum.h"
+#include "yardim/yardim.h"
 
 using namespace ana_test;
 
@@ -516,7 +517,7 @@ TEST_F(AnaYedek, OpeningBackupThatIsNotDueSetsTheBaseOnly) {
     bitir();
     EXPECT_EQ(w->yedek_taban(), n);
     EXPECT_TRUE(yedekler(klasor).isEmpty());
-    QTest::qWait(50);
+    yardim::gelenleri_isle();
     EXPECT_EQ(w->durum_yedek->text(), "önce");
 }
 

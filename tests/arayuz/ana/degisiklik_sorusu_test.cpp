@@ -27,6 +27,7 @@
 #include "cekirdek/fatura.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
+#include "yardim/yardim.h"
 
 namespace {
 
@@ -72,10 +73,12 @@ class DegisiklikSorusu : public ana_test::AnaTest {
         w->_yedek_zaman->stop();
     }
     void TearDown() override {
-        for (int i = 0; i < 1000 && (ortak::KurGiris::_suren_getirmeler() > 0 ||
-                                     FaturaForm::_suren_getirmeler() > 0);
-             ++i)
-            QTest::qWait(5);
+        QTest::qWaitFor(
+            [] {
+                return ortak::KurGiris::_suren_getirmeler() == 0 &&
+                       FaturaForm::_suren_getirmeler() == 0;
+            },
+            yardim::BEKLEME_MS);
         AnaTest::TearDown();
     }
 
@@ -294,7 +297,7 @@ TEST_F(DegisiklikSorusu, WhatTheProgramFilledInIsNoChange) {
                        FaturaForm::_suren_getirmeler() == 0;
             },
             5000));
-        QTest::qWait(20);  // the answers reach the form through its event queue
+        yardim::gelenleri_isle();  // the answers reach the form through its event queue
         if (auto* f = dynamic_cast<FaturaForm*>(d.get()); f && f->para->currentText() == u"USD") {
             EXPECT_EQ(f->kur->text(), "34,2500");
         }
@@ -358,7 +361,7 @@ TEST_F(DegisiklikSorusu, ClosingTheMainWindowAsksForTheOpenForm) {
             EXPECT_TRUE(bekle([&] { return !w->isVisible(); }, 3000));
             EXPECT_FALSE(v->acik());
         } else {
-            QTest::qWait(200);
+            QTest::qWait(200);  // the window does not close meanwhile
             EXPECT_TRUE(w->isVisible());
             EXPECT_TRUE(v->acik());
         }

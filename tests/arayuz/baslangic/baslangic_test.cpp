@@ -564,7 +564,8 @@ TEST_F(Baslangic, WrongAndRightPasswordAndEnterLogsInOnce) {
     g.sifre->setText("yanlış");
     g.sifre->setFocus();
     QTest::keyClick(g.sifre, Qt::Key_Return);
-    QTest::qWait(50);
+    BEKLE_EQ(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
+    yardim::gelenleri_isle();
     EXPECT_EQ(enter.count(), 1);
     EXPECT_EQ(tik.count(), 0);  // the default button did not act on the same key
     EXPECT_EQ(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
@@ -578,7 +579,8 @@ TEST_F(Baslangic, WrongAndRightPasswordAndEnterLogsInOnce) {
     // Enter on the year list runs the default button once.
     g.yil->setFocus();
     QTest::keyClick(g.yil, Qt::Key_Return);
-    QTest::qWait(50);
+    BEKLE_EQ(tik.count(), 1);
+    yardim::gelenleri_isle();
     EXPECT_EQ(tik.count(), 1);
     EXPECT_EQ(enter.count(), 1);
 
@@ -1041,7 +1043,7 @@ TEST_F(Baslangic, EnterInADialogPressesItsMainButtonOnly) {
         alan->setFocus();
         k.kutular.clear();
         QTest::keyClick(alan, Qt::Key_Return);
-        QTest::qWait(30);
+        yardim::gelenleri_isle();
         if (d == &y) {
             // The company is created in the default folder; the folder was not picked.
             EXPECT_EQ(y.result(), QDialog::Accepted);
@@ -1193,7 +1195,7 @@ TEST_F(Baslangic, ForgottenPasswordDoesNothingWithoutAYearAndSupportMayBeOff) {
     Giris g;
     g.unuttum->setEnabled(true);
     g.unuttum->click();  // nothing selected: no dialog (an unexpected modal would fail)
-    QTest::qWait(20);
+    yardim::gelenleri_isle();
 
     const QString yol = tmp.yol("Demir 2025.kovd");
     yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,

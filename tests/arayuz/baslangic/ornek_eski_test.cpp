@@ -159,7 +159,8 @@ TEST_F(OrnekEski, ImportIntoANewCompany) {
 TEST_F(OrnekEski, TheBottomRowIsNeverCut) {
     Giris g;
     g.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    yardim::gelenleri_isle();
     for (QPushButton* b : {g.yeni_b, g.ac_b, g.eski_b, g.ornek_b})
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
     EXPECT_GE(g.width(), 560);

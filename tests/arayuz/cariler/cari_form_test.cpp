@@ -674,7 +674,7 @@ TEST_F(CariFormTest, KapananFormaGelenKurBirakilir) {
     f.vazgec->click();
     bekle.release();
     ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
-    QTest::qWait(50);
+    yardim::gelenleri_isle();
     ASSERT_EQ(kanca.kutular.size(), 1);
     EXPECT_EQ(kanca.kutular[0].metin, ortak::DEGISIKLIK_SORUSU);
     EXPECT_EQ(f.result(), QDialog::Rejected);
@@ -695,7 +695,8 @@ TEST_F(CariFormTest, TarihDegisinceEskiKurBirakilir) {
     ASSERT_TRUE(basladi.tryAcquire(1, 5000));
     bekle.release(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.acilis_kur->dugme->isEnabled(); }, 5000));
-    QTest::qWait(50);
+    BEKLE_EQ(ortak::KurGiris::_suren_getirmeler(), 0);  // the stale answer too
+    yardim::gelenleri_isle();
     EXPECT_EQ(f.acilis_kur->giris->text(), "31,0000");
     // The currency changing while a rate is on its way drops it too.
     f.acilis_kur->giris->clear();

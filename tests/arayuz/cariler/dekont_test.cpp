@@ -7,6 +7,7 @@
 #include <QWaitCondition>
 
 #include "arayuz/cariler/cariler_ortak.h"
+#include "yardim/yardim.h"
 
 using namespace cari_test;
 
@@ -159,7 +160,7 @@ TEST_F(Dekont, ARateArrivingAfterTheDialogIsGoneIsDropped) {
         c.wakeAll();
     }
     ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
-    QTest::qWait(50);
+    yardim::gelenleri_isle();
     EXPECT_TRUE(kanca.kutular.isEmpty());
     EXPECT_TRUE(kanca.beklenmeyenler.isEmpty());
 }
@@ -182,7 +183,7 @@ TEST_F(Dekont, AFailedFetchAfterTheDialogClosedShowsNothing) {
         c.wakeAll();
     }
     ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
-    QTest::qWait(50);
+    yardim::gelenleri_isle();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_TRUE(kanca.kutular.isEmpty());
 }

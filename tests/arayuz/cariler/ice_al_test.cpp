@@ -104,8 +104,7 @@ TEST_F(IceAl, PreviewQuestionThenImportWithSummary) {
     EXPECT_EQ(cari_sayisi(), once + 7);
     // The list reloaded with the new accounts and their opening balance.
     s->ara->setText("Yeni Cari 1");
-    QTest::qWait(400);
-    ASSERT_EQ(s->tablo->model()->rowCount(), 1);
+    ASSERT_BEKLE_EQ(s->tablo->model()->rowCount(), 1);
     EXPECT_EQ(hucre(s->tablo, 0, 7), "150,75 B");
 }
 

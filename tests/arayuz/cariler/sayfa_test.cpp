@@ -287,17 +287,14 @@ TEST_F(Sayfa_, ReloadListsActiveAccountsWithTotalsInCurrencyOrder) {
     cari::duzeltme_ekle(*v, eur, 5000, "borc", "2025-01-02", {}, {}, "40");
     cari::duzeltme_ekle(*v, gbp, 700, "alacak", "2025-01-02", {}, {}, "45");
     s->ara->setText("Ltd");
-    QTest::qWait(400);
-    EXPECT_EQ(s->ozet->text(),
-              QStringLiteral("2 cari  ·  alacağımız 682,50 ₺  ·  borcumuz 0,00 ₺ + 7,00 £"));
+    BEKLE_EQ(s->ozet->text(),
+             QStringLiteral("2 cari  ·  alacağımız 682,50 ₺  ·  borcumuz 0,00 ₺ + 7,00 £"));
     s->ara->setText("");
-    QTest::qWait(400);
-    EXPECT_EQ(s->ozet->text(),
-              QStringLiteral("6 cari  ·  alacağımız 682,50 ₺ + 50,00 € + 60,00 $  ·  "
-                             "borcumuz 1.000,00 ₺ + 7,00 £"));
+    BEKLE_EQ(s->ozet->text(),
+             QStringLiteral("6 cari  ·  alacağımız 682,50 ₺ + 50,00 € + 60,00 $  ·  "
+                            "borcumuz 1.000,00 ₺ + 7,00 £"));
     s->ara->setText("hiçbiri yok");
-    QTest::qWait(400);
-    EXPECT_EQ(s->tablo->model()->rowCount(), 0);
+    BEKLE_EQ(s->tablo->model()->rowCount(), 0);
     EXPECT_FALSE(s->_secili_cari());
     EXPECT_EQ(s->ozet->text(), QStringLiteral("0 cari  ·  alacağımız 0,00 ₺  ·  borcumuz 0,00 ₺"));
     EXPECT_EQ(s->alt_unvan->text(), "Cari seçin");
@@ -479,17 +476,19 @@ TEST_F(Sayfa_, SelectionSurvivesReloadsWhileListed) {
     EXPECT_EQ(s->alt_unvan->text(), "Çağrı Gıda A.Ş.");
     s->yenile();
     EXPECT_EQ(s->_secili_cari(), tedarikci);
+    QSignalSpy arandi(s->ara, &ortak::AramaKutusu::arandi);
     yardim::yaz(s->ara, "Gıda");
-    QTest::qWait(400);
+    ASSERT_BEKLE_TRUE(!arandi.isEmpty() && arandi.last().at(0).toString() == "Gıda");
+    BEKLE_TRUE(s->tablo->model()->rowCount() > 0);
     EXPECT_EQ(s->_secili_cari(), tedarikci);
     s->ara->clear();
     yardim::yaz(s->ara, "Global");
-    QTest::qWait(400);
-    EXPECT_EQ(s->_secili_cari(), dolar) << "the first row when the selected one left";
-    EXPECT_EQ(s->alt_unvan->text(), "Global Trade Inc.");
+    // The first row when the selected one left.
+    BEKLE_EQ(s->_secili_cari(), std::optional<qint64>(dolar));
+    BEKLE_EQ(s->alt_unvan->text(), "Global Trade Inc.");
     // Single selection: a second row replaces the first.
     s->ara->clear();
-    QTest::qWait(400);
+    BEKLE_TRUE(!arandi.isEmpty() && arandi.last().at(0).toString().isEmpty());
     EXPECT_EQ(s->tablo->selectionMode(), QAbstractItemView::SingleSelection);
 }
 

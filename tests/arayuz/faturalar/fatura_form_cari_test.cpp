@@ -8,6 +8,7 @@
 #include "arayuz/cariler/cari_form.h"
 #include "arayuz/tema/tema.h"
 #include "fatura_form_ortak.h"
+#include "yardim/yardim.h"
 
 using namespace fatura_form_test;
 namespace F = fatura;
@@ -245,14 +246,14 @@ TEST_F(FaturaCari, RateFetchRules) {
         kur_sorulari.clear();
         auto g = ac(QStringLiteral("satis"), fid);
         ASSERT_TRUE(bekle_kur(*g));
-        QTest::qWait(50);
+        cevaplar_gelir();
         EXPECT_EQ(g->kur->text(), QString::fromLatin1(beklenen)) << kur;
         EXPECT_EQ(kur_sorulari_al().size(), QString(kur) == "1" ? 1 : 0) << kur;
         // A copy keeps the copied rate.
         kur_sorulari.clear();
         FaturaForm k(*v, QStringLiteral("satis"), std::nullopt, std::nullopt, nullptr,
                      F::kopyala(*v, fid));
-        QTest::qWait(50);
+        cevaplar_gelir();
         if (QString(kur) != "1") {
             EXPECT_EQ(k.kur->text(), "38,5000");
             EXPECT_TRUE(kur_sorulari_al().isEmpty());
@@ -279,7 +280,7 @@ TEST_F(FaturaCari, LateRateAnswersAreDropped) {
     ASSERT_TRUE(gitti.tryAcquire(1, 5000));
     bekle.release(2);
     ASSERT_TRUE(bekle_kur(*f));
-    QTest::qWait(50);
+    cevaplar_gelir();
     EXPECT_EQ(f->kur->text(), "50,0000");
     EXPECT_TRUE(f->kur_kaynak->gecerli(QStringLiteral("USD"), gun(-1)));
 
@@ -290,7 +291,7 @@ TEST_F(FaturaCari, LateRateAnswersAreDropped) {
     ASSERT_TRUE(gitti.tryAcquire(1, 5000));
     bekle.release(2);
     ASSERT_TRUE(bekle_kur(*f));
-    QTest::qWait(50);
+    cevaplar_gelir();
     EXPECT_EQ(f->kur->text(), "50,0000");
     EXPECT_EQ(f->para->currentText(), "EUR");
 
@@ -301,7 +302,7 @@ TEST_F(FaturaCari, LateRateAnswersAreDropped) {
     f.reset();
     bekle.release();
     ASSERT_TRUE(QTest::qWaitFor([] { return FaturaForm::_suren_getirmeler() == 0; }, 5000));
-    QTest::qWait(50);
+    yardim::gelenleri_isle();
     EXPECT_TRUE(kanca.kutular.isEmpty());
 }
 

@@ -25,6 +25,7 @@
 #include "cekirdek/para.h"
 #include "cekirdek/urun.h"
 #include "yardim/uygulama.h"
+#include "yardim/yardim.h"
 
 namespace fatura_form_test {
 
@@ -156,6 +157,11 @@ class FaturaFormTest : public ana_test::AnaTest {
     }
     static bool bekle_kur(FaturaForm& f) {
         return QTest::qWaitFor([&] { return f.kur_dugme->isEnabled(); }, 5000);
+    }
+    // Every rate fetch a form started has been answered and its answer handled.
+    static void cevaplar_gelir() {
+        BEKLE_EQ(FaturaForm::_suren_getirmeler(), 0);
+        yardim::gelenleri_isle();
     }
 
     qint64 musteri = 0, tedarikci = 0, dolar = 0, vida = 0, somun = 0;

@@ -20,6 +20,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/fatura.h"
+#include "yardim/yardim.h"
 
 using namespace ana_test;
 
@@ -512,7 +513,8 @@ TEST_F(FaturalarTest, BulkPdfCountsWrittenAndFailedAndKeepsNamesApart) {
     ASSERT_TRUE(QFile::remove(klasor() + '/' + ad + ".pdf"));
     ASSERT_TRUE(QDir().mkpath(klasor() + '/' + ad + ".pdf"));
     const QDateTime once = QFileInfo(klasor() + '/' + beklenen[0]).lastModified();
-    QTest::qWait(20);
+    // The clock past the file's time, so a rewrite shows in it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentDateTime() > once; }, 5000));
     s->pdf_toplu();
     ASSERT_EQ(kanca.kutular.size(), 2);
     EXPECT_EQ(kanca.kutular[1].ikon, QMessageBox::Warning);

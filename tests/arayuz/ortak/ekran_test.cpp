@@ -181,7 +181,7 @@ TEST(OrtakEkran, HerParcaBirPencerede) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ortak::bildir(tablo, "Excel dosyası kaydedildi.");
-    QTest::qWait(50);
+    yardim::gelenleri_isle();
 
     // Every button shows its whole label (and the segment's in its bold form).
     for (QPushButton* b : w.findChildren<QPushButton*>()) {

@@ -27,6 +27,7 @@
 #include "cekirdek/para.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
+#include "yardim/yardim.h"
 
 namespace T = tema;
 using ortak::KurGiris;
@@ -187,8 +188,8 @@ TEST_F(OrtakGirdi, ParaGirisOdakCikincaBicimler) {
 
 // Waits until every fetch has ended and its answer has been handled.
 void getirmeler_biter() {
-    QTRY_COMPARE_WITH_TIMEOUT(KurGiris::_suren_getirmeler(), 0, 5000);
-    QTest::qWait(20);
+    BEKLE_EQ(KurGiris::_suren_getirmeler(), 0);
+    yardim::gelenleri_isle();
 }
 
 TEST_F(OrtakGirdi, KurGirisDoldururVeIpucuYazar) {
@@ -404,16 +405,17 @@ TEST_F(OrtakGirdi, KurGirisGecKalanCevabiAtar) {
         baslayan = 0;
         k.set_para("USD");
         k.set_para("EUR");
-        QTRY_COMPARE(baslayan.load(), 2);
+        BEKLE_EQ(baslayan.load(), 2);
         if (usd_once) {
             b.kapi("USD").release();
-            QTest::qWait(50);
+            BEKLE_EQ(KurGiris::_suren_getirmeler(), 1);  // USD answered
+            yardim::gelenleri_isle();
             EXPECT_EQ(k.giris->text(), "");  // stale: dropped
             EXPECT_FALSE(k.dugme->isEnabled());
             b.kapi("EUR").release();
         } else {
             b.kapi("EUR").release();
-            QTRY_COMPARE(k.giris->text(), QString("33,0000"));
+            BEKLE_EQ(k.giris->text(), QString("33,0000"));
             EXPECT_TRUE(k.dugme->isEnabled());
             b.kapi("USD").release();
         }
@@ -440,7 +442,7 @@ TEST_F(OrtakGirdi, KurGirisGecKalanCevabiAtar) {
         auto* k = new KurGiris;
         QPointer<KurGiris> izle(k);
         k->set_para("USD");
-        QTRY_COMPARE(KurGiris::_suren_getirmeler(), 1);
+        BEKLE_EQ(KurGiris::_suren_getirmeler(), 1);
         delete k;
         b.kapi("USD").release();
         getirmeler_biter();
@@ -510,16 +512,16 @@ TEST_F(OrtakGirdi, AramaKutusuDuraklamadaArar) {
     sure.start();
     QTest::qWait(150);
     EXPECT_EQ(arandi.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(arandi.count(), 1, 1000);
+    BEKLE_EQ(arandi.count(), 1);
     EXPECT_GE(sure.elapsed(), 240);
     EXPECT_EQ(arandi.takeFirst().at(0).toString(), "abc");
-    QTest::qWait(300);
+    QTest::qWait(300);  // and no second search follows
     EXPECT_EQ(arandi.count(), 0);
 
     // A letter typed and deleted within the pause: one search with the same text.
     QTest::keyClick(&a, 'd');
     QTest::keyClick(&a, Qt::Key_Backspace);
-    QTRY_COMPARE_WITH_TIMEOUT(arandi.count(), 1, 1000);
+    BEKLE_EQ(arandi.count(), 1);
     EXPECT_EQ(arandi.takeFirst().at(0).toString(), "abc");
 
     // The clear button, and the page's own setText and clear.
@@ -531,13 +533,13 @@ TEST_F(OrtakGirdi, AramaKutusuDuraklamadaArar) {
     ASSERT_NE(temizle, nullptr);
     QTest::mouseClick(temizle, Qt::LeftButton);
     EXPECT_EQ(a.text(), "");
-    QTRY_COMPARE_WITH_TIMEOUT(arandi.count(), 1, 1000);
+    BEKLE_EQ(arandi.count(), 1);
     EXPECT_EQ(arandi.takeFirst().at(0).toString(), "");
     a.setText("Öz");
-    QTRY_COMPARE_WITH_TIMEOUT(arandi.count(), 1, 1000);
+    BEKLE_EQ(arandi.count(), 1);
     EXPECT_EQ(arandi.takeFirst().at(0).toString(), "Öz");
     a.clear();
-    QTRY_COMPARE_WITH_TIMEOUT(arandi.count(), 1, 1000);
+    BEKLE_EQ(arandi.count(), 1);
     EXPECT_EQ(arandi.takeFirst().at(0).toString(), "");
     // Return does not search at once.
     QTest::keyClick(&a, 'x');

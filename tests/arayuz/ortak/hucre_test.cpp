@@ -13,6 +13,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "yardim/uygulama.h"
+#include "yardim/yardim.h"
 
 using ortak::Kolon;
 using ortak::Tablo;
@@ -63,7 +64,7 @@ void ayni_ciz(Tablo& t, const char* durum) {
     SCOPED_TRACE(durum);
     ASSERT_NE(qobject_cast<ortak::HucreBoyaci*>(t.itemDelegate()), nullptr);
     // Layout first (a scroll bar coming or going), so the three pictures are of one layout.
-    QTest::qWait(10);
+    yardim::gelenleri_isle();
     const QImage ilk = resim(t);
     const QImage tekrar = resim(t);
     auto* eski = t.itemDelegate();
@@ -111,7 +112,7 @@ TEST_F(HucreBoyaci_, DrawsEveryPixelAsTheStyleDoes) {
     t.selectRow(3);
     t.setFocus();
     QApplication::setActiveWindow(&pencere);
-    QTest::qWait(20);
+    yardim::gelenleri_isle();
     ayni_ciz(t, "selected row, focus on its cell");
 
     t.selectionModel()->select(t.model()->index(5, 0),
@@ -124,7 +125,7 @@ TEST_F(HucreBoyaci_, DrawsEveryPixelAsTheStyleDoes) {
     ayni_ciz(t, "shortened texts");
 
     QApplication::setActiveWindow(nullptr);
-    QTest::qWait(20);
+    yardim::gelenleri_isle();
     ayni_ciz(t, "inactive window");
 
     t.setEnabled(false);

@@ -125,7 +125,14 @@ class KurFormlari : public ::testing::Test {
             .toLongLong();
     }
     static bool bosta(QPushButton* b) {
-        return QTest::qWaitFor([b] { return b->isEnabled(); }, 5000);
+        return QTest::qWaitFor([b] { return b->isEnabled(); }, yardim::BEKLEME_MS);
+    }
+    // Every fetch a form started has been answered and its answer handled.
+    static void cevaplar_gelir() {
+        BEKLE_EQ(ortak::KurGiris::_suren_getirmeler() + OdemeForm::_suren_getirmeler() +
+                     FaturaForm::_suren_getirmeler(),
+                 0);
+        yardim::gelenleri_isle();
     }
     static void yaz(ortak::ParaGiris* g, const QString& metin) {
         g->selectAll();
@@ -198,7 +205,7 @@ TEST_F(KurFormlari, PaymentAccountRateFollowsTheDateButATypedOneStays) {
     f.tarih->setIso(G1);
     f.tarih->setIso(G2);
     ASSERT_TRUE(bosta(f.cari_kur->dugme));
-    QTest::qWait(GEC_MS + 200);
+    cevaplar_gelir();
     EXPECT_EQ(f.cari_kur->giris->text(), "36,6000");
     EXPECT_EQ(f.cari_kur->giris->toolTip(), "TCMB döviz satış kuru (04.03.2025)");
     // A rate typed while another is on its way stays, and is never replaced by a fetch.
@@ -207,9 +214,9 @@ TEST_F(KurFormlari, PaymentAccountRateFollowsTheDateButATypedOneStays) {
     yaz(f.cari_kur->giris, QStringLiteral("36,2"));
     EXPECT_TRUE(f.cari_kur->dugme->isEnabled());
     EXPECT_EQ(f.cari_kur->giris->toolTip(), "Elle girilen kur");
-    QTest::qWait(GEC_MS + 200);
+    cevaplar_gelir();
     f.tarih->setIso(G2);
-    QTest::qWait(100);
+    cevaplar_gelir();
     EXPECT_EQ(f.cari_kur->giris->text(), "36,2");
     f.kaydet_b->click();
     ASSERT_EQ(f.result(), QDialog::Accepted);
@@ -228,7 +235,7 @@ TEST_F(KurFormlari, InvoiceWithADollarAccountTakesTheRateOfTheDateShown) {
     // ...the date changes at once: its own rate is asked and stands.
     f.tarih->setIso(G2);
     ASSERT_TRUE(bosta(f.kur_dugme));
-    QTest::qWait(GEC_MS + 200);  // the first answer has come and gone
+    cevaplar_gelir();  // the first answer has come and gone
     EXPECT_EQ(f.kur->text(), "36,5000");
     EXPECT_EQ(f.kur->toolTip(), "TCMB döviz alış kuru (04.03.2025)");
     EXPECT_EQ(istek(G2), 1);
@@ -276,9 +283,9 @@ TEST_F(KurFormlari, InvoiceKeepsATypedRateAndRefusesTheLiraDefault) {
     yaz(f.kur, QStringLiteral("38,75"));
     EXPECT_TRUE(f.kur_dugme->isEnabled());
     EXPECT_EQ(f.kur->toolTip(), "Elle girilen kur");
-    QTest::qWait(GEC_MS + 200);
+    cevaplar_gelir();
     f.tarih->setIso(G2);  // a typed rate is not asked again
-    QTest::qWait(100);
+    cevaplar_gelir();
     EXPECT_EQ(f.kur->text(), "38,75");
     f.kes_b->click();
     ASSERT_EQ(f.result(), QDialog::Accepted);
@@ -325,8 +332,7 @@ TEST_F(KurFormlari, DebitNoteRateFollowsItsDate) {
     d.kaydet_b->click();
     EXPECT_EQ(kanca.kutular.last().metin, mesaj("Kur (1 EUR = TL)", "03.03.2025", "EUR"));
     ASSERT_TRUE(bosta(d.kur->dugme));
-    QTest::qWait(100);
-    EXPECT_EQ(d.kur->giris->text(), "38,2000");
+    BEKLE_EQ(d.kur->giris->text(), "38,2000");
     d.kaydet_b->click();
     ASSERT_EQ(d.result(), QDialog::Accepted);
     const auto h = v->q1(QStringLiteral("SELECT * FROM hareket WHERE cari_id=?"), {euro});

@@ -22,6 +22,7 @@
 #include "cekirdek/ic.h"
 #include "yardim/doviz_ortam.h"
 #include "yardim/http_sunucu.h"
+#include "yardim/yardim.h"
 
 namespace {
 
@@ -117,8 +118,7 @@ class Serit : public ::testing::Test {
         s.yenile(ad);
         ASSERT_TRUE(QTest::qWaitFor([&] { return kaynak.cagri > once; }, 3000));
         QThreadPool::globalInstance()->waitForDone(3000);
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
+        yardim::gelenleri_isle();
     }
 };
 
@@ -288,11 +288,17 @@ TEST_F(Serit, ClickRefreshesOnlyIdleSources) {
     // Right and middle buttons refresh too, each once the previous market fetch is back.
     int beklenen = 1;
     for (Qt::MouseButton d : {Qt::RightButton, Qt::MiddleButton}) {
-        QThreadPool::globalInstance()->waitForDone(100);
-        QTest::qWait(50);
-        QTest::mouseClick(s.get(), d);
         ++beklenen;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return piyasa->cagri == beklenen; }, 3000));
+        // A click while the last fetch is still on its way is skipped: clicked again until
+        // one starts a fetch.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (piyasa->cagri == beklenen) return true;
+                QTest::mouseClick(s.get(), d);
+                return false;
+            },
+            yardim::BEKLEME_MS));
+        EXPECT_EQ(piyasa->cagri, beklenen);
     }
     EXPECT_EQ(tcmb->cagri, 1);
 
@@ -320,9 +326,7 @@ TEST_F(Serit, TimersFetchEachSourceAtItsOwnPace) {
     QTest::qWait(100);
     EXPECT_EQ(tcmb->cagri + piyasa->cagri, 0);  // nothing before the first delay
     ASSERT_TRUE(QTest::qWaitFor([&] { return tcmb->cagri >= 1 && piyasa->cagri >= 1; }, 3000));
-    QTest::qWait(1000);
-    EXPECT_GE(piyasa->cagri, 5);
-    EXPECT_GE(tcmb->cagri, 2);
+    BEKLE_TRUE(piyasa->cagri >= 5 && tcmb->cagri >= 2);
     EXPECT_LT(tcmb->cagri, piyasa->cagri);
     EXPECT_EQ(hucre(*s, 1, 1)->styleSheet(), KALIN_YAZI);
     s.reset();
@@ -340,7 +344,7 @@ TEST_F(Serit, ResultAfterTheStripIsGoneIsDropped) {
     EXPECT_FALSE(izle);
     tcmb->kapi.release();
     QThreadPool::globalInstance()->waitForDone(3000);
-    QTest::qWait(50);
+    yardim::gelenleri_isle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -16,6 +18,7 @@
 
 #include "arayuz/ortak/ortak.h"
 #include "yardim/uygulama.h"
+#include "yardim/yardim.h"
 
 namespace {
 
@@ -46,7 +49,20 @@ QRect cerceve(const QWidget& w) { return w.windowHandle()->frameGeometry(); }
         return ::testing::AssertionFailure() << "not shown";
     if (!QTest::qWaitFor([&] { return !w.windowHandle()->frameMargins().isNull(); }, 5000))
         return ::testing::AssertionFailure() << "not framed: " << kutu(w.geometry()).toStdString();
-    QTest::qWait(300);
+    // Settled: the frame kept its place and size for 300 ms (the manager's last move done).
+    QRect son = cerceve(w);
+    QElapsedTimer sabit;
+    sabit.start();
+    if (!QTest::qWaitFor(
+            [&] {
+                if (const QRect r = cerceve(w); r != son) {
+                    son = r;
+                    sabit.restart();
+                }
+                return sabit.elapsed() >= 300;
+            },
+            yardim::BEKLEME_MS))
+        return ::testing::AssertionFailure() << "never settled: " << kutu(son).toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -169,11 +185,14 @@ TEST(PencereYoneticisi, RestoredWindowKeepsItsTitleBarOnTheScreen) {
 
     QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
     ortam.insert(QStringLiteral("DISPLAY"), ekran);
+    // The manager runs its start-up command once it manages the screen.
+    yardim::GeciciKlasor hazir;
+    const QString isaret = hazir.yol(QStringLiteral("hazir"));
     QProcess wm;
     wm.setProcessEnvironment(ortam);
-    wm.start(openbox, {});
+    wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch '") + isaret + u'\''});
     ASSERT_TRUE(wm.waitForStarted(5000));
-    QTest::qWait(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(isaret); }, yardim::BEKLEME_MS));
 
     ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ortam.insert(QString::fromLatin1(ALT_SUREC), QStringLiteral("1"));

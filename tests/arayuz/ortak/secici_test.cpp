@@ -156,7 +156,7 @@ TEST_F(OrtakSecici, ListedenVeTamamlamadanSecim) {
     sinyaller.clear();
     yardim::yaz(s.lineEdit(), "yap");
     QAbstractItemView* popup = s.completer()->popup();
-    QTRY_VERIFY(popup->isVisible());
+    BEKLE_TRUE(popup->isVisible());
     ASSERT_EQ(s.completer()->completionCount(), 1);
     EXPECT_EQ(s.completer()->currentCompletion(), "Çınar Yapı  ·  9876543210");
     QTest::keyClick(popup, Qt::Key_Down);
@@ -190,7 +190,7 @@ TEST_F(OrtakSecici, TamamlamaTurkceHarflerle) {
     QCompleter* c = s.completer();
     for (const auto& d : durumlar) {
         yaz(s, QString::fromUtf8(d.yazilan));
-        QTRY_VERIFY(c->popup()->isVisible());
+        BEKLE_TRUE(c->popup()->isVisible());
         QStringList bulunan;
         for (int i = 0; i < c->completionModel()->rowCount(); ++i) {
             const QString m = c->completionModel()->index(i, 0).data().toString();
@@ -204,7 +204,7 @@ TEST_F(OrtakSecici, TamamlamaTurkceHarflerle) {
     }
     // The entry chosen from the list is the account, its text as listed.
     yaz(s, QStringLiteral("iĞN"));
-    QTRY_VERIFY(c->popup()->isVisible());
+    BEKLE_TRUE(c->popup()->isVisible());
     QTest::keyClick(c->popup(), Qt::Key_Down);
     QTest::keyClick(c->popup(), Qt::Key_Return);
     EXPECT_EQ(s.currentText(), "İĞNE");

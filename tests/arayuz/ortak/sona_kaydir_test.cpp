@@ -7,6 +7,7 @@
 
 #include "arayuz/ortak/ortak.h"
 #include "yardim/uygulama.h"
+#include "yardim/yardim.h"
 
 using ortak::Kolon;
 using ortak::Tablo;
@@ -39,15 +40,13 @@ TEST(SonaKaydir, APageAboutToBeShownOpensAtItsLastRow) {
     t->yukle(satirlar(300), false);
     t->sona_kaydir();
     yigin.setCurrentWidget(t);
-    QTest::qWait(20);
-    EXPECT_TRUE(son_satir_gorunur(*t));
+    BEKLE_TRUE(son_satir_gorunur(*t));
 
     // Loaded again while shown, after scrolling up.
     t->scrollToTop();
     t->yukle(satirlar(400), false);
     t->sona_kaydir();
-    QTest::qWait(20);
-    EXPECT_TRUE(son_satir_gorunur(*t));
+    BEKLE_TRUE(son_satir_gorunur(*t));
 }
 
 }  // namespace

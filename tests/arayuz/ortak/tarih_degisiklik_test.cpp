@@ -31,10 +31,12 @@ class TarihDegisiklik : public ::testing::Test {
         musteri = cari::ekle(*v, Kayit{{"unvan", "Ay Ticaret"}, {"tur", "musteri"}});
     }
     void TearDown() override {
-        for (int i = 0; i < 1000 && (OdemeForm::_suren_getirmeler() > 0 ||
-                                     ortak::KurGiris::_suren_getirmeler() > 0);
-             ++i)
-            QTest::qWait(5);
+        QTest::qWaitFor(
+            [] {
+                return OdemeForm::_suren_getirmeler() == 0 &&
+                       ortak::KurGiris::_suren_getirmeler() == 0;
+            },
+            yardim::BEKLEME_MS);
         v->kapat();
     }
     yardim::GeciciKlasor tmp;

@@ -593,9 +593,9 @@ TEST_F(OrtakTemel, BildirimOmru) {
     QWidget pencere;
     pencere.resize(400, 300);
     QPointer<QLabel> kisa = new ortak::Bildirim(&pencere, "Kısa", 150);
-    QTest::qWait(50);
+    QTest::qWait(50);  // not gone before its time
     EXPECT_FALSE(kisa.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(kisa.isNull(), 2000);
+    BEKLE_TRUE(kisa.isNull());
 
     // Through bildir: green, on the window of the widget, 2600 ms.
     QDialog dlg(&pencere);
@@ -608,9 +608,9 @@ TEST_F(OrtakTemel, BildirimOmru) {
     EXPECT_EQ(t->parent(), &dlg);
     EXPECT_EQ(pencere.findChildren<ortak::Bildirim*>(Qt::FindDirectChildrenOnly).size(), 0);
     EXPECT_TRUE(t->styleSheet().startsWith(QString("background:") + T::YESIL + ";"));
-    QTest::qWait(2400);
+    QTest::qWait(2400);  // not gone before its time
     EXPECT_FALSE(t.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(t.isNull(), 1000);
+    BEKLE_TRUE(t.isNull());
 }
 
 TEST_F(OrtakTemel, BildirimOncekininYerineGecer) {

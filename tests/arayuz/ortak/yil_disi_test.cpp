@@ -45,7 +45,8 @@ class YilDisi : public ::testing::Test {
         };
     }
     void TearDown() override {
-        for (int i = 0; i < 1000 && ortak::KurGiris::_suren_getirmeler() > 0; ++i) QTest::qWait(5);
+        QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; },
+                        yardim::BEKLEME_MS);
         v->kapat();
     }
 

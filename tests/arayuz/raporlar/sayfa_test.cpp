@@ -173,7 +173,8 @@ class RaporTest : public ::testing::Test {
         auto* s = new KurSeridi(a, w.get());
         QSignalSpy geldi(s, &KurSeridi::degisti);
         EXPECT_TRUE(geldi.wait(5000));
-        QTest::qWait(50);
+        QThreadPool::globalInstance()->waitForDone(yardim::BEKLEME_MS);  // the market fetch too
+        yardim::gelenleri_isle();
         w->kur_seridi = s;
         return s;
     }

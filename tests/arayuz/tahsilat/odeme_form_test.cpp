@@ -362,7 +362,7 @@ TEST_F(OdemeFormTest, ReturnInAFieldPressesNoButton) {
     tutar_yaz(f->tutar, "100");
     QTest::keyClick(f->tutar, Qt::Key_Return);
     QTest::keyClick(f->kur, Qt::Key_Enter);
-    QTest::qWait(50);
+    cevaplar_gelir();
     EXPECT_EQ(istek.load(), 0);
     EXPECT_TRUE(f->kur_dugme->isEnabled());
     EXPECT_EQ(f->kur->text(), "");
@@ -390,7 +390,7 @@ TEST_F(OdemeFormTest, LateRateAnswersAreDropped) {
     bekle.release(2);
     bitti.acquire(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->kur_dugme->isEnabled(); }, 5000));
-    QTest::qWait(50);
+    cevaplar_gelir();
     EXPECT_EQ(f->kur->text(), "40,0000");
 
     // The date changed: the same.
@@ -399,7 +399,7 @@ TEST_F(OdemeFormTest, LateRateAnswersAreDropped) {
     bekle.release(2);
     bitti.acquire(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->kur_dugme->isEnabled(); }, 5000));
-    QTest::qWait(50);
+    cevaplar_gelir();
     EXPECT_TRUE(f->kur_kaynak->gecerli("EUR", "2024-12-31"));
 
     // Back to lira: dropped.
@@ -409,7 +409,7 @@ TEST_F(OdemeFormTest, LateRateAnswersAreDropped) {
     EXPECT_TRUE(f->kur_dugme->isEnabled());
     bekle.release();
     bitti.acquire();
-    QTest::qWait(100);
+    cevaplar_gelir();
     EXPECT_EQ(f->kur->text(), "1,0000");
 
     // The form is gone.
@@ -418,7 +418,7 @@ TEST_F(OdemeFormTest, LateRateAnswersAreDropped) {
     f.reset();
     bekle.release();
     bitti.acquire();
-    QTest::qWait(100);
+    cevaplar_gelir();
     EXPECT_TRUE(kanca.beklenmeyenler.isEmpty());
 }
 
@@ -437,7 +437,7 @@ TEST_F(OdemeFormTest, AccountRateFollowsTheDateOnlyWhileShown) {
     EXPECT_EQ(son, "USD|2025-03-07|satis");
     f->para->setCurrentText("USD");  // hidden now
     f->tarih->setIso("2025-03-06");
-    QTest::qWait(50);
+    cevaplar_gelir();
     EXPECT_EQ(istek.load(), 1);
 }
 

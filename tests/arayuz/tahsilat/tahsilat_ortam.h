@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 
+#include "arayuz/ortak/girdi.h"
 #include "arayuz/tahsilat/odeme_form.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
@@ -37,8 +38,14 @@ class TahsilatOrtam : public ::testing::Test {
     }
 
     void TearDown() override {
-        for (int i = 0; i < 1000 && OdemeForm::_suren_getirmeler() > 0; ++i) QTest::qWait(5);
+        QTest::qWaitFor([] { return OdemeForm::_suren_getirmeler() == 0; }, yardim::BEKLEME_MS);
         if (v) v->kapat();
+    }
+
+    // Every rate fetch the form started has been answered and its answer handled.
+    static void cevaplar_gelir() {
+        BEKLE_EQ(OdemeForm::_suren_getirmeler() + ortak::KurGiris::_suren_getirmeler(), 0);
+        yardim::gelenleri_isle();
     }
 
     qint64 cari(const QString& unvan, const QString& pb = QStringLiteral("TRY"),
