@@ -2,7 +2,7 @@
 // k × 2,000 sales invoices and k × 500 collections, written through the core. Each
 // operation runs in a process of its own (one process per operation and size, as
 // bench/buyume_sayfa.sh and bench/buyume.sh run them), on the file of TR_BENCH_DOSYA; a
-// missing file is made first with TR_BUYUME_KAT or TR_BENCH_KAT (1, 4, 16; default 1) as k.
+// missing file is made first with TR_BUYUME_KAT or TR_BENCH_KAT (1, 16, 64; default 1) as k.
 //
 //   giris:         the file opened as the login opens it (its check included), the main
 //                  window built on it and shown (first paint); "kartlar" is when the
@@ -23,9 +23,13 @@
 //                  connection, and again on a connection that read them before;
 //   fatura_arama_ilk: the texts the search compares, made at the first key for the year;
 //   fatura_formu, odeme_formu: a new invoice and a collection form opened until drawn;
+//   odeme_formu_cari: the collection form opened for the account with the most invoices;
+//   sayfa_ilk/<x>: the payments page and the cash and bank page visited for the first time;
 //   rapor/<x>:     each report of the reports page chosen until it is shown;
 //   rapor_degisince/<x>: the same after a write that moves none of its figures;
 //   kaydet_yenile: a debit note saved and the accounts page's refresh after it;
+//   kaydet/<x>:    a collection and a sales invoice saved through the core on the account
+//                  with the most invoices (no window);
 //   bellek:        memory after every page (the invoices of all time) and the busiest detail
 //                  were visited ("mib").
 //   tus/<x>:       one key typed into an empty search box (the first letter: the widest
@@ -637,6 +641,37 @@ void BM_odeme_formu(benchmark::State& st) {
     });
 }
 
+// The same for the account with the most invoices: its invoices to settle listed.
+void BM_odeme_formu_cari(benchmark::State& st) {
+    const qint64 cid =
+        ortam()
+            .v->deger("SELECT cari_id FROM fatura GROUP BY cari_id ORDER BY COUNT(*) DESC LIMIT 1")
+            .toLongLong();
+    form_ac<OdemeForm>(st, [cid](AnaPencere& w) {
+        return new OdemeForm(w.v(), QStringLiteral("tahsilat"), cid, std::nullopt, std::nullopt,
+                             &w);
+    });
+}
+
+// A page visited for the first time in a fresh window until it is drawn.
+void BM_sayfa_ilk(benchmark::State& st, const char* sayfa) {
+    auto& o = ortam();
+    double olay_en = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto w = hazir_pencere(o);
+        st.ResumeTiming();
+        olay_en = std::max(olay_en,
+                           olcerek(*w, [&] { w->git(QString::fromLatin1(sayfa)); }));
+        st.PauseTiming();
+        w.reset();
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+BENCHMARK_CAPTURE(BM_sayfa_ilk, tahsilat, "tahsilat")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_sayfa_ilk, hesaplar, "hesaplar")->Unit(benchmark::kMillisecond);
+
 // Each report of the reports page, all time, from its choice until it is shown; with
 // `yazarak` after a write that moves none of its figures.
 void rapor_olc(benchmark::State& st, const char* rapor, bool yazarak) {
@@ -699,6 +734,42 @@ void BM_kaydet_yenile(benchmark::State& st) {
     }
     st.counters["olay_ms"] = olay_en;
 }
+
+// A collection and a sales invoice of three lines saved on the account with the most
+// invoices, through the core, as the forms save them: what one save costs as the year
+// grows. Each is cancelled again between rounds.
+void BM_kaydet(benchmark::State& st, const char* ne) {
+    auto& o = ortam();
+    const qint64 cid =
+        o.v->deger("SELECT cari_id FROM fatura GROUP BY cari_id ORDER BY COUNT(*) DESC LIMIT 1")
+            .toLongLong();
+    const qint64 kasa = o.v->deger("SELECT id FROM hesap WHERE ad='Ana Kasa'").toLongLong();
+    const bool tahsilat = std::strcmp(ne, "tahsilat") == 0;
+    Kayitlar ss;
+    for (int k = 0; k < 3; ++k)
+        ss << Kayit{{"ad", QStringLiteral("Ürün %1").arg(k)}, {"miktar", "2"}, {"fiyat", "150"},
+                    {"kdv_oran", 20}, {"iskonto_oran", "0"}};
+    for (auto _ : st) {
+        const qint64 id =
+            tahsilat ? odeme::kaydet(*o.v, Kayit{{"yon", "tahsilat"},
+                                                 {"cari_id", cid},
+                                                 {"tarih", "2025-06-15"},
+                                                 {"tutar", "250"},
+                                                 {"sekil", "nakit"},
+                                                 {"hesap_id", kasa}})
+                     : fatura::kaydet(*o.v,
+                                      Kayit{{"yon", "satis"}, {"cari_id", cid}, {"tarih", "2025-06-15"}},
+                                      ss);
+        st.PauseTiming();
+        if (tahsilat)
+            odeme::iptal(*o.v, id);
+        else
+            fatura::iptal(*o.v, id);
+        st.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_kaydet, tahsilat, "tahsilat")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_kaydet, fatura, "fatura")->Unit(benchmark::kMillisecond);
 
 // The process's resident memory in MiB.
 double rss_mib() {
@@ -874,7 +945,8 @@ void BM_tus_hizli(benchmark::State& st) {
     QApplication::processEvents();
     a.z->setInterval(0);
     tus_olc(
-        st, a.kutu, [&] { return !a.z->isActive(); }, [&] { return a.liste->count(); });
+        st, a.kutu, [&] { return !a.z->isActive() && !a.isci->bekliyor(); },
+        [&] { return a.liste->count(); });
 }
 
 // A picker typed into until its drop-down shows the matching entries.
@@ -942,6 +1014,7 @@ BENCHMARK(BM_kaydet_yenile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bellek)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_fatura_formu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_odeme_formu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_odeme_formu_cari)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_faturalar_ilk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_faturalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama)->Unit(benchmark::kMillisecond);

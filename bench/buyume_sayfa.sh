@@ -2,11 +2,12 @@
 # The window rows of the growth table: each operation in a process of its own on each
 # file, repeated and interleaved, medians beside the ratio to the first file.
 #
-#   bench/buyume_sayfa.sh 1x=/tmp/yil1.kovd 16x=/tmp/yil16.kovd
+#   bench/buyume_sayfa.sh 1x=/tmp/yil1.kovd 16x=/tmp/yil16.kovd 64x=/tmp/yil64.kovd
 #
 # A missing file is made first (3,000 accounts, k × 100,000 ledger rows, k × 2,000
-# invoices, k from the label: "16x" → 16). TEKRAR=5 repeats (3 by default);
-# PROGRAM names the benchmark binary (build/bench/bench_buyume_sayfa by default).
+# invoices, k from the label: "64x" → 64, about 1.1 GB). TEKRAR=5 repeats (3 by default);
+# PROGRAM names the benchmark binary (build/bench/bench_buyume_sayfa by default);
+# ISLEM="kaydet/tahsilat kaydet/fatura" runs only the operations named.
 set -euo pipefail
 kok="$(cd "$(dirname "$0")/.." && pwd)"
 program="${PROGRAM:-$kok/build/bench/bench_buyume_sayfa}"
@@ -14,12 +15,15 @@ tekrar="${TEKRAR:-3}"
 [ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 islemler=(giris pano pano_degisince cariler cariler_arama cari_detay faturalar_ilk faturalar
-    fatura_arama fatura_donem fatura_tum fatura_formu odeme_formu rapor/yaslandirma rapor/kdv
+    fatura_arama fatura_donem fatura_tum fatura_formu odeme_formu odeme_formu_cari
+    sayfa_ilk/tahsilat sayfa_ilk/hesaplar rapor/yaslandirma rapor/kdv
     rapor/cari_satis rapor/urun_satis rapor/kur_farki rapor_degisince/yaslandirma
-    rapor_degisince/kdv rapor_degisince/cari_satis rapor_degisince/urun_satis kaydet_yenile bellek
+    rapor_degisince/kdv rapor_degisince/cari_satis rapor_degisince/urun_satis kaydet_yenile
+    kaydet/tahsilat kaydet/fatura bellek
     yedek_elle yedek_acilis yedek_islem kapanis
     tus_cariler tus_faturalar tus_urunler tus_tahsilat tus_evrak tus_hizli
     tus_fatura_cari tus_fatura_urun tus_odeme_cari)
+[ -z "${ISLEM:-}" ] || read -r -a islemler <<<"$ISLEM"
 sonuc="$(mktemp)"
 trap 'rm -f "$sonuc"' EXIT
 
@@ -60,6 +64,9 @@ adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
          "fatura_arama": "invoices search", "fatura_donem": "invoices this year / all time",
          "fatura_tum": "invoices all time, first read",
          "fatura_formu": "new invoice form opened", "odeme_formu": "payment form opened",
+         "odeme_formu_cari": "payment form opened for the busiest account",
+         "sayfa_ilk/tahsilat": "payments page first visit",
+         "sayfa_ilk/hesaplar": "cash and bank page first visit",
          "rapor/yaslandirma": "aging report until shown", "rapor/kdv": "VAT summary until shown",
          "rapor/cari_satis": "sales by account until shown",
          "rapor/urun_satis": "sales by product until shown",
@@ -69,6 +76,7 @@ adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
          "rapor_degisince/cari_satis": "sales by account after a write",
          "rapor_degisince/urun_satis": "sales by product after a write",
          "kaydet_yenile": "a debit note saved, accounts page refreshed",
+         "kaydet/tahsilat": "a collection saved (core)", "kaydet/fatura": "an invoice saved (core)",
          "bellek": "every page and the busiest detail visited",
          "tus_cariler": "a key in the accounts search", "tus_faturalar": "a key in the invoices search",
          "tus_urunler": "a key in the products search", "tus_tahsilat": "a key in the payments search",

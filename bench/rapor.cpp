@@ -283,9 +283,11 @@ void BM_kdv_ozeti_bellekte(benchmark::State& st) {
     for (auto _ : st)
         benchmark::DoNotOptimize(rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31").size());
 }
-// Its floor: what it asks the file, whether anything changed, stepped bare.
+// Its floor: what it asks the file, whether anything changed, stepped bare. The checks'
+// temporary table is the connection's own, made by the first summary.
 void BM_kdv_ozeti_bellekte_yalin(benchmark::State& st) {
     auto& o = ortam();
+    rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31");
     for (auto _ : st)
         benchmark::DoNotOptimize(
             adimla(*o.v, "PRAGMA data_version") +
@@ -296,7 +298,8 @@ void BM_kdv_ozeti_bellekte_yalin(benchmark::State& st) {
                    "SELECT (SELECT deger FROM meta WHERE anahtar='cari_toplam_kimlik'), (SELECT x "
                    "FROM temp.cari_toplam_bakildi)") +
             adimla(*o.v, "SELECT surum FROM temp.cari_toplam_bakildi") +
-            adimla(*o.v, "PRAGMA data_version"));
+            adimla(*o.v, "PRAGMA data_version") +
+            adimla(*o.v, "SELECT COALESCE((SELECT n FROM fatura_damga WHERE id=1),0)"));
 }
 
 }  // namespace

@@ -69,8 +69,11 @@ struct Ifade {
     QList<QByteArray> metinler;
     Ifade(veri::Veri& v, const QString& sql) {
         const QByteArray s = sql.toUtf8();
-        if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(v.db(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "taban sorgusu hazırlanamadı: %s\n  %s\n", sqlite3_errmsg(v.db()),
+                         s.constData());
             std::abort();
+        }
     }
     Ifade(const Ifade&) = delete;
     Ifade& operator=(const Ifade&) = delete;
@@ -124,7 +127,11 @@ struct Ifade {
                 }
             }
         }
-        if (r != SQLITE_DONE) std::abort();
+        if (r != SQLITE_DONE) {
+            std::fprintf(stderr, "taban sorgusu durdu: %s\n  %s\n",
+                         sqlite3_errmsg(sqlite3_db_handle(st)), sqlite3_sql(st));
+            std::abort();
+        }
         return n;
     }
     int64_t ozet = 0;  // what was read, so that no read can be left out

@@ -139,8 +139,7 @@ void _sinyalle_kapan(QCoreApplication& app) {
     QObject::connect(n, &QSocketNotifier::activated, &app, [] {
         char c;
         [[maybe_unused]] const auto r = ::read(g_sinyal_boru[0], &c, 1);
-        QApplication::closeAllWindows();
-        QCoreApplication::quit();
+        ortak::sonlan();
     });
     struct sigaction sa {};
     sa.sa_handler = sinyal_geldi;

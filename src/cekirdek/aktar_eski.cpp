@@ -2,17 +2,23 @@
 
 #include <openssl/evp.h>
 
+#include <sqlite3.h>
+
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
 #include <tuple>
 
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
+#include "cekirdek/excel.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
@@ -37,13 +43,58 @@ QString yazi(const QVariant& d) { return d.isNull() ? QString() : d.toString(); 
 
 bool bos_yazi(const QVariant& d) { return yazi(d).trimmed().isEmpty(); }
 
+// A text with both separators, as the one reader below takes it: the last of "." and ","
+// is the decimal point, the other groups the whole part in threes ("1,250.50" and
+// "1.250,50" are both 1250,50). None when the grouping is not in threes; the text
+// unchanged when it has only one kind of separator.
+std::optional<QString> ayiraclar(const QString& ham) {
+    const qsizetype nokta = ham.lastIndexOf(u'.'), virgul = ham.lastIndexOf(u',');
+    if (nokta < 0 || virgul < 0) return ham;
+    const QChar ondalik = nokta > virgul ? u'.' : u',';
+    const QChar binlik = nokta > virgul ? u',' : u'.';
+    const qsizetype son = std::max(nokta, virgul);
+    QString tam = ham.left(son);
+    if (tam.contains(ondalik)) return std::nullopt;
+    // Groups: the first of one to three digits (after any sign or symbol), then threes.
+    const QStringList gruplar = tam.split(binlik);
+    for (qsizetype i = 0; i < gruplar.size(); ++i) {
+        QString g = gruplar[i];
+        if (i == 0) {
+            qsizetype j = g.size();
+            while (j > 0 && g[j - 1].isDigit()) --j;
+            g = g.mid(j);
+            if (g.isEmpty() || g.size() > 3) return std::nullopt;
+        } else if (g.size() != 3 || !std::all_of(g.cbegin(), g.cend(),
+                                                 [](QChar c) { return c.isDigit(); })) {
+            return std::nullopt;
+        }
+    }
+    tam.remove(binlik);
+    return tam + u',' + ham.mid(son + 1);
+}
+
 // A legacy decimal: none when it has a value that is not a number. Empty reads as 0.
 std::optional<Ondalik> sayi(const QVariant& d) {
     if (d.isNull() || bos_yazi(d)) return Ondalik(0);
-    const Ondalik bir = para::dec(d, Ondalik(1));
-    const Ondalik iki = para::dec(d, Ondalik(2));
+    QVariant x = d;
+    if (d.typeId() == QMetaType::QString) {
+        const auto a = ayiraclar(d.toString());
+        if (!a) return std::nullopt;
+        x = *a;
+    }
+    const Ondalik bir = para::dec(x, Ondalik(1));
+    const Ondalik iki = para::dec(x, Ondalik(2));
     if (bir == Ondalik(1) && iki == Ondalik(2)) return std::nullopt;
     return bir;
+}
+
+// A legacy currency: the lira's old and local names ("TL", "YTL", "₺") are "TRY", empty
+// is "TRY"; any other text stays as written (and is refused where it is used).
+QString lira(const QString& ham) {
+    const QString k = ham.trimmed().toUpper();
+    if (k.isEmpty() || k == u"TL" || k == u"YTL" || k == u"₺" || k == u"TRY")
+        return QStringLiteral("TRY");
+    return ham.trimmed();
 }
 
 // A legacy whole percentage (VAT rate): none when it is not a whole number.
@@ -57,21 +108,258 @@ std::optional<qint64> tam_oran(const QVariant& d) {
 
 QString alinti(const QVariant& d) { return QStringLiteral("\"") + yazi(d).left(40) + u'"'; }
 
-// Column names of a table, for the optional columns.
-QSet<QString> sutunlar(Baglanti& db, const QString& tablo) {
-    QSet<QString> s;
-    // The table name is one of this file's constants, never outside input.
-    for (const Kayit& r : db.q(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tablo}))
-        s.insert(r.metin(QStringLiteral("name")));
-    return s;
-}
-
 QVariant secimli(const Kayit& r, const QSet<QString>& var, const char* ad) {
     const QString a = QString::fromLatin1(ad);
     return var.contains(a) ? r.deger(a) : QVariant();
 }
 
 QVariant yok_ise_null(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+// Bounds on reading the legacy file, which is data from elsewhere: one value of at most
+// EN_UZUN_DEGER bytes (a longer one, stored or generated, leaves its row out), texts cut
+// to the workbook import's EN_UZUN_HUCRE characters, and a statement stopped once it has
+// run EN_COK_ADIM progress checks of ADIM engine steps each.
+constexpr int EN_UZUN_DEGER = 1'000'000;
+constexpr int ADIM = 1000;
+constexpr qint64 EN_COK_ADIM = 2'000'000;
+// Rows kept from the legacy file, by an estimate of their size in memory.
+constexpr qint64 EN_COK_BELLEK = qint64(512) << 20;
+
+// Kind of a legacy table's records, for naming one in the summary.
+QString tur_adi(const QString& tablo) {
+    static const QHash<QString, QString> AD = {
+        {QStringLiteral("ayarlar"), QStringLiteral("Firma bilgisi")},
+        {QStringLiteral("cariler"), QStringLiteral("Cari")},
+        {QStringLiteral("urunler"), QStringLiteral("Ürün")},
+        {QStringLiteral("belgeler"), QStringLiteral("Belge")},
+        {QStringLiteral("belge_satirlari"), QStringLiteral("Belge satırı")},
+        {QStringLiteral("cari_hareketleri"), QStringLiteral("Cari hareketi")},
+        {QStringLiteral("kasalar"), QStringLiteral("Kasa")},
+        {QStringLiteral("banka_hesaplari"), QStringLiteral("Banka hesabı")},
+    };
+    return AD.value(tablo, tablo);
+}
+
+// A legacy record named for the summary: its kind, old id and title.
+QString kayit_adi(const QString& tur, const QVariant& id, const QString& baslik) {
+    QString a = tur;
+    if (!baslik.trimmed().isEmpty()) a += u' ' + baslik.trimmed().left(60);
+    return a + QStringLiteral(" (eski kayıt ") + yazi(id) + u')';
+}
+
+// The read-only connection to the legacy file. Every read runs under the bounds above and
+// stops when `vazgec` is set; an engine error names the legacy file, never the data file.
+class Eski {
+  public:
+    // A row that holds a value over EN_UZUN_DEGER bytes.
+    struct CokUzun : EskiDosyaHatasi {
+        CokUzun()
+            : EskiDosyaHatasi(QStringLiteral("Aktarılacak dosyada çok uzun bir değer var (en "
+                                             "fazla %1 bayt). Veri dosyasında hiçbir değişiklik "
+                                             "yapılmadı.")
+                                  .arg(EN_UZUN_DEGER)) {}
+    };
+
+    Eski(const QString& yol, const std::atomic<bool>* vazgec)
+        : ad_(QFileInfo(yol).fileName()), vazgec_(vazgec) {
+        oku([&] { db_ = Baglanti(yol, Baglanti::Kip::SaltOku); });
+        sqlite3* d = db_.db();
+        sqlite3_limit(d, SQLITE_LIMIT_LENGTH, EN_UZUN_DEGER);
+        sqlite3_limit(d, SQLITE_LIMIT_SQL_LENGTH, EN_UZUN_DEGER);
+        sqlite3_limit(d, SQLITE_LIMIT_EXPR_DEPTH, 100);
+        sqlite3_limit(d, SQLITE_LIMIT_COMPOUND_SELECT, 50);
+        sqlite3_limit(d, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000);
+        sqlite3_limit(d, SQLITE_LIMIT_ATTACHED, 0);
+        sqlite3_limit(d, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
+        sqlite3_progress_handler(d, ADIM, &Eski::adim, this);
+    }
+    ~Eski() {
+        if (db_.acik()) sqlite3_progress_handler(db_.db(), 0, nullptr, nullptr);
+    }
+
+    void dur_mu() const {
+        if (vazgec_ && vazgec_->load())
+            throw Durduruldu(QStringLiteral("Aktarım durduruldu; veri dosyasında hiçbir değişiklik "
+                                            "yapılmadı."));
+    }
+
+    // Whether the file has a table of exactly that name (a view or anything else is none).
+    bool tablo_var(const QString& ad) {
+        return oku([&] {
+            return db_
+                .q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? AND "
+                                   "sql NOT LIKE 'CREATE VIRTUAL%'"),
+                    {ad})
+                .has_value();
+        });
+    }
+
+    // Names of a table's stored columns, for the optional ones. A column computed on
+    // reading (a virtual generated column) is the file's code, never run: it is not read
+    // and is told once in `uyarilar`.
+    QSet<QString> sutunlar(const QString& tablo) {
+        if (const auto s = sutun_.constFind(tablo); s != sutun_.cend()) return QSet<QString>(s->cbegin(), s->cend());
+        QStringList saklanan, hesaplanan;
+        // The table name is one of this file's constants, never outside input.
+        for (const Kayit& r : ham(tablo, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"),
+                                  {tablo})) {
+            const qint64 gizli = r.tam(QStringLiteral("hidden"));
+            (gizli == 0 || gizli == 3 ? saklanan : hesaplanan) << r.metin(QStringLiteral("name"));
+        }
+        if (!hesaplanan.isEmpty())
+            uyarilar << tur_adi(tablo) + QStringLiteral(" kayıtlarının hesaplanan sütunları okunmadı: ") +
+                            hesaplanan.join(QStringLiteral(", ")).left(200) + u'.';
+        sutun_.insert(tablo, saklanan);
+        return QSet<QString>(saklanan.cbegin(), saklanan.cend());
+    }
+
+    // " ORDER BY" those of `adlar` that are stored columns of `tablo` (empty: none).
+    QString sira(const QString& tablo, const QStringList& adlar) {
+        const QSet<QString> var = sutunlar(tablo);
+        QStringList l;
+        for (const QString& a : adlar)
+            if (var.contains(a)) l << a;
+        return l.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + l.join(QStringLiteral(", "));
+    }
+
+    // The rows of the table `tablo` (its stored columns) with `ek` after its FROM (a WHERE
+    // or ORDER BY of this file's own), texts cut to EN_UZUN_HUCRE characters and each cut
+    // told in `uyarilar`. Throws CokUzun for a row with a longer value than the engine is
+    // let to read.
+    Kayitlar satirlar(const QString& tablo, const QString& ek, const QVariantList& p = {}) {
+        sutunlar(tablo);
+        QStringList adlar;
+        for (const QString& a : sutun_.value(tablo))
+            adlar << u'"' + QString(a).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        if (adlar.isEmpty()) return {};
+        return ham(tablo, QStringLiteral("SELECT ") + adlar.join(u',') + QStringLiteral(" FROM ") + tablo + ek, p);
+    }
+
+    // The rows of a query of this file's own over `tablo`, as `satirlar` gives them.
+    Kayitlar ham(const QString& tablo, const QString& sql, const QVariantList& p = {}) {
+        Kayitlar r;
+        const qint64 bas = bellek_;
+        try {
+            oku<true>([&] { db_.tara(sql, p, [&](const Kayit& k) { r << kes(tablo, k); }); });
+        } catch (const CokUzun&) {
+            bellek_ = bas;
+            throw;
+        }
+        return r;
+    }
+
+    // Every row of the table `tablo`, ordered by those of `sira` it has; a row with an
+    // over-long value is left out and named in `atlanan`.
+    Kayitlar tablo(const QString& tablo, const QStringList& sira_, QStringList& atlanan) {
+        const QString sira = this->sira(tablo, sira_);
+        try {
+            return satirlar(tablo, sira);
+        } catch (const CokUzun&) {
+        }
+        // Row by row, so that the rest still comes in.
+        Kayitlar r;
+        const Kayitlar idler =
+            ham(tablo, QStringLiteral("SELECT rowid AS satir FROM ") + tablo + sira);
+        const bool id_var = sutunlar(tablo).contains(QStringLiteral("id"));
+        for (const Kayit& i : idler) {
+            dur_mu();
+            const QVariant satir = i.deger(QStringLiteral("satir"));
+            try {
+                r << satirlar(tablo, QStringLiteral(" WHERE rowid=?"), {satir});
+            } catch (const CokUzun&) {
+                QVariant id = satir;
+                if (id_var) {
+                    try {
+                        id = ham(tablo,
+                                 QStringLiteral("SELECT id FROM ") + tablo +
+                                     QStringLiteral(" WHERE rowid=?"),
+                                 {satir})
+                                 .value(0)
+                                 .deger(QStringLiteral("id"));
+                    } catch (const CokUzun&) {
+                    }
+                }
+                atlanan << kayit_adi(tur_adi(tablo), id, QString()) +
+                               QStringLiteral(": bir değeri çok uzun (en fazla %1 bayt), aktarılmadı.")
+                                   .arg(EN_UZUN_DEGER);
+            }
+        }
+        return r;
+    }
+
+    std::optional<Kayit> q1(const QString& tablo, const QString& ek, const QVariantList& p = {}) {
+        const Kayitlar r = satirlar(tablo, ek, p);
+        if (r.isEmpty()) return std::nullopt;
+        return r.first();
+    }
+
+    void kapat() { db_.kapat(); }
+
+    // Texts cut and columns not read, in the order met.
+    QStringList uyarilar;
+
+  private:
+    static int adim(void* e) {
+        auto* b = static_cast<Eski*>(e);
+        if (b->vazgec_ && b->vazgec_->load()) return 1;
+        return ++b->adim_ > EN_COK_ADIM ? 1 : 0;
+    }
+
+    Kayit kes(const QString& tablo, Kayit k) {
+        for (int i = 0; i < k.size(); ++i) {
+            const QVariant& d = k.at(i);
+            bellek_ += 48 + (d.typeId() == QMetaType::QString || d.typeId() == QMetaType::QByteArray
+                                 ? 2 * qint64(std::min<qsizetype>(d.toString().size(),
+                                                                  excel::EN_UZUN_HUCRE))
+                                 : 0);
+            if (d.typeId() != QMetaType::QString || d.toString().size() <= excel::EN_UZUN_HUCRE)
+                continue;
+            const QVariant id = k.contains(QStringLiteral("id")) ? k.deger(QStringLiteral("id"))
+                                                                 : QVariant(QStringLiteral("?"));
+            uyarilar << kayit_adi(tur_adi(tablo), id, QString()) + QStringLiteral(": ") + k.ad(i) +
+                           QStringLiteral(" %1 karakterden uzundu, ilk %1 karakteri alındı.")
+                               .arg(excel::EN_UZUN_HUCRE);
+            k[k.ad(i)] = d.toString().left(excel::EN_UZUN_HUCRE);
+        }
+        if (bellek_ > EN_COK_BELLEK)
+            throw EskiDosyaHatasi(
+                QStringLiteral("Aktarılacak dosya (") + ad_ +
+                QStringLiteral(") bu aktarım için çok büyük: kayıtları %1 MB'ı geçiyor. Veri "
+                               "dosyasında hiçbir değişiklik yapılmadı.")
+                    .arg(EN_COK_BELLEK >> 20));
+        return k;
+    }
+
+    // Runs one read, its engine errors told as the legacy file's; with `satir`, a value
+    // over the length bound is CokUzun.
+    template <bool satir = false, class F>
+    auto oku(F&& f) -> decltype(f()) {
+        dur_mu();
+        adim_ = 0;
+        try {
+            return f();
+        } catch (const hata::MotorHatasi& h) {
+            const int kod = h.kod() & 0xff;
+            if (kod == SQLITE_INTERRUPT) {
+                dur_mu();
+                throw EskiDosyaHatasi(
+                    QStringLiteral("Aktarılacak dosya okunamadı (") + ad_ +
+                    QStringLiteral("): bir tablosunu okumak çok uzun sürdü. Veri dosyasında "
+                                   "hiçbir değişiklik yapılmadı."));
+            }
+            if (satir && kod == SQLITE_TOOBIG) throw CokUzun{};
+            throw EskiDosyaHatasi(QStringLiteral("Aktarılacak dosya bozuk ya da okunamıyor (") + ad_ +
+                                  QStringLiteral("). Veri dosyasında hiçbir değişiklik yapılmadı."));
+        }
+    }
+
+    Baglanti db_;
+    QString ad_;
+    const std::atomic<bool>* vazgec_;
+    qint64 adim_ = 0;
+    qint64 bellek_ = 0;
+    QHash<QString, QStringList> sutun_;
+};
 
 struct Okuyucu {
     Ozet o;
@@ -120,21 +408,15 @@ auto kayit_dene(veri::Veri& v, F&& f) {
     }
 }
 
-// Whether the database has a table of exactly that name.
-bool _tablo_var(Baglanti& db, const QString& ad) {
-    return db.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"), {ad})
-        .has_value();
-}
-
 }  // namespace
 
-bool eski_mi(const QString& yol) {
+bool eski_mi(const QString& yol, const std::atomic<bool>* vazgec) {
     if (!QFileInfo(yol).isFile()) return false;
     try {
-        Baglanti db(yol, Baglanti::Kip::SaltOku);
-        return _tablo_var(db, QStringLiteral("cariler")) &&
-               _tablo_var(db, QStringLiteral("cari_hareketleri"));
-    } catch (const hata::MotorHatasi&) {
+        Eski db(yol, vazgec);
+        return db.tablo_var(QStringLiteral("cariler")) &&
+               db.tablo_var(QStringLiteral("cari_hareketleri"));
+    } catch (const hata::Hata&) {
         return false;
     }
 }
@@ -150,16 +432,17 @@ std::optional<QString> _tarih(const QVariant& t) {
     return std::nullopt;
 }
 
-Firma firma(const QString& yol) {
+Firma firma(const QString& yol, const std::atomic<bool>* vazgec) {
     Firma f;
     try {
-        Baglanti db(yol, Baglanti::Kip::SaltOku);
-        const auto r = db.q1(QStringLiteral(
-            "SELECT firma_unvani, firma_vergi_no, firma_vergi_dairesi FROM ayarlar WHERE id=1"));
+        Eski db(yol, vazgec);
+        if (!db.tablo_var(QStringLiteral("ayarlar"))) return f;
+        if (!db.sutunlar(QStringLiteral("ayarlar")).contains(QStringLiteral("id"))) return f;
+        const auto r = db.q1(QStringLiteral("ayarlar"), QStringLiteral(" WHERE id=1"));
         if (r) {
-            f.unvan = yazi(r->at(0));
-            f.vergi_no = yazi(r->at(1));
-            f.vergi_dairesi = yazi(r->at(2));
+            f.unvan = yazi(r->deger(QStringLiteral("firma_unvani")));
+            f.vergi_no = yazi(r->deger(QStringLiteral("firma_vergi_no")));
+            f.vergi_dairesi = yazi(r->deger(QStringLiteral("firma_vergi_dairesi")));
         }
     } catch (const hata::Hata&) {
     }
@@ -194,15 +477,40 @@ bool daha_once_aktarildi(veri::Veri& v, const QString& iz) {
 
 namespace {
 
+// Where the logo named in the legacy settings is read: only inside the legacy file's own
+// folder (a relative name counts from there, links are followed before the check); empty
+// for any other place, which is never read.
+QString logo_yeri(const QString& eski_yol, const QString& kayitli) {
+    const QString kok = QFileInfo(eski_yol).absoluteDir().canonicalPath();
+    if (kok.isEmpty()) return {};
+    const QString tam = QDir::cleanPath(QDir(kok).absoluteFilePath(QDir::fromNativeSeparators(kayitli)));
+    const auto icinde = [&](const QString& y) { return y.startsWith(kok + u'/'); };
+    if (!icinde(tam)) return {};
+    const QFileInfo fi(tam);
+    if (!fi.exists()) return tam;  // told as missing
+    const QString gercek = fi.canonicalFilePath();
+    return icinde(gercek) ? gercek : QString();
+}
+
 // The import's steps, inside the transaction of `aktar`.
-Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilgisi) {
+Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
+                 bool firma_bilgisi) {
     Okuyucu ok;
     Ozet& o = ok.o;
 
     // ---- Company card ----
-    if (firma_bilgisi && _tablo_var(db, QStringLiteral("ayarlar"))) {
-        const QSet<QString> var = sutunlar(db, QStringLiteral("ayarlar"));
-        if (const auto r = db.q1(QStringLiteral("SELECT * FROM ayarlar WHERE id=1"))) {
+    if (firma_bilgisi && db.tablo_var(QStringLiteral("ayarlar"))) {
+        const QSet<QString> var = db.sutunlar(QStringLiteral("ayarlar"));
+        std::optional<Kayit> r;
+        try {
+            if (var.contains(QStringLiteral("id")))
+                r = db.q1(QStringLiteral("ayarlar"), QStringLiteral(" WHERE id=1"));
+        } catch (const Eski::CokUzun&) {
+            o.atlanan << QStringLiteral(
+                             "Firma bilgileri aktarılmadı: bir değeri çok uzun (en fazla %1 bayt).")
+                             .arg(EN_UZUN_DEGER);
+        }
+        if (r) {
             static const std::pair<const char*, const char*> ALANLAR[] = {
                 {"firma_unvani", "unvan"},
                 {"firma_adres", "adres"},
@@ -219,30 +527,56 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             }
             const QVariant logo_yolu = secimli(*r, var, "logo_yolu");
             if (!bos_yazi(logo_yolu)) {
-                const logo::Logo l = logo::dosyadan(yazi(logo_yolu));
-                switch (l.durum) {
-                    case logo::Durum::Tamam:
-                        kart[QStringLiteral("logo")] = l.png;
-                        break;
-                    case logo::Durum::Yok:
-                        o.atlanan << QStringLiteral("Logo aktarılmadı: dosya bulunamadı (") +
-                                         yazi(logo_yolu) + QStringLiteral(").");
-                        break;
-                    case logo::Durum::Buyuk:
-                        o.atlanan << QStringLiteral(
-                            "Logo aktarılmadı: dosya çok büyük (en çok 8 MB ve 20000 piksel).");
-                        break;
-                    case logo::Durum::ResimDegil:
-                        o.atlanan << QStringLiteral("Logo aktarılmadı: dosya bir resim değil.");
-                        break;
+                const QString yer = logo_yeri(yol, yazi(logo_yolu));
+                const logo::Logo l = yer.isEmpty() ? logo::Logo{} : logo::dosyadan(yer);
+                if (yer.isEmpty()) {
+                    o.atlanan << QStringLiteral(
+                                     "Logo aktarılmadı: dosya eski veritabanının klasöründe "
+                                     "değil (") +
+                                     yazi(logo_yolu).left(200) +
+                                     QStringLiteral("). Logoyu firma bilgilerinden ekleyin.");
+                } else {
+                    switch (l.durum) {
+                        case logo::Durum::Tamam:
+                            kart[QStringLiteral("logo")] = l.png;
+                            break;
+                        case logo::Durum::Yok:
+                            o.atlanan << QStringLiteral("Logo aktarılmadı: dosya bulunamadı (") +
+                                             yazi(logo_yolu) + QStringLiteral(").");
+                            break;
+                        case logo::Durum::Buyuk:
+                            o.atlanan << QStringLiteral(
+                                "Logo aktarılmadı: dosya çok büyük (en çok 8 MB ve 20000 "
+                                "piksel).");
+                            break;
+                        case logo::Durum::ResimDegil:
+                            o.atlanan << QStringLiteral("Logo aktarılmadı: dosya bir resim değil.");
+                            break;
+                    }
                 }
             }
-            if (!kart.isEmpty()) v.firma_yaz(kart);
+            if (!kart.isEmpty()) {
+                try {
+                    kayit_dene(v, [&] {
+                        v.firma_yaz(kart);
+                        return 0;
+                    });
+                } catch (const hata::DegerHatasi& h) {
+                    o.atlanan << QStringLiteral("Firma bilgileri aktarılmadı: ") + h.mesaj();
+                }
+            }
         }
     }
 
     // ---- Accounts ----
     QHash<qint64, qint64> cari_esle;
+    if (!db.tablo_var(QStringLiteral("cariler")) ||
+        !db.tablo_var(QStringLiteral("cari_hareketleri")))
+        throw EskiDosyaHatasi(QStringLiteral(
+            "Aktarılacak dosya eski Morvane programının veritabanı değil. Veri dosyasında hiçbir "
+            "değişiklik yapılmadı."));
+    const Kayitlar cariler =
+        db.tablo(QStringLiteral("cariler"), {QStringLiteral("id")}, o.atlanan);
     {
         // Accounts of a tax number that were in the file before the import, not yet matched:
         // the n-th legacy account of a number takes the n-th of them, so a second import
@@ -250,15 +584,23 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
         QHash<QString, QList<qint64>> onceki;
         // The first legacy account of each tax number, for telling the ones after it.
         QHash<QString, QString> ilk_unvan;
-        const QSet<QString> var = sutunlar(db, QStringLiteral("cariler"));
-        const Kayitlar cariler = db.q(QStringLiteral("SELECT * FROM cariler ORDER BY id"));
+        const QSet<QString> var = db.sutunlar(QStringLiteral("cariler"));
         ilerleme::Sayac sayac(QStringLiteral("Cariler aktarılıyor"), cariler.size(),
                               QStringLiteral("cari"));
         for (const Kayit& r : cariler) {
+            db.dur_mu();
             sayac.ilerle();
             const auto s = [&](const char* ad) { return yok_ise_null(yazi(secimli(r, var, ad))); };
             QString unvan = yazi(r.deger(QStringLiteral("unvan")));
-            if (unvan.isEmpty()) unvan = QStringLiteral("Adsız");
+            // A title of blanks only is none, like an empty one.
+            if (unvan.trimmed().isEmpty()) {
+                if (!unvan.isEmpty())
+                    o.notlar << kayit_adi(QStringLiteral("Cari"), r.deger(QStringLiteral("id")),
+                                          QString()) +
+                                    QStringLiteral(": ünvanı yalnız boşluktan oluşuyordu; "
+                                                   "\"Adsız\" olarak aktarıldı.");
+                unvan = QStringLiteral("Adsız");
+            }
             QVariant tel2 = s("cep_tel");
             if (tel2.isNull() || bos_yazi(tel2)) tel2 = s("telefon2");
             Kayit kart{
@@ -311,10 +653,17 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             }
             qint64 cid;
             try {
-                cid = kayit_dene(v, [&] { return cari::ekle(v, kart); });
-            } catch (const std::exception&) {
-                kart[QStringLiteral("vergi_no")] = QVariant();
-                cid = cari::ekle(v, kart);
+                try {
+                    cid = kayit_dene(v, [&] { return cari::ekle(v, kart); });
+                } catch (const hata::DegerHatasi&) {
+                    if (kart.deger(QStringLiteral("vergi_no")).isNull()) throw;
+                    kart[QStringLiteral("vergi_no")] = QVariant();
+                    cid = kayit_dene(v, [&] { return cari::ekle(v, kart); });
+                }
+            } catch (const hata::DegerHatasi& h) {
+                o.atlanan << kayit_adi(QStringLiteral("Cari"), eski_id, unvan) + QStringLiteral(": ") +
+                                 h.mesaj() + QStringLiteral(" Aktarılmadı.");
+                continue;
             }
             cari_esle.insert(eski_id, cid);
             ++o.cari;
@@ -323,7 +672,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
 
     // ---- Products ----
     QHash<qint64, qint64> urun_esle;
-    if (_tablo_var(db, QStringLiteral("urunler"))) {
+    if (db.tablo_var(QStringLiteral("urunler"))) {
         // Names are told apart as the product list tells them: "Kalem" and "KALEM" are two.
         // The first legacy product of each name, for telling a duplicate joined to it.
         QHash<QString, std::pair<qint64, QString>> ilk;
@@ -333,10 +682,12 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                                        : QStringLiteral(" (kod ") + kod) +
                    u')';
         };
-        const Kayitlar urunler = db.q(QStringLiteral("SELECT * FROM urunler ORDER BY id"));
+        const Kayitlar urunler =
+            db.tablo(QStringLiteral("urunler"), {QStringLiteral("id")}, o.atlanan);
         ilerleme::Sayac sayac(QStringLiteral("Ürünler aktarılıyor"), urunler.size(),
                               QStringLiteral("ürün"));
         for (const Kayit& r : urunler) {
+            db.dur_mu();
             sayac.ilerle();
             const QString ad = yazi(r.deger(QStringLiteral("ad")));
             const QString esit = ad.trimmed();
@@ -366,18 +717,26 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             }
             QString birim = yazi(r.deger(QStringLiteral("birim")));
             if (birim.isEmpty()) birim = QStringLiteral("Adet");
-            QString pb = yazi(r.deger(QStringLiteral("para_birimi")));
-            if (pb.isEmpty()) pb = QStringLiteral("TRY");
-            const qint64 uid =
-                urun::ekle(v, Kayit{
-                                  {QStringLiteral("ad"), ad},
-                                  {QStringLiteral("kod"), yazi(r.deger(QStringLiteral("kod")))},
-                                  {QStringLiteral("birim"), birim},
-                                  {QStringLiteral("satis_fiyat"), satis->sabit()},
-                                  {QStringLiteral("alis_fiyat"), alis->sabit()},
-                                  {QStringLiteral("kdv"), *kdv},
-                                  {QStringLiteral("para"), pb},
-                              });
+            const QString pb = lira(yazi(r.deger(QStringLiteral("para_birimi"))));
+            qint64 uid;
+            try {
+                uid = kayit_dene(v, [&] {
+                    return urun::ekle(
+                        v, Kayit{
+                               {QStringLiteral("ad"), ad},
+                               {QStringLiteral("kod"), yazi(r.deger(QStringLiteral("kod")))},
+                               {QStringLiteral("birim"), birim},
+                               {QStringLiteral("satis_fiyat"), satis->sabit()},
+                               {QStringLiteral("alis_fiyat"), alis->sabit()},
+                               {QStringLiteral("kdv"), *kdv},
+                               {QStringLiteral("para"), pb},
+                           });
+                });
+            } catch (const hata::DegerHatasi& h) {
+                o.atlanan << kayit_adi(QStringLiteral("Ürün"), r.deger(QStringLiteral("id")), ad) +
+                                 QStringLiteral(": ") + h.mesaj() + QStringLiteral(" Aktarılmadı.");
+                continue;
+            }
             urun_esle.insert(r.tam(QStringLiteral("id")), uid);
             ilk.insert(esit, {uid, tanim(r, esit)});
             ++o.urun;
@@ -385,19 +744,28 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
     }
 
     // ---- Invoices ----
-    // Invoices saved here, by (legacy account, number); an empty number matches nothing.
-    std::set<std::pair<qint64, QString>> fatura_nolari;
+    // Invoices saved here by (legacy account, legacy number), the year of each listed: a
+    // numbered movement of the account is the own row of one of them, of its year first.
+    // An empty number matches nothing.
+    std::map<std::pair<qint64, QString>, QList<int>> fatura_nolari;
     // Un-numbered invoices saved here, by (legacy account, date, debit side, lira amount of
     // their ledger row): an un-numbered movement that agrees is the same document.
     std::map<std::tuple<qint64, QString, bool, qint64>, int> numarasiz;
     // Numbers the core gave to invoices that had none, in the order given.
     QStringList verilen;
-    if (_tablo_var(db, QStringLiteral("belgeler"))) {
+    // Invoices of a known account left out: their movements stay in the ledger as rows.
+    qint64 reddedilen = 0;
+    if (db.tablo_var(QStringLiteral("belgeler"))) {
+        const bool satir_tablosu =
+            db.tablo_var(QStringLiteral("belge_satirlari")) &&
+            db.sutunlar(QStringLiteral("belge_satirlari")).contains(QStringLiteral("belge_id"));
         qint64 diger = 0, iptal = 0, carisiz = 0, satirsiz = 0;
-        const Kayitlar belgeler = db.q(QStringLiteral("SELECT * FROM belgeler ORDER BY tarih, id"));
+        const Kayitlar belgeler =
+            db.tablo(QStringLiteral("belgeler"), {QStringLiteral("tarih"), QStringLiteral("id")}, o.atlanan);
         ilerleme::Sayac sayac(QStringLiteral("Faturalar aktarılıyor"), belgeler.size(),
                               QStringLiteral("belge"));
         for (const Kayit& b : belgeler) {
+            db.dur_mu();
             sayac.ilerle();
             const QString tip = yazi(b.deger(QStringLiteral("belge_tipi")));
             if (tip != u"fatura" && tip != u"fatura_alis") {
@@ -416,9 +784,22 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             const QString no = yazi(b.deger(QStringLiteral("belge_no")));
             const QString ad =
                 QStringLiteral("Fatura ") + (no.isEmpty() ? QStringLiteral("(numarasız)") : no);
-            const Kayitlar eski_satirlar =
-                db.q(QStringLiteral("SELECT * FROM belge_satirlari WHERE belge_id=? ORDER BY id"),
-                     {b.deger(QStringLiteral("id"))});
+            Kayitlar eski_satirlar;
+            if (satir_tablosu) {
+                try {
+                    eski_satirlar = db.satirlar(
+                        QStringLiteral("belge_satirlari"),
+                        QStringLiteral(" WHERE belge_id=?") +
+                            db.sira(QStringLiteral("belge_satirlari"), {QStringLiteral("id")}),
+                        {b.deger(QStringLiteral("id"))});
+                } catch (const Eski::CokUzun&) {
+                    o.atlanan << ad + QStringLiteral(": bir satırında çok uzun bir değer var (en "
+                                                     "fazla %1 bayt), aktarılmadı.")
+                                          .arg(EN_UZUN_DEGER);
+                    ++reddedilen;
+                    continue;
+                }
+            }
             if (eski_satirlar.isEmpty()) {
                 ++satirsiz;
                 continue;
@@ -427,10 +808,12 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             if (!tarih) {
                 ok.okunamadi(ad + QStringLiteral(": tarih okunamadı (") +
                              alinti(b.deger(QStringLiteral("tarih"))) + QStringLiteral(")."));
+                ++reddedilen;
                 continue;
             }
             Kayitlar satirlar;
             QString kotu;
+            int adsiz = 0;
             for (const Kayit& s : eski_satirlar) {
                 const auto miktar = sayi(s.deger(QStringLiteral("miktar")));
                 const auto fiyat = sayi(s.deger(QStringLiteral("birim_fiyat")));
@@ -447,8 +830,18 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                 QVariant urun_id;
                 if (!bos_yazi(eski_urun) && urun_esle.contains(eski_urun.toLongLong()))
                     urun_id = urun_esle.value(eski_urun.toLongLong());
+                // A line without a name takes its product's; without one it is kept as a
+                // neutral line (the core would leave a nameless line out).
+                QString satir_adi = yazi(s.deger(QStringLiteral("urun_adi")));
+                if (satir_adi.trimmed().isEmpty() && !urun_id.isNull())
+                    satir_adi =
+                        v.deger(QStringLiteral("SELECT ad FROM urun WHERE id=?"), {urun_id}).toString();
+                if (satir_adi.trimmed().isEmpty()) {
+                    satir_adi = QStringLiteral("Adsız kalem");
+                    ++adsiz;
+                }
                 satirlar << Kayit{
-                    {QStringLiteral("ad"), yazi(s.deger(QStringLiteral("urun_adi")))},
+                    {QStringLiteral("ad"), satir_adi},
                     {QStringLiteral("urun_id"), urun_id},
                     {QStringLiteral("miktar"), miktar->sabit()},
                     {QStringLiteral("fiyat"), fiyat->sabit()},
@@ -459,6 +852,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             if (!kotu.isEmpty()) {
                 ok.okunamadi(ad + QStringLiteral(": satır değeri okunamadı (") + kotu +
                              QStringLiteral(")."));
+                ++reddedilen;
                 continue;
             }
             try {
@@ -466,16 +860,48 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                 if (!kur) {
                     ok.okunamadi(ad + QStringLiteral(": kur okunamadı (") +
                                  alinti(b.deger(QStringLiteral("kur"))) + QStringLiteral(")."));
+                    ++reddedilen;
                     continue;
                 }
-                QString pb = yazi(b.deger(QStringLiteral("para_birimi")));
-                if (pb.isEmpty()) pb = QStringLiteral("TRY");
+                const QString pb = lira(yazi(b.deger(QStringLiteral("para_birimi"))));
+                // A foreign invoice without its rate is never booked at a rate nobody gave.
+                if (pb != u"TRY" && kur->sifir()) {
+                    o.atlanan << ad + QStringLiteral(": ") + pb +
+                                     QStringLiteral(" faturasının kuru yok, aktarılmadı.");
+                    ++reddedilen;
+                    continue;
+                }
+                const QString yon =
+                    tip == u"fatura" ? QStringLiteral("satis") : QStringLiteral("alis");
+                const qint64 cid = cari_esle.value(eski_cari.toLongLong());
+                // The same number on this account in another year only is another document:
+                // it keeps the number with its year after it. In the same year it is the
+                // same document entered twice, which the core refuses.
+                QString kayit_no = no;
+                if (!no.isEmpty()) {
+                    QStringList yillar;
+                    for (const Kayit& y :
+                         v.q(QStringLiteral("SELECT substr(tarih, 1, 4) AS yil FROM fatura WHERE "
+                                            "no=? AND yon=? AND cari_id=? AND durum<>'iptal'"),
+                             {no, yon, cid}))
+                        yillar << y.metin(QStringLiteral("yil"));
+                    if (!yillar.isEmpty() && !yillar.contains(tarih->left(4))) {
+                        kayit_no = no + u'/' + tarih->left(4);
+                        yillar.removeDuplicates();
+                        o.notlar << ad + QStringLiteral(" (") + tarih->left(4) +
+                                        QStringLiteral("): bu numara carinin ") +
+                                        yillar.join(QStringLiteral(", ")) +
+                                        QStringLiteral(
+                                            " yılındaki faturasında da var; başka yılın belgesi "
+                                            "olduğu için ") +
+                                        kayit_no + QStringLiteral(" numarasıyla aktarıldı.");
+                    }
+                }
                 Kayit f{
-                    {QStringLiteral("yon"),
-                     tip == u"fatura" ? QStringLiteral("satis") : QStringLiteral("alis")},
-                    {QStringLiteral("cari_id"), cari_esle.value(eski_cari.toLongLong())},
+                    {QStringLiteral("yon"), yon},
+                    {QStringLiteral("cari_id"), cid},
                     {QStringLiteral("tarih"), *tarih},
-                    {QStringLiteral("no"), no},
+                    {QStringLiteral("no"), kayit_no},
                     {QStringLiteral("para"), pb},
                     {QStringLiteral("kur"), kur->sifir() ? QStringLiteral("1") : kur->sabit()},
                     {QStringLiteral("aciklama"), yazi(b.deger(QStringLiteral("not_metni")))},
@@ -489,7 +915,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                     if (!yeni_no.isEmpty()) verilen << yeni_no;
                 }
                 if (!no.isEmpty()) {
-                    fatura_nolari.insert({eski_cari.toLongLong(), no});
+                    fatura_nolari[{eski_cari.toLongLong(), no}] << tarih->left(4).toInt();
                 } else if (const auto h = v.q1(
                                QStringLiteral(
                                    "SELECT borc, alacak FROM hareket WHERE fatura_id=? LIMIT 1"),
@@ -499,9 +925,14 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                     ++numarasiz[{eski_cari.toLongLong(), *tarih, borc != 0,
                                  borc != 0 ? borc : alacak}];
                 }
+                if (adsiz)
+                    o.notlar << ad + QStringLiteral(": ") + QString::number(adsiz) +
+                                    QStringLiteral(" kalemin adı yoktu; \"Adsız kalem\" adıyla "
+                                                   "aktarıldı.");
                 ++o.fatura;
             } catch (const hata::DegerHatasi& h) {
                 o.atlanan << ad + QStringLiteral(": ") + h.mesaj();
+                ++reddedilen;
             }
         }
         if (diger)
@@ -511,6 +942,10 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
         ok.sayili(iptal, QStringLiteral("iptal edilmiş fatura aktarılmadı."));
         ok.sayili(carisiz, QStringLiteral("fatura, carisi bulunamadığı için aktarılmadı."));
         ok.sayili(satirsiz, QStringLiteral("fatura, satırı olmadığı için aktarılmadı."));
+        if (reddedilen)
+            o.atlanan << QStringLiteral(
+                "Aktarılmayan faturaların eski cari hareketleri cari hesaplarda ayrı satır olarak "
+                "duruyor.");
         if (!verilen.isEmpty())
             o.notlar << QString::number(verilen.size()) +
                             QStringLiteral(" numarasız satış faturasına numara verildi: ") +
@@ -520,13 +955,35 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
     // ---- Account movements ----
     {
         qint64 carisiz = 0, sifir = 0, turu_yok = 0;
-        const bool sekil_var = sutunlar(db, QStringLiteral("cari_hareketleri"))
+        const bool sekil_var = db.sutunlar(QStringLiteral("cari_hareketleri"))
                                    .contains(QStringLiteral("tahsilat_sekli"));
         const Kayitlar hareketler =
-            db.q(QStringLiteral("SELECT * FROM cari_hareketleri ORDER BY tarih, id"));
+            db.tablo(QStringLiteral("cari_hareketleri"),
+                     {QStringLiteral("tarih"), QStringLiteral("id")}, o.atlanan);
+        // The numbered movements that are a saved invoice's own row: each invoice takes at
+        // most one movement of its account and number, one of its own year first.
+        QSet<qsizetype> faturanin;
+        for (const bool ayni_yil : {true, false}) {
+            for (qsizetype i = 0; i < hareketler.size(); ++i) {
+                const Kayit& h = hareketler[i];
+                const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
+                const QString no = yazi(h.deger(QStringLiteral("belge_no")));
+                if ((tip != u"borc" && tip != u"alacak") || no.isEmpty() || faturanin.contains(i))
+                    continue;
+                const auto f = fatura_nolari.find({h.tam(QStringLiteral("cari_id")), no});
+                if (f == fatura_nolari.end() || f->second.isEmpty()) continue;
+                const auto t = _tarih(h.deger(QStringLiteral("tarih")));
+                const qsizetype j = ayni_yil ? f->second.indexOf(t ? t->left(4).toInt() : -1) : 0;
+                if (j < 0) continue;
+                f->second.removeAt(j);
+                faturanin.insert(i);
+            }
+        }
         ilerleme::Sayac sayac(QStringLiteral("Cari hareketleri aktarılıyor"), hareketler.size(),
                               QStringLiteral("hareket"));
-        for (const Kayit& h : hareketler) {
+        for (qsizetype i = 0; i < hareketler.size(); ++i) {
+            const Kayit& h = hareketler[i];
+            db.dur_mu();
             sayac.ilerle();
             const qint64 eski_cari = h.tam(QStringLiteral("cari_id"));
             if (!cari_esle.contains(eski_cari)) {
@@ -535,9 +992,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             }
             const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
             const QString no = yazi(h.deger(QStringLiteral("belge_no")));
-            if ((tip == u"borc" || tip == u"alacak") && !no.isEmpty() &&
-                fatura_nolari.count({eski_cari, no}))
-                continue;
+            if (faturanin.contains(i)) continue;
             static const QHash<QString, QString> ETIKET = {
                 {QStringLiteral("borc"), QStringLiteral("Borç dekontu")},
                 {QStringLiteral("alacak"), QStringLiteral("Alacak dekontu")},
@@ -622,12 +1077,11 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
     };
     for (const auto& t : HESAP_TABLOLARI) {
         const QString tablo = QString::fromLatin1(t.tablo);
-        if (!_tablo_var(db, tablo)) continue;
-        const QSet<QString> var = sutunlar(db, tablo);
-        const QString sql = tablo == u"kasalar" ? QStringLiteral("SELECT * FROM kasalar")
-                                                : QStringLiteral("SELECT * FROM banka_hesaplari");
-        for (const Kayit& r : db.q(sql)) {
-            QString ad = yazi(r.deger(QString::fromLatin1(t.ad_sutunu)));
+        if (!db.tablo_var(tablo)) continue;
+        const QSet<QString> var = db.sutunlar(tablo);
+        for (const Kayit& r : db.tablo(tablo, {}, o.atlanan)) {
+            db.dur_mu();
+            QString ad = yazi(r.deger(QString::fromLatin1(t.ad_sutunu))).trimmed();
             if (ad.isEmpty()) ad = QString::fromLatin1(t.bos_ad);
             const QString rumuz = yazi(secimli(r, var, "rumuz"));
             if (tablo == u"banka_hesaplari" && !rumuz.isEmpty())
@@ -644,7 +1098,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             // A currency that is none is never guessed, neither for a new account nor for a
             // balance booked into one.
             QString pb;
-            if (!para::kod_temizle(yazi(r.deger(QStringLiteral("para_birimi"))), &pb)) {
+            if (!para::kod_temizle(lira(yazi(r.deger(QStringLiteral("para_birimi")))), &pb)) {
                 o.atlanan << QStringLiteral("Hesap ") + ad + QStringLiteral(": Para birimi geçersiz: ") +
                                  pb + QStringLiteral(" (bakiye ") + para::bicim_k(k, pb, false) +
                                  QStringLiteral("), hesap aktarılmadı.");
@@ -688,15 +1142,23 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                                      "aktarılmadı.");
                 continue;
             }
-            odeme::hesap_ekle(
-                v,
-                Kayit{
-                    {QStringLiteral("tur"), tur},
-                    {QStringLiteral("ad"), ad},
-                    {QStringLiteral("iban"), yok_ise_null(yazi(secimli(r, var, "iban")))},
-                    {QStringLiteral("para"), pb},
-                },
-                k);
+            try {
+                kayit_dene(v, [&] {
+                    return odeme::hesap_ekle(
+                        v,
+                        Kayit{
+                            {QStringLiteral("tur"), tur},
+                            {QStringLiteral("ad"), ad},
+                            {QStringLiteral("iban"), yok_ise_null(yazi(secimli(r, var, "iban")))},
+                            {QStringLiteral("para"), pb},
+                        },
+                        k);
+                });
+            } catch (const hata::DegerHatasi& h) {
+                o.atlanan << QStringLiteral("Hesap ") + ad + QStringLiteral(": ") + h.mesaj() +
+                                 QStringLiteral(" Aktarılmadı.");
+                continue;
+            }
             ++o.hesap;
         }
     }
@@ -706,12 +1168,16 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
                                                                           {"senetler", "senet"}};
     for (const auto& [tablo, ad] : EVRAK_TABLOLARI) {
         const QString t = QString::fromLatin1(tablo);
-        if (!_tablo_var(db, t)) continue;
+        if (!db.tablo_var(t) || !db.sutunlar(t).contains(QStringLiteral("durum"))) continue;
         const QString sql =
             t == u"cekler"
-                ? QStringLiteral("SELECT COUNT(*) FROM cekler WHERE durum='portfoyde'")
-                : QStringLiteral("SELECT COUNT(*) FROM senetler WHERE durum='portfoyde'");
-        const qint64 n = db.deger(sql).toLongLong();
+                ? QStringLiteral("SELECT COUNT(*) AS n FROM cekler WHERE durum='portfoyde'")
+                : QStringLiteral("SELECT COUNT(*) AS n FROM senetler WHERE durum='portfoyde'");
+        qint64 n = 0;
+        try {
+            n = db.ham(t, sql).value(0).tam(QStringLiteral("n"));
+        } catch (const Eski::CokUzun&) {
+        }
         if (n)
             o.atlanan << QStringLiteral("Portföyde ") + QString::number(n) + u' ' +
                              QString::fromUtf8(ad) +
@@ -720,7 +1186,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
 
     // ---- Balance comparison ----
     ilerleme::bildir(QStringLiteral("Bakiyeler karşılaştırılıyor…"));
-    for (const Kayit& r : db.q(QStringLiteral("SELECT id, unvan, bakiye FROM cariler"))) {
+    for (const Kayit& r : cariler) {
         const qint64 eski_id = r.tam(QStringLiteral("id"));
         if (!cari_esle.contains(eski_id)) continue;
         const auto eski = sayi(r.deger(QStringLiteral("bakiye")));
@@ -737,6 +1203,7 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
             o.farklar << Fark{yazi(r.deger(QStringLiteral("unvan"))), eski_k, yeni_k};
     }
 
+    o.atlanan << db.uyarilar;
     if (o.okunamayan)
         o.atlanan << QString::number(o.okunamayan) +
                          QStringLiteral(" kayıt okunamayan bir değer yüzünden aktarılmadı.");
@@ -751,11 +1218,13 @@ Ozet aktar_govde(veri::Veri& v, Baglanti& db, const QString& iz, bool firma_bilg
 
 }  // namespace
 
-Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi) {
-    Baglanti db(yol, Baglanti::Kip::SaltOku);
+Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi,
+           const std::atomic<bool>* vazgec) {
+    Eski db(yol, vazgec);
     const QString iz = parmak_izi(yol);
     Ozet o = v.islem([&] {
-        Ozet r = aktar_govde(v, db, iz, firma_bilgisi);
+        Ozet r = aktar_govde(v, db, yol, iz, firma_bilgisi);
+        db.dur_mu();
         ilerleme::bildir(QStringLiteral("Veri dosyasına yazılıyor…"));
         return r;
     });

@@ -5,9 +5,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <tuple>
 
+#include "cekirdek/hata.h"
 #include "cekirdek/kayit.h"
 
 namespace veri {
@@ -36,23 +38,40 @@ struct Ozet {
     qint64 eslesen = 0;     // un-numbered movements counted as their un-numbered invoice
 };
 
+// The legacy file could not be read (damaged, no database, too costly to read); the data
+// file was not changed. The message names the legacy file.
+class EskiDosyaHatasi : public hata::Hata {
+  public:
+    using Hata::Hata;
+};
+// The user stopped the work (`vazgec` set); the data file was not changed.
+class Durduruldu : public hata::Hata {
+  public:
+    using Hata::Hata;
+};
+
+// Every read of a legacy file is bounded in time and memory and stops soon after
+// `vazgec` (when given) is set.
+
 // Whether `yol` is a legacy database (tables `cariler` and `cari_hareketleri`). Any
 // failure to open or read the file answers false; nothing is created.
-bool eski_mi(const QString& yol);
+bool eski_mi(const QString& yol, const std::atomic<bool>* vazgec = nullptr);
 
 // Title, tax number and tax office of the legacy company (empty texts when unreadable).
 struct Firma {
     QString unvan, vergi_no, vergi_dairesi;
 };
-Firma firma(const QString& yol);
+Firma firma(const QString& yol, const std::atomic<bool>* vazgec = nullptr);
 
 // The image file at `yol` as the stored logo (logo::dosyadan); empty when it is missing,
 // too large or not an image.
 QByteArray logo_oku(const QString& yol);
 
 // Imports the legacy database `yol` into `v` in one transaction: an error that ends the
-// import leaves `v` as it was. `firma_bilgisi`: also the company card and logo.
-Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi = true);
+// import leaves `v` as it was. `firma_bilgisi`: also the company card and a logo that lies
+// in the legacy file's own folder. A record that cannot be taken is left out and named.
+Ozet aktar(veri::Veri& v, const QString& yol, bool firma_bilgisi = true,
+           const std::atomic<bool>* vazgec = nullptr);
 
 // SHA-256 of the legacy file, hex; empty when it cannot be read.
 QString parmak_izi(const QString& yol);

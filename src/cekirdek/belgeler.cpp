@@ -87,7 +87,9 @@ Stiller _stiller() {
 
 // ---- Values -----------------------------------------------------------------------
 
-QString _e(const QVariant& s) { return deger::bos(s) ? QString() : pdf::kacis(s.toString()); }
+QString _e(const QVariant& s) {
+    return deger::bos(s) ? QString() : pdf::kacis(deger::ayrik(s.toString()));
+}
 
 QString _tarih(const QVariant& t) {
     if (!t.isValid() || t.isNull()) return {};

@@ -1,5 +1,6 @@
 // Account statement document.
 #include "cekirdek/belgeler.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/para.h"
@@ -201,7 +202,8 @@ QString ekstre_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QString&
                   st["k"]);
 
     const QString alt =
-        _noktali({v.firma().metin("unvan"), QStringLiteral("Cari ekstre: ") + c.metin("unvan")});
+        _noktali({deger::ayrik(v.firma().metin("unvan")),
+                  QStringLiteral("Cari ekstre: ") + deger::ayrik(c.metin("unvan"))});
     return _yaz(_doc(QStringLiteral("Ekstre ") + c.metin("unvan")), hikaye, yol, alt);
 }
 

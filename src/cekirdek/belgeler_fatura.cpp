@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "cekirdek/belgeler.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/para.h"
@@ -208,7 +209,7 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
                               pdf::bosluk(pdf::mm(4)),
                               pdf::bir_arada({alt})};
     const QString alt_yazi =
-        _noktali({firma.metin("unvan"), no.isEmpty() ? QStringLiteral("Taslak") : no, YAZAR});
+        _noktali({deger::ayrik(firma.metin("unvan")), no.isEmpty() ? QStringLiteral("Taslak") : no, YAZAR});
     return _yaz(_doc(QStringLiteral("Fatura ") + no, false), hikaye, yol, alt_yazi);
 }
 

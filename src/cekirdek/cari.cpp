@@ -212,9 +212,21 @@ qint64 yeni_kod_no(Veri& v) {
                 "CAST(substr(kod, 2) AS INTEGER) <= 999999999")
             .toLongLong();
     };
-    qint64 n = v.sayac_bak(QStringLiteral("cari_kod"), en_yuksek) + 1;
-    while (n <= veri::SAYAC_EN_COK && v.q1(QStringLiteral("SELECT 1 FROM cari WHERE kod=?"), {kod_metni(n)}))
-        ++n;
+    // Whether a code is stored, as made here or with other leading zeros, through the code
+    // index.
+    const auto alinmis = [&](qint64 n) {
+        const QString rakam = QString::number(n);
+        QVariantList p;
+        QString yer;
+        for (qsizetype k = rakam.size(); k <= 12; ++k) {
+            p << QStringLiteral("C") + rakam.rightJustified(k, QLatin1Char('0'));
+            yer += yer.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        }
+        return v.q1(QStringLiteral("SELECT 1 FROM cari WHERE kod IN (%1) LIMIT 1").arg(yer), p)
+            .has_value();
+    };
+    qint64 n = v.sayac_bak(QStringLiteral("cari_kod"), alinmis, en_yuksek) + 1;
+    while (n <= veri::SAYAC_EN_COK && alinmis(n)) ++n;
     if (n > veri::SAYAC_EN_COK)
         throw CariHatasi(QStringLiteral(
             "Otomatik cari kodu kalmadı (C999999999 kullanılmış); cari kodunu elle yazın."));
@@ -412,11 +424,11 @@ qint64 bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
     if (tarihe_kadar.isEmpty()) {
         toplamlar_hazir(v);
         sql = QStringLiteral(
-            "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0) FROM cari_toplam WHERE "
+            "SELECT COALESCE(ksum(borc),0), COALESCE(ksum(alacak),0) FROM cari_toplam WHERE "
             "cari_id=?");
     } else {
         sql = QStringLiteral(
-            "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0) FROM hareket WHERE cari_id=? "
+            "SELECT COALESCE(ksum(borc),0), COALESCE(ksum(alacak),0) FROM hareket WHERE cari_id=? "
             "AND tarih<=?");
         p << tarihe_kadar;
     }
@@ -428,13 +440,13 @@ qint64 doviz_bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
     QMutexLocker l(&v.kilit);
     if (tarihe_kadar.isEmpty()) {
         toplamlar_hazir(v);
-        return sayi(v.deger(QStringLiteral("SELECT COALESCE(SUM(") + TOPLAM_DOVIZ_SQL +
+        return sayi(v.deger(QStringLiteral("SELECT COALESCE(ksum(") + TOPLAM_DOVIZ_SQL +
                                 QStringLiteral("),0) FROM cari_toplam h JOIN cari c ON "
                                                "c.id=h.cari_id WHERE h.cari_id=?"),
                             {cid}));
     }
     QString sql =
-        QStringLiteral("SELECT COALESCE(SUM(") + DOVIZ_SQL +
+        QStringLiteral("SELECT COALESCE(ksum(") + DOVIZ_SQL +
         QStringLiteral("),0) FROM hareket h JOIN cari c ON c.id=h.cari_id WHERE h.cari_id=?");
     QVariantList p{cid};
     if (!tarihe_kadar.isEmpty()) {
@@ -474,8 +486,8 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
     // The sums come from the connection's per-account totals, grouped by currency:
     // the same figures as summing the ledger rows, at the cost of the accounts.
     QString sql = QStringLiteral(
-                      "SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, COALESCE(SUM(h.alacak),0) "
-                      "AS t_alacak, COALESCE(SUM(") +
+                      "SELECT c.*, COALESCE(ksum(h.borc),0) AS t_borc, COALESCE(ksum(h.alacak),0) "
+                      "AS t_alacak, COALESCE(ksum(") +
                   TOPLAM_DOVIZ_SQL +
                   QStringLiteral("),0) AS d_bakiye, MAX(h.son_tarih) AS son_tarih FROM cari c "
                                  "LEFT JOIN cari_toplam h ON h.cari_id=c.id WHERE 1=1");
@@ -551,8 +563,8 @@ Kayitlar liste_satirlari(Veri& v, const QList<qint64>& idler) {
             p << id;
         }
         satirlar += v.q(
-            QStringLiteral("SELECT c.*, COALESCE(SUM(h.borc),0) AS t_borc, "
-                           "COALESCE(SUM(h.alacak),0) AS t_alacak, COALESCE(SUM(") +
+            QStringLiteral("SELECT c.*, COALESCE(ksum(h.borc),0) AS t_borc, "
+                           "COALESCE(ksum(h.alacak),0) AS t_alacak, COALESCE(ksum(") +
                 TOPLAM_DOVIZ_SQL +
                 QStringLiteral("),0) AS d_bakiye, MAX(h.son_tarih) AS son_tarih FROM cari c "
                                "LEFT JOIN cari_toplam h ON h.cari_id=c.id WHERE c.id IN (") +
@@ -574,7 +586,7 @@ Ozet ozet(Veri& v) {
     QMutexLocker l(&v.kilit);
     toplamlar_hazir(v);
     for (const Kayit& r :
-         v.q(QStringLiteral("SELECT SUM(borc)-SUM(alacak) FROM cari_toplam GROUP BY cari_id"))) {
+         v.q(QStringLiteral("SELECT ksum(borc)-ksum(alacak) FROM cari_toplam GROUP BY cari_id"))) {
         const qint64 b = sayi(r.at(0));
         if (b > 0)
             o.alacak += b;
@@ -616,6 +628,8 @@ qint64 _el_hareketi(Veri& v, qint64 cid, const QString& tarih, const QString& tu
     kayit_tarihi_dogrula(gun);
     if (!vade.isEmpty()) kayit_tarihi_dogrula(vade);
     const Kayit t = tl_doviz(v, cid, tutar_k, kur);
+    if (!::para::sinirda(tutar_k) || !::para::sinirda(t.tam("tl")))
+        throw CariHatasi(::para::TUTAR_BUYUK);
     const bool borc = yon == BORC;
     const Kayit h{
         {QStringLiteral("cari_id"), qlonglong(cid)},
@@ -780,8 +794,8 @@ const QString EKSTRE_SQL = QStringLiteral(
 
 // The lira and own-currency sums of the account's rows dated after `gun`.
 std::pair<qint64, qint64> sonraki_toplam(Veri& v, qint64 cid, const QString& pb, const QString& gun) {
-    const auto r = v.q1(QStringLiteral("SELECT COALESCE(SUM(h.borc),0)-COALESCE(SUM(h.alacak),0), "
-                                       "COALESCE(SUM(CASE WHEN h.para=? THEN (CASE WHEN "
+    const auto r = v.q1(QStringLiteral("SELECT COALESCE(ksum(h.borc),0)-COALESCE(ksum(h.alacak),0), "
+                                       "COALESCE(ksum(CASE WHEN h.para=? THEN (CASE WHEN "
                                        "h.alacak>0 THEN -COALESCE(h.doviz_tutar,0) ELSE "
                                        "COALESCE(h.doviz_tutar,0) END) ELSE 0 END),0) FROM "
                                        "hareket h WHERE h.cari_id=? AND h.tarih>?"),
@@ -934,8 +948,8 @@ qint64 acik_toplam(Veri& v, qint64 cid, const QString& p, bool& alacagimiz) {
     if (tl) {
         Toplam t;
         if (const auto r = v.q1(QStringLiteral(
-                "SELECT COALESCE(SUM(borc),0), COALESCE(SUM(alacak),0), COALESCE(SUM(eksi_borc),0), "
-                "COALESCE(SUM(eksi_alacak),0) FROM cari_toplam WHERE cari_id=?"),
+                "SELECT COALESCE(ksum(borc),0), COALESCE(ksum(alacak),0), COALESCE(ksum(eksi_borc),0), "
+                "COALESCE(ksum(eksi_alacak),0) FROM cari_toplam WHERE cari_id=?"),
                 {cid}))
             t = {sayi(r->at(0)), sayi(r->at(1)), sayi(r->at(2)), sayi(r->at(3))};
         alacagimiz = t.borc > t.alacak;
@@ -1071,12 +1085,12 @@ std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
                                                    std::optional<qint64> tek = {}) {
     std::unordered_map<qint64, Yaslanan> l;
     const Kayitlar r =
-        tek ? v.q(QStringLiteral("SELECT cari_id, SUM(borc), SUM(alacak), SUM(eksi_borc), "
-                                 "SUM(eksi_alacak) FROM cari_toplam WHERE cari_id=? GROUP "
+        tek ? v.q(QStringLiteral("SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
+                                 "ksum(eksi_alacak) FROM cari_toplam WHERE cari_id=? GROUP "
                                  "BY cari_id"),
                   {*tek})
-            : v.q(QStringLiteral("SELECT cari_id, SUM(borc), SUM(alacak), SUM(eksi_borc), "
-                                 "SUM(eksi_alacak) FROM cari_toplam GROUP BY cari_id"));
+            : v.q(QStringLiteral("SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
+                                 "ksum(eksi_alacak) FROM cari_toplam GROUP BY cari_id"));
     for (const Kayit& x : r) {
         const qint64 tb = sayi(x.at(1)), ta = sayi(x.at(2)), b = tb - ta;
         if (alacak_yonu ? b <= 0 : b >= 0) continue;

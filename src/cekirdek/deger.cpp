@@ -70,9 +70,22 @@ QString yon_isaretsiz(const QString& s) {
     r.reserve(s.size());
     for (QChar c : s) {
         const char16_t u = c.unicode();
-        if (u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+        if (u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) ||
+            (u >= 0x2066 && u <= 0x2069))
             continue;
         r += c;
+    }
+    return r;
+}
+
+QString ayrik(const QString& s) {
+    QString r = yon_isaretsiz(s);
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const char32_t u = QChar::isHighSurrogate(r.at(i).unicode()) && i + 1 < r.size()
+                               ? QChar::surrogateToUcs4(r.at(i), r.at(i + 1))
+                               : r.at(i).unicode();
+        const QChar::Direction d = QChar::direction(u);
+        if (d == QChar::DirR || d == QChar::DirAL) return QChar(0x2068) + r + QChar(0x2069);
     }
     return r;
 }

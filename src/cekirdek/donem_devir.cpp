@@ -279,17 +279,17 @@ namespace {
 Bakiyeler _bakiyeler(veri::Veri& eski) {
     Bakiyeler b;
     for (const Kayit& r :
-         eski.q("SELECT cari_id, SUM(borc)-SUM(alacak) FROM hareket GROUP BY cari_id"))
+         eski.q("SELECT cari_id, ksum(borc)-ksum(alacak) FROM hareket GROUP BY cari_id"))
         b.cari.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
     // Foreign-currency balances in one pass, as cari::doviz_bakiye gives them one by one.
-    const QString doviz_sql = QStringLiteral("SELECT c.id, c.para, COALESCE(SUM(") +
+    const QString doviz_sql = QStringLiteral("SELECT c.id, c.para, COALESCE(ksum(") +
                               cari::DOVIZ_SQL +
                               QStringLiteral("),0) FROM cari c LEFT JOIN hareket h ON "
                                              "h.cari_id=c.id WHERE c.para<>'TRY' GROUP BY c.id");
     for (const Kayit& r : eski.q(doviz_sql))
         b.doviz.insert(r.at(0).toLongLong(), {r.at(1).toString(), r.at(2).toLongLong()});
     for (const Kayit& r :
-         eski.q("SELECT hesap_id, SUM(giris)-SUM(cikis) FROM hesap_hareket GROUP BY hesap_id"))
+         eski.q("SELECT hesap_id, ksum(giris)-ksum(cikis) FROM hesap_hareket GROUP BY hesap_id"))
         b.hesap.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
     return b;
 }

@@ -86,6 +86,11 @@ void _yaz_tum_yillar(veri::Veri& v, const QList<std::pair<QString, QString>>& al
         try {
             // A file that vanished since the listing is reported, never created empty.
             veri::Baglanti b(yol, veri::Baglanti::Kip::VarOlan);
+            // Another year's file holding an object the program does not make is left as it is.
+            if (!veri::yabanci_nesne(b).isEmpty()) {
+                if (atlanan) *atlanan << QFileInfo(yol).fileName();
+                continue;
+            }
             try {
                 b.q("BEGIN");
                 for (const auto& [k, d] : alanlar)

@@ -367,8 +367,8 @@ void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir,
                       "Durum", "Aktif", "Hesap para birimi", "Döviz bakiye"},
                      {11, 12, 13, 17}, {}, {{1, 40}, {9, 40}, {14, 24}}, en_cok_satir);
         Alanlar k;
-        b.tara(QStringLiteral("SELECT c.*, COALESCE(SUM(h.borc),0) b, COALESCE(SUM(h.alacak),0) a, "
-                              "COALESCE(SUM(") +
+        b.tara(QStringLiteral("SELECT c.*, COALESCE(ksum(h.borc),0) b, COALESCE(ksum(h.alacak),0) a, "
+                              "COALESCE(ksum(") +
                    cari::DOVIZ_SQL +
                    QStringLiteral("),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
                                   "GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"),

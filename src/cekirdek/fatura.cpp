@@ -144,11 +144,12 @@ namespace {
 // Adds one computed line to the totals.
 void topla(Hesap& h, const Kayit& o) {
     const qint64 tutar = o.tam("tutar"), kdv = o.tam("kdv"), tev = o.tam("tevkifat");
-    h.ara_toplam += o.tam("brut");
-    h.iskonto += o.tam("iskonto");
-    h.matrah += tutar;
-    h.kdv += kdv;
-    h.tevkifat += tev;
+    using para::topla;
+    h.ara_toplam = topla(h.ara_toplam, o.tam("brut"));
+    h.iskonto = topla(h.iskonto, o.tam("iskonto"));
+    h.matrah = topla(h.matrah, tutar);
+    h.kdv = topla(h.kdv, kdv);
+    h.tevkifat = topla(h.tevkifat, tev);
 
     const int oran = int(o.tam("kdv_oran"));
     auto k = std::find_if(h.kdv_dagilim.begin(), h.kdv_dagilim.end(),
@@ -157,8 +158,8 @@ void topla(Hesap& h, const Kayit& o) {
         h.kdv_dagilim.append({oran, 0, 0});
         k = h.kdv_dagilim.end() - 1;
     }
-    k->matrah += tutar;
-    k->kdv += kdv;
+    k->matrah = topla(k->matrah, tutar);
+    k->kdv = topla(k->kdv, kdv);
 
     const QString kod = o.metin("tevkifat_kod");
     if (!kod.isEmpty()) {
@@ -168,16 +169,16 @@ void topla(Hesap& h, const Kayit& o) {
             h.tevkifat_dagilim.append({kod, 0, 0, 0});
             t = h.tevkifat_dagilim.end() - 1;
         }
-        t->matrah += tutar;
-        t->kdv += kdv;
-        t->tevkifat += tev;
+        t->matrah = topla(t->matrah, tutar);
+        t->kdv = topla(t->kdv, kdv);
+        t->tevkifat = topla(t->tevkifat, tev);
     }
     h.satirlar.append(o);
 }
 
 void bitir(Hesap& h, const QVariant& kur) {
-    h.toplam = h.matrah + h.kdv;
-    h.odenecek = h.toplam - h.tevkifat;
+    h.toplam = para::topla(h.matrah, h.kdv);
+    h.odenecek = para::topla(h.toplam, -h.tevkifat);
     h.tl_tutar = para::kurus(para::tutar(h.odenecek) * para::dec(kur, BIR));
 }
 
@@ -211,6 +212,16 @@ bool ayni_satir(const Kayit& a, const Kayit& b) {
 }
 
 }  // namespace
+
+bool sinirda(const Hesap& h) {
+    for (const qint64 k : {h.ara_toplam, h.iskonto, h.matrah, h.kdv, h.tevkifat, h.toplam,
+                           h.odenecek, h.tl_tutar})
+        if (!para::sinirda(k)) return false;
+    for (const Kayit& o : h.satirlar)
+        for (const char* a : {"brut", "iskonto", "tutar", "kdv", "tevkifat"})
+            if (!para::sinirda(o.tam(a))) return false;
+    return true;
+}
 
 Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur) {
     Hesap h;
@@ -350,15 +361,13 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
     if (!para::kod_temizle(metin(f.deger("para")), &para_kodu))
         throw FaturaHatasi(QStringLiteral("Para birimi geçersiz: %1").arg(para_kodu));
 
-    // A line keeps the figures typed: a zero quantity is never made one, a discount is a
-    // share of the line.
+    // A line keeps the figures typed: a zero quantity stays with every amount 0, a discount
+    // is a share of the line.
     for (int i = 0; i < satirlar.size(); ++i) {
         const Kayit& s = satirlar[i];
         if (adsiz(s)) continue;
         const QString ad = QString::number(i + 1) + QStringLiteral(". kalem (") +
                            metin(s.deger("ad")).trimmed() + QStringLiteral("): ");
-        if (!bos(s.deger("miktar")) && para::dec(s.deger("miktar"), para::SIFIR).sifir())
-            throw FaturaHatasi(ad + QStringLiteral("Miktar sıfır olamaz."));
         const Ondalik oran = para::dec(s.deger("iskonto_oran"), para::SIFIR);
         if (oran < para::SIFIR || oran > para::YUZ)
             throw FaturaHatasi(ad + QStringLiteral("İskonto oranı 0 ile 100 arasında olmalı."));
@@ -381,7 +390,13 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
         throw FaturaHatasi(QStringLiteral("Bu cari %1 hesabıyla çalışıyor; faturası da %1 olmalı.")
                                .arg(cari_para));
 
-    const Hesap h = hesapla(satirlar, kur_metin);
+    Hesap h;
+    try {
+        h = hesapla(satirlar, kur_metin);
+    } catch (const AralikHatasi&) {
+        throw FaturaHatasi(para::TUTAR_BUYUK);
+    }
+    if (!sinirda(h)) throw FaturaHatasi(para::TUTAR_BUYUK);
     if (h.satirlar.isEmpty())
         throw FaturaHatasi(QStringLiteral("Faturada en az bir kalem olmalı."));
     if (h.odenecek <= 0 && istenen_tip != QLatin1String("IADE"))
@@ -437,8 +452,9 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
 
         const QString no = metin(baslik.deger("no"));
         if (!no.isEmpty()) {
+            // Through the number index: the account's would read every invoice it has.
             const auto cakisan = v.q1(
-                "SELECT id FROM fatura WHERE no=? AND yon=? AND cari_id=? AND id<>? AND "
+                "SELECT id FROM fatura WHERE no=? AND yon=? AND +cari_id=? AND id<>? AND "
                 "durum<>'iptal'",
                 {baslik.deger("no"), f.deger("yon"), f.deger("cari_id"), fid});
             if (cakisan)
@@ -809,7 +825,7 @@ qint64 odenen(veri::Veri& v, qint64 fid) {
     // nothing.
     return v
         .deger(
-            "SELECT COALESCE(SUM(o.tl_tutar),0) FROM odeme o JOIN fatura f ON f.id=o.fatura_id "
+            "SELECT COALESCE(ksum(o.tl_tutar),0) FROM odeme o JOIN fatura f ON f.id=o.fatura_id "
             "WHERE o.fatura_id=? AND o.durum='gecerli' AND o.yon=CASE WHEN "
             "(f.yon='satis')<>(COALESCE(f.tip,'')='IADE') THEN 'tahsilat' ELSE 'odeme' END",
             {fid})

@@ -67,6 +67,10 @@ struct Hesap {
 Kayit satir_hesapla(const Kayit& s);
 // Every line with a name, and the totals. `kur` is lira for one unit of the currency.
 Hesap hesapla(const Kayitlar& satirlar, const QVariant& kur = QStringLiteral("1"));
+// Whether every figure of the lines and the totals is within para::AZAMI_KURUS; saving
+// refuses any other with "Tutar işlenemeyecek kadar büyük.". A sum that would leave 64 bits
+// fails `hesapla` with AralikHatasi.
+bool sinirda(const Hesap& h);
 // The lines of the last run, kept by the caller between runs over mostly the same lines
 // (an invoice being typed): a line equal to the one at its place last time keeps its
 // computed record. The result is always that of `hesapla` above.

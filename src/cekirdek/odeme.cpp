@@ -143,11 +143,27 @@ QString numara(Veri& v, const QString& yon, const QString& tarih, bool ayir) {
                        "bölümünden başka bir %3 makbuzu öneki seçin.")
             .arg(onek, onek + QStringLiteral("999999999"),
                  tahsilat ? QStringLiteral("tahsilat") : QStringLiteral("tediye"));
+    // Whether a number is stored, as issued or with other leading zeros, through the
+    // number index.
+    const auto alinmis = [&](qint64 n) {
+        const QString rakam = QString::number(n);
+        QVariantList p{yon};
+        QString yer;
+        for (qsizetype k = rakam.size(); k <= 12; ++k) {
+            p << onek + rakam.rightJustified(k, QLatin1Char('0'));
+            yer += yer.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        }
+        return v.q1(QStringLiteral("SELECT 1 FROM odeme WHERE yon=? AND "
+                                   "no IN (%1) LIMIT 1")
+                        .arg(yer),
+                    p)
+            .has_value();
+    };
     qint64 sira = 0;
     if (ayir) {
-        sira = v.sayac_al(sayac, en_yuksek, tukendi);
+        sira = v.sayac_al(sayac, alinmis, en_yuksek, tukendi);
     } else {
-        sira = v.sayac_bak(sayac, en_yuksek) + 1;
+        sira = v.sayac_bak(sayac, alinmis, en_yuksek) + 1;
         if (sira > veri::SAYAC_EN_COK) throw OdemeHatasi(tukendi);
     }
     return onek + QStringLiteral("%1").arg(sira, 5, 10, QChar('0'));
@@ -245,48 +261,109 @@ QString kapatan_yon(const Kayit& f) {
 }
 }  // namespace
 
-qint64 fatura_acigi(Veri& v, qint64 fid, qint64 haric) {
-    const auto f = v.q1("SELECT tl_tutar, yon, tip FROM fatura WHERE id=?", {fid});
-    if (!f) return 0;
-    const qint64 odenen = v.deger(
-                               "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE fatura_id=? AND "
-                               "durum='gecerli' AND yon=? AND id<>?",
-                               {fid, kapatan_yon(*f), haric})
-                              .toLongLong();
-    return std::max<qint64>(0, f->tam("tl_tutar") - odenen);
+namespace {
+
+// An invoice as the records that settle it measure it: in its own currency.
+struct Olcu {
+    QString para;
+    Ondalik kur;   // lira for one unit of `para`
+    qint64 tutar;  // the amount to settle, in `para`
+    QString yon;   // the direction of the records that settle it
+};
+
+std::optional<Olcu> olcu(Veri& v, const QVariant& fid) {
+    const auto f =
+        v.q1("SELECT tl_tutar, odenecek, para, kur, yon, tip FROM fatura WHERE id=?", {fid});
+    if (!f) return std::nullopt;
+    const QString pb = pb_ya_da_try(f->deger("para"));
+    if (pb == TRY) return Olcu{pb, Ondalik(1), f->tam("tl_tutar"), kapatan_yon(*f)};
+    return Olcu{pb, para::dec(f->deger("kur")), f->tam("odenecek"), kapatan_yon(*f)};
 }
 
-std::optional<std::pair<qint64, qint64>> fatura_payi(Veri& v, const Kayit& d, qint64 oid) {
+// What a record of `tutar` in `pb` (lira `tl`) settles of invoice `o`, in its currency: its
+// own amount when in that currency, else its lira at the invoice's rate.
+qint64 olculen(const Olcu& o, const QString& pb, qint64 tutar, qint64 tl) {
+    if (pb == o.para) return tutar;
+    if (o.para == TRY || o.kur <= para::SIFIR) return tl;
+    return para::kurus(para::tutar(tl) / o.kur);
+}
+
+qint64 acigi(Veri& v, const QVariant& fid, const Olcu& o, qint64 haric) {
+    // Row by row, in 128 bits: a row out of range written elsewhere fails no sum.
+    __int128 odenen = 0;
+    for (const Kayit& r : v.q("SELECT tutar, para, tl_tutar FROM odeme WHERE fatura_id=? AND "
+                              "durum='gecerli' AND yon=? AND id<>?",
+                              {fid, o.yon, haric})) {
+        try {
+            odenen += olculen(o, pb_ya_da_try(r.at(1)), r.tam("tutar"), r.tam("tl_tutar"));
+        } catch (const AralikHatasi&) {
+            return 0;
+        }
+    }
+    const __int128 acik = __int128(o.tutar) - odenen;
+    return acik <= 0 ? 0 : qint64(std::min<__int128>(acik, o.tutar));
+}
+
+// Lira of `tutar` (minor units of `pb`) at rate `kur`.
+qint64 lirasi(const QString& pb, const Ondalik& kur, qint64 tutar) {
+    return pb == TRY ? tutar : para::kurus(para::tutar(tutar) * kur);
+}
+
+Ondalik kur_degeri(const QString& pb, const QVariant& kur) {
+    return pb == TRY ? Ondalik(1) : para::dec(kur);
+}
+
+qint64 kaydet_(Veri& v, const Kayit& d, qint64 oid, std::optional<qint64> tl_verilen);
+
+}  // namespace
+
+qint64 fatura_acigi(Veri& v, qint64 fid, qint64 haric) {
+    const auto o = olcu(v, fid);
+    return o ? acigi(v, fid, *o, haric) : 0;
+}
+
+QString fatura_parasi(Veri& v, qint64 fid) {
+    const auto o = olcu(v, fid);
+    return o ? o->para : TRY;
+}
+
+std::optional<FaturaPayi> fatura_payi(Veri& v, const Kayit& d, qint64 oid) {
     if (deger::bos(d["fatura_id"])) return std::nullopt;
     // Only an issued invoice has an amount to settle.
-    const auto f = v.q1("SELECT yon, tip, durum FROM fatura WHERE id=?", {d["fatura_id"]});
-    if (!f || f->metin("durum") != "kesildi" || kapatan_yon(*f) != _yazi(d["yon"]))
-        return std::nullopt;
-    const QString pb = _yazi(d["para"]);
-    const Ondalik kur = pb.isEmpty() || pb == TRY ? Ondalik(1) : para::dec(d["kur"]);
-    const qint64 tl = para::kurus(para::tutar(para::kurus(para::dec(d["tutar"]))) * kur);
-    return std::pair{tl, fatura_acigi(v, d["fatura_id"].toLongLong(), oid)};
+    const auto f = v.q1("SELECT durum FROM fatura WHERE id=?", {d["fatura_id"]});
+    if (!f || f->metin("durum") != "kesildi") return std::nullopt;
+    const auto o = olcu(v, d["fatura_id"]);
+    if (!o || o->yon != _yazi(d["yon"])) return std::nullopt;
+    const QString pb = pb_ya_da_try(d["para"]);
+    const qint64 tutar = para::kurus(para::dec(d["tutar"]));
+    const qint64 kayit = olculen(*o, pb, tutar, lirasi(pb, kur_degeri(pb, d["kur"]), tutar));
+    return FaturaPayi{kayit, acigi(v, d["fatura_id"], *o, oid), o->para};
 }
 
 std::pair<qint64, qint64> kaydet_artan_ayri(Veri& v, const Kayit& d, qint64 oid) {
     return v.islem([&]() -> std::pair<qint64, qint64> {
         const auto pay = fatura_payi(v, d, oid);
-        if (!pay || pay->first <= pay->second) return {kaydet(v, d, oid), 0};
+        if (!pay || pay->kayit <= pay->acik) return {kaydet(v, d, oid), 0};
         QString sekil = _yazi(d["sekil"]);
         if (evrak_mi(sekil))
             red(QStringLiteral("Çek / senet bölünemez: tutarı faturanın açık kalanını (%1) "
                                "aşıyor. Faturaya bağlamadan kaydedin.")
-                    .arg(para::bicim_k(pay->second)));
+                    .arg(para::bicim_k(pay->acik, pay->para)));
         const qint64 tutar = para::kurus(para::dec(d["tutar"]));
-        const QString pb = _yazi(d["para"]);
-        // What is open, in the record's currency, cut so that its lira stay within it.
-        qint64 bagli = pay->second;
-        if (!pb.isEmpty() && pb != TRY) {
-            const Ondalik kur = para::dec(d["kur"]);
-            bagli =
-                kur > para::SIFIR ? (Ondalik(pay->second) / kur).kirp().tamsayi().value_or(0) : 0;
+        const QString pb = pb_ya_da_try(d["para"]);
+        const Ondalik kur = kur_degeri(pb, d["kur"]);
+        const auto o = olcu(v, d["fatura_id"]);
+        // What is open, in the record's currency, cut so that what it settles stays within it.
+        const auto olculen_ = [&](qint64 t) { return olculen(*o, pb, t, lirasi(pb, kur, t)); };
+        qint64 bagli = 0;
+        if (pb == o->para) {
+            bagli = pay->acik;
+        } else if (kur > para::SIFIR) {
+            const Ondalik f_kur = o->para == TRY ? Ondalik(1) : o->kur;
+            bagli = (Ondalik(pay->acik) * f_kur / kur).kirp().tamsayi().value_or(0);
         }
         bagli = std::clamp<qint64>(bagli, 0, tutar);
+        for (int i = 0; i < 4 && bagli > 0 && olculen_(bagli) > pay->acik; ++i) --bagli;
         Kayit ilk = d;
         if (bagli == 0) {
             ilk["fatura_id"] = QVariant();
@@ -297,18 +374,27 @@ std::pair<qint64, qint64> kaydet_artan_ayri(Veri& v, const Kayit& d, qint64 oid)
         kalan["tutar"] = QVariant::fromValue(para::tutar(tutar - bagli));
         kalan["fatura_id"] = QVariant();
         kalan["no"] = QVariant();
+        // The parts' lira add up to the whole's: the rounding remainder goes to the rest.
+        const qint64 butun_tl = lirasi(pb, kur, tutar);
         const qint64 a = kaydet(v, ilk, oid);
-        return {a, kaydet(v, kalan, 0)};
+        const qint64 ilk_tl = v.deger("SELECT tl_tutar FROM odeme WHERE id=?", {a}).toLongLong();
+        return {a, kaydet_(v, kalan, 0, butun_tl - ilk_tl)};
     });
 }
 
-qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
+qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) { return kaydet_(v, d, oid, std::nullopt); }
+
+namespace {
+
+// `kaydet`, with the lira amount `tl_verilen` when given (a part of a split record).
+qint64 kaydet_(Veri& v, const Kayit& d, qint64 oid, std::optional<qint64> tl_verilen) {
     const QString yon = _yazi(d["yon"]);
     if (yon != TAHSILAT && yon != "odeme") red(QStringLiteral("Tahsilat mı ödeme mi belirsiz."));
     const QVariant cari_id = d["cari_id"];
     if (deger::bos(cari_id)) red(QStringLiteral("Cari seçilmedi."));
     const qint64 tutar = para::kurus(para::dec(d["tutar"]));
     if (tutar <= 0) red(QStringLiteral("Tutar sıfırdan büyük olmalı."));
+    if (!para::sinirda(tutar)) red(para::TUTAR_BUYUK);
     QString sekil = _yazi(d["sekil"]);
     if (sekil.isEmpty()) sekil = "nakit";
     if (!anahtar_mi(SEKILLER, sekil)) red(QStringLiteral("Ödeme şekli geçersiz."));
@@ -322,7 +408,16 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
         if (k <= para::SIFIR) red(QStringLiteral("Döviz kuru sıfırdan büyük olmalı."));
         kur = k.metin();
     }
-    const qint64 tl_tutar = para::kurus(para::tutar(tutar) * para::dec(kur));
+    qint64 tl_tutar = tl_verilen ? *tl_verilen : para::kurus(para::tutar(tutar) * para::dec(kur));
+    if (!tl_verilen && oid) {
+        // A rewrite of the same figures keeps the lira stored (a part of a split record).
+        const auto eski = v.q1("SELECT tutar, para, kur, tl_tutar FROM odeme WHERE id=?", {oid});
+        if (eski && eski->tam("tutar") == tutar && pb_ya_da_try(eski->deger("para")) == pb &&
+            (pb == TRY || para::dec(eski->deger("kur")) == para::dec(kur)) &&
+            std::abs(eski->tam("tl_tutar") - tl_tutar) <= 1)
+            tl_tutar = eski->tam("tl_tutar");
+    }
+    if (!para::sinirda(tl_tutar)) red(para::TUTAR_BUYUK);
 
     QVariant cari_kur;
     const QString cp = cari_kur_gerekli(v, cari_id, pb);
@@ -330,6 +425,7 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
         const Ondalik ck = para::dec(d["cari_kur"]);
         if (ck <= para::SIFIR) red(kur_mesaji(cp));
         cari_kur = ck.metin();
+        if (!para::sinirda(doviz_karsilik(tl_tutar, cari_kur))) red(para::TUTAR_BUYUK);
     }
 
     QString tarih = _yazi(d["tarih"]);
@@ -365,10 +461,10 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
 
     return v.islem([&]() -> qint64 {
         // Nothing is counted as paid twice.
-        if (const auto pay = fatura_payi(v, d, oid); pay && pay->first > pay->second)
+        if (const auto pay = fatura_payi(v, d, oid); pay && pay->kayit > pay->acik)
             red(QStringLiteral("İlgili faturanın açık kalanı %1; bu kayıt (%2) fazlasını "
                                "kapatamaz. Fazlası faturaya bağlanmadan ayrı kaydedilmeli.")
-                    .arg(para::bicim_k(pay->second), para::bicim_k(pay->first)));
+                    .arg(para::bicim_k(pay->acik, pay->para), para::bicim_k(pay->kayit, pay->para)));
         Kayit k{{"yon", yon},
                 {"tarih", tarih},
                 {"cari_id", cari_id},
@@ -413,6 +509,8 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) {
         return id;
     });
 }
+
+}  // namespace
 
 // ---- Cancelling ----------------------------------------------------------------------------
 

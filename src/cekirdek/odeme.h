@@ -100,17 +100,29 @@ void hesap_hareket_sil(veri::Veri& v, qint64 hhid);
 // (yon, tarih, cari_id, tutar, para, kur, sekil, hesap_id, evrak_no, evrak_banka,
 // evrak_vade, evrak_borclu, fatura_id, aciklama, cari_kur, no). Returns the id.
 // A record linked to an invoice it settles never settles more than is open: refused.
+// Every amount within para::AZAMI_KURUS, else "Tutar işlenemeyecek kadar büyük.".
 qint64 kaydet(veri::Veri& v, const Kayit& d, qint64 oid = 0);
-// What of invoice `fid` is still open (TL kuruş, never below 0): its TL amount less the
-// valid records linked to it in the direction that settles it, record `haric` left out.
+// What of invoice `fid` is still open, in the invoice's currency (`fatura_parasi`), never
+// below 0: its amount less the valid records linked to it in the direction that settles
+// it, record `haric` left out. A record in the invoice's currency counts its own amount,
+// any other its lira at the invoice's rate; the lira difference of a rate that moved is
+// the exchange difference the reports show.
 qint64 fatura_acigi(veri::Veri& v, qint64 fid, qint64 haric = 0);
-// The linked record's TL amount and the part of it the invoice can take (`fatura_acigi`);
-// none when the record settles no issued invoice.
-std::optional<std::pair<qint64, qint64>> fatura_payi(veri::Veri& v, const Kayit& d, qint64 oid = 0);
+QString fatura_parasi(veri::Veri& v, qint64 fid);
+// What a linked record settles (`kayit`) and what its invoice has open (`acik`), both in
+// the invoice's currency `para`.
+struct FaturaPayi {
+    qint64 kayit = 0;
+    qint64 acik = 0;
+    QString para;
+};
+// None when the record settles no issued invoice.
+std::optional<FaturaPayi> fatura_payi(veri::Veri& v, const Kayit& d, qint64 oid = 0);
 // `kaydet` of a record whose amount is beyond what its invoice has open: the record keeps
 // the link for what is open and the rest is saved as a record of its own, unlinked, on the
 // same account (nothing open: the whole record unlinked). One transaction; the ids of the
-// linked record and of the rest (0: none). A cheque or note is one paper: refused.
+// linked record and of the rest (0: none); the parts' lira add up to the whole's. A cheque
+// or note is one paper: refused.
 std::pair<qint64, qint64> kaydet_artan_ayri(veri::Veri& v, const Kayit& d, qint64 oid = 0);
 
 // Cancels a record: state "iptal", a note on its description, every row it posted removed.

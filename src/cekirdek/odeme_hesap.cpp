@@ -49,7 +49,7 @@ qint64 _hesap_tutari(Veri& v, const QVariant& hesap_id, const QString& pb, qint6
 
 Kayitlar hesaplar(Veri& v, bool pasif) {
     QString sql = QStringLiteral(
-        "SELECT h.*, COALESCE(SUM(x.giris),0)-COALESCE(SUM(x.cikis),0) AS bakiye FROM hesap h "
+        "SELECT h.*, COALESCE(ksum(x.giris),0)-COALESCE(ksum(x.cikis),0) AS bakiye FROM hesap h "
         "LEFT JOIN hesap_hareket x ON x.hesap_id=h.id");
     if (!pasif) sql += " WHERE h.aktif=1";
     sql +=
@@ -60,7 +60,7 @@ Kayitlar hesaplar(Veri& v, bool pasif) {
 
 qint64 hesap_bakiye(Veri& v, qint64 hid, const QString& tarihe_kadar) {
     QString sql = QStringLiteral(
-        "SELECT COALESCE(SUM(giris),0)-COALESCE(SUM(cikis),0) FROM hesap_hareket WHERE hesap_id=?");
+        "SELECT COALESCE(ksum(giris),0)-COALESCE(ksum(cikis),0) FROM hesap_hareket WHERE hesap_id=?");
     QVariantList p{hid};
     if (!tarihe_kadar.isEmpty()) sql += " AND tarih<=?", p << tarihe_kadar;
     return v.deger(sql, p).toLongLong();
@@ -86,6 +86,7 @@ qint64 hesap_ekle(Veri& v, const Kayit& d, qint64 acilis_k, const QString& tarih
     QString temiz;
     const auto pb = para::kod_temizle(_yazi(d["para"]), &temiz);
     if (!pb) red(QStringLiteral("Para birimi geçersiz: %1").arg(temiz));
+    if (!para::sinirda(acilis_k)) red(para::TUTAR_BUYUK);
     return v.islem([&]() -> qint64 {
         const QString tur = _yazi(d["tur"]);
         const qint64 id =
@@ -157,7 +158,12 @@ HesapEkstre hesap_hareketleri(Veri& v, qint64 hid, const QString& bas, const QSt
         return a;
     };
     bicim.satir = [&](QVariant* d) {
-        b += (gi < 0 ? 0 : d[gi].toLongLong()) - (ci < 0 ? 0 : d[ci].toLongLong());
+        // As the sums count: an amount beyond the bound (written elsewhere) is left out.
+        const auto k = [&](int i) {
+            const qint64 x = i < 0 ? 0 : d[i].toLongLong();
+            return para::sinirda(x) ? x : 0;
+        };
+        b += k(gi) - k(ci);
         d[bi] = qlonglong(b);
     };
     e.satirlar = v.q(sql, p, bicim);
@@ -171,6 +177,7 @@ QString virman(Veri& v, qint64 kaynak, qint64 hedef, qint64 tutar_k, const QStri
                const QString& aciklama) {
     if (kaynak == hedef) red(QStringLiteral("Kaynak ve hedef hesap aynı."));
     if (tutar_k <= 0) red(TUTAR_MESAJI);
+    if (!para::sinirda(tutar_k)) red(para::TUTAR_BUYUK);
     // Both rows carry one number, so both accounts must count in the same currency.
     const QString kp = _hesap_parasi(v, kaynak), hp = _hesap_parasi(v, hedef);
     if (!kp.isEmpty() && !hp.isEmpty() && kp != hp)
@@ -218,6 +225,7 @@ QString virman(Veri& v, qint64 kaynak, qint64 hedef, qint64 tutar_k, const QStri
 qint64 gelir_gider(Veri& v, qint64 hid, qint64 tutar_k, const QString& tur, const QString& tarih,
                    const QString& aciklama) {
     if (tutar_k <= 0) red(TUTAR_MESAJI);
+    if (!para::sinirda(tutar_k)) red(para::TUTAR_BUYUK);
     const bool gelir = tur == "gelir";
     if (!gelir && tur != "gider") red(QStringLiteral("Gelir / gider türü geçersiz."));
     return v.islem([&]() -> qint64 {

@@ -10,11 +10,11 @@
 
 namespace para {
 
+const QString TUTAR_BUYUK = QStringLiteral("Tutar işlenemeyecek kadar büyük.");
+
 namespace {
 
 constexpr QChar LIRA(0x20BA);  // ₺
-
-const QString TUTAR_BUYUK = QStringLiteral("Tutar işlenemeyecek kadar büyük.");
 
 // Words of the units and the tens digits, and the scale words of the groups of three.
 const std::array<QString, 10> BIR{"",
@@ -330,6 +330,19 @@ qint64 kurus(const Ondalik& d) {
     std::optional<qint64> k = (d * YUZ).yuvarla(0).tamsayi();
     if (!k) throw AralikHatasi(TUTAR_BUYUK);
     return *k;
+}
+
+qint64 sinirli(qint64 k) {
+    if (!sinirda(k)) throw AralikHatasi(TUTAR_BUYUK);
+    return k;
+}
+
+qint64 sinirli_kurus(const Ondalik& d) { return sinirli(kurus(d)); }
+
+qint64 topla(qint64 a, qint64 b) {
+    qint64 t;
+    if (__builtin_add_overflow(a, b, &t)) throw AralikHatasi(TUTAR_BUYUK);
+    return t;
 }
 
 Ondalik tutar(const Ondalik& k) {

@@ -102,6 +102,21 @@ qint64 kurus(const T& d) {
     return kurus(dec(d));
 }
 
+// ---- The bound of an amount -------------------------------------------------------------
+
+// The largest amount one record holds, in kuruş (999.999.999.999,99), the same in every form
+// and in the core: 92 233 records at the bound still add up within 64 bits.
+inline constexpr qint64 AZAMI_KURUS = 99'999'999'999'999;
+// "Tutar işlenemeyecek kadar büyük."
+extern const QString TUTAR_BUYUK;
+constexpr bool sinirda(qint64 k) { return k >= -AZAMI_KURUS && k <= AZAMI_KURUS; }
+// `k` itself within the bound; AralikHatasi (TUTAR_BUYUK) beyond it.
+qint64 sinirli(qint64 k);
+// `kurus(d)` within the bound; AralikHatasi (TUTAR_BUYUK) beyond it.
+qint64 sinirli_kurus(const Ondalik& d);
+// a + b, AralikHatasi (TUTAR_BUYUK) when the sum leaves 64 bits.
+qint64 topla(qint64 a, qint64 b);
+
 // Kuruş to units with exactly two places. A number with a fraction is cut toward zero;
 // no value and empty text count as 0; other text must spell a whole number (spaces
 // around it allowed), else hata::DegerHatasi.

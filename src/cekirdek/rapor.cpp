@@ -37,11 +37,11 @@ qint64 sayi(const QVariant& d) { return d.isNull() ? 0 : d.toLongLong(); }
 
 // Issued invoices of one direction in lira, returns negative; `kosul` limits the dates.
 const QString FATURA_TOPLAM = QStringLiteral(
-    "SELECT COALESCE(SUM(CASE WHEN tip='IADE' THEN -COALESCE(tl_tutar,0) "
+    "SELECT COALESCE(ksum(CASE WHEN tip='IADE' THEN -COALESCE(tl_tutar,0) "
     "ELSE COALESCE(tl_tutar,0) END),0) FROM fatura WHERE yon=? AND durum='kesildi' AND ");
 // Valid payment records of one direction in lira.
 const QString ODEME_TOPLAM = QStringLiteral(
-    "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND ");
+    "SELECT COALESCE(ksum(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND ");
 const QString ARALIK = QStringLiteral("tarih BETWEEN ? AND ?");
 // Texts starting with a month "YYYY-MM": at least the month itself and below the
 // month with its last character raised by one. Same rows as a prefix test, but the
@@ -162,7 +162,7 @@ QList<DovizToplam> doviz_toplamlari(Veri& v) {
     QMutexLocker l(&v.kilit);
     cari::toplamlar_hazir(v);
     const Kayitlar satirlar =
-        v.q(QStringLiteral("SELECT c.para, COALESCE(SUM(") + cari::TOPLAM_DOVIZ_SQL +
+        v.q(QStringLiteral("SELECT c.para, COALESCE(ksum(") + cari::TOPLAM_DOVIZ_SQL +
             QStringLiteral("),0) FROM cari c LEFT JOIN cari_toplam h ON h.cari_id=c.id "
                            "WHERE c.aktif=1 AND ") +
             DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.id"));
@@ -186,7 +186,7 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
     CariKartlari k;
     QMutexLocker l(&v.kilit);
     cari::toplamlar_hazir(v);
-    for (const Kayit& r : v.q(QStringLiteral("SELECT COALESCE(SUM(borc),0)-COALESCE(SUM(alacak),0) "
+    for (const Kayit& r : v.q(QStringLiteral("SELECT COALESCE(ksum(borc),0)-COALESCE(ksum(alacak),0) "
                                              "FROM cari_toplam GROUP BY cari_id"))) {
         const qint64 b = sayi(r.at(0));
         if (b > 0) {
@@ -234,9 +234,9 @@ Kayitlar kur_farki(Veri& v, const QMap<QString, QVariant>& kurlar) {
         QMutexLocker l(&v.kilit);
         cari::toplamlar_hazir(v);
         hesaplar = v.q(
-            QStringLiteral("SELECT c.id, c.unvan, c.para, COALESCE(SUM(") +
+            QStringLiteral("SELECT c.id, c.unvan, c.para, COALESCE(ksum(") +
             cari::TOPLAM_DOVIZ_SQL +
-            QStringLiteral("),0), COALESCE(SUM(h.borc),0)-COALESCE(SUM(h.alacak),0) "
+            QStringLiteral("),0), COALESCE(ksum(h.borc),0)-COALESCE(ksum(h.alacak),0) "
                            "FROM cari c LEFT JOIN cari_toplam h ON h.cari_id=c.id WHERE ") +
             DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
     }

@@ -13,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "cekirdek/disk.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/kontrol.h"
+#include "cekirdek/para.h"
 #include "cekirdek/yollar.h"
 
 namespace veri {
@@ -60,6 +63,70 @@ void trl_islevi(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // One Turkish collator; case is a tertiary difference, so secondary strength ignores it.
+std::atomic<quint64> sinir_disi_{0};
+
+// ksum(x): the sum of amounts, whole numbers added in 128 bits; a value beyond the bound of
+// an amount (only another program writes one) is left out and counted, so no sum fails.
+struct KsumDurum {
+    unsigned char toplam[sizeof(__int128)];  // the engine's room is only 8-byte aligned
+    bool var;
+    __int128 oku() const {
+        __int128 t;
+        std::memcpy(&t, toplam, sizeof t);
+        return t;
+    }
+    void ekle(__int128 k) {
+        const __int128 t = oku() + k;
+        std::memcpy(toplam, &t, sizeof t);
+    }
+};
+
+void ksum_adim(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* d = static_cast<KsumDurum*>(sqlite3_aggregate_context(ctx, sizeof(KsumDurum)));
+    if (!d) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    sqlite3_value* x = argv[0];
+    switch (sqlite3_value_numeric_type(x)) {
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 k = sqlite3_value_int64(x);
+            d->var = true;
+            if (!para::sinirda(k)) {
+                ++sinir_disi_;
+                return;
+            }
+            d->ekle(k);
+            return;
+        }
+        case SQLITE_FLOAT: {
+            const double k = sqlite3_value_double(x);
+            d->var = true;
+            if (!(k >= double(-para::AZAMI_KURUS) && k <= double(para::AZAMI_KURUS))) {
+                ++sinir_disi_;
+                return;
+            }
+            d->ekle(sqlite3_int64(k));
+            return;
+        }
+        default:
+            d->var = true;  // text or bytes count 0, as SUM counts them
+            return;
+    }
+}
+
+void ksum_son(sqlite3_context* ctx) {
+    auto* d = static_cast<KsumDurum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!d || !d->var) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    constexpr __int128 ust = std::numeric_limits<sqlite3_int64>::max();
+    sqlite3_result_int64(ctx, sqlite3_int64(std::clamp<__int128>(d->oku(), -ust, ust)));
+}
+
 UCollator* turkce_sirala_ac() {
     UErrorCode d = U_ZERO_ERROR;
     UCollator* c = ucol_open("tr", &d);
@@ -287,12 +354,18 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, MESGUL_BEKLEME_MS);
+    // Nothing a file holds or a statement builds grows past what the program's own data needs.
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, EN_UZUN_DEGER);
+    sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, EN_UZUN_IFADE);
+    sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, EN_DERIN_IFADE);
     // Files may come from elsewhere: no schema tricks, no writable sqlite_master.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_create_function_v2(db_, "trl", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, trl_islevi, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "ksum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, nullptr, ksum_adim, ksum_son, nullptr);
     UCollator* c = nullptr;
     try {
         c = turkce_sirala_ac();
@@ -726,6 +799,10 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
                                  : 0;
         if (!bos && surum <= SEMA_SURUM && !bizim_dosya(bak))
             throw hata::DegerHatasi(YABANCI_DOSYA);
+        if (!bos && surum <= SEMA_SURUM) {
+            const QString yabanci = yabanci_nesne(bak);
+            if (!yabanci.isEmpty()) throw hata::DegerHatasi(yabanci_nesne_mesaji(yabanci));
+        }
     }
     // The log and its index that this opening makes are removed again when it fails and
     // the log holds nothing (a log with frames may be all that keeps the file whole).
@@ -741,6 +818,7 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
         b_.q("PRAGMA foreign_keys = ON");
         b_.q("PRAGMA journal_mode = WAL");
         b_.q("PRAGMA cache_size = -16384");  // 16 MiB: a year's ledger fits in memory
+        eski_turevleri_birak(b_);
         _kur();
         gocler();
         // A new company's file is there for good once its folder entry is.
@@ -1078,12 +1156,31 @@ qint64 son_sayi(Veri& v, const QString& ad, const std::function<qint64()>& en_yu
     const qint64 kayitli = en_yuksek ? std::clamp<qint64>(en_yuksek(), 0, SAYAC_EN_COK) : 0;
     return std::max(sayac, kayitli);
 }
+
+// The stored counter while its next number is free; else as above.
+qint64 son_sayi(Veri& v, const QString& ad, const std::function<bool(qint64)>& alinmis,
+                const std::function<qint64()>& en_yuksek) {
+    const auto sayac = sayac_degeri(v, ad);
+    if (sayac && *sayac < SAYAC_EN_COK && !alinmis(*sayac + 1)) return *sayac;
+    return son_sayi(v, ad, en_yuksek);
+}
 }  // namespace
 
 qint64 Veri::sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek,
                       const QString& tukendi) {
+    return sayac_al(ad, [](qint64) { return true; }, en_yuksek, tukendi);
+}
+
+qint64 Veri::sayac_bak(const QString& ad, const std::function<bool(qint64)>& alinmis,
+                       const std::function<qint64()>& en_yuksek) {
     QMutexLocker l(&kilit);
-    const qint64 son = son_sayi(*this, ad, en_yuksek);
+    return son_sayi(*this, ad, alinmis, en_yuksek);
+}
+
+qint64 Veri::sayac_al(const QString& ad, const std::function<bool(qint64)>& alinmis,
+                      const std::function<qint64()>& en_yuksek, const QString& tukendi) {
+    QMutexLocker l(&kilit);
+    const qint64 son = son_sayi(*this, ad, alinmis, en_yuksek);
     if (son >= SAYAC_EN_COK)
         throw hata::DegerHatasi(
             tukendi.isEmpty()
@@ -1224,5 +1321,47 @@ QString salt_okunur_uri(const QString& yol) {
 }
 
 QString varsayilan_klasor() { return yollar::varsayilan_klasor(); }
+
+quint64 sinir_disi_sayisi() { return sinir_disi_.load(); }
+
+QString sinir_disi_kayit(Veri& v) {
+    const QString b = QString::number(para::AZAMI_KURUS);
+    const auto disi = [&](const char* a) {
+        return QStringLiteral("(%1>%2 OR %1<-%2)").arg(QLatin1String(a), b);
+    };
+    const auto gun = [](const QVariant& t) {
+        const QDate d = QDate::fromString(t.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : t.toString();
+    };
+    QString ad;
+    if (const auto r = v.q1(QStringLiteral("SELECT yon, no FROM odeme WHERE %1 OR %2 LIMIT 1")
+                                .arg(disi("tutar"), disi("tl_tutar")))) {
+        ad = (r->metin("yon") == u"tahsilat" ? QStringLiteral("Tahsilat ")
+                                              : QStringLiteral("Ödeme ")) +
+             r->metin("no");
+    } else if (const auto r = v.q1(QStringLiteral("SELECT yon, no, tarih FROM fatura WHERE %1 OR "
+                                                  "%2 OR %3 LIMIT 1")
+                                       .arg(disi("odenecek"), disi("tl_tutar"), disi("toplam")))) {
+        const QString no = r->metin("no");
+        ad = (r->metin("yon") == u"satis" ? QStringLiteral("Satış faturası ")
+                                           : QStringLiteral("Alış faturası ")) +
+             (no.isEmpty() ? gun(r->deger("tarih")) : no);
+    } else if (const auto r = v.q1(
+                   QStringLiteral("SELECT h.ad, x.tarih FROM hesap_hareket x JOIN hesap h ON "
+                                  "h.id=x.hesap_id WHERE %1 OR %2 LIMIT 1")
+                       .arg(disi("x.giris"), disi("x.cikis")))) {
+        ad = QStringLiteral("Kasa / banka hareketi (") + r->metin("ad") + QStringLiteral(", ") +
+             gun(r->deger("tarih")) + u')';
+    } else if (const auto r = v.q1(
+                   QStringLiteral("SELECT c.unvan, x.tarih FROM hareket x JOIN cari c ON "
+                                  "c.id=x.cari_id WHERE %1 OR %2 OR %3 LIMIT 1")
+                       .arg(disi("x.borc"), disi("x.alacak"), disi("x.doviz_tutar")))) {
+        ad = QStringLiteral("Cari hareketi (") + r->metin("unvan") + QStringLiteral(", ") +
+             gun(r->deger("tarih")) + u')';
+    }
+    if (ad.isEmpty()) return {};
+    return ad + QStringLiteral(": ") + para::TUTAR_BUYUK.chopped(1) +
+           QStringLiteral("; toplamlara katılmadı.");
+}
 
 }  // namespace veri

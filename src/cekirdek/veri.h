@@ -58,6 +58,29 @@ QString bulunamadi(const QString& yol);
 inline const QString BOS_DOSYA =
     QStringLiteral("Seçilen dosya boş (0 bayt); bir Tarvelo Rizu veri dosyası değil.");
 
+// The first schema object (table, index, trigger or view) of the database on `b` that
+// this version does not make, read from the schema alone, as "programın yapmadığı bir
+// tetikleyici var: ad"; empty when there is none. The program's own objects count by
+// name and text, also as older versions made them; the objects the accounts module
+// builds again count by name, kind and table (their text is its to check). A file, a
+// backup or a restored copy holding any other is refused: what a received file brings
+// never runs on the user's work.
+QString yabanci_nesne(Baglanti& b);
+// The same as an opening's refusal: "Veri dosyasında programın yapmadığı … Dosya açılmadı.".
+inline QString yabanci_nesne_mesaji(const QString& nesne) {
+    return QStringLiteral("Veri dosyasında %1. Dosya açılmadı.").arg(nesne);
+}
+// Drops the objects holding a name of the accounts module's whose text is not as this
+// version makes it (an older version's, or not ours), before anything is written: the
+// module builds them again.
+void eski_turevleri_birak(Baglanti& b);
+
+// Limits of every connection, sized for the program's own data: the longest text or
+// value (a logo is a few megabytes), the longest statement and the deepest expression.
+inline constexpr int EN_UZUN_DEGER = 64 * 1024 * 1024;
+inline constexpr int EN_UZUN_IFADE = 4 * 1024 * 1024;
+inline constexpr int EN_DERIN_IFADE = 100;
+
 // What the user is told for the engine's disk-full and I/O errors, by what failed: a
 // save (`Is::Kayit`) or a copy of the file (`Is::Kopya`); empty for any other error.
 enum class Is { Kayit, Kopya };
@@ -222,6 +245,12 @@ class Veri {
     qint64 sayac_al(const QString& ad, const std::function<qint64()>& en_yuksek = {},
                     const QString& tukendi = {});
     qint64 sayac_bak(const QString& ad, const std::function<qint64()>& en_yuksek = {});
+    // The same where every save numbers: the highest number stored is read only when the
+    // counter is unusable or `alinmis` (an index lookup) says its next number is taken.
+    qint64 sayac_al(const QString& ad, const std::function<bool(qint64)>& alinmis,
+                    const std::function<qint64()>& en_yuksek, const QString& tukendi);
+    qint64 sayac_bak(const QString& ad, const std::function<bool(qint64)>& alinmis,
+                     const std::function<qint64()>& en_yuksek);
     void sayac_ayarla(const QString& ad, const QVariant& deger);
 
     // Direct engine facilities, each under `kilit`.
@@ -288,6 +317,15 @@ QString ara_deseni(const QString& ara);
 // Local time stamp "%Y-%m-%d %H:%M:%S" and today's date "YYYY-MM-DD".
 QString simdi();
 QString bugun();
+// Sums of amounts go through `ksum(x)`, registered on every connection: whole numbers
+// added in 128 bits, a value beyond the bound of an amount (para::AZAMI_KURUS, written by
+// another program) left out and counted by `sinir_disi_sayisi` (all connections), so no
+// sum fails and no screen stops opening.
+quint64 sinir_disi_sayisi();
+// The first stored record holding an amount beyond the bound, named for the user
+// ("Tahsilat TM2026-00001: Tutar işlenemeyecek kadar büyük; toplamlara katılmadı."); empty
+// when there is none. Reads the tables whole: for when `sinir_disi_sayisi` has moved.
+QString sinir_disi_kayit(Veri& v);
 // Read-only file URI ("?mode=ro") of a data file; every special byte encoded.
 QString salt_okunur_uri(const QString& yol);
 // Working year guessed from the newest dates of invoices, payments and ledger

@@ -2,7 +2,9 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
+#include "cekirdek/cari_sema.h"
 #include "cekirdek/veri.h"
 
 namespace veri {
@@ -206,6 +208,18 @@ const QStringList EK_INDEKSLER = {
     // The latest number of an invoice series, for the next one. By the number alone: with
     // the direction first the engine would take it for every sum of one direction by date.
     "CREATE INDEX IF NOT EXISTS ix_fatura_numara ON fatura(no)",
+    // Whether a receipt number is taken, asked on every save.
+    "CREATE INDEX IF NOT EXISTS ix_odeme_no ON odeme(no)",
+    // An account's latest invoices (the payment form's list) without reading all of them.
+    "CREATE INDEX IF NOT EXISTS ix_fatura_cari_tarih ON fatura(cari_id, tarih)",
+    // The cash and bank balances summed from the index alone (the forms list them all).
+    "CREATE INDEX IF NOT EXISTS ix_hh_hesap_tutar ON hesap_hareket(hesap_id, giris, cikis)",
+};
+
+// Objects an older version made that this one keeps as they are.
+const QStringList ESKI_NESNELER = {
+    // The invoice number index before it held the number alone.
+    "CREATE INDEX ix_fatura_no ON fatura(yon, no)",
 };
 
 const QList<EkSutun> EK_SUTUNLAR = {
@@ -274,6 +288,150 @@ const QStringList& sutunlar(const QString& tablo) {
     static const QStringList bos;
     auto it = sema_tablolari().sutunlar.constFind(tablo);
     return it == sema_tablolari().sutunlar.constEnd() ? bos : *it;
+}
+
+// ---- The program's own schema objects ---------------------------------------------
+
+namespace {
+
+// A statement's text as compared: blanks run together and none beside "(", ")" or ",",
+// so that a table with a column added later reads as one made with it.
+QString sade(const QString& s) {
+    QString r;
+    r.reserve(s.size());
+    bool bosluk = false;
+    const auto isaret = [](QChar c) { return c == u'(' || c == u')' || c == u','; };
+    for (const QChar c : s) {
+        if (c.isSpace()) {
+            bosluk = true;
+            continue;
+        }
+        if (bosluk && !r.isEmpty() && !isaret(c) && !isaret(r.back())) r += u' ';
+        bosluk = false;
+        r += c;
+    }
+    return r;
+}
+
+struct Nesne {
+    QString tur, tablo;
+    QSet<QString> metinler;  // as `sade` gives them
+    bool turev = false;      // built again by the accounts module when not as it makes it
+};
+
+// Kind, name and table of a CREATE statement; the text as the engine keeps it.
+void nesne_ekle(QHash<QString, Nesne>& h, const QString& ifade, bool turev) {
+    static const QRegularExpression bas(
+        R"(^CREATE (TABLE|INDEX|TRIGGER|VIEW) (IF NOT EXISTS )?(\w+))");
+    static const QRegularExpression tablo(R"(\sON (\w+))");
+    const auto m = bas.match(ifade);
+    Q_ASSERT(m.hasMatch());
+    const QString tur = m.captured(1).toLower(), ad = m.captured(3);
+    QString metin = ifade;
+    metin.remove(m.capturedStart(2), m.capturedLength(2));
+    Nesne& n = h[ad];
+    n.tur = tur;
+    n.tablo = tur == u"table" ? ad : tablo.match(ifade).captured(1);
+    n.turev = turev;
+    n.metinler.insert(sade(metin));
+}
+
+const QHash<QString, Nesne>& nesneler() {
+    static const QHash<QString, Nesne> h = [] {
+        QHash<QString, Nesne> s;
+        for (const QString& ifade : SEMA) nesne_ekle(s, ifade, false);
+        for (const QString& ifade : EK_INDEKSLER) nesne_ekle(s, ifade, false);
+        for (const QString& ifade : ESKI_NESNELER) nesne_ekle(s, ifade, false);
+        nesne_ekle(s, QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)"), false);
+        // A file made before a column was added, not yet opened by this version.
+        for (const EkSutun& e : EK_SUTUNLAR) {
+            Nesne& n = s[QString::fromUtf8(e.tablo)];
+            const QString sutun = sade(QStringLiteral(", %1 %2").arg(QString::fromUtf8(e.sutun),
+                                                                    QString::fromUtf8(e.tanim)));
+            for (const QString& m : QSet<QString>(n.metinler)) n.metinler.insert(QString(m).remove(sutun));
+        }
+        for (const auto& t : cari_sema::TETIKLER) nesne_ekle(s, QString::fromUtf8(t[1]), true);
+        for (const auto& t : cari_sema::TABLOLAR) nesne_ekle(s, QString::fromUtf8(t[1]), true);
+        nesne_ekle(s, QString::fromUtf8(cari_sema::DAMGA_TABLOSU[1]), true);
+        for (const auto& t : cari_sema::DAMGA_TETIKLERI) nesne_ekle(s, QString::fromUtf8(t[2]), true);
+        return s;
+    }();
+    return h;
+}
+
+enum class Durum { Bizim, Eski, Yabanci };
+
+Durum durum(const QString& tur, const QString& ad, const QString& tablo, const QVariant& sql) {
+    const auto& h = nesneler();
+    // The engine's own index of a key or unique column of one of our tables.
+    if (tur == u"index" && sql.isNull() && ad.startsWith(QStringLiteral("sqlite_autoindex_") + tablo + u'_')) {
+        const auto t = h.constFind(tablo);
+        return t != h.constEnd() && t->tur == u"table" ? Durum::Bizim : Durum::Yabanci;
+    }
+    const auto it = h.constFind(ad);
+    if (it == h.constEnd() || it->tur != tur || it->tablo != tablo || sql.isNull())
+        return Durum::Yabanci;
+    if (it->metinler.contains(sade(sql.toString()))) return Durum::Bizim;
+    return it->turev ? Durum::Eski : Durum::Yabanci;
+}
+
+QString tur_adi(const QString& tur) {
+    if (tur == u"table") return QStringLiteral("tablo");
+    if (tur == u"index") return QStringLiteral("dizin");
+    if (tur == u"trigger") return QStringLiteral("tetikleyici");
+    if (tur == u"view") return QStringLiteral("görünüm");
+    return QStringLiteral("nesne");
+}
+
+// A name from the file as it is shown: without control characters, at most 60
+// characters, isolated from the words around it.
+QString gosterilen_ad(const QString& ad) {
+    QString r;
+    for (const QChar c : ad) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029) continue;
+        r += c;
+    }
+    if (r.size() > 60) r = r.left(59) + QChar(0x2026);
+    return QChar(0x2068) + r + QChar(0x2069);
+}
+
+}  // namespace
+
+QString yabanci_nesne(Baglanti& b) {
+    for (const Kayit& r : b.q(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"))) {
+        const QString tur = r.at(0).toString(), ad = r.at(1).toString();
+        if (durum(tur, ad, r.at(2).toString(), r.at(3)) != Durum::Yabanci) continue;
+        return QStringLiteral("programın yapmadığı bir %1 var: %2").arg(tur_adi(tur), gosterilen_ad(ad));
+    }
+    return {};
+}
+
+void eski_turevleri_birak(Baglanti& b) {
+    // One of them not as this version makes it: all of them go, so that none is left
+    // pointing at one that went.
+    QList<std::pair<QString, QString>> eski;
+    bool biri_eski = false;
+    for (const Kayit& r : b.q(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"))) {
+        const QString tur = r.at(0).toString(), ad = r.at(1).toString();
+        const auto it = nesneler().constFind(ad);
+        if (it == nesneler().constEnd() || !it->turev) continue;
+        biri_eski = biri_eski || durum(tur, ad, r.at(2).toString(), r.at(3)) == Durum::Eski;
+        eski.append({tur, ad});
+    }
+    if (!biri_eski) return;
+    b.q(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const auto& [tur, ad] : eski)
+            b.q(QStringLiteral("DROP %1 IF EXISTS \"%2\"").arg(tur.toUpper(), ad));
+        b.q(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            b.q(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 }  // namespace veri

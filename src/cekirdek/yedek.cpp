@@ -19,7 +19,13 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <vector>
 #endif
 
 #include <sqlite3.h>
@@ -102,6 +108,37 @@ constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
 
 void sil(const QString& yol) { QFile::remove(yol); }
 
+// Whether a backup folder is the user's own: owned by them (a link to it too) and
+// writable by no one else: by no other user, and by its group only when that is the
+// user's own group with no other member. Another user's folder would let them delete
+// the backups or plant others.
+bool kendi_klasoru(const QString& k) {
+#ifndef Q_OS_WIN
+    const QByteArray ad = QFile::encodeName(k);
+    struct stat st {};
+    if (::lstat(ad.constData(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode) && (st.st_uid != ::getuid() || ::stat(ad.constData(), &st) != 0))
+        return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & S_IWOTH)) return false;
+    if (!(st.st_mode & S_IWGRP)) return true;
+    if (st.st_gid != ::getgid()) return false;
+    std::vector<char> gb(16384), pb(16384);
+    struct group gs {};
+    struct passwd ps {};
+    struct group* g = nullptr;
+    struct passwd* p = nullptr;
+    if (::getgrgid_r(st.st_gid, &gs, gb.data(), gb.size(), &g) != 0 || !g ||
+        ::getpwuid_r(::getuid(), &ps, pb.data(), pb.size(), &p) != 0 || !p)
+        return false;
+    for (char** u = g->gr_mem; u && *u; ++u)
+        if (std::strcmp(*u, p->pw_name) != 0) return false;
+    return true;
+#else
+    Q_UNUSED(k);
+    return true;
+#endif
+}
+
 void diske_yaz(QFile& f) {
     f.flush();
 #ifdef Q_OS_WIN
@@ -112,7 +149,15 @@ void diske_yaz(QFile& f) {
 }
 
 void klasor_olustur(const QString& k) {
-    if (QFileInfo(k).isDir()) return;
+    if (QFileInfo(k).isDir()) {
+        if (!kendi_klasoru(k))
+            throw hata::DegerHatasi(
+                QStringLiteral("Yedek klasörü size ait değil ya da başka kullanıcılar da içine "
+                               "yazabiliyor: %1. Yedek alınmadı. Ayarlar → Yedekleme bölümünden "
+                               "yalnız sizin yazabildiğiniz bir yedek klasörü seçin.")
+                    .arg(QDir::toNativeSeparators(k)));
+        return;
+    }
     if (!QDir().mkpath(k)) dosya_hatasi(QStringLiteral("Yedek klasörü oluşturulamadı"), k, QStringLiteral("erişim yok"));
     // A new folder is there for good once its parent's entry is.
     disk::olusturuldu(k);
@@ -297,6 +342,11 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
             v.cevrimici_kopya(gecici);
         try {
             veri::Baglanti b(gecici);
+            // An object another program put in the open file is not carried into a backup.
+            const QString yabanci = veri::yabanci_nesne(b);
+            if (!yabanci.isEmpty())
+                throw hata::DegerHatasi(
+                    QStringLiteral("Veri dosyasında %1. Yedek alınmadı.").arg(yabanci));
             b.q("PRAGMA journal_mode=DELETE");
         } catch (const hata::MotorHatasi& e) {
             const QString m = veri::disk_mesaji(e.kod(), veri::Is::Kopya);
@@ -584,6 +634,7 @@ qint64 degisim_sayaci(veri::Veri& v) {
 QStringList liste(veri::Veri& v) {
     QList<QFileInfo> hepsi;
     for (const QString& k : hedefler(v)) {
+        if (QFileInfo(k).isDir() && !kendi_klasoru(k)) continue;  // what others can plant is not offered
         QDir d(k);
         for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
             if (fi.fileName().endsWith(veri::UZANTI, DOSYA_DUYARLI)) hepsi << fi;
@@ -599,6 +650,8 @@ bool dogrula(const QString& yol) {
     try {
         if (!QFileInfo(yol).isFile()) return false;
         veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
+        // Read from the schema alone, before the costly check.
+        if (!veri::yabanci_nesne(b).isEmpty()) return false;
         if (b.deger("PRAGMA integrity_check").toString() != QLatin1String("ok")) return false;
         // What the restore needs: one of our data files, tables and columns.
         return veri::bizim_dosya(b);
@@ -611,6 +664,7 @@ QString son_saglam(const QString& veri_yolu) {
     const QFileInfo vf(veri::mutlak_yol(veri_yolu));
     const QString k = vf.absolutePath() + QStringLiteral("/Yedekler");
     const QString ad_taban = deger::yon_isaretsiz(vf.completeBaseName());
+    if (QFileInfo(k).isDir() && !kendi_klasoru(k)) return {};
     QList<QFileInfo> aday;
     for (const QFileInfo& fi : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
         if (yedek_adi_mi(fi.fileName(), ad_taban, true)) aday << fi;
@@ -628,6 +682,21 @@ QString son_saglam(const QString& veri_yolu) {
 namespace {
 
 const QString GECERSIZ = QStringLiteral("Seçilen dosya geçerli bir Tarvelo Rizu yedeği değil.");
+
+// A backup of ours holding a schema object the program does not make is refused by its
+// name; any other fault is the check's to tell.
+void yabancisiz(const QString& yedek_yolu) {
+    QString yabanci;
+    try {
+        veri::Baglanti b(yedek_yolu, veri::Baglanti::Kip::SaltOkuSabit);
+        if (veri::bizim_dosya(b)) yabanci = veri::yabanci_nesne(b);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!yabanci.isEmpty())
+        throw hata::DegerHatasi(
+            QStringLiteral("Yedek dosyasında %1. Yedek geri yüklenmedi.").arg(yabanci));
+}
 
 // Side files of a data file, every one the engine may read with it.
 constexpr const char* YAN_DOSYALAR[] = {"-journal", "-wal", "-shm"};
@@ -724,6 +793,7 @@ void geri_gecicilerini_sil(const QString& veri_yolu) {
 
 void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
+    yabancisiz(yedek_yolu);
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     geri_gecicilerini_sil(v->yol);
     if (veri::ayni_yol(yedek_yolu, v->yol)) throw hata::DegerHatasi(QStringLiteral("Açık olan veri dosyası seçildi."));
@@ -796,6 +866,7 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
 
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
+    yabancisiz(yedek_yolu);
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     const QString yol = veri::mutlak_yol(veri_yolu);
     geri_gecicilerini_sil(yol);

@@ -150,9 +150,12 @@ TEST_F(EskiButun, AFailureHalfWayLeavesTheFileByteForByteAsItWas) {
     yaz("INSERT INTO belgeler VALUES (1,'fatura','',1,'2026-03-01','','','','')");
     yaz("INSERT INTO belge_satirlari VALUES (1,1,'Vida',1,3,1,20,0)");
     yaz("INSERT INTO cari_hareketleri VALUES (1,2,'2026-03-02','','alacak',50,'','')");
-    // Accounts, products, an invoice and a movement are written before this account is
-    // refused for its name of blanks.
-    yaz("INSERT INTO kasalar VALUES ('Yedek', 5, 'TRY'), ('   ', 5, 'TRY')");
+    // Accounts, products, an invoice and a movement are written before the cash table,
+    // read last, turns out damaged.
+    yaz("INSERT INTO kasalar VALUES ('Yedek', 5, 'TRY')");
+    const QString saglam = tmp.yol("saglam.db");
+    ASSERT_TRUE(QFile::copy(eski, saglam));
+    yardim::eski_tablo_boz(eski, "kasalar");
     v->firma_yaz(Kayit{{"unvan", "Önceki Ad"}});
     const QByteArray once = baytlar();
     const qint64 sayac = say("SELECT COUNT(*) FROM sayac");
@@ -160,8 +163,10 @@ TEST_F(EskiButun, AFailureHalfWayLeavesTheFileByteForByteAsItWas) {
     try {
         aktar_eski::aktar(*v, eski);
         ADD_FAILURE() << "the import should have failed";
-    } catch (const hata::Hata& h) {
-        EXPECT_EQ(h.mesaj(), "Hesap adı boş olamaz.");
+    } catch (const aktar_eski::EskiDosyaHatasi& h) {
+        EXPECT_EQ(h.mesaj(),
+                  "Aktarılacak dosya bozuk ya da okunamıyor (eski.db). Veri dosyasında hiçbir "
+                  "değişiklik yapılmadı.");
     }
     EXPECT_EQ(say("SELECT COUNT(*) FROM cari"), 0);
     EXPECT_EQ(say("SELECT COUNT(*) FROM fatura"), 0);
@@ -171,7 +176,7 @@ TEST_F(EskiButun, AFailureHalfWayLeavesTheFileByteForByteAsItWas) {
     EXPECT_TRUE(baytlar() == once);
 
     // Mended, the same file goes in whole.
-    yaz("DELETE FROM kasalar WHERE trim(ad)=''");
+    ASSERT_TRUE(QFile::remove(eski) && QFile::copy(saglam, eski));
     const aktar_eski::Ozet o = aktar_eski::aktar(*v, eski);
     EXPECT_EQ(o.cari, 2);
     EXPECT_EQ(o.fatura, 1);

@@ -143,6 +143,44 @@ TEST_F(CariKart, GeneratedCodesFollowTheCounterAndSkipTakenCodes) {
     EXPECT_EQ(cari::getir(*v, d).metin("kod"), "C00042");
 }
 
+// A lowered or missing counter and codes typed in other forms: a generated code never
+// repeats a stored one, in any form, and the counter follows the code given.
+TEST_F(CariKart, GeneratedCodesNeverRepeatAStoredOne) {
+    struct Durum {
+        const char* ad;
+        QVariant sayac;  // invalid: no counter row
+        const char* elle;
+        const char* sonraki;
+    };
+    const QList<Durum> durumlar = {
+        {"sayaç doğru", qlonglong(3), nullptr, "C00004"},
+        {"sayaç yok", QVariant(), nullptr, "C00004"},
+        {"sayaç düşürülmüş", qlonglong(1), nullptr, "C00004"},
+        {"sayaç okunamaz", QStringLiteral("-7"), nullptr, "C00004"},
+        {"sıfırsız elle kod", qlonglong(3), "C4", "C00005"},
+        {"fazla sıfırlı elle kod", qlonglong(3), "C0000004", "C00005"},
+        {"düşük sayaç, ileride elle kod", qlonglong(0), "C12", "C00013"},
+        {"sayı olmayan kod", qlonglong(3), "C00004-A", "C00004"},
+        {"küçük harfli kod", qlonglong(3), "c00004", "C00004"},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        v->yaz("DELETE FROM cari");
+        v->yaz("DELETE FROM sayac");
+        for (const char* k : {"C00001", "C00002", "C00003"})
+            v->yaz("INSERT INTO cari (unvan, kod) VALUES (?, ?)",
+                   {QStringLiteral("Eski ") + k, QString::fromLatin1(k)});
+        if (d.elle)
+            v->yaz("INSERT INTO cari (unvan, kod) VALUES ('Elle', ?)", {QString::fromLatin1(d.elle)});
+        if (d.sayac.isValid())
+            v->yaz("INSERT INTO sayac (ad, deger) VALUES ('cari_kod', ?)", {d.sayac});
+        EXPECT_EQ(cari::yeni_kod(*v), d.sonraki);
+        const qint64 id = cari::ekle(*v, Kayit{{"unvan", "Yeni"}});
+        EXPECT_EQ(cari::getir(*v, id).metin("kod"), d.sonraki);
+        EXPECT_EQ(sayac(), QString::fromLatin1(d.sonraki).mid(1).toLongLong());
+    }
+}
+
 TEST_F(CariKart, OpeningBalanceRowsInLira) {
     const qint64 a = cari::ekle(*v, Kayit{{"unvan", "A"}}, 10000, 0, "2024-01-01", "99");
     const qint64 b = cari::ekle(*v, Kayit{{"unvan", "B"}}, 300, 500);

@@ -331,11 +331,6 @@ TEST_F(CariToplam, MissingStaleOrForeignTotalsAreBuiltAgain) {
         {"başka yaş dizini",
          {"DROP INDEX ix_hareket_yas_borc",
           "CREATE INDEX ix_hareket_yas_borc ON hareket(cari_id, tarih) WHERE borc>0"}},
-        {"adı tutulmuş",
-         {"DROP TRIGGER cari_toplam_ekle", "DROP TABLE cari_isaret",
-          "CREATE VIEW cari_isaret AS SELECT 1", "CREATE TABLE baska (x)",
-          "CREATE INDEX ix_cari_isaret ON baska(x)",
-          "CREATE TRIGGER cari_isaret AFTER INSERT ON baska BEGIN SELECT 1; END"}},
     };
     for (const auto& d : durumlar) {
         SCOPED_TRACE(d.ad);
@@ -356,6 +351,22 @@ TEST_F(CariToplam, MissingStaleOrForeignTotalsAreBuiltAgain) {
                       .toLongLong(),
                   4);
         v.reset();
+    }
+    // Our names on objects of another kind or on another table are not ours: such a
+    // file is refused, not built over.
+    {
+        Baglanti b(yol);
+        for (const char* s : {"DROP TRIGGER cari_toplam_ekle", "DROP TABLE cari_isaret",
+                              "CREATE VIEW cari_isaret AS SELECT 1"})
+            b.q(s);
+    }
+    try {
+        Veri x(yol);
+        ADD_FAILURE() << "opened";
+    } catch (const hata::DegerHatasi& e) {
+        EXPECT_EQ(e.mesaj(), QString("Veri dosyasında programın yapmadığı bir görünüm var: ") +
+                                 QChar(0x2068) + "cari_isaret" + QChar(0x2069) +
+                                 ". Dosya açılmadı.");
     }
 }
 

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,21 @@ using veri::Veri;
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
+
+// A temporary trigger on every connection opened while it is set (no part of any file: a
+// file's own would be refused) that stops the writing of carried cheques.
+int engel_kur(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
+    sqlite3_exec(db,
+                 "CREATE TEMP TRIGGER IF NOT EXISTS engel BEFORE INSERT ON main.odeme WHEN "
+                 "NEW.aciklama LIKE '%[devir:%' BEGIN SELECT RAISE(ABORT, 'engellendi'); END",
+                 nullptr, nullptr, nullptr);
+    // A file without the table (a new one) still opens: the failure above is not left
+    // as the connection's last error, which the engine would take for the opening's.
+    sqlite3_exec(db, "SELECT 1", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+using Giris = void (*)();
+const Giris ENGEL = reinterpret_cast<Giris>(&engel_kur);
 
 const QString ADI = QStringLiteral("Yıldız Gıda 2026.kovd");
 
@@ -424,12 +441,11 @@ TEST_F(Devir, CarryOverWritesOpeningRowsAndCarriesOpenChequesOnly) {
 
 TEST_F(Devir, EmptyTablesGiveZeroAndAFailureLeavesNoYearBehind) {
     v->yaz("DELETE FROM urun");
-    // A trigger travels with the copy and stops the writing of carried cheques.
-    v->yaz(
-        "CREATE TRIGGER engel BEFORE INSERT ON odeme WHEN NEW.aciklama LIKE '%[devir:%' "
-        "BEGIN SELECT RAISE(ABORT, 'engellendi'); END");
+    // The writing of carried cheques into the new year's file fails.
+    sqlite3_auto_extension(ENGEL);
     const QString hedef = tmp.yol("Yıldız Gıda 2027.kovd");
     EXPECT_TRUE(mesaj([&] { donem::devret(*v); }).contains("engellendi"));
+    sqlite3_cancel_auto_extension(ENGEL);
     EXPECT_EQ(klasor_dosyalari(tmp.yol()), QStringList{ADI});
     EXPECT_EQ(yedekler(tmp.yol(), "devir_oncesi").size(), 1);
     EXPECT_EQ(donem::aday_dosyalar({tmp.yol()}), QStringList{tmp.yol(ADI)});
@@ -437,7 +453,6 @@ TEST_F(Devir, EmptyTablesGiveZeroAndAFailureLeavesNoYearBehind) {
     EXPECT_TRUE(donem::devredilmis_mi(*v).isEmpty());
 
     // A stale temporary copy with a hot journal from an earlier attempt is cleared first.
-    v->yaz("DROP TRIGGER engel");
     for (const char* ek : {".yaziliyor", ".yaziliyor-journal", ".yaziliyor-wal"}) {
         QFile f(hedef + ek);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

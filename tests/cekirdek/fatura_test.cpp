@@ -319,6 +319,15 @@ TEST_F(FaturaDosya, DuplicateNumbers) {
     ayni["no"] = "A-1";
     EXPECT_EQ(mesaj([&] { fatura::kaydet(*v, ayni, kalem("1")); }),
               "A-1 numaralı fatura bu cari için zaten kayıtlı.");
+    // Nor may another issued invoice of the account take that number when saved again.
+    Kayit ikinci = satis(musteri);
+    ikinci["no"] = "A-2";
+    const qint64 iid = fatura::kaydet(*v, ikinci, kalem("1"));
+    Kayit degisen = fatura::getir(*v, iid);
+    degisen["no"] = "A-1";
+    EXPECT_EQ(mesaj([&] { fatura::kaydet(*v, degisen, kalem("1"), "kesildi", iid); }),
+              "A-1 numaralı fatura bu cari için zaten kayıtlı.");
+    EXPECT_EQ(fatura::getir(*v, iid).metin("no"), "A-2");
     Kayit kucuk = ayni;
     kucuk["no"] = "a-1";  // compared exactly
     EXPECT_NO_THROW(fatura::kaydet(*v, kucuk, kalem("1"), "taslak"));

@@ -69,6 +69,59 @@ TEST_F(OdemeOrtam, ReceiptNumbersPerDirectionYearAndSeries) {
     EXPECT_THROW(numara(*v, "odeme", ""), hata::DegerHatasi);
 }
 
+// A counter missing, lowered or unreadable, and numbers stored by hand in other forms: the
+// next receipt number is never one stored, in any form of the same direction, and the
+// counter follows what was issued.
+TEST_F(OdemeOrtam, ReceiptNumbersNeverRepeatAStoredOne) {
+    struct Durum {
+        const char* ad;
+        QVariant sayac;                    // invalid: no counter row
+        QList<std::pair<const char*, const char*>> ek;  // extra receipts: direction, number
+        const char* sonraki;
+    };
+    const QList<Durum> durumlar = {
+        {"sayaç doğru", qlonglong(3), {}, "TM2025-00004"},
+        {"sayaç yok", QVariant(), {}, "TM2025-00004"},
+        {"sayaç düşürülmüş", qlonglong(1), {}, "TM2025-00004"},
+        {"sayaç sıfır", qlonglong(0), {}, "TM2025-00004"},
+        {"sayaç okunamaz", QStringLiteral("abc"), {}, "TM2025-00004"},
+        {"sıfırsız elle numara", qlonglong(3), {{"tahsilat", "TM2025-4"}}, "TM2025-00005"},
+        {"fazla sıfırlı elle numara", qlonglong(3), {{"tahsilat", "TM2025-0000000004"}},
+         "TM2025-00005"},
+        {"düşük sayaç, ileride elle numara", qlonglong(1), {{"tahsilat", "TM2025-9"}},
+         "TM2025-00010"},
+        {"sayı olmayan numara", qlonglong(3), {{"tahsilat", "TM2025-00004A"}}, "TM2025-00004"},
+        {"başka öndeki numara", qlonglong(3), {{"tahsilat", "XTM2025-00004"}}, "TM2025-00004"},
+        {"tediyenin aynı numarası", qlonglong(3), {{"odeme", "TM2025-00004"}}, "TM2025-00004"},
+        {"iptal makbuzun numarası", qlonglong(3), {{"tahsilat", "TM2025-00004"}}, "TM2025-00005"},
+        {"aralık dışı", qlonglong(3), {{"tahsilat", "TM2025-1000000000"}}, "TM2025-00004"},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        v->yaz("DELETE FROM odeme");
+        v->yaz("DELETE FROM sayac");
+        for (const char* no : {"TM2025-00001", "TM2025-00002", "TM2025-00003"})
+            v->yaz("INSERT INTO odeme (yon, tarih, cari_id, no, tutar, tl_tutar) VALUES "
+                   "('tahsilat', '2025-03-01', ?, ?, 100, 100)",
+                   {musteri, QString::fromLatin1(no)});
+        for (const auto& [yon, no] : d.ek)
+            v->yaz("INSERT INTO odeme (yon, tarih, cari_id, no, tutar, tl_tutar, durum) VALUES "
+                   "(?, '2025-03-01', ?, ?, 100, 100, ?)",
+                   {QString::fromLatin1(yon), musteri, QString::fromLatin1(no),
+                    QString::fromUtf8(d.ad).startsWith(u"iptal") ? "iptal" : "gecerli"});
+        if (d.sayac.isValid())
+            v->yaz("INSERT INTO sayac (ad, deger) VALUES ('tahsilat:2025', ?)", {d.sayac});
+        EXPECT_EQ(numara(*v, "tahsilat", "2025-04-01", false), d.sonraki);
+        const qint64 oid = kaydet(*v, Kayit{{"yon", "tahsilat"}, {"tarih", "2025-04-01"},
+                                            {"cari_id", musteri}, {"tutar", "5"}});
+        EXPECT_EQ(v->deger("SELECT no FROM odeme WHERE id=?", {oid}).toString(), d.sonraki);
+        const qint64 sira = QString::fromLatin1(d.sonraki).mid(7).toLongLong();
+        EXPECT_EQ(v->sayac_bak("tahsilat:2025"), sira);
+        EXPECT_EQ(numara(*v, "tahsilat", "2025-04-01", false),
+                  QStringLiteral("TM2025-%1").arg(sira + 1, 5, 10, QChar('0')));
+    }
+}
+
 // ---- Currency rules ---------------------------------------------------------------------
 
 TEST_F(OdemeOrtam, AccountCurrencyRateRule) {

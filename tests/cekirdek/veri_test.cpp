@@ -52,9 +52,9 @@ TEST(VeriAcilis, NewFileHoldsTheFullSetUp) {
               (QStringList{"ayar", "cari", "fatura", "fatura_satir", "firma", "hareket", "hesap",
                            "hesap_hareket", "meta", "odeme", "sayac", "urun"}));
     EXPECT_EQ(nesneler(b, "index"),
-              (QStringList{"ix_cari_kod", "ix_cari_unvan", "ix_cari_vno", "ix_fatura_cari", "ix_fatura_numara", "ix_fatura_tarih", "ix_fs_fatura",
+              (QStringList{"ix_cari_kod", "ix_cari_unvan", "ix_cari_vno", "ix_fatura_cari", "ix_fatura_cari_tarih", "ix_fatura_numara", "ix_fatura_tarih", "ix_fs_fatura",
                            "ix_hareket_belge", "ix_hareket_cari", "ix_hareket_fatura", "ix_hareket_odeme",
-                           "ix_hh_hesap", "ix_hh_odeme", "ix_hh_virman", "ix_odeme_cari", "ix_odeme_fatura"}));
+                           "ix_hh_hesap", "ix_hh_hesap_tutar", "ix_hh_odeme", "ix_hh_virman", "ix_odeme_cari", "ix_odeme_fatura", "ix_odeme_no"}));
     // Every table's columns read back from SQLite equal the schema's list, in order.
     for (const QString& t : veri::tablolar()) EXPECT_EQ(sutun_adlari(b, t), veri::sutunlar(t)) << t.toStdString();
     EXPECT_EQ(sutun_adlari(b, "cari").last(), "para");

@@ -14,6 +14,10 @@
 #include <atomic>
 #include <csignal>
 #include <thread>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "yardim/yardim.h"
 
@@ -285,6 +289,56 @@ TEST_F(Yedek, HealthCheckAndNewestHealthyBackup) {
     EXPECT_EQ(yedek::son_saglam(yol), QString());
     EXPECT_EQ(yedek::liste(*v).size(), 2);
 }
+
+#ifdef Q_OS_UNIX
+// A backup folder another user made first, owns or can write is not used: what they
+// planted there is not offered, and nothing is written into it.
+TEST_F(Yedek, AFolderOthersCanWriteIsNotUsedForBackups) {
+    const QString once = yedek::al(*v, {}, true).first();
+    ASSERT_TRUE(yedek::dogrula(once));
+    const QString mesaj = QStringLiteral(
+        "Yedek klasörü size ait değil ya da başka kullanıcılar da içine yazabiliyor: %1. Yedek "
+        "alınmadı. Ayarlar → Yedekleme bölümünden yalnız sizin yazabildiğiniz bir yedek klasörü "
+        "seçin.").arg(QDir::toNativeSeparators(yk));
+    const QByteArray ad = QFile::encodeName(yk);
+    const struct {
+        const char* ad;
+        mode_t kip;
+        uid_t sahip;
+        gid_t grup;
+    } durumlar[] = {
+        {"herkes yazabilir", 0777, ::getuid(), ::getgid()},
+        {"başkası yazabilir", 0703, ::getuid(), ::getgid()},
+        {"başka grup yazabilir", 0770, ::getuid(), 54321},
+        {"başkasının", 0700, 54321, ::getgid()},
+    };
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        ASSERT_EQ(::chmod(ad.constData(), d.kip), 0);
+        if ((d.sahip != ::getuid() || d.grup != ::getgid()) && ::chown(ad.constData(), d.sahip, d.grup) != 0) {
+            ::chmod(ad.constData(), 0700);
+            continue;  // only the superuser gives a folder away
+        }
+        const QStringList varken = dosyalar(yk);
+        try {
+            yedek::al(*v, "elle");
+            ADD_FAILURE() << "backed up";
+        } catch (const hata::DegerHatasi& e) {
+            EXPECT_EQ(e.mesaj(), mesaj);
+        }
+        EXPECT_EQ(dosyalar(yk), varken);
+        EXPECT_EQ(yedek::son_saglam(yol), QString());
+        EXPECT_TRUE(yedek::liste(*v).isEmpty());
+        ASSERT_EQ(::chown(ad.constData(), ::getuid(), ::getgid()), 0);
+        ASSERT_EQ(::chmod(ad.constData(), 0700), 0);
+    }
+    // The user's own folder, also one writable by their own group alone.
+    EXPECT_EQ(yedek::son_saglam(yol), once);
+    EXPECT_EQ(yedek::al(*v, "elle").size(), 1);
+    ASSERT_EQ(::chmod(ad.constData(), 0770), 0);
+    EXPECT_EQ(yedek::al(*v, {}, true).size(), 1);
+}
+#endif
 
 TEST_F(Yedek, RestoreReplacesTheOpenFileAfterASafetyBackup) {
     const QString y = yedek::al(*v).first();

@@ -17,7 +17,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "arayuz/ana/ana.h"
+#include "arayuz/ortak/ortak.h"
 #include "cekirdek/veri.h"
+#include "guncelleme.h"
+#include "yardim/uygulama.h"
 #include "destek.h"
 #include "baslat_ic.h"
 #include "tek_kopya_ic.h"
@@ -135,6 +142,53 @@ TEST_F(Baslat, TheIconFolderGoesWhenTheProgramEnds) {
 #endif
     qputenv("TMPDIR", eski);
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(Baslat, OneSignalEndsTheProgramWithADialogAndAnErrorBoxOpenAndTakesTheClosingBackup) {
+    qputenv("TARVELO_CARI_AYAR", ev.yol("kullanici").toUtf8());
+    yardim::ag_kapali();
+    const QString yol = ev.yol("veri/Sinyal Ltd.kovd");
+    bool kutu_acildi = false, bitti = false;
+    baslat::Ekranlar e;
+    e.giris = [&](const QStringList&, const QString&, QWidget*) {
+        auto v = std::make_shared<veri::Veri>(yol);
+        v->ayar_yaz("yedek_zaman", "kapanis");
+        v->ayar_yaz("yedek_excel", "0");
+        return v;
+    };
+    e.ana_pencere = [](baslat::VeriP v) -> QWidget* { return new AnaPencere(v); };
+    e.basladi = [&](QWidget* w) {
+        // Left running, the test fails rather than waits for ever.
+        QTimer::singleShot(60000, qApp, [] {
+            ADD_FAILURE() << "still running";
+            QCoreApplication::exit(1);
+        });
+        QTimer::singleShot(0, w, [&, w] {
+            // A record dialog holding typed work, an error box over it, one signal.
+            ortak::KayitPenceresi d(w);
+            auto* alan = new QLineEdit(&d);
+            (new QVBoxLayout(&d))->addWidget(alan);
+            d.degisiklik_izle([] {});
+            alan->setText("yazılan");
+            QTimer::singleShot(0, &d, [&] {
+                QTimer::singleShot(50, [&] {
+                    kutu_acildi = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    ::raise(SIGTERM);
+                });
+                ortak::hata(&d, "Kayıt yapılmadı.");
+            });
+            ortak::pencere_ac(d);
+            bitti = true;
+        });
+    };
+    EXPECT_EQ(calistir({}, e), 0);
+    EXPECT_TRUE(kutu_acildi);
+    EXPECT_TRUE(bitti);
+    EXPECT_TRUE(QFileInfo::exists(ev.yol("veri/Yedekler/Sinyal Ltd_SON.kovd")));
+    guncelleme::durdur(2000);
+    qunsetenv("TARVELO_CARI_AYAR");
+}
+#endif
 
 TEST_F(Baslat, QtsOwnTextsAreTurkish) {
     QString tamam, bak, ad, iptal;

@@ -42,6 +42,20 @@ inline QString dosyada(const QString& yol, const QString& sql) {
     return l.isEmpty() ? QStringLiteral("?") : l.first().section(u'|', 0, 0);
 }
 
+// Runs `sql` on the file at `yol` through a plain connection of its own, as another
+// program writes it; whether it ran.
+inline bool dosyaya_yaz(const QString& yol, const QString& sql) {
+    sqlite3* db = nullptr;
+    bool tamam = sqlite3_open_v2(yol.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                 SQLITE_OK;
+    if (tamam) {
+        sqlite3_busy_timeout(db, 5000);
+        tamam = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return tamam;
+}
+
 // Every table of the file with its rows, in name and row order.
 inline QString dosya_izi(const QString& yol) {
     QString s;

@@ -1,5 +1,8 @@
 #include "yardim/eski_db.h"
 
+#include <QFile>
+#include <stdexcept>
+
 #include "cekirdek/veri.h"
 
 namespace yardim {
@@ -33,6 +36,19 @@ void eski_olustur(const QString& yol, const QStringList& eksik) {
     tablo("banka_hesaplari", "(banka_adi, rumuz, bakiye, para_birimi, iban)");
     tablo("cekler", "(durum)");
     tablo("senetler", "(durum)");
+}
+
+void eski_tablo_boz(const QString& yol, const QString& tablo) {
+    qint64 sayfa = 0, boy = 0;
+    {
+        Baglanti db(yol);
+        sayfa = db.deger("SELECT rootpage FROM sqlite_master WHERE name=?", {tablo}).toLongLong();
+        boy = db.deger("PRAGMA page_size").toLongLong();
+    }
+    QFile f(yol);
+    if (sayfa < 2 || !f.open(QIODevice::ReadWrite) || !f.seek((sayfa - 1) * boy) ||
+        f.write(QByteArray(int(boy), '\xee')) != boy)
+        throw std::runtime_error("eski_tablo_boz");
 }
 
 }  // namespace yardim

@@ -7,5 +7,8 @@ namespace yardim {
 
 // A legacy database with the tables the import reads, empty; `eksik` tables are left out.
 void eski_olustur(const QString& yol, const QStringList& eksik = {});
+// Overwrites the first page of the table `tablo` with garbage: the file still opens and
+// lists its tables, but reading that table fails as a damaged file.
+void eski_tablo_boz(const QString& yol, const QString& tablo);
 
 }  // namespace yardim

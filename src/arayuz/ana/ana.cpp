@@ -26,6 +26,7 @@
 #include "arayuz/ortak/kur_seridi.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
@@ -178,6 +179,7 @@ QWidget* AnaPencere::_yan_menu() {
     d->setSpacing(2);
 
     auto* marka_sira = new QHBoxLayout;
+    marka_sira->setSpacing(10);  // the name clear of the mark
     auto* logo = new QLabel;
     logo->setPixmap(T::logo_pixmap(40));
     marka_sira->addWidget(logo);
@@ -517,16 +519,19 @@ void AnaPencere::_kurlar_degisti() {
 void AnaPencere::_dosya_yazisi() {
     const Kayit f = v().firma();
     const int yil = donem::yil(v());
-    QString unvan = f.metin(QStringLiteral("unvan")).left(donem::EN_UZUN_UNVAN);
+    // The title never turns the program's words beside it around.
+    QString unvan =
+        deger::yon_isaretsiz(f.metin(QStringLiteral("unvan"))).left(donem::EN_UZUN_UNVAN);
     if (unvan.isEmpty()) unvan = QStringLiteral("Firma bilgisi girilmedi");
     QString kisa = unvan.left(22);
     if (unvan.size() > 22) kisa += QChar(0x2026);
-    firma_lb->setText(kisa + QStringLiteral("\nÇalışma yılı ") + QString::number(yil));
-    firma_lb->setToolTip(unvan + QStringLiteral(" — çalışma yılı ") + QString::number(yil));
-    setWindowTitle(QString(surum::AD) + QStringLiteral(" — ") + unvan + QStringLiteral(" — ") +
-                   QString::number(yil));
+    firma_lb->setText(deger::ayrik(kisa) + QStringLiteral("\nÇalışma yılı ") + QString::number(yil));
+    firma_lb->setToolTip(deger::ayrik(unvan) + QStringLiteral(" — çalışma yılı ") +
+                         QString::number(yil));
+    setWindowTitle(QString(surum::AD) + QStringLiteral(" — ") + deger::ayrik(unvan) +
+                   QStringLiteral(" — ") + QString::number(yil));
     const QString yol = v().yol;
-    durum_dosya->setText(QStringLiteral("Veri: ") + yol.section(u'/', -1));
+    durum_dosya->setText(QStringLiteral("Veri: ") + deger::ayrik(yol.section(u'/', -1)));
     durum_dosya->setToolTip(yol);
     const QString son = v().ayar(QStringLiteral("son_yedek")).toString();
     if (!son.isEmpty())

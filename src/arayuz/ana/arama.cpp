@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <utility>
 
 #include "arayuz/ana/ana.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/tema/tema.h"
@@ -92,6 +94,7 @@ Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dia
     connect(kutu, &QLineEdit::returnPressed, this, [this] { _sec(); });
     connect(liste, &QListWidget::itemActivated, this, [this] { _sec(); });
     kutu->installEventFilter(this);
+    isci = new ortak::Isci(this);
 
     _ara();
 
@@ -100,19 +103,24 @@ Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dia
 }
 
 void Arama::_ekle(const QString& metin, const QString& alt, const QString& ikon_ad,
-                  std::function<void()> eylem) {
+                  std::function<void()> eylem, int yer) {
     auto* o = new QListWidgetItem(T::ikon(ikon_ad, T::SOLUK, 18),
                                   alt.isEmpty() ? metin : metin + QStringLiteral("    —  ") + alt);
     o->setData(Qt::UserRole, int(_eylemler.size()));
     o->setToolTip(o->text());
     _eylemler.append(std::move(eylem));
-    liste->addItem(o);
+    if (yer >= 0)
+        liste->insertItem(yer, o);
+    else
+        liste->addItem(o);
     // No width of its own: the row is as wide as the list and its text is shortened to fit.
-    o->setSizeHint(QSize(0, liste->sizeHintForRow(liste->count() - 1)));
+    o->setSizeHint(QSize(0, liste->sizeHintForRow(liste->row(o))));
 }
 
 void Arama::_ara() {
     z->stop();  // this search is for the text as it is now
+    isci->birak();
+    _secilecek = false;
     liste->clear();
     _eylemler.clear();
     const QString q = veri::tr_kucuk(kutu->text().trimmed());
@@ -149,28 +157,56 @@ void Arama::_ara() {
         // The titles are matched once over the accounts, not once per invoice; the invoices
         // are read in the table's order and the newest ten kept: walking the date index
         // reads them one by one all over the file when few match.
-        const Kayitlar faturalar = v.q(
-            QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, f.tip, c.unvan "
-                           "FROM fatura f NOT INDEXED JOIN cari c ON c.id = f.cari_id "
-                           "WHERE f.cari_id IN (SELECT id FROM cari WHERE trl(unvan) LIKE ? ESCAPE "
-                           "'\\') OR trl(f.no) LIKE ? ESCAPE '\\' "
-                           "ORDER BY f.tarih "
-                           "DESC, f.id DESC LIMIT 10"),
-            {p, p});
-        for (const Kayit& f : faturalar) {
-            QString no = f.metin(QStringLiteral("no"));
-            if (no.isEmpty()) no = QStringLiteral("Taslak");
-            const qint64 fid = f.tam(QStringLiteral("id"));
-            const QString yon = f.metin(QStringLiteral("yon")) == u"satis" ? QStringLiteral("satış")
-                                                                           : QStringLiteral("alış");
-            const bool iade = f.metin(QStringLiteral("tip")) == u"IADE";
-            _ekle(no + QStringLiteral(" · ") + f.metin(QStringLiteral("unvan")),
-                  yon + (iade ? QStringLiteral(" iade faturası · ")
-                              : QStringLiteral(" faturası · ")) +
-                      ortak::tarih_tr(f.deger(QStringLiteral("tarih"))) + QStringLiteral(" · ") +
-                      ortak::para_tr(f.tam(QStringLiteral("odenecek")),
-                                     f.metin(QStringLiteral("para"))),
-                  QStringLiteral("fatura"), [a, fid] { a->fatura_ac(fid); });
+        const auto faturalar = [p](veri::Veri& iv) {
+            return iv.q(
+                QStringLiteral(
+                    "SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, f.tip, c.unvan "
+                    "FROM fatura f NOT INDEXED JOIN cari c ON c.id = f.cari_id "
+                    "WHERE f.cari_id IN (SELECT id FROM cari WHERE trl(unvan) LIKE ? ESCAPE "
+                    "'\\') OR trl(f.no) LIKE ? ESCAPE '\\' "
+                    "ORDER BY f.tarih "
+                    "DESC, f.id DESC LIMIT 10"),
+                {p, p});
+        };
+        const auto ekle = [this, a](const Kayitlar& fs, int yer) {
+            for (const Kayit& f : fs) {
+                QString no = f.metin(QStringLiteral("no"));
+                if (no.isEmpty()) no = QStringLiteral("Taslak");
+                const qint64 fid = f.tam(QStringLiteral("id"));
+                const QString yon = f.metin(QStringLiteral("yon")) == u"satis"
+                                        ? QStringLiteral("satış")
+                                        : QStringLiteral("alış");
+                const bool iade = f.metin(QStringLiteral("tip")) == u"IADE";
+                _ekle(no + QStringLiteral(" · ") + f.metin(QStringLiteral("unvan")),
+                      yon +
+                          (iade ? QStringLiteral(" iade faturası · ")
+                                : QStringLiteral(" faturası · ")) +
+                          ortak::tarih_tr(f.deger(QStringLiteral("tarih"))) +
+                          QStringLiteral(" · ") +
+                          ortak::para_tr(f.tam(QStringLiteral("odenecek")),
+                                         f.metin(QStringLiteral("para"))),
+                      QStringLiteral("fatura"), [a, fid] { a->fatura_ac(fid); },
+                      yer < 0 ? -1 : yer++);
+            }
+        };
+        // A busy year's invoices are matched on a worker: the rows found so far are there
+        // to choose meanwhile, the invoices take their place after the accounts.
+        if (v.derinlik() == 0 && ortak::Isci::agir(v)) {
+            const int yer = liste->count();
+            isci->baslat(
+                v, faturalar,
+                [this, ekle, yer](const Kayitlar& fs) {
+                    const bool basta = liste->currentRow() <= 0;
+                    ekle(fs, yer);
+                    if (basta && liste->count() > 0) liste->setCurrentRow(0);
+                    if (std::exchange(_secilecek, false)) _sec();
+                },
+                [this](const QString& m) {
+                    _secilecek = false;
+                    ortak::hata(this, m);
+                });
+        } else {
+            ekle(faturalar(v), -1);
         }
 
         const Kayitlar urunler =
@@ -201,6 +237,10 @@ bool Arama::_bekleyeni_ara() {
 void Arama::_sec() {
     // Enter right after typing acts on the rows of the text as typed.
     if (!_bekleyeni_ara()) return;
+    if (isci->bekliyor()) {
+        _secilecek = true;
+        return;
+    }
     QListWidgetItem* o = liste->currentItem();
     if (!o) return;
     const int i = o->data(Qt::UserRole).toInt();

@@ -8,6 +8,9 @@
 
 class AnaPencere;
 class QLineEdit;
+namespace ortak {
+class Isci;
+}
 class QListWidget;
 class QTimer;
 
@@ -28,8 +31,9 @@ class Arama : public QDialog {
     explicit Arama(AnaPencere* ana);
 
     void _ara();
+    // At `yer` when given, else at the end.
     void _ekle(const QString& metin, const QString& alt, const QString& ikon_ad,
-               std::function<void()> eylem);
+               std::function<void()> eylem, int yer = -1);
     void _sec();
     // Runs a search still waiting for its timer; false when it failed (reported).
     bool _bekleyeni_ara();
@@ -39,6 +43,10 @@ class Arama : public QDialog {
     QListWidget* liste;
     QTimer* z;
     QList<std::function<void()>> _eylemler;
+    // On a busy year the invoices are read on a worker and put in when they arrive;
+    // Enter meanwhile acts once they are in.
+    ortak::Isci* isci;
+    bool _secilecek = false;
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override;

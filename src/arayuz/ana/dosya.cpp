@@ -124,10 +124,11 @@ void AnaPencere::devri_yenile() {
 }
 
 void AnaPencere::eski_aktar() {
-    const QString yol = baslangic::eski_veritabani_sec(this);
+    QString iz;
+    const QString yol = baslangic::eski_veritabani_sec(this, &iz);
     if (yol.isEmpty()) return;
     // A second import of the same file would add its movements once more.
-    if (aktar_eski::daha_once_aktarildi(v(), aktar_eski::parmak_izi(yol)) &&
+    if (aktar_eski::daha_once_aktarildi(v(), iz) &&
         !ortak::sor(this,
                     QStringLiteral("Bu eski program veritabanı bu dosyaya daha önce aktarıldı. "
                                    "Yeniden aktarmak hareketleri ve vergi numarası olmayan "
@@ -144,6 +145,7 @@ void AnaPencere::eski_aktar() {
     auto yedeklendi = std::make_shared<std::atomic<bool>>(false);
     try {
         auto durum = std::make_shared<ortak::IsDurumu>();
+        durum->vazgecilebilir = true;
         o = ortak::uzun_is(
             this, QStringLiteral("Eski programdan aktarılıyor…"),
             [v = vp(), yol, durum, yedeklendi] {
@@ -153,29 +155,44 @@ void AnaPencere::eski_aktar() {
                 }
                 *yedeklendi = true;
                 durum->yaz(QStringLiteral("Eski programın kayıtları aktarılıyor…"));
-                return aktar_eski::aktar(*v, yol);
+                return aktar_eski::aktar(*v, yol, true, &durum->vazgec);
             },
             durum);
+    } catch (const aktar_eski::Durduruldu& e) {
+        ortak::bilgi(this, e.mesaj() + (*yedeklendi ? QStringLiteral(" Aktarım öncesi yedek "
+                                                                     "saklandı.")
+                                                    : QString()));
+        return;
     } catch (...) {
-        // The import is one transaction: a failure leaves the file as it was.
+        // The import is one transaction: a failure leaves the file as it was. An error of
+        // the legacy file says so itself.
         QString m =
             QStringLiteral("Aktarım yapılamadı: ") + ortak::hata_metni(std::current_exception());
+        bool eskinin = false;
+        try {
+            throw;
+        } catch (const aktar_eski::EskiDosyaHatasi&) {
+            eskinin = true;
+        } catch (...) {
+        }
         if (*yedeklendi)
-            m += QStringLiteral(
-                "\n\nVeri dosyasında hiçbir değişiklik yapılmadı; aktarım öncesi yedek "
-                "saklandı.");
+            m += eskinin ? QStringLiteral("\n\nAktarım öncesi yedek saklandı.")
+                         : QStringLiteral(
+                               "\n\nVeri dosyasında hiçbir değişiklik yapılmadı; aktarım öncesi "
+                               "yedek saklandı.");
         ortak::hata(this, m);
         return;
     }
-    ortak::bilgi(this, baslangic::eski_aktarim_ozeti(
-                           QStringLiteral("Aktarılan: %1 cari, %2 ürün, %3 fatura, %4 cari "
-                                          "hareketi, %5 kasa / banka hesabı.")
-                               .arg(o.cari)
-                               .arg(o.urun)
-                               .arg(o.fatura)
-                               .arg(o.hareket)
-                               .arg(o.hesap),
-                           o));
+    baslangic::eski_ozet_goster(
+        this, baslangic::eski_aktarim_ozeti(
+                  QStringLiteral("Aktarılan: %1 cari, %2 ürün, %3 fatura, %4 cari hareketi, %5 "
+                                 "kasa / banka hesabı.")
+                      .arg(o.cari)
+                      .arg(o.urun)
+                      .arg(o.fatura)
+                      .arg(o.hareket)
+                      .arg(o.hesap),
+                  o));
     degisti();
 }
 

@@ -78,11 +78,13 @@ QWidget* AyarlarDialog::_firma() {
     g->addWidget(ortak::alan(QStringLiteral("İlçe"), f_ilce), 4, 1);
 
     satir("posta_kodu", QStringLiteral("Posta kodu"), 4, 2);
+    // Below the logo the rows take its column too: an address, a site or a branch name
+    // shows whole.
     satir("tel", QStringLiteral("Telefon"), 5, 0);
-    satir("eposta", QStringLiteral("E-posta"), 5, 1);
-    satir("web", QStringLiteral("Web sitesi"), 5, 2);
+    satir("eposta", QStringLiteral("E-posta"), 5, 1, 2);
+    satir("web", QStringLiteral("Web sitesi"), 5, 3);
     satir("iban", QStringLiteral("IBAN (faturada görünür)"), 6, 0, 2);
-    satir("banka", QStringLiteral("Banka"), 6, 2);
+    satir("banka", QStringLiteral("Banka"), 6, 2, 2);
     satir("mersis", QStringLiteral("MERSİS no"), 7, 0);
     satir("ticaret_sicil", QStringLiteral("Ticaret sicil no"), 7, 1);
 

@@ -18,6 +18,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 
 namespace T = tema;
 
@@ -89,7 +90,7 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
     const QFileInfo yf(yedek_yolu);
     const QString zaman =
         yf.lastModified().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    const QString soru = bas + QStringLiteral("\n\nSon sağlam yedek: ") + yf.fileName() +
+    const QString soru = bas + QStringLiteral("\n\nSon sağlam yedek: ") + deger::ayrik(yf.fileName()) +
                          QStringLiteral(" (") + zaman +
                          QStringLiteral(
                              ")\nBu yedek geri yüklensin mi? (Bozuk dosya silinmez, '.bozuk' "
@@ -147,7 +148,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         neden = ortak::hata_metni(e);
     }
     const QString bas =
-        QStringLiteral("Veri dosyası açılamadı:\n") + yol + QStringLiteral("\n\n") + neden;
+        QStringLiteral("Veri dosyası açılamadı:\n") + deger::ayrik(yol) + QStringLiteral("\n\n") + neden;
     const NormalImlec imlec;
 
     // The main window's own file stays where it is; its restore goes through the settings.

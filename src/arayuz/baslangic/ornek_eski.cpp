@@ -2,7 +2,17 @@
 // into a new company.
 #include <QDir>
 #include <QFileInfo>
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
 
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/bekleme.h"
@@ -47,12 +57,25 @@ void Giris::_ornek() {
     accept();
 }
 
-QString baslangic::eski_veritabani_sec(QWidget* ust) {
+QString baslangic::eski_veritabani_sec(QWidget* ust, QString* iz) {
     const QString yol =
         ortak::dosya_sor(ust, QStringLiteral("Eski program veritabanı (veritabanlari klasöründe)"),
                          QString(), QStringLiteral("SQLite veritabanı (*.db);;Tüm dosyalar (*)"));
     if (yol.isEmpty()) return {};
-    if (!aktar_eski::eski_mi(yol)) {
+    // A received file: read on a worker, within bounds, and the user may stop it.
+    auto durum = std::make_shared<ortak::IsDurumu>();
+    durum->vazgecilebilir = true;
+    durum->yaz(QStringLiteral("Eski program veritabanı okunuyor…"));
+    const bool eski = ortak::uzun_is(
+        ust, QStringLiteral("Eski program veritabanı okunuyor…"),
+        [yol, iz, durum] {
+            const bool e = aktar_eski::eski_mi(yol, &durum->vazgec);
+            if (e && iz && !durum->vazgec) *iz = aktar_eski::parmak_izi(yol);
+            return e;
+        },
+        durum);
+    if (durum->vazgec) return {};
+    if (!eski) {
         ortak::hata(ust, QStringLiteral("Bu dosya eski Morvane programının veritabanı değil."));
         return {};
     }
@@ -80,11 +103,53 @@ QString baslangic::eski_aktarim_ozeti(const QString& sayilar, const aktar_eski::
     return m;
 }
 
+void baslangic::eski_ozet_goster(QWidget* ust, const QString& metin) {
+    QMessageBox kutu(QMessageBox::Information, ortak::URUN_ADI, metin, QMessageBox::Ok, ust);
+    kutu.setTextFormat(Qt::PlainText);
+    kutu.setDefaultButton(QMessageBox::Ok);
+    auto* etiket = kutu.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* izgara = qobject_cast<QGridLayout*>(kutu.layout());
+    const QScreen* ekran = ust ? ust->screen() : QGuiApplication::primaryScreen();
+    if (etiket && izgara && ekran) {
+        // The box keeps this width for its text itself; a text higher than the screen
+        // leaves room for (title bar, buttons, margins) scrolls inside it.
+        const QRect alan = ekran->availableGeometry();
+        const int en = std::min(500, alan.width() / 2) - 100;
+        const int sinir = alan.height() - 220;
+        etiket->setWordWrap(true);
+        if (etiket->heightForWidth(en) > sinir) {
+            int satir = 0, sutun = 0, satirlar = 0, sutunlar = 0;
+            izgara->getItemPosition(izgara->indexOf(etiket), &satir, &sutun, &satirlar, &sutunlar);
+            izgara->removeWidget(etiket);
+            auto* kaydirma = new QScrollArea;
+            kaydirma->setObjectName(QStringLiteral("ozet_alani"));
+            kaydirma->setFrameShape(QFrame::NoFrame);
+            kaydirma->setWidgetResizable(true);
+            kaydirma->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            kaydirma->setWidget(etiket);
+            kaydirma->setFixedSize(en + kaydirma->verticalScrollBar()->sizeHint().width(), sinir);
+            izgara->addWidget(kaydirma, satir, sutun, satirlar, sutunlar);
+            // The box measures its text unwrapped when it is shown; wrapped again after.
+            QTimer::singleShot(0, etiket, [etiket] { etiket->setWordWrap(true); });
+        }
+    }
+    for (QAbstractButton* b : kutu.buttons()) b->setIcon(QIcon());
+    if (auto& f = ortak::kancalar().kutu)
+        f(kutu);
+    else
+        kutu.exec();
+}
+
 void Giris::_eski() {
     const QString yol = baslangic::eski_veritabani_sec(this);
     if (yol.isEmpty()) return;
     YeniFirma d(this);
-    const aktar_eski::Firma f = aktar_eski::firma(yol);
+    auto oku = std::make_shared<ortak::IsDurumu>();
+    oku->vazgecilebilir = true;
+    const aktar_eski::Firma f = ortak::uzun_is(
+        this, QStringLiteral("Eski program veritabanı okunuyor…"),
+        [yol, oku] { return aktar_eski::firma(yol, &oku->vazgec); }, oku);
+    if (oku->vazgec) return;
     d.unvan->setText(f.unvan);
     d.vno->setText(f.vergi_no);
     d.vd->setText(f.vergi_dairesi);
@@ -92,10 +157,16 @@ void Giris::_eski() {
     aktar_eski::Ozet o;
     try {
         auto durum = std::make_shared<ortak::IsDurumu>();
+        durum->vazgecilebilir = true;
         durum->yaz(QStringLiteral("Eski programın kayıtları aktarılıyor…"));
         o = ortak::uzun_is(
             this, QStringLiteral("Eski programdan aktarılıyor…"),
-            [v = d.v, yol] { return aktar_eski::aktar(*v, yol); }, durum);
+            [v = d.v, yol, durum] { return aktar_eski::aktar(*v, yol, true, &durum->vazgec); },
+            durum);
+    } catch (const aktar_eski::Durduruldu& e) {
+        d.v->kapat();
+        ortak::bilgi(this, e.mesaj());
+        return;
     } catch (const std::exception& e) {
         d.v->kapat();
         // The import is one transaction: the new file keeps only what its dialog wrote.
@@ -104,12 +175,15 @@ void Giris::_eski() {
                                              "yazılmadı."));
         return;
     }
-    ortak::bilgi(this, baslangic::eski_aktarim_ozeti(
-                           QStringLiteral("Aktarıldı: %1 cari, %2 ürün, %3 fatura, %4 hareket.")
-                               .arg(o.cari)
-                               .arg(o.urun)
-                               .arg(o.fatura)
-                               .arg(o.hareket),
-                           o));
+    baslangic::eski_ozet_goster(
+        this, baslangic::eski_aktarim_ozeti(
+                  QStringLiteral("Aktarıldı: %1 cari, %2 ürün, %3 fatura, %4 hareket, %5 kasa / "
+                                 "banka hesabı.")
+                      .arg(o.cari)
+                      .arg(o.urun)
+                      .arg(o.fatura)
+                      .arg(o.hareket)
+                      .arg(o.hesap),
+                  o));
     _yeni_acildi(d.v);
 }

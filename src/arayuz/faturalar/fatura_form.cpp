@@ -801,7 +801,7 @@ void FaturaForm::_kur_geldi(const QVariant& k, const QString& m, quint64 istek) 
     }
     kur_notu->hide();
     const auto doldur = [&] {
-        kur->setDeger(k.value<Ondalik>());
+        kur->setDeger(para::yuvarla(k.value<Ondalik>(), 4));
         kur_kaynak->liste(_kur_istek_para, _kur_istek_tarih, m);
         _hesapla();
     };

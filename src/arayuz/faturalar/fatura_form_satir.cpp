@@ -193,7 +193,6 @@ FaturaForm::Satir FaturaForm::_satir_kur(int r, const Kayit& s) {
     ortak::metin_suz(ad);
 
     auto* miktar = new ortak::ParaGiris(0);
-    miktar->setSifirSorunu(QStringLiteral("Miktar sıfır olamaz."));
     miktar->setDeger(Ondalik(1));
     // Made inside the grid: a box placed there later is styled anew, its list included.
     auto* birim = new QComboBox(tablo->viewport());
@@ -674,8 +673,19 @@ void FaturaForm::_hesapla() {
     QStringList tutarlar;
     QList<Satir_> toplamlar;
     QString tl_metin, yazi;
+    // A figure beyond the bound of an amount shows as none, never as the last run's.
+    const auto sinir_disi = [&] {
+        for (const Yer& y : yerler)
+            if (y.tutar) y.tutar->setText(QString());
+        for (QLabel* d : std::as_const(_kart_degerleri)) d->setText(QStringLiteral("—"));
+        if (_kart_yazi) _kart_yazi->setText(para::TUTAR_BUYUK);
+    };
     try {
         h = F::hesapla(veri, kur_metin, _hesap_bellegi);
+        if (!F::sinirda(h)) {
+            sinir_disi();
+            return;
+        }
         int imlec = 0;
         tutarlar.reserve(yerler.size());
         for (const Yer& y : yerler) {
@@ -700,6 +710,9 @@ void FaturaForm::_hesapla() {
         toplamlar.append({QStringLiteral("Genel toplam"), ortak::para_tr(h.odenecek, pb), true});
         if (pb != u"TRY") tl_metin = ortak::para_tr(h.tl_tutar);
         yazi = para::yaziyla(h.odenecek, pb);
+    } catch (const ::AralikHatasi&) {
+        sinir_disi();
+        return;
     } catch (const std::exception&) {
         return;
     }

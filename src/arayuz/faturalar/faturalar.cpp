@@ -23,6 +23,7 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 
@@ -66,7 +67,7 @@ QString odeme_yonu(const Kayit& fatura) { return fatura::odeme_yonu(fatura); }
 bool odeme_sunulur(veri::Veri& v, const Kayit& fatura) {
     if (fatura.metin(QStringLiteral("durum")) != u"kesildi") return false;
     return fatura.metin(QStringLiteral("tip")) != u"IADE" ||
-           fatura.tam(QStringLiteral("tl_tutar")) - F::odenen(v, fatura.tam(QStringLiteral("id"))) > 0;
+           odeme::fatura_acigi(v, fatura.tam(QStringLiteral("id"))) > 0;
 }
 
 QStringList toplu_adlar(const Kayitlar& satirlar) {

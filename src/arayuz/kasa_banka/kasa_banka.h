@@ -8,11 +8,13 @@
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/ortak/degisiklik.h"
 #include "arayuz/ortak/tablo.h"
+#include "cekirdek/odeme.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSplitter;
 class QPushButton;
 
 namespace veri {
@@ -22,6 +24,7 @@ class Veri;
 namespace ortak {
 class BilgiKutusu;
 class DonemSecici;
+class Isci;
 class ParaGiris;
 class Segment;
 class TarihGiris;
@@ -82,6 +85,8 @@ class KasaBankaSayfasi : public Sayfa {
 
     void yenile() override;
     void hareket_yenile();
+    void _hesaplari_goster(const Kayitlar& hs);
+    void _hareketleri_goster(const odeme::HesapEkstre& e, const QString& bas, const QString& pb);
     ortak::MenuOgeleri _hareket_menu(const Kayit& r);
     void _sil(const Kayit& r);
     void yeni();
@@ -94,6 +99,16 @@ class KasaBankaSayfasi : public Sayfa {
     ortak::DonemSecici* donem;
     ortak::Tablo* hareketler;
     QPushButton* excel_b;
+    // A busy year's balances and movements are read on workers.
+    ortak::Isci* hesap_isci;
+    ortak::Isci* hareket_isci;
+    QSplitter* bolme;
+
+  private:
+    // Widens the account list (up to half the page) until its names and kinds show whole,
+    // unless the user moved the divider.
+    void _hesaplara_yer();
+    bool bolme_elle_ = false;
 };
 
 // "Toplam: " and the balances of the active accounts summed per currency, lira first,

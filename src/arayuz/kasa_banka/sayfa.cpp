@@ -1,16 +1,20 @@
 // The cash and bank page.
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/kasa_banka/kasa_banka.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
@@ -74,7 +78,7 @@ KasaBankaSayfasi::KasaBankaSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     ust->addWidget(yeni_b);
     l->addLayout(ust);
 
-    auto* bolme = new QSplitter(Qt::Horizontal);
+    bolme = new QSplitter(Qt::Horizontal);
 
     hesap = new ortak::Tablo(
         {
@@ -165,13 +169,62 @@ KasaBankaSayfasi::KasaBankaSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     bolme->setStretchFactor(0, 0);
     bolme->setStretchFactor(1, 1);
     bolme->setSizes({380, 820});
+    connect(bolme, &QSplitter::splitterMoved, this, [this] { bolme_elle_ = true; });
     l->addWidget(bolme, 1);
+    hesap_isci = new ortak::Isci(this);
+    hareket_isci = new ortak::Isci(this);
 }
 
+void KasaBankaSayfasi::_hesaplara_yer() {
+    if (bolme_elle_) return;
+    const QList<int> b = bolme->sizes();
+    const int toplam = b.value(0) + b.value(1);
+    if (b.size() != 2 || toplam <= 0) return;
+    const QHeaderView* h = hesap->horizontalHeader();
+    int ad = h->sectionSizeHint(0);
+    for (int r = 0; r < hesap->model()->rowCount(); ++r)
+        ad = std::max(ad, hesap->sizeHintForIndex(hesap->model()->index(r, 0)).width());
+    int gerek = ad + 2 * hesap->frameWidth() + hesap->verticalScrollBar()->sizeHint().width();
+    for (int i = 1; i < h->count(); ++i)
+        if (!h->isSectionHidden(i)) gerek += h->sectionSize(i);
+    const int sol = std::min(gerek, toplam / 2);
+    if (sol > b[0]) bolme->setSizes({sol, toplam - sol});
+}
+
+namespace {
+// Inside a transaction another connection would not see what it wrote yet.
+bool iscide(veri::Veri& v) { return v.derinlik() == 0 && ortak::Isci::agir(v); }
+}  // namespace
+
 void KasaBankaSayfasi::yenile() {
-    Kayitlar hs = O::hesaplar(ana->v(), true);
+    veri::Veri& v = ana->v();
+    const quint64 once = veri::sinir_disi_sayisi();
+    if (!iscide(v)) {
+        hesap_isci->birak();
+        _hesaplari_goster(O::hesaplar(v, true));
+        ortak::sinir_disi_bildir(this, v, once);
+        return;
+    }
+    // The balances shown stay until the new ones arrive.
+    hesap_isci->baslat(
+        v, [](veri::Veri& iv) { return O::hesaplar(iv, true); },
+        [this, vp = &v, once](const Kayitlar& hs) {
+            if (&ana->v() != vp) return;  // the file was switched meanwhile
+            ortak::dene(this, [&] { _hesaplari_goster(hs); });
+            ortak::sinir_disi_bildir(this, ana->v(), once);
+        },
+        [this](const QString& m) {
+            ortak::hata(this, QStringLiteral("Hesaplar okunamadı: ") + m);
+        });
+}
+
+void KasaBankaSayfasi::_hesaplari_goster(const Kayitlar& hesaplar) {
+    Kayitlar hs = hesaplar;
     for (Kayit& r : hs) r[QStringLiteral("_soluk")] = r.tam(QStringLiteral("aktif")) == 0;
     hesap->yukle(hs);
+    // The kinds and balances as wide as they are, the names the rest.
+    ortak::sabit_kolonlari_daralt(hesap);
+    _hesaplara_yer();
     toplam->setText(hesap_toplami(hs));
     if (!hesap->secili() && !hs.isEmpty()) hesap->selectRow(0);
     hareket_yenile();
@@ -180,6 +233,7 @@ void KasaBankaSayfasi::yenile() {
 void KasaBankaSayfasi::hareket_yenile() {
     const auto h = hesap->secili();
     if (!h) {
+        hareket_isci->birak();
         hareketler->yukle({}, false);
         hesap_ad->setText(QString());
         hesap_ad->setToolTip(QString());
@@ -195,8 +249,26 @@ void KasaBankaSayfasi::hareket_yenile() {
     if (pb.isEmpty()) pb = QStringLiteral("TRY");
     const auto [bas, bit] = donem->aralik();
     const QString b = bas.value_or(QString()), s = bit.value_or(QString());
-    const O::HesapEkstre e = O::hesap_hareketleri(ana->v(), h->tam(QStringLiteral("id")), b, s);
+    veri::Veri& v = ana->v();
+    const qint64 hid = h->tam(QStringLiteral("id"));
+    if (!iscide(v)) {
+        hareket_isci->birak();
+        _hareketleri_goster(O::hesap_hareketleri(v, hid, b, s), b, pb);
+        return;
+    }
+    hareket_isci->baslat(
+        v, [hid, b, s](veri::Veri& iv) { return O::hesap_hareketleri(iv, hid, b, s); },
+        [this, vp = &v, b, pb](const O::HesapEkstre& e) {
+            if (&ana->v() != vp) return;
+            _hareketleri_goster(e, b, pb);
+        },
+        [this](const QString& m) {
+            ortak::hata(this, QStringLiteral("Hesap hareketleri okunamadı: ") + m);
+        });
+}
 
+void KasaBankaSayfasi::_hareketleri_goster(const O::HesapEkstre& e, const QString& b,
+                                           const QString& pb) {
     Kayitlar satirlar;
     satirlar.reserve(e.satirlar.size() + 1);
     if (!b.isEmpty())
@@ -214,6 +286,7 @@ void KasaBankaSayfasi::hareket_yenile() {
         }
     }
     hareketler->yukle(satirlar, false);
+    ortak::sabit_kolonlari_daralt(hareketler);  // the descriptions keep the room
     hareketler->sona_kaydir();
 }
 

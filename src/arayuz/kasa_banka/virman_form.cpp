@@ -33,6 +33,7 @@ QString hesap_parasi(const Kayit& r) {
 VirmanForm::VirmanForm(veri::Veri& v_, std::optional<qint64> kaynak_id, QWidget* ust,
                        const QString& tur_)
     : KayitPenceresi(ust), v(v_), tur(tur_) {
+    const quint64 sinir_disi = veri::sinir_disi_sayisi();
     const QString baslik = baslik_metni(tur);
     setWindowTitle(baslik);
     setMinimumWidth(460);
@@ -93,6 +94,7 @@ VirmanForm::VirmanForm(veri::Veri& v_, std::optional<qint64> kaynak_id, QWidget*
 
     if (virman) _para_denetle();
     degisiklik_izle([this] { _kaydet(); });
+    ortak::sinir_disi_bildir(this, v, sinir_disi);
 }
 
 void VirmanForm::_para_denetle() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -116,6 +117,16 @@ BeklemePenceresi::BeklemePenceresi(QWidget* ust, const QString& baslik,
     cubuk->setRange(0, 0);
     cubuk->setTextVisible(false);
     l->addWidget(cubuk);
+    if (durum_ && durum_->vazgecilebilir) {
+        vazgec_b = new QPushButton(QStringLiteral("Vazgeç"));
+        vazgec_b->setObjectName(QStringLiteral("vazgec"));
+        l->addWidget(vazgec_b, 0, Qt::AlignRight);
+        connect(vazgec_b, &QPushButton::clicked, this, [this] {
+            durum_->vazgec = true;
+            vazgec_b->setEnabled(false);
+            yazi->setText(QStringLiteral("Durduruluyor…"));
+        });
+    }
     tazele();
 }
 
@@ -125,6 +136,7 @@ void BeklemePenceresi::closeEvent(QCloseEvent* e) { e->ignore(); }
 
 void BeklemePenceresi::tazele() {
     const IsDurumu::Anlik a = durum_ ? durum_->oku() : IsDurumu::Anlik{};
+    if (durum_ && durum_->vazgec) return;
     if (!a.metin.isEmpty()) yazi->setText(a.metin);
     if (a.toplam > 0) {
         // The bar counts in thousandths: a count of rows or bytes may pass an int.

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QString>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace ortak {
 
@@ -34,6 +36,10 @@ class IsDurumu {
     Anlik oku() const;
     // Called on the working thread after each report (tests slow the work down with it).
     static inline std::function<void()> yazinca;
+    // With `vazgecilebilir` (set before the work starts) the window offers "Vazgeç", which
+    // sets `vazgec`; the work reads it and stops as soon as it can.
+    bool vazgecilebilir = false;
+    std::atomic<bool> vazgec{false};
 
   private:
     mutable std::mutex m_;
@@ -57,6 +63,7 @@ class BeklemePenceresi : public QDialog {
 
     QLabel* yazi = nullptr;
     QProgressBar* cubuk = nullptr;
+    QPushButton* vazgec_b = nullptr;  // only for work that can be stopped
 
   protected:
     void reject() override {}  // Escape and the close button do not end the wait

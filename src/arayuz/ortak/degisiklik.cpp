@@ -3,6 +3,7 @@
 #include "arayuz/ortak/degisiklik.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -15,8 +16,10 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimer>
 #include <memory>
 
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/temel.h"
 
 namespace ortak {
@@ -188,5 +191,39 @@ bool pencereleri_kapat() {
 }
 
 int acik_pencere_sayisi() { return int(_acik().size()); }
+
+void sonlan() {
+    static QPointer<QTimer> z;
+    if (z) {
+        QCoreApplication::quit();
+        return;
+    }
+    z = new QTimer(qApp);
+    z->setInterval(20);
+    auto kapatiliyor = std::make_shared<bool>(false);
+    QObject::connect(z, &QTimer::timeout, qApp, [kapatiliyor] {
+        if (bekleniyor()) return;  // long work ends first
+        bool acik = false;
+        const QList<QWidget*> l = QApplication::topLevelWidgets();
+        for (auto it = l.crbegin(); it != l.crend(); ++it) {
+            auto* d = qobject_cast<QDialog*>(*it);
+            if (!d || !d->isVisible()) continue;
+            acik = true;
+            d->done(QDialog::Rejected);
+        }
+        // Their openers return first; what they show next goes on a later turn, also
+        // while the windows close.
+        if (acik || acik_pencere_sayisi() > 0 || QApplication::activeModalWidget() ||
+            *kapatiliyor)
+            return;
+        *kapatiliyor = true;
+        QTimer::singleShot(0, qApp, [] {
+            QApplication::closeAllWindows();
+            if (z) z->stop();
+            QCoreApplication::quit();
+        });
+    });
+    z->start();
+}
 
 }  // namespace ortak

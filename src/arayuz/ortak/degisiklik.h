@@ -58,5 +58,11 @@ void programdan(QWidget* w, const std::function<void()>& doldur);
 bool pencereleri_kapat();
 // How many calls of `pencere_ac` have not returned yet.
 int acik_pencere_sayisi();
+// Ends the program as closing its window does, asking nothing (the session is ending):
+// every dialog and message box goes as rejected, a record dialog's entries unkept, the
+// latest first, also those their openers show next; once none is left and no long work is
+// waited for, the windows close (the main window with its closing backup) and the event
+// loop ends. A second call ends the event loop at once.
+void sonlan();
 
 }  // namespace ortak

@@ -6,10 +6,13 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMargins>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "arayuz/ortak/temel.h"
 
 namespace ortak {
 
@@ -37,35 +40,8 @@ void cerceveyi_bekle(QWidget* w) {
     t->start();
 }
 
-class Sigdirici : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show && o->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(o);
-            if (w->isWindow()) {
-                ekrana_sigdir(w);
-                if (cerceve(w).isNull() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
-                    (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
-                    cerceveyi_bekle(w);
-            }
-        }
-        return false;
-    }
-};
-
-}  // namespace
-
-QRect ekran_alani(const QWidget* w) {
-    QScreen* s = nullptr;
-    if (const QWidget* ust = w->parentWidget(); ust && !w->testAttribute(Qt::WA_WState_Visible))
-        s = ust->window()->screen();
-    if (!s) s = w->screen();
-    if (!s) s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect();
-}
-
-void ekrana_sigdir(QWidget* w) {
+// `ekrana_sigdir`; with `yerlestir` also a window not placed by the program is moved inside.
+void sigdir(QWidget* w, bool yerlestir) {
     const Qt::WindowType tur = w->windowType();
     if (tur != Qt::Window && tur != Qt::Dialog) return;  // menus, tooltips, pop-ups
     if (w->isMaximized() || w->isFullScreen()) return;
@@ -89,7 +65,7 @@ void ekrana_sigdir(QWidget* w) {
         w->resize(w->size().boundedTo(sigan));
     // A window not placed by the program is placed by the window manager; it is checked
     // again once framed.
-    if (!bilinen && !w->testAttribute(Qt::WA_Moved)) return;
+    if (!bilinen && !yerlestir && !w->testAttribute(Qt::WA_Moved)) return;
     // Inside the screen, frame included. The position set is the client area's (a
     // window's own position includes a frame only once the widget has seen it).
     const QSize dis = w->size() + pay;
@@ -100,14 +76,61 @@ void ekrana_sigdir(QWidget* w) {
     if (p != once) w->setGeometry(QRect(p + ic, w->size()));
 }
 
+// A window about to open maximised or full screen: the size behind it, which un-maximising
+// gives back, fits the screen too. The window manager keeps the size the window was mapped
+// with; the widget holds it until then.
+void normali_sigdir(QWidget* w) {
+    const Qt::WindowStates durum = w->windowState();
+    constexpr Qt::WindowStates BUYUK = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(durum & BUYUK) || w->geometry() != w->normalGeometry()) return;
+    if (w->windowHandle() && w->windowHandle()->isVisible()) return;
+    w->setWindowState(durum & ~BUYUK);
+    sigdir(w, true);
+    w->setWindowState(durum);
+}
+
+class Sigdirici : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (auto* k = qobject_cast<QMessageBox*>(w)) kutu_simgesi(k);
+            if (w->isWindow()) {
+                normali_sigdir(w);
+                ekrana_sigdir(w);
+                if (cerceve(w).isNull() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
+                    (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                    cerceveyi_bekle(w);
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+QRect ekran_alani(const QWidget* w) {
+    QScreen* s = nullptr;
+    if (const QWidget* ust = w->parentWidget(); ust && !w->testAttribute(Qt::WA_WState_Visible))
+        s = ust->window()->screen();
+    if (!s) s = w->screen();
+    if (!s) s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+void ekrana_sigdir(QWidget* w) { sigdir(w, false); }
+
 void pencere_goster(QWidget* w) {
     const QRect alan = ekran_alani(w);
     const QSize dis = w->size() + CERCEVE_PAYI;
     const bool yerli = w->testAttribute(Qt::WA_Moved) ||
                        (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    if (!yerli && !alan.isEmpty() && (dis.width() > alan.width() || dis.height() > alan.height()))
+    if (!yerli && !alan.isEmpty() && (dis.width() > alan.width() || dis.height() > alan.height())) {
+        // Un-maximised it gives back a size and place that fit.
+        sigdir(w, true);
         w->showMaximized();
-    else
+    } else
         w->show();
 }
 

@@ -38,6 +38,8 @@ namespace ortak {
 
 ParaGiris::ParaGiris(int basamak, QWidget* ust, bool bos_olabilir)
     : QLineEdit(ust), basamak_(basamak), bos_olabilir_(bos_olabilir) {
+    // A rate keeps at most its four places: a fifth is refused, never rounded away.
+    if (basamak_ == 4) en_cok_basamak_ = 4;
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setPlaceholderText(basamak_ == 2 ? QStringLiteral("0,00") : QStringLiteral("0"));
     connect(this, &QLineEdit::editingFinished, this, &ParaGiris::_bicimle);
@@ -83,11 +85,12 @@ QString ParaGiris::sorun() const {
     if (en_cok_basamak_ >= 0 && ondalik_hane(*d) > en_cok_basamak_)
         return QStringLiteral("Virgülden sonra en çok ") + QString::number(en_cok_basamak_) +
                QStringLiteral(" basamak yazılabilir.");
+    // An amount (or a price) within the one bound of an amount the core holds too.
     if (basamak_ == 2) {
         try {
-            (void)para::kurus(*d);
+            (void)para::sinirli_kurus(*d);
         } catch (const ::AralikHatasi&) {
-            return QStringLiteral("Sayı işlenemeyecek kadar büyük.");
+            return para::TUTAR_BUYUK;
         }
     }
     return {};
@@ -119,6 +122,11 @@ QString ParaGiris::isaret() const {
 qint64 ParaGiris::kurus() const { return para::kurus(deger()); }
 
 void ParaGiris::_yaz(const Ondalik& d) {
+    // A stored rate of more places is shown whole (and refused on saving), never rounded.
+    if (basamak_ == 4 && ondalik_hane(d) > 4) {
+        setText(para::bicim(d, std::min(ondalik_hane(d), 18)));
+        return;
+    }
     if (en_cok_basamak_ > basamak_ && basamak_ > 0) {
         setText(para::bicim(d, std::clamp(ondalik_hane(d), basamak_, en_cok_basamak_)));
         return;
@@ -427,7 +435,7 @@ void KurGiris::_kur_geldi(quint64 no, const QString& pb, const QString& gun, con
     }
     uyari->hide();
     const auto doldur = [&] {
-        giris->setDeger(*c.kur);
+        giris->setDeger(para::yuvarla(*c.kur, 4));
         kaynak_->liste(pb, gun, c.metin);
         Q_EMIT degisti();
     };

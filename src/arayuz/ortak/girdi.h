@@ -41,7 +41,8 @@ inline constexpr int FIYAT_BASAMAK = 4;
 // One-line field for amounts, quantities, percentages and rates typed in Turkish or
 // dot notation. Editing finished rewrites the text with `basamak` decimals (0: as
 // many as the value needs). `degisti` follows the user's edits and each finished edit,
-// never a programmatic change.
+// never a programmatic change. A rate field (`basamak` 4) takes at most four places; an
+// amount field (`basamak` 2) at most the bound of an amount (para::AZAMI_KURUS).
 class ParaGiris : public QLineEdit {
     Q_OBJECT
   public:

@@ -13,17 +13,21 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 
 #include "arayuz/ortak/ic.h"
+#include "arayuz/tema/tema.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/para.h"
@@ -201,6 +205,7 @@ namespace {
 void _kutu_ac(QMessageBox& kutu) {
     // Plain buttons: an icon theme's pictures on them say nothing.
     for (QAbstractButton* b : kutu.buttons()) b->setIcon(QIcon());
+    kutu_simgesi(&kutu);
     auto& f = kancalar().kutu;
     if (f)
         f(kutu);
@@ -230,8 +235,39 @@ void hata(QWidget* ust, const QString& metin, const QString& baslik) {
     _duz_kutu(ust, QMessageBox::Critical, metin, baslik);
 }
 
+void sinir_disi_bildir(QWidget* ust, veri::Veri& v, quint64 once) {
+    if (veri::sinir_disi_sayisi() == once) return;
+    const QString m = veri::sinir_disi_kayit(v);
+    if (!m.isEmpty()) QTimer::singleShot(0, ust, [ust, m] { uyar(ust, m); });
+}
+
 void hata(QWidget* ust, const std::exception& e, const QString& baslik) {
     hata(ust, hata_metni(e), baslik);
+}
+
+void kutu_simgesi(QMessageBox* k) {
+    struct Simge {
+        QMessageBox::Icon tur;
+        const char* ad;
+        const char* renk;
+        const char* zemin;
+    };
+    static constexpr Simge SIMGELER[] = {
+        {QMessageBox::Question, "yardim", tema::VURGU, tema::VURGU_ACIK},
+        {QMessageBox::Information, "bilgi", tema::VURGU, tema::VURGU_ACIK},
+        {QMessageBox::Warning, "uyari", tema::TURUNCU, tema::TURUNCU_ACIK},
+        {QMessageBox::Critical, "hata", tema::KIRMIZI, tema::KIRMIZI_ACIK},
+    };
+    const auto s = std::find_if(std::begin(SIMGELER), std::end(SIMGELER),
+                                [&](const Simge& x) { return x.tur == k->icon(); });
+    if (s == std::end(SIMGELER)) return;
+    // The box's own icon label (Qt names it so); its size is the style's.
+    auto* l =
+        k->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"), Qt::FindDirectChildrenOnly);
+    if (!l) return;
+    const int boyut = k->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, k);
+    l->setPixmap(tema::ikon_resmi(QLatin1String(s->ad), QLatin1String(s->renk), boyut,
+                                  k->devicePixelRatio(), QLatin1String(s->zemin)));
 }
 
 bool sor(QWidget* ust, const QString& metin, const Soru& soru) {
@@ -367,7 +403,11 @@ QString dosya_adi(const QString& s) {
     QString r;
     r.reserve(s.size());
     // Direction marks would make the name read otherwise than stored ("‮fdp.exe").
-    for (QChar c : deger::yon_isaretsiz(s)) r += YASAK.contains(c) ? QChar(u'_') : c;
+    // Line and paragraph separators would break it across lines.
+    for (QChar c : deger::yon_isaretsiz(s)) {
+        if (c.unicode() == 0x2028 || c.unicode() == 0x2029) continue;
+        r += YASAK.contains(c) ? QChar(u'_') : c;
+    }
 
     // Trim Unicode white space at both ends.
     qsizetype bas = 0, son = r.size();

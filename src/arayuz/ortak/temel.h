@@ -122,6 +122,9 @@ void uyar(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
 void hata(QWidget* ust, const QString& metin, const QString& baslik = URUN_ADI);
 // An error's message (hata_metni).
 void hata(QWidget* ust, const std::exception& e, const QString& baslik = URUN_ADI);
+// When the sums have left out an amount beyond the bound since `once` (a reading of
+// veri::sinir_disi_sayisi), a warning over `ust`, once the event loop runs, naming the record.
+void sinir_disi_bildir(QWidget* ust, veri::Veri& v, quint64 once);
 // A number's decimal text.
 template <class T>
 requires std::is_arithmetic_v<T> &&
@@ -143,6 +146,9 @@ struct Soru {
 // True only when the yes button closed the box; `ortak::sor(this, m, {.evet = "Sil",
 // .tehlikeli = true})`.
 bool sor(QWidget* ust, const QString& metin, const Soru& soru = {});
+// Gives box `k` the program's drawn icon for its kind (question, information, warning,
+// error) at its screen's device pixel ratio. Every box gets it as it is shown.
+void kutu_simgesi(QMessageBox* k);
 
 // ---- Display texts and file names ---------------------------------------------------------
 // Pure, locale-free; may be called from any thread.

@@ -289,9 +289,11 @@ void PanoSayfasi::yenile() {
     if (!ortak::Isci::agir(v)) {
         isci->birak();
         // Every figure first, so a failing query leaves the page as it was.
+        const quint64 once = veri::sinir_disi_sayisi();
         auto p = std::make_shared<const R::Pano>(R::pano(v, gun));
         _goster(*p);
         sakla(std::move(p));
+        ortak::sinir_disi_bildir(this, v, once);
         return;
     }
     // A busy year: the figures are worked out on a connection of their own; the cards say
@@ -306,10 +308,12 @@ void PanoSayfasi::yenile() {
     }
     isci->baslat(
         v, [gun](veri::Veri& iv) { return std::make_shared<const R::Pano>(R::pano(iv, gun)); },
-        [this, yol = v.yol, sakla](const std::shared_ptr<const R::Pano>& p) {
+        [this, yol = v.yol, sakla, once = veri::sinir_disi_sayisi()](
+            const std::shared_ptr<const R::Pano>& p) {
             if (ana->v().yol != yol) return;  // the file was switched meanwhile
             _goster(*p);
             sakla(p);
+            ortak::sinir_disi_bildir(this, ana->v(), once);
         },
         [this, kartlar, altlar](const QString& m) {
             for (int i = 0; i < kartlar.size(); ++i) pano::Kisaltici::yaz(kartlar[i]->alt, altlar[i]);

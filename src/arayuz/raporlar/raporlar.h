@@ -74,7 +74,17 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
     // Works out the aging off the screen's thread on a busy file.
     ortak::Isci* isci = nullptr;
 
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
   private:
+    // Narrows the list of reports to its icons where its labels would leave the widest
+    // report's names too little room, and widens it again.
+    void _liste_bicimi();
+    int liste_tam_ = 0;  // the list's width with its labels
+    bool liste_dar_ = false;
+
     void _yaslandirma();
     // The invoice report `k` from `o`.
     void _fatura_raporu(const QString& k, const rapor::FaturaOzeti& o, const QString& bas,

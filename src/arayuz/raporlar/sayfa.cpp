@@ -8,10 +8,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/donem_secici.h"
@@ -77,6 +80,9 @@ QString iki_satir(QString baslik) {
     return baslik;
 }
 
+// Room the names of a report want before the list of reports narrows to its icons.
+constexpr int AD_PAYI = 260;
+
 // Keeps the name column of a report table readable: the other columns are at least as
 // wide as their headers, and the name takes the rest but never less than `en_az`. When
 // that does not fit, the columns of `daralan` give way next, down to what their cells
@@ -84,6 +90,9 @@ QString iki_satir(QString baslik) {
 // sight; only what still does not fit scrolls.
 class AdSutunu : public QObject {
   public:
+    // Called when what the other columns ask for changed.
+    std::function<void()> degisti;
+
     AdSutunu(ortak::Tablo* t, int en_az, QList<int> daralan = {})
         : QObject(t), t_(t), en_az_(en_az), daralan_(std::move(daralan)) {
         QHeaderView* h = t->horizontalHeader();
@@ -108,6 +117,7 @@ class AdSutunu : public QObject {
             // the name column's own is what the others leave, whoever set it.
             if (i > 0 && i < istenen_.size()) istenen_[i] = yeni;
             uydur();
+            if (degisti) degisti();
         });
         t->viewport()->installEventFilter(this);
         // What a column's cells need is worked out once per content.
@@ -118,6 +128,16 @@ class AdSutunu : public QObject {
         connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { olculen_.clear(); });
         connect(m, &QAbstractItemModel::dataChanged, this, [this] { olculen_.clear(); });
         uydur();
+    }
+
+    // The width the table needs for its other columns as they ask, with its frame and a
+    // vertical scroll bar.
+    int istenen() const {
+        const QHeaderView* h = t_->horizontalHeader();
+        int g = 2 * t_->frameWidth() + t_->verticalScrollBar()->sizeHint().width();
+        for (int i = 1; i < istenen_.size() && i < h->count(); ++i)
+            if (!h->isSectionHidden(i)) g += istenen_[i];
+        return g;
     }
 
   protected:
@@ -231,7 +251,8 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     int liste_gen = 0;
     for (const auto& r : RAPORLAR)
         liste_gen = qMax(liste_gen, liste->fontMetrics().horizontalAdvance(r.etiket));
-    liste->setFixedWidth(qMax(230, liste_gen + 70));
+    liste_tam_ = qMax(230, liste_gen + 70);
+    liste->setFixedWidth(liste_tam_);
     liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     liste->setTextElideMode(Qt::ElideRight);
     liste->setStyleSheet(QStringLiteral("QListWidget::item{padding:9px 8px;border-radius:6px;}"
@@ -399,10 +420,12 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         connect(t, &ortak::Tablo::cift_tik, this, [this](const std::optional<Kayit>& r) {
             if (r) ortak::dene(this, [&] { ana->cari_ac(r->tam(QStringLiteral("cari_id"))); });
         });
-    // The aging's buckets and oldest day give way before its total.
-    new AdSutunu(t_yas, 120, {1, 2, 3, 4, 5, 7});
-    new AdSutunu(t_kur, 120, {2, 3, 4, 5});  // the difference stays in sight
-    for (ortak::Tablo* t : {t_kdv, t_cari, t_urun}) new AdSutunu(t, 120);
+    // The aging's buckets and oldest day give way before its total, once the list of
+    // reports has narrowed.
+    QList<AdSutunu*> adlar{new AdSutunu(t_yas, 120, {1, 2, 3, 4, 5, 7}),
+                           new AdSutunu(t_kur, 120, {2, 3, 4, 5})};  // the difference stays
+    for (ortak::Tablo* t : {t_kdv, t_cari, t_urun}) adlar << new AdSutunu(t, 120);
+    for (AdSutunu* a : adlar) a->degisti = [this] { _liste_bicimi(); };
     for (ortak::Tablo* t : {t_yas, t_kdv, t_cari, t_urun, t_kur}) yigin->addWidget(t);
     sag->addWidget(yigin, 1);
 
@@ -415,6 +438,38 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     connect(liste, &QListWidget::currentRowChanged, this,
             ortak::korumali(this, [this] { yenile(); }));
     liste->setCurrentRow(0);
+}
+
+void RaporlarSayfasi::resizeEvent(QResizeEvent* e) {
+    Sayfa::resizeEvent(e);
+    _liste_bicimi();
+}
+
+void RaporlarSayfasi::showEvent(QShowEvent* e) {
+    Sayfa::showEvent(e);
+    _liste_bicimi();
+}
+
+void RaporlarSayfasi::_liste_bicimi() {
+    if (!isVisible()) return;  // decided on the width it is shown at
+    // What the widest report asks for: its other columns as they want to be and room for
+    // the names. The same for every report, so that the list keeps its form between them.
+    int gerek = 0;
+    for (ortak::Tablo* t : {t_yas, t_kdv, t_cari, t_urun, t_kur})
+        for (QObject* c : t->children())
+            if (auto* a = dynamic_cast<AdSutunu*>(c)) gerek = std::max(gerek, a->istenen());
+    const QMargins m = layout()->contentsMargins();
+    const int sag = width() - m.left() - m.right() - layout()->spacing() - liste_tam_;
+    const bool dar = sag < gerek + AD_PAYI;
+    if (dar == liste_dar_) return;
+    liste_dar_ = dar;
+    // Narrow: the icons alone, each report's name in its tooltip.
+    for (int i = 0; i < liste->count(); ++i) {
+        QListWidgetItem* o = liste->item(i);
+        o->setText(dar ? QString() : o->toolTip());
+    }
+    const int simge = liste->iconSize().width() > 0 ? liste->iconSize().width() : 18;
+    liste->setFixedWidth(dar ? simge + 2 * 8 + 2 * liste->frameWidth() + 14 : liste_tam_);
 }
 
 QString RaporlarSayfasi::_secili() const {

@@ -88,6 +88,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
                      std::optional<qint64> oid_, std::optional<qint64> fatura_id, QWidget* ust,
                      std::optional<qint64> tutar_k)
     : KayitPenceresi(ust), v(v_), oid(oid_ && *oid_ != 0 ? oid_ : std::nullopt) {
+    const quint64 sinir_disi = veri::sinir_disi_sayisi();
     // A record that does not exist fails here, before any widget is made.
     const std::optional<Kayit> kayitli =
         oid ? std::optional<Kayit>(O::getir(v, *oid)) : std::nullopt;
@@ -294,6 +295,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     else
         cari->setFocus();
     degisiklik_izle([this] { _kaydet(false); });
+    ortak::sinir_disi_bildir(this, v, sinir_disi);
 }
 
 OdemeForm::~OdemeForm() {
@@ -325,18 +327,18 @@ void OdemeForm::_cari_degisti() {
         // The invoices this record settles: a collection sales invoices and purchase
         // returns, a payment purchase invoices and sales returns; the loaded record's own
         // invoice whatever it is.
+        // The latest 40 of them, picked by the engine: a busy account has thousands.
         const QString oy = yon->secili().value_or(QString());
-        Kayitlar satirlar;
-        for (const Kayit& r :
-             F::liste(v, {}, {}, {}, {}, QStringLiteral("kesildi"), qlonglong(*cid))) {
-            if (satirlar.size() == 40) break;
-            if (F::odeme_yonu(r) == oy || (_fid && *_fid == r.tam(QStringLiteral("id"))))
-                satirlar << r;
-        }
+        const int tahsilat = oy == u"tahsilat" ? 1 : oy == u"odeme" ? 0 : -1;
+        const Kayitlar satirlar = v.q(
+            QStringLiteral(
+                "SELECT id, no, tarih, para, odenecek, tl_tutar FROM fatura WHERE cari_id=? AND "
+                "durum='kesildi' AND (((COALESCE(yon,'')='satis') <> (COALESCE(tip,'')='IADE')"
+                ")=? OR id IS ?) ORDER BY tarih DESC, id DESC LIMIT 40"),
+            {qlonglong(*cid), tahsilat, _fid ? QVariant(qlonglong(*_fid)) : QVariant()});
         for (const Kayit& r : satirlar) {
             const qint64 id = r.tam(QStringLiteral("id"));
-            const qint64 kalan = r.tam(QStringLiteral("tl_tutar")) - F::odenen(v, id);
-            if (kalan <= 0 && !(_fid && *_fid == id)) continue;
+            if (O::fatura_acigi(v, id) <= 0 && !(_fid && *_fid == id)) continue;
             QString no = r.metin(QStringLiteral("no"));
             if (no.isEmpty()) no = QStringLiteral("numarasız");
             fatura->addItem(
@@ -423,8 +425,10 @@ void OdemeForm::_acik_yaz() {
         fatura_acik->hide();
         return;
     }
+    const qint64 f = fid.toLongLong();
     fatura_acik->setText(QStringLiteral("Faturanın açık kalanı: ") +
-                         ortak::para_tr(O::fatura_acigi(v, fid.toLongLong(), oid.value_or(0))));
+                         ortak::para_tr(O::fatura_acigi(v, f, oid.value_or(0)),
+                                        O::fatura_parasi(v, f)));
     fatura_acik->show();
 }
 
@@ -500,7 +504,7 @@ void OdemeForm::_kur_geldi(const QVariant& k, const QString& m, quint64 no) {
         ortak::hata(this, m);
         return;
     }
-    kur->setDeger(k.value<Ondalik>());
+    kur->setDeger(para::yuvarla(k.value<Ondalik>(), 4));
     kur_kaynak->liste(_kur_para, _kur_tarih, m);
     _bakiye_yaz();
 }
@@ -636,10 +640,10 @@ void OdemeForm::_kaydet(bool makbuz) {
     // Nothing is counted as paid twice: what is beyond the invoice's open part stays on the
     // account, unlinked, when the user says so.
     bool ayir = false;
-    if (const auto pay = O::fatura_payi(v, d, oid.value_or(0)); pay && pay->first > pay->second) {
+    if (const auto pay = O::fatura_payi(v, d, oid.value_or(0)); pay && pay->kayit > pay->acik) {
         const bool evrak_kaydi = evrak_mi(d.metin(QStringLiteral("sekil")));
-        const QString acik = ortak::para_tr(pay->second);
-        const QString fazla = ortak::para_tr(pay->first - pay->second);
+        const QString acik = ortak::para_tr(pay->acik, pay->para);
+        const QString fazla = ortak::para_tr(pay->kayit - pay->acik, pay->para);
         const QString soru =
             evrak_kaydi ? QStringLiteral(
                               "İlgili faturanın açık kalanı %1; bu çek / senet onu %2 aşıyor ve "

@@ -10,6 +10,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tema/tema.h"
@@ -217,6 +218,7 @@ TahsilatSayfasi::TahsilatSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     ozet->setObjectName(QStringLiteral("etiket"));
     ozet->setTextFormat(Qt::PlainText);
     l->addWidget(ozet);
+    isci = new ortak::Isci(this);
 }
 
 void TahsilatSayfasi::filtre(const QString& ad) {
@@ -264,10 +266,43 @@ void TahsilatSayfasi::yenile() {
                               sekil->currentData().toString()};
     const std::optional<rapor::Durum> durum = rapor::durum(v);
     if (!okunan_ || !durum || okunan_->durum != durum || okunan_->anahtar != anahtar) {
-        Okunan o{anahtar, durum, O::liste(v, g, {}, anahtar[1], anahtar[2], 0, anahtar[3]), {}};
-        o.metinler.reserve(size_t(o.satirlar.size()));
-        for (const Kayit& r : o.satirlar) o.metinler.push_back(O::arama_metinleri(r));
-        okunan_ = std::move(o);
+        const auto oku = [g, anahtar](veri::Veri& iv) {
+            auto o = std::make_shared<Okunan>();
+            o->anahtar = anahtar;
+            o->satirlar = O::liste(iv, g, {}, anahtar[1], anahtar[2], 0, anahtar[3]);
+            o->metinler.reserve(size_t(o->satirlar.size()));
+            for (const Kayit& r : o->satirlar) o->metinler.push_back(O::arama_metinleri(r));
+            return o;
+        };
+        // Inside a transaction another connection would not see what it wrote yet.
+        if (!durum || v.derinlik() > 0 || !ortak::Isci::agir(v)) {
+            isci->birak();
+            bekleyen_.reset();
+            okunan_ = std::move(*oku(v));
+            okunan_->durum = durum;
+        } else {
+            // The rows shown stay until the new ones arrive.
+            if (isci->bekliyor() && bekleyen_ && bekleyen_->first == anahtar &&
+                bekleyen_->second == *durum)
+                return;
+            bekleyen_.emplace(anahtar, *durum);
+            ozet->setText(QStringLiteral("Kayıtlar okunuyor…"));
+            isci->baslat(
+                v, oku,
+                [this, vp = &v, durum](const std::shared_ptr<Okunan>& o) {
+                    bekleyen_.reset();
+                    if (&ana->v() != vp) return;  // the file was switched meanwhile
+                    okunan_ = std::move(*o);
+                    okunan_->durum = durum;
+                    ortak::dene(this, [this] { yenile(); });
+                },
+                [this](const QString& m) {
+                    bekleyen_.reset();
+                    ozet->clear();
+                    ortak::hata(this, QStringLiteral("Kayıtlar okunamadı: ") + m);
+                });
+            return;
+        }
     }
     const QString aranan = ara->text();
     Kayitlar satirlar;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "arayuz/ana/sayfa.h"
@@ -25,6 +26,7 @@ class Veri;
 
 namespace ortak {
 class AramaKutusu;
+class Isci;
 class CariSecici;
 class DonemSecici;
 class Segment;
@@ -73,6 +75,9 @@ class TahsilatSayfasi : public Sayfa, public SayfaFiltre {
         std::vector<odeme::AramaMetinleri> metinler;
     };
     std::optional<Okunan> okunan_;
+    // A busy year's records are read on a worker; the filters and state asked for.
+    ortak::Isci* isci;
+    std::optional<std::pair<QStringList, rapor::Durum>> bekleyen_;
 };
 
 // The small dialog of a cheque or note move: its date and, for "tahsil" / "odendi", the

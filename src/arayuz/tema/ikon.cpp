@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
+#include <QtMath>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -177,6 +178,10 @@ void _yol_ciz(QPainter& p, const QString& ad, double s) {
         cizgi({12, 3, 22, 20, 2, 20, 12, 3});
         cizgi({12, 9, 12, 14});
         daire(12, 17, 0.4);
+    } else if (is("hata")) {
+        daire(12, 12, 9);
+        cizgi({8.8, 8.8, 15.2, 15.2});
+        cizgi({15.2, 8.8, 8.8, 15.2});
     } else if (is("bilgi")) {
         daire(12, 12, 9);
         cizgi({12, 11, 12, 17});
@@ -188,17 +193,27 @@ void _yol_ciz(QPainter& p, const QString& ad, double s) {
 
 }  // namespace
 
-QIcon ikon(const QString& ad, const QString& renk, int boyut) {
-    QPixmap pm(2 * boyut, 2 * boyut);
+QPixmap ikon_resmi(const QString& ad, const QString& renk, int boyut, qreal oran,
+                   const QString& zemin) {
+    const int kenar = qCeil(boyut * oran);
+    QPixmap pm(kenar, kenar);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(renk), 3.4 * boyut / 20, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    _yol_ciz(p, ad, boyut * 2 / 24.0);
+    p.setPen(
+        QPen(QColor(renk), 1.7 * boyut * oran / 20, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (zemin.isEmpty())
+        p.setBrush(Qt::NoBrush);
+    else
+        p.setBrush(QColor(zemin));
+    _yol_ciz(p, ad, kenar / 24.0);
     p.end();
-    pm.setDevicePixelRatio(2);
-    return QIcon(pm);
+    pm.setDevicePixelRatio(oran);
+    return pm;
+}
+
+QIcon ikon(const QString& ad, const QString& renk, int boyut) {
+    return QIcon(ikon_resmi(ad, renk, boyut, 2));
 }
 
 }  // namespace tema

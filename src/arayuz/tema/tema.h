@@ -94,6 +94,10 @@ bool uygulandi();
 // Drawn line icon `ad` in colour `renk`, `boyut` logical pixels (device pixel ratio 2).
 // An unknown name draws an outline circle.
 QIcon ikon(const QString& ad, const QString& renk = YAZI, int boyut = 20);
+// The same as an image of `oran` device pixels per logical one (a screen's own ratio, so
+// that it is drawn for it rather than scaled); its closed shapes filled with `zemin`.
+QPixmap ikon_resmi(const QString& ad, const QString& renk, int boyut, qreal oran,
+                   const QString& zemin = {});
 
 // Logo mark (square), the wide logo, and the icon of the application windows.
 // Each prefers its file in kaynak/simge and falls back to a drawn image.

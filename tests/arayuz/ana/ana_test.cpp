@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "arayuz/ana/ana_ortak.h"
@@ -79,6 +80,55 @@ void modal_gelince(std::function<void(QWidget*)> iste) {
 }  // namespace
 
 // ---- Frame ------------------------------------------------------------------------------------
+
+namespace {
+// Whether the characters of `parca` in the label's text stand left to right on the screen.
+bool soldan_saga(const QLabel* l, const QString& parca) {
+    QString metin = l->text();
+    metin.replace(u'\n', QChar::LineSeparator);  // as the label lays it out
+    const qsizetype bas = metin.indexOf(parca);
+    if (bas < 0) return false;
+    QTextLayout d(metin, l->font());
+    QTextOption o;
+    o.setTextDirection(Qt::LeftToRight);
+    d.setTextOption(o);
+    d.beginLayout();
+    while (d.createLine().isValid()) {
+    }
+    d.endLayout();
+    for (qsizetype i = bas; i + 1 < bas + parca.size(); ++i) {
+        const QTextLine a = d.lineForTextPosition(int(i)), b = d.lineForTextPosition(int(i + 1));
+        if (a.lineNumber() != b.lineNumber() || a.cursorToX(int(i)) >= b.cursorToX(int(i + 1)))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+// A direction override in the company title (no closing mark) turns none of the program's
+// words around: not in the side panel, the window title or the status bar.
+TEST_F(AnaTest, DirectionMarksInTheTitleTurnNoneOfTheProgramsWordsAround) {
+    const struct {
+        QString unvan, gorunen;
+    } durumlar[] = {
+        {QString::fromUtf8("Acar \u202EYap\u0131"), QString::fromUtf8("Acar Yap\u0131")},
+        {QString::fromUtf8("\u2067Acar\u2069\u2069\u202Bx\u061C"), "Acarx"},
+        // Right-to-left letters are shown isolated.
+        {QString::fromUtf8("\u0634\u0631\u0643\u0629 \u202E"),
+         QChar(0x2068) + QString::fromUtf8("\u0634\u0631\u0643\u0629 ") + QChar(0x2069)},
+    };
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.unvan.toStdString());
+        v->firma_yaz(Kayit{{"unvan", d.unvan}});
+        AnaPencere& a = pencere();
+        EXPECT_EQ(a.firma_lb->text(), d.gorunen + QStringLiteral("\nÇalışma yılı 2025"));
+        EXPECT_TRUE(soldan_saga(a.firma_lb, QStringLiteral("Çalışma yılı 2025")));
+        EXPECT_EQ(a.windowTitle(), QStringLiteral("Tarvelo Rizu — ") + d.gorunen +
+                                       QStringLiteral(" — 2025"));
+        EXPECT_EQ(a.firma_lb->toolTip(), d.gorunen + QStringLiteral(" — çalışma yılı 2025"));
+        w.reset();
+    }
+}
 
 TEST_F(AnaTest, BuiltOnTheFileOpensOnTheAccountsPage) {
     AnaPencere& a = pencere();
@@ -211,6 +261,26 @@ TEST_F(AnaTest, CompanyBlockTitleAndBackupTexts) {
     v->ayar_yaz("son_yedek", "");
     a._dosya_yazisi();
     EXPECT_EQ(a.durum_yedek->text(), QStringLiteral("Yedek alınmadı"));
+}
+
+// The side panel's name stands clear of the logo mark beside it.
+TEST_F(AnaTest, TheSidePanelsNameStandsClearOfTheMark) {
+    AnaPencere& a = pencere();
+    a.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    auto* marka = a.findChild<QLabel*>(QStringLiteral("marka"));
+    ASSERT_TRUE(marka);
+    // The mark: the picture on the name's line.
+    const QLabel* logo = nullptr;
+    for (const QLabel* l : marka->parentWidget()->findChildren<QLabel*>())
+        if (!l->pixmap().isNull() && l->geometry().top() <= marka->geometry().bottom() &&
+            l->geometry().bottom() >= marka->geometry().top())
+            logo = l;
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return marka->geometry().left() - logo->geometry().right() > 8; },
+                        yardim::BEKLEME_MS))
+        << marka->geometry().left() - logo->geometry().right();
 }
 
 TEST_F(AnaTest, BrokenOrForeignGeometryLeavesTheDefaultSize) {
@@ -1064,10 +1134,11 @@ TEST_F(AnaTest, CarryOverRefreshAsksThenRewritesAndReloads) {
     EXPECT_EQ(satir->tam("b"), 75000);
     EXPECT_FALSE(yedekler(QFileInfo(yol).absolutePath() + "/Yedekler").isEmpty());
 
-    // A failed refresh shows its error and reloads nothing.
+    // A failed refresh shows its error and reloads nothing (the failure is the connection's
+    // own: a file's trigger would be refused by the backup before it).
     v->yaz(
-        "CREATE TRIGGER dolu BEFORE INSERT ON hareket BEGIN SELECT RAISE(ABORT, 'disk dolu'); "
-        "END");
+        "CREATE TEMP TRIGGER dolu BEFORE INSERT ON main.hareket BEGIN SELECT RAISE(ABORT, "
+        "'disk dolu'); END");
     gunluk().clear();
     kanca.kutular.clear();
     kanca.cevaplar = QStringList{"Devri yenile"};

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "arayuz/ana/ana_ortak.h"
+#include "arayuz/faturalar/fatura_form.h"
+#include "arayuz/ortak/isci.h"
 
 using namespace ana_test;
 
@@ -333,6 +335,51 @@ TEST_F(AramaTest, EnterRightAfterTypingActsOnTheRowsOfTheTextTyped) {
         EXPECT_TRUE(gunluk().contains(QStringLiteral("ac:%1").arg(cid)))
             << gunluk().join(u',').toStdString();
     }
+}
+
+// On a busy year the invoices are matched on a worker and put in after the accounts: the
+// same rows as read at once; Enter typed before they arrive acts once they are in.
+TEST_F(AramaTest, ABusyYearsInvoicesArriveFromAWorker) {
+    const qint64 tl = cari("Kuzey Gıda");
+    fatura(tl, "BXR2025000000007", "2025-04-02", 11800);
+    urun(QStringLiteral("Kuzey Çayı"));
+    QStringList hemen;
+    {
+        Arama a(w.get());
+        hemen = ara(a, "kuzey");
+    }
+    ASSERT_EQ(hemen.size(), 3);
+    struct Esik {
+        qint64 eski = ortak::Isci::esik;
+        Esik() { ortak::Isci::esik = 0; }
+        ~Esik() { ortak::Isci::esik = eski; }
+    } esik;
+    Arama a(w.get());
+    a.show();
+    a.kutu->setFocus();
+    ara(a, "kuzey");
+    EXPECT_TRUE(a.isci->bekliyor());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return satirlar(a) == hemen; }, 10000))
+        << satirlar(a).join(u'|').toStdString();
+    EXPECT_EQ(a.liste->currentRow(), 0);
+
+    a.kutu->clear();
+    yardim::yaz(a.kutu, QStringLiteral("bxr2025000000007"));
+    ASSERT_TRUE(a.z->isActive());  // not searched yet
+    bool acildi = false;
+    struct Kanca {
+        std::function<int(QDialog&)> eski = ortak::kancalar().pencere;
+        ~Kanca() { ortak::kancalar().pencere = eski; }
+    } kanca;
+    ortak::kancalar().pencere = [&](QDialog& d) {
+        acildi = qobject_cast<FaturaForm*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(a.kutu, Qt::Key_Return);
+    EXPECT_TRUE(a.isci->bekliyor());
+    EXPECT_TRUE(a.isVisible());  // nothing chosen before the invoice is in
+    ASSERT_TRUE(QTest::qWaitFor([&] { return acildi; }, 10000));
+    EXPECT_EQ(a.result(), QDialog::Accepted);
 }
 
 TEST_F(AramaTest, ChoosingAProductOpensItOnTheProductsPage) {

@@ -1,6 +1,7 @@
 // The main window's import of the predecessor program's data into the open file.
 #include <QDate>
 #include <QDir>
+#include <QFile>
 
 #include "arayuz/ana/ana_ortak.h"
 #include "cekirdek/aktar_eski.h"
@@ -92,27 +93,29 @@ TEST_F(AnaTest, LegacyRecordsAreKeptApartAsTheProgramTellsThemAndEveryOutcomeIsT
     yaz("INSERT INTO belgeler VALUES (1,'fatura','',3,'2025-03-05','','','',''),"
         "(2,'fatura','',3,'2025-03-06','','','','')");
     yaz("INSERT INTO belge_satirlari VALUES (1,1,'Kalem',6,1,100,20,0),(2,2,'ışık',4,2,50,0,0)");
-    yaz("INSERT INTO kasalar VALUES ('Ana Kasa',1500,'TRY'),('Döviz Kasası','12,50','TL!!'),"
-        "('   ',5,'TRY')");
+    yaz("INSERT INTO kasalar VALUES ('Ana Kasa',1500,'TRY'),('Döviz Kasası','12,50','TL!!')");
     yaz("INSERT INTO banka_hesaplari VALUES ('Ziraat','',300,'TRY','')");
+    const QString saglam = tmp.yol("saglam.db");
+    ASSERT_TRUE(QFile::copy(eski, saglam));
+    yardim::eski_tablo_boz(eski, "banka_hesaplari");
     const auto say = [&](const char* tablo) {
         return v->deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tablo))).toInt();
     };
     const int hesap_once = say("hesap"), sayac_once = say("sayac");
 
-    // A cash row of blanks ends the import half-way: nothing of it stays.
+    // A bank table found damaged, read last, ends the import half-way: nothing of it stays.
     kanca.acma_cevaplari = QStringList{eski};
     kanca.cevaplar = QStringList{"Aktar"};
     a.eski_aktar();
     EXPECT_EQ(kanca.kutular.last().metin,
-              "Aktarım yapılamadı: Hesap adı boş olamaz.\n\n"
-              "Veri dosyasında hiçbir değişiklik yapılmadı; aktarım öncesi yedek saklandı.");
+              "Aktarım yapılamadı: Aktarılacak dosya bozuk ya da okunamıyor (dukkan.db). Veri "
+              "dosyasında hiçbir değişiklik yapılmadı.\n\nAktarım öncesi yedek saklandı.");
     for (const char* t : {"cari", "urun", "fatura", "hareket", "hesap_hareket"})
         EXPECT_EQ(say(t), 0) << t;
     EXPECT_EQ(say("hesap"), hesap_once);
     EXPECT_EQ(say("sayac"), sayac_once);
 
-    yaz("DELETE FROM kasalar WHERE trim(ad)=''");
+    ASSERT_TRUE(QFile::remove(eski) && QFile::copy(saglam, eski));
     kanca.acma_cevaplari = QStringList{eski};
     kanca.cevaplar = QStringList{"Aktar"};
     a.eski_aktar();

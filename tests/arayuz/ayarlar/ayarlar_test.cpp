@@ -135,6 +135,26 @@ TEST_F(AyarlarTest, CompanyTabShowsWholeWhenOpened) {
     EXPECT_EQ(a.width(), 820);
 }
 
+// The sample company's telephone, e-mail, web site, IBAN and bank show whole: below the
+// logo the fields take its column too.
+TEST_F(AyarlarTest, ContactAndBankFieldsHoldTypicalValuesWhole) {
+    v->firma_yaz(Kayit{{"tel", "0232 000 00 00"},
+                       {"eposta", "bilgi@ornekmakina.example"},
+                       {"web", "www.ornekmakina.example"},
+                       {"iban", "TR33 0006 1005 1978 6457 8413 26"},
+                       {"banka", QStringLiteral("Örnek Bankası Çiğli Şb.")}});
+    AyarlarDialog& a = ac();
+    a.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    for (const char* k : {"tel", "eposta", "web", "iban", "banka"}) {
+        const QLineEdit* e = a.f.value(QString::fromLatin1(k));
+        ASSERT_TRUE(e) << k;
+        // The frame, the text margins and the theme's padding of a line edit.
+        EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 34, e->width())
+            << k << ": " << e->text().toStdString();
+    }
+}
+
 TEST_F(AyarlarTest, CarryOverSaysFromWhenItIsOffered) {
     const int y = QDate::currentDate().year();
     donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), y);

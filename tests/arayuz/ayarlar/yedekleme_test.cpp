@@ -456,8 +456,7 @@ TEST_F(Yedekleme, RestoreThatLeavesNothingOpenClosesTheWindow) {
 
 TEST_F(Yedekleme, TheRestoreShowsItsCopyGoingOnTheBar) {
     // Some megabytes, so that the copy is told in several parts.
-    v->q("CREATE TABLE dolgu (b BLOB)");
-    v->q("INSERT INTO dolgu VALUES (randomblob(6000000))");
+    v->q("UPDATE firma SET kase=randomblob(6000000) WHERE id=1");
     const QString yedek_ = kopya(*v, tmp.yol("disari/Deneme Ltd 2025_20250101_120000.kovd"));
     cari::ekle(*v, Kayit{{"unvan", "Sonradan eklenen"}});
     AyarlarDialog& a = ac(QStringLiteral("Yedekleme"));

@@ -90,12 +90,12 @@ void indeksi_boz(const QString& yol) {
     qint64 sayfa = 0, boyut = 0;
     {
         veri::Baglanti b(yol);
-        b.q("CREATE TABLE IF NOT EXISTS x (a TEXT)");
-        b.q("CREATE INDEX IF NOT EXISTS x_a ON x (a)");
         for (int i = 0; i < 50; ++i)
-            b.yaz("INSERT INTO x VALUES (?)", {QString("satır %1").arg(i)});
+            b.yaz("INSERT INTO hesap_hareket (hesap_id, tarih, tur, virman_no) VALUES (1, "
+                  "'2025-01-01', 'virman', ?)",
+                  {QString("satır %1").arg(i)});
         b.q("PRAGMA wal_checkpoint(TRUNCATE)");
-        sayfa = b.deger("SELECT rootpage FROM sqlite_master WHERE name='x_a'").toLongLong();
+        sayfa = b.deger("SELECT rootpage FROM sqlite_master WHERE name='ix_hh_virman'").toLongLong();
         boyut = b.deger("PRAGMA page_size").toLongLong();
     }
     QFile f(yol);

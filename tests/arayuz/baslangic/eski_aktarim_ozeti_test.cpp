@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,7 +61,8 @@ TEST_F(StartEkrani, TheSummaryNamesTheAccountsWhoseBalancesDiffer) {
     ASSERT_EQ(k.kutular.size(), 1);
     const QString ozet = k.kutular[0].metin;
     EXPECT_TRUE(
-        ozet.startsWith("Aktarıldı: 17 cari, 0 ürün, 0 fatura, 0 hareket.\n\n"
+        ozet.startsWith("Aktarıldı: 17 cari, 0 ürün, 0 fatura, 0 hareket, 0 kasa / banka "
+                        "hesabı.\n\n"
                         "Bakiyesi eski programdan farklı çıkan cariler (eski → yeni):\n"
                         "• Cari 1: 1,00 ₺ → 0,00 ₺\n"
                         "• Cari 2: 2,00 ₺ → 0,00 ₺\n"))
@@ -76,16 +78,14 @@ TEST_F(StartEkrani, TheSummaryNamesTheAccountsWhoseBalancesDiffer) {
 TEST_F(StartEkrani, AFailedImportLeavesTheNewFileWithoutLegacyRows) {
     const QString eski = tmp.yol("eski.db");
     farkli_bakiyeler(eski, 3);
-    {
-        veri::Baglanti db(eski);
-        db.yaz("INSERT INTO urunler VALUES (1,'','K','Adet','1','1',20,'TRY')");
-    }
+    yardim::eski_tablo_boz(eski, "cari_hareketleri");
     Giris g;
     k.acma_cevaplari = QStringList{eski};
     g.eski_b->click();
     ASSERT_EQ(k.kutular.size(), 1);
     EXPECT_EQ(k.kutular[0].metin,
-              "Aktarım yapılamadı: Ürün / hizmet adı boş olamaz.\n\n"
+              "Aktarım yapılamadı: Aktarılacak dosya bozuk ya da okunamıyor (eski.db). Veri "
+              "dosyasında hiçbir değişiklik yapılmadı.\n\n"
               "Yeni dosyaya eski programdan hiçbir kayıt yazılmadı.");
     const QStringList dosyalar = QDir(klasor).entryList({"*.kovd"});
     ASSERT_EQ(dosyalar.size(), 1);
@@ -102,25 +102,24 @@ TEST_F(AnaTest, AFailedImportFromTheMainWindowChangesNothingAndSaysSo) {
     {
         veri::Baglanti db(eski);
         db.yaz("INSERT INTO cari_hareketleri VALUES (1, 1, '2026-03-01', '', 'borc', 1, '', '')");
-        db.yaz("INSERT INTO kasalar VALUES ('   ', 5, 'TRY')");
     }
+    const QString saglam = tmp.yol("saglam.db");
+    ASSERT_TRUE(QFile::copy(eski, saglam));
+    yardim::eski_tablo_boz(eski, "kasalar");
     ana_test::gunluk().clear();
     kanca.acma_cevaplari = QStringList{eski};
     kanca.cevaplar = QStringList{"Aktar"};
     a.eski_aktar();
     EXPECT_EQ(kanca.kutular.last().metin,
-              "Aktarım yapılamadı: Hesap adı boş olamaz.\n\n"
-              "Veri dosyasında hiçbir değişiklik yapılmadı; aktarım öncesi yedek saklandı.");
+              "Aktarım yapılamadı: Aktarılacak dosya bozuk ya da okunamıyor (eski.db). Veri "
+              "dosyasında hiçbir değişiklik yapılmadı.\n\nAktarım öncesi yedek saklandı.");
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toInt(), 0);
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM hareket").toInt(), 0);
     EXPECT_EQ(
         QDir(QFileInfo(yol).dir().filePath("Yedekler")).entryList({"*aktarim_oncesi*.kovd"}).size(),
         1);
     // Nothing was imported, so a second try is not warned about.
-    {
-        veri::Baglanti db(eski);
-        db.yaz("DELETE FROM kasalar");
-    }
+    ASSERT_TRUE(QFile::remove(eski) && QFile::copy(saglam, eski));
     kanca.acma_cevaplari = QStringList{eski};
     kanca.cevaplar = QStringList{"Aktar"};
     const int once = kanca.kutular.size();

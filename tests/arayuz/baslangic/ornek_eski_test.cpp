@@ -145,7 +145,7 @@ TEST_F(OrnekEski, ImportIntoANewCompany) {
     EXPECT_EQ(vd, "Kadıköy");
     ASSERT_EQ(k.kutular.size(), 2);
     EXPECT_EQ(k.kutular[1].metin,
-              "Aktarıldı: 1 cari, 0 ürün, 0 fatura, 0 hareket.\n\n"
+              "Aktarıldı: 1 cari, 0 ürün, 0 fatura, 0 hareket, 0 kasa / banka hesabı.\n\n"
               "1 teklif / sipariş / irsaliye aktarılmadı (bu sürümde yok).");
     const auto y = g._secili_yil();
     ASSERT_TRUE(y);

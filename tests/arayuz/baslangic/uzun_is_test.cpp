@@ -83,7 +83,8 @@ TEST_F(UzunIs, TheImportIntoANewCompanyCountsTheLegacyRecords) {
             << iz.ozet().toStdString();
     }
     ASSERT_FALSE(k.kutular.isEmpty());
-    EXPECT_TRUE(k.kutular.last().metin.startsWith("Aktarıldı: 300 cari, 200 ürün, 0 fatura, 0 hareket."))
+    EXPECT_TRUE(k.kutular.last().metin.startsWith(
+                    "Aktarıldı: 300 cari, 200 ürün, 0 fatura, 0 hareket, 0 kasa / banka hesabı."))
         << k.kutular.last().metin.toStdString();
 }
 
@@ -137,15 +138,15 @@ TEST_F(UzunIs, TheRestoreOfADamagedFileShowsItsSearchAndItsCopy) {
         v.firma_yaz({{"unvan", "Demir"}});
         v.ayar_yaz("yedek_excel", "0");
         // Some megabytes, so that the copy is told in several parts.
-        v.q("CREATE TABLE dolgu (b BLOB)");
-        v.q("INSERT INTO dolgu VALUES (randomblob(6000000))");
+        v.q("UPDATE firma SET kase=randomblob(6000000) WHERE id=1");
         v.ekle("cari", {{"unvan", "Yedekteki Cari"}});
         yedek_yolu = yedek::al(v).value(0);
         // An index that opening never reads, broken below.
-        v.q("CREATE TABLE x (a TEXT)");
-        v.q("CREATE INDEX x_a ON x (a)");
-        for (int i = 0; i < 50; ++i) v.yaz("INSERT INTO x VALUES (?)", {QString("satır %1").arg(i)});
-        sayfa = v.deger("SELECT rootpage FROM sqlite_master WHERE name='x_a'").toLongLong();
+        for (int i = 0; i < 50; ++i)
+            v.yaz("INSERT INTO hesap_hareket (hesap_id, tarih, tur, virman_no) VALUES (1, "
+                  "'2025-01-01', 'virman', ?)",
+                  {QString("satır %1").arg(i)});
+        sayfa = v.deger("SELECT rootpage FROM sqlite_master WHERE name='ix_hh_virman'").toLongLong();
         boyut = v.deger("PRAGMA page_size").toLongLong();
         v.kapat();
     }

@@ -1,6 +1,6 @@
 // What is typed in an invoice line is what is kept: a unit price keeps its places (up to
-// four), a zero quantity and a discount outside 0..100 are refused with a mark and name
-// the line, and a refused save leaves the file as it was. Through the real form; the file
+// four), a discount outside 0..100 is refused with a mark and names the line, and a
+// refused save leaves the file as it was. Through the real form; the file
 // read back through a connection of its own, the PDF through pdftotext.
 #include <QFile>
 
@@ -70,10 +70,7 @@ TEST_F(FaturaGirdi, KalemAlanlariYazildigiGibiKalirYaIsaretlenir) {
          "1. kalem, Birim fiyat: Virgülden sonra en çok 4 basamak yazılabilir.", nullptr},
         {'f', "price 12%5", "1", "12%5", "", "12%5",
          "1. kalem, Birim fiyat: Sayı okunamadı (ör. 1.250,50).", nullptr},
-        // Quantity: never replaced.
-        {'m', "quantity 0", "0", "100", "", "0", "1. kalem, Miktar: Miktar sıfır olamaz.", nullptr},
-        {'m', "quantity empty", "", "100", "", "", "1. kalem, Miktar: Miktar sıfır olamaz.",
-         nullptr},
+        // Quantity: never replaced (a zero one: fatura_form_sinir_test).
         {'m', "quantity 2,5", "2,5", "100", "", "2,5", nullptr, "2.5|100.00|0.0000|25000|5000"},
         // Discount: a share of the line, 0 to 100.
         {'i', "discount -10", "1", "100", "-10", "-10,00",
@@ -118,15 +115,13 @@ TEST_F(FaturaGirdi, KalemAlanlariYazildigiGibiKalirYaIsaretlenir) {
 }
 
 // The core refuses what the form refuses.
-TEST_F(FaturaGirdi, CekirdekSifirMiktariVeAralikDisiIskontoyuReddeder) {
+TEST_F(FaturaGirdi, CekirdekAralikDisiIskontoyuReddeder) {
     const QString once = yardim::dosya_izi(yol);
     Kayit f{{"yon", "satis"}, {"cari_id", musteri}, {"tarih", bugun()}};
     const struct {
         Kayit satir;
         const char* mesaj;
     } durumlar[] = {
-        {Kayit{{"ad", "Vida"}, {"miktar", "0"}, {"fiyat", "10"}},
-         "1. kalem (Vida): Miktar sıfır olamaz."},
         {Kayit{{"ad", "Vida"}, {"miktar", "1"}, {"fiyat", "10"}, {"iskonto_oran", "-10"}},
          "1. kalem (Vida): İskonto oranı 0 ile 100 arasında olmalı."},
         {Kayit{{"ad", "Vida"}, {"miktar", "1"}, {"fiyat", "10"}, {"iskonto_oran", "100.01"}},

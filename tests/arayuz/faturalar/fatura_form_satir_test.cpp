@@ -380,8 +380,13 @@ TEST_F(FaturaSatir, AmountsFollowTheNamedRows) {
     EXPECT_EQ(yaziyla(*bos), "Yalnız sıfır Türk Lirası");
     EXPECT_TRUE(bos->uyari->isHidden());
 
-    // A figure the core cannot compute leaves the last totals on screen.
+    // A figure the core cannot compute shows as none, never as the last totals.
     s[0].fiyat->setText(QStringLiteral("99999999999999999999"));
+    f->_hesapla();
+    EXPECT_EQ(toplamlar(*f)["Genel toplam"], "—");
+    EXPECT_EQ(tutarlar(*f)[0], "");
+    EXPECT_EQ(yaziyla(*f), "Tutar işlenemeyecek kadar büyük.");
+    s[0].fiyat->setText(QStringLiteral("10"));
     f->_hesapla();
     EXPECT_EQ(toplamlar(*f)["Genel toplam"], "40,00 ₺");
     EXPECT_EQ(tutarlar(*f)[0], "10,00 ₺");

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 
 #include "arayuz/kasa_banka/kasa_ortak.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/ic.h"
 #include "yardim/openpyxl.h"
@@ -97,6 +99,51 @@ TEST_F(KasaSayfaTest, AccountsInTheirOwnCurrencyAndTotalsPerCurrency) {
     EXPECT_EQ(s.hesap->secili()->tam("id"), banka);
 }
 
+// On a laptop's screen and on a full HD one at 150 % the account list is as wide as its
+// names, kinds and balances (up to half the page), the movements' descriptions keep the
+// rest; a divider the user moved stays where it was put.
+TEST_F(KasaSayfaTest, NamesKindsAndDescriptionsShowWholeOnSmallScreens) {
+    odeme::hesap_ekle(*v, {{"tur", "pos"}, {"ad", "Örnek Bankası Ticari POS"}, {"para", "TRY"}},
+                      30562420, "2025-01-02");
+    odeme::gelir_gider(*v, kasa, 5000, "gider", "2025-01-20", "Büro malzemesi");
+    KasaBankaSayfasi& s = sayfa();
+    s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("tum")));
+    // Each cell's text as the view draws it, with the cells' padding, fits its column.
+    const auto butun = [](const ortak::Tablo* t, int c) {
+        QStringList kesik;
+        for (int r = 0; r < t->model()->rowCount(); ++r) {
+            const QString m = t->model()->index(r, c).data().toString();
+            if (t->fontMetrics().horizontalAdvance(m) + 16 > t->columnWidth(c)) kesik << m;
+        }
+        return kesik;
+    };
+    for (const QSize boy : {QSize(1366, 768), QSize(1280, 720)}) {
+        SCOPED_TRACE(boy.width());
+        w->resize(boy);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        s.yenile();
+        sec(s, kasa);
+        // The layout settles over a few passes of the event loop.
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return butun(s.hesap, c).isEmpty(); }, yardim::BEKLEME_MS))
+                << c << ": " << butun(s.hesap, c).join(u", ").toStdString();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return butun(s.hareketler, 1).isEmpty(); }, yardim::BEKLEME_MS))
+            << butun(s.hareketler, 1).join(u", ").toStdString();
+        EXPECT_EQ(s.hareketler->model()->rowCount(), 2);
+        EXPECT_LE(s.hesap->width(), s.bolme->width() / 2 + 1);
+    }
+    // The user's own division is kept across reloads.
+    const int sol = s.hesap->width() - 60;
+    s.bolme->setSizes({sol, s.bolme->width() - sol});
+    Q_EMIT s.bolme->splitterMoved(sol, 1);
+    s.yenile();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.bolme->sizes().value(0), sol);
+}
+
 TEST_F(KasaSayfaTest, TotalsOfForeignAccountsAloneAndOfNone) {
     EXPECT_EQ(hesap_toplami({}), "Toplam: 0,00 ₺");
     const Kayitlar yalniz_doviz{{{"para", "USD"}, {"aktif", 1}, {"bakiye", 150}},
@@ -140,6 +187,37 @@ TEST_F(KasaSayfaTest, PeriodWithBroughtForwardRowAndRunningBalance) {
     ASSERT_EQ(tum.size(), 5);
     EXPECT_EQ(tum[0], (QStringList{"02.01.2025", "Açılış bakiyesi", "200,00 $", "", "200,00 $"}));
     EXPECT_EQ(tum[4][4], "250,49 $");
+}
+
+// A busy year's balances and movements are read on workers: the same lists arrive, and a
+// period chosen meanwhile is the one shown.
+TEST_F(KasaSayfaTest, ABusyYearsAccountsAndMovementsArriveFromWorkers) {
+    odeme::gelir_gider(*v, usd, 5000, "gelir", "2025-01-20", "Faiz");
+    odeme::gelir_gider(*v, usd, 1250, "gider", "2025-02-05", "Masraf");
+    QList<QStringList> hesaplar, hareketler;
+    {
+        KasaBankaSayfasi& s = sayfa();
+        sec(s, usd);
+        donem(s, "2025-02-01", "2025-02-28");
+        hesaplar = hucreler(s.hesap);
+        hareketler = hucreler(s.hareketler);
+        w.reset();
+    }
+    ASSERT_EQ(hareketler.size(), 2);
+    struct Esik {
+        qint64 eski = ortak::Isci::esik;
+        Esik() { ortak::Isci::esik = 0; }
+        ~Esik() { ortak::Isci::esik = eski; }
+    } esik;
+    KasaBankaSayfasi& s = sayfa();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hucreler(s.hesap) == hesaplar; }, 10000));
+    sec(s, usd);
+    s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("tum")));
+    donem(s, "2025-02-01", "2025-02-28");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hucreler(s.hareketler) == hareketler; }, 10000));
+    for (auto* i : s.findChildren<ortak::Isci*>())
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !i->bekliyor(); }, 10000));
+    EXPECT_EQ(hucreler(s.hareketler), hareketler);
 }
 
 TEST_F(KasaSayfaTest, RowMenusOfferDeletionOnlyForRowsEnteredHere) {

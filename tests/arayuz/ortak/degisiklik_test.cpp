@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <optional>
@@ -207,6 +210,58 @@ TEST_F(Degisiklik, TheQuestionAndWhatEachAnswerDoes) {
             EXPECT_EQ(d.ad->text(), "Yeni");
             EXPECT_TRUE(d.degisiklik_var());
         }
+    }
+}
+
+// The box itself rather than the hook: Esc on it, as its close button, answers "Vazgeç",
+// and the form stays open with what was typed, nothing saved.
+TEST_F(Degisiklik, EscOnTheRealQuestionKeepsTheFormAndItsWork) {
+    ortak::kancalar().kutu = nullptr;  // the fixture's stand-ins put the hook back
+    const QList<std::pair<const char*, std::function<void(QMessageBox&)>>> yollar = {
+        {"Esc", [](QMessageBox& k) { QTest::keyClick(&k, Qt::Key_Escape); }},
+        {"close button", [](QMessageBox& k) { k.close(); }},
+    };
+    for (const auto& [ad, yol] : yollar) {
+        SCOPED_TRACE(ad);
+        Deneme d;
+        d.izle();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QTest::keyClicks(d.ad, "Yeni");
+        // Answers the box once it is up; one that stays up is ended so that the test fails
+        // rather than hangs.
+        QString metin;
+        QStringList dugmeler;
+        bool kaldi = false;
+        QElapsedTimer cevaplanan;
+        QTimer t;
+        t.setInterval(20);
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            auto* k = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!k || !k->isVisible()) return;
+            if (!cevaplanan.isValid()) {
+                metin = k->text();
+                for (QAbstractButton* b : k->buttons()) dugmeler << b->text();
+                cevaplanan.start();
+                yol(*k);
+            } else if (cevaplanan.elapsed() > 5000) {
+                kaldi = true;
+                k->done(0);
+            }
+        });
+        t.start();
+        const bool kapandi = bitti(d, [&] { QTest::keyClick(&d, Qt::Key_Escape); });
+        t.stop();
+        EXPECT_EQ(metin, "Kaydedilmemiş değişiklikler var.");
+        dugmeler.sort();
+        EXPECT_EQ(dugmeler, (QStringList{"Kaydet", "Kaydetme", "Vazgeç"}));
+        EXPECT_FALSE(kaldi) << "the box stayed up";
+        EXPECT_FALSE(kapandi);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.ad->text(), "Yeni");
+        EXPECT_TRUE(d.degisiklik_var());
+        EXPECT_TRUE(d.kayitlar.isEmpty());
+        EXPECT_TRUE(kanca.kutular.isEmpty());  // the hook took no part
     }
 }
 

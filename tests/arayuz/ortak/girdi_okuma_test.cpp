@@ -191,7 +191,7 @@ TEST_F(GirdiOkuma, ParaGirisBozukYaziyiSaklarVeIsaretler) {
     EXPECT_EQ(risk.sorun(), "Sıfırdan küçük olamaz.");
     EXPECT_EQ(risk.objectName(), "hatali");
     yaz_bitir(&risk, "99999999999999999999");
-    EXPECT_EQ(risk.sorun(), "Sayı işlenemeyecek kadar büyük.");
+    EXPECT_EQ(risk.sorun(), "Tutar işlenemeyecek kadar büyük.");
     // A program write is always readable and unmarked.
     risk.setDeger(Ondalik(5));
     EXPECT_EQ(risk.objectName(), "");

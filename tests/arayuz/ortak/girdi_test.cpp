@@ -67,7 +67,8 @@ const ParaDurumu PARA_DURUMLARI[] = {
     {".500", "0.500", "0,50", "0,5000", "0,5"},
     {",5", "0.5", "0,50", "0,5000", "0,5"},
     {"12,345", "12.345", "12,35", "12,3450", "12,345"},
-    {"32,12345", "32.12345", "32,12", "32,1235", "32,12345"},
+    // A rate keeps at most four places: a fifth stays as typed (marked), never rounded.
+    {"32,12345", "32.12345", "32,12", "32,12345", "32,12345"},
     {"-0,004", "-0.004", "0,00", "-0,0040", "-0,004"},
     {"-0,5", "-0.5", "-0,50", "-0,5000", "-0,5"},
     {"₺100", "100", "100,00", "100,0000", "100"},
@@ -250,7 +251,11 @@ TEST_F(OrtakGirdi, KurGirisDoldururVeIpucuYazar) {
     QTest::keyClick(k.giris, Qt::Key_Return);
     EXPECT_EQ(k.giris->text(), "35,1000");
     EXPECT_EQ(sinyal, 7);
+    // A stored rate of more places is shown whole, never rounded into another.
     k.setDeger(D("36.123456"));
+    EXPECT_EQ(k.giris->text(), "36,123456");
+    EXPECT_EQ(k.sorun(), "Virgülden sonra en çok 4 basamak yazılabilir.");
+    k.setDeger(D("36.1235"));
     EXPECT_EQ(k.giris->text(), "36,1235");
     EXPECT_EQ(sinyal, 7);
     EXPECT_EQ(k.giris->toolTip(), "Kayıtlı kur");

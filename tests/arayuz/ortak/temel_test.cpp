@@ -16,11 +16,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <stdexcept>
 
 #include "arayuz/ortak/ortak.h"
@@ -120,6 +123,82 @@ TEST_F(OrtakTemel, SorunGercekKutusuTuslarla) {
         EXPECT_EQ(ortak::sor(nullptr, "Soru", durumlar[i].soru), durumlar[i].beklenen) << i;
         EXPECT_EQ(baslik, "Tarvelo Rizu");
     }
+}
+
+// Every box, the kit's and a plain one shown in the program, carries the program's drawn
+// icon for its kind, drawn at the screen's ratio rather than scaled from another; at 150 %
+// too (the test below runs this one so).
+TEST_F(OrtakTemel, KutularCizilmisSimgeyleEkranOraninda) {
+    ortak::ekrana_sigdir_kur();
+    if (qEnvironmentVariableIsSet("TR_OLCEK_ALTI")) {
+        ASSERT_EQ(qApp->devicePixelRatio(), 1.5);
+    }
+    struct Durum {
+        const char* ad;
+        std::function<void()> ac;
+        const char* simge;
+        const char* renk;
+        const char* zemin;
+    };
+    const QList<Durum> durumlar = {
+        {"bilgi", [] { ortak::bilgi(nullptr, "Bilgi"); }, "bilgi", T::VURGU, T::VURGU_ACIK},
+        {"uyar", [] { ortak::uyar(nullptr, "Uyarı"); }, "uyari", T::TURUNCU, T::TURUNCU_ACIK},
+        {"hata", [] { ortak::hata(nullptr, "Hata"); }, "hata", T::KIRMIZI, T::KIRMIZI_ACIK},
+        {"sor", [] { ortak::sor(nullptr, "Soru"); }, "yardim", T::VURGU, T::VURGU_ACIK},
+        {"tehlikeli", [] { ortak::sor(nullptr, "Silinsin mi?", {.tehlikeli = true}); }, "uyari",
+         T::TURUNCU, T::TURUNCU_ACIK},
+        {"düz kutu",
+         [] {
+             QMessageBox k(QMessageBox::Critical, "Başlık", "Metin", QMessageBox::Ok);
+             k.exec();
+         },
+         "hata", T::KIRMIZI, T::KIRMIZI_ACIK},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        QImage resim;
+        qreal resim_orani = 0, kutu_orani = 0;
+        int boyut = 0;
+        modal_gelince([&](QWidget* m) {
+            if (auto* k = qobject_cast<QMessageBox*>(m)) {
+                if (auto* l = k->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+                    resim = l->pixmap().toImage();
+                    resim_orani = l->pixmap().devicePixelRatio();
+                }
+                kutu_orani = k->devicePixelRatio();
+                boyut = k->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, k);
+            }
+            m->close();
+        });
+        d.ac();
+        ASSERT_GT(boyut, 0);
+        EXPECT_EQ(resim_orani, kutu_orani);
+        EXPECT_EQ(resim.size(), QSize(qCeil(boyut * kutu_orani), qCeil(boyut * kutu_orani)));
+        EXPECT_TRUE(resim == T::ikon_resmi(QString::fromLatin1(d.simge),
+                                           QString::fromLatin1(d.renk), boyut, kutu_orani,
+                                           QString::fromLatin1(d.zemin))
+                                 .toImage())
+            << "not the drawn icon";
+    }
+}
+
+TEST(OrtakOlcek, KutuSimgeleriYuzdeYuzElliOlcekte) {
+    if (qEnvironmentVariableIsSet("TR_OLCEK_ALTI")) GTEST_SKIP();
+    yardim::uygulama();
+    QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+    ortam.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+    ortam.insert(QStringLiteral("TR_OLCEK_ALTI"), QStringLiteral("1"));
+    QProcess alt;
+    alt.setProcessEnvironment(ortam);
+    alt.setProcessChannelMode(QProcess::MergedChannels);
+    alt.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=OrtakTemel.KutularCizilmisSimgeyleEkranOraninda")});
+    const bool bitti = alt.waitForFinished(120000);
+    const QByteArray cikti = alt.readAll();
+    if (!bitti) alt.kill();
+    ASSERT_TRUE(bitti) << cikti.toStdString();
+    EXPECT_EQ(alt.exitCode(), 0) << cikti.toStdString();
+    EXPECT_TRUE(cikti.contains("[  PASSED  ] 1 test")) << cikti.toStdString();
 }
 
 TEST_F(OrtakTemel, DuzKutular) {
@@ -280,8 +359,9 @@ TEST(OrtakBicim, DosyaAdi) {
 
 TEST(OrtakBicim, DosyaAdiDropsEveryDirectionMark) {
     // Each mark before, inside and after a name; "\u202Efdp.exe" would show as "exe.pdf".
-    const char16_t isaretler[] = {0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D,
-                                  0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    // The line and paragraph separators go too: they would break the name across lines.
+    const char16_t isaretler[] = {0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E,
+                                  0x2066, 0x2067, 0x2068, 0x2069, 0x061C, 0x2028, 0x2029};
     for (char16_t u : isaretler) {
         const QString i(QChar{u});
         const struct {
@@ -298,7 +378,7 @@ TEST(OrtakBicim, DosyaAdiDropsEveryDirectionMark) {
             EXPECT_EQ(ortak::dosya_adi(d.girdi), d.beklenen) << std::hex << int(u);
     }
     // Neighbours of the marks are letters of a name and stay.
-    const QString komsular = QString(QChar(0x200D)) + QChar(0x2029) + QChar(0x2065) + QChar(0x206A);
+    const QString komsular = QString(QChar(0x200D)) + QChar(0x2027) + QChar(0x2065) + QChar(0x206A);
     EXPECT_EQ(ortak::dosya_adi("a" + komsular), "a" + komsular);
 }
 

@@ -252,45 +252,82 @@ TEST_F(RaporTest, AgingFirstInFirstOutWithBuckets) {
 
 // On a 1366 px screen the aging shows every column, the total included, without scrolling
 // sideways: the account column gives way first, then the buckets.
+// At 1366x768 and at 1280x720 (a full HD screen at 150 %) the list of reports narrows to
+// its icons: every header whole, no scrolling sideways, the names take what the amounts
+// leave. Narrower still, the buckets' headers give way, marked, before the total.
 TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
     cari::ekle(*v, Kayit{{"unvan", "Karadeniz Ereğli Demir Çelik Fabrikaları T.A.Ş."}},
                123456789, 0, "2024-11-01");
     RaporlarSayfasi& s = sayfa();
-    bool kisaltilan = false;
-    for (const int en : {1366, 1280}) {
-        w->resize(en, 768);
+    const struct {
+        QSize boy;
+        bool dar;    // the list shows its icons alone
+        bool butun;  // every header whole
+    } durumlar[] = {
+        {{1366, 768}, true, true},
+        {{1280, 720}, true, true},
+        {{1100, 700}, true, false},
+        {{1900, 900}, false, true},
+    };
+    for (const auto& d : durumlar) {
+        const int en = d.boy.width();
+        SCOPED_TRACE(en);
+        w->resize(d.boy);
         w->show();
         w->git(QStringLiteral("raporlar"));
         s.yenile();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
         QHeaderView* h = s.t_yas->horizontalHeader();
+        const auto kisaltilan_var = [&] {
+            for (int c = 1; c < h->count(); ++c)
+                if (s.t_yas->model()->headerData(c, Qt::Horizontal).toString() !=
+                    s.t_yas->model_->kolonlar()[c].baslik)
+                    return true;
+            return false;
+        };
+        // The layout settles over a few passes of the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.liste->item(0)->text().isEmpty() == d.dar; },
+                                    yardim::BEKLEME_MS));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return kisaltilan_var() == !d.butun; }, yardim::BEKLEME_MS));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.t_yas->horizontalScrollBar()->maximum() == 0; },
+                                    yardim::BEKLEME_MS))
+            << s.t_yas->horizontalScrollBar()->maximum();
+        for (int i = 0; i < s.liste->count(); ++i) {
+            EXPECT_EQ(s.liste->item(i)->text().isEmpty(), d.dar);
+            EXPECT_FALSE(s.liste->item(i)->toolTip().isEmpty());  // the name, also narrow
+        }
+        if (d.dar) {
+            EXPECT_LT(s.liste->width(), 80);
+        }
         const int son = h->count() - 1, toplam = son - 1;
         const int gorunen = s.t_yas->viewport()->width();
-        EXPECT_EQ(s.t_yas->horizontalScrollBar()->maximum(), 0) << en;
-        EXPECT_LE(h->sectionViewportPosition(son) + h->sectionSize(son), gorunen) << en;
-        EXPECT_GE(h->sectionViewportPosition(toplam), 0) << en;
+        EXPECT_LE(h->sectionViewportPosition(son) + h->sectionSize(son), gorunen);
+        EXPECT_GE(h->sectionViewportPosition(toplam), 0);
         // Every amount still shows whole, the largest total too.
         for (int c = 1; c <= toplam; ++c)
             for (int r = 0; r < s.t_yas->model()->rowCount(); ++r) {
                 const QString m = s.t_yas->model()->index(r, c).data().toString();
                 EXPECT_LE(s.t_yas->fontMetrics().horizontalAdvance(m) + 8, h->sectionSize(c))
-                    << en << " " << m.toStdString();
+                    << m.toStdString();
             }
-        EXPECT_GE(h->sectionSize(0), 100) << en;
-        // A header narrowed below its text shows each line whole or ending in "…" (the style
-        // would cut it without a mark), and its tooltip holds it whole.
+        // The names take the rest of the width.
+        int digerleri = 0;
+        for (int c = 1; c < h->count(); ++c) digerleri += h->sectionSize(c);
+        EXPECT_EQ(h->sectionSize(0), std::max(120, gorunen - digerleri));
         QFont kalin = h->font();
         kalin.setBold(true);
         const QFontMetrics fm(kalin);
+        bool kisaltilan = false;
         for (int c = 1; c < h->count(); ++c) {
             const QString tam = s.t_yas->model_->kolonlar()[c].baslik;
             const QString gorunen_baslik = s.t_yas->model()->headerData(c, Qt::Horizontal).toString();
             const QStringList satirlar = gorunen_baslik.split(u'\n');
-            for (const QString& satir : satirlar)
-                if (satir != u"…")  // what is left of a column too narrow for any letter
-                    EXPECT_LE(fm.horizontalAdvance(satir) + 28, h->sectionSize(c))
-                        << en << " " << satir.toStdString();
+            // Each line shows whole or ends in "…" (the style would cut it without a mark).
+            for (const QString& satir : satirlar) {
+                if (satir == u"…") continue;  // what is left of a column too narrow for any letter
+                EXPECT_LE(fm.horizontalAdvance(satir) + 28, h->sectionSize(c))
+                    << satir.toStdString();
+            }
             if (gorunen_baslik == tam) continue;
             kisaltilan = true;
             const QStringList tam_satirlar = tam.split(u'\n');
@@ -298,19 +335,12 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
             for (int i = 0; i < satirlar.size(); ++i)
                 EXPECT_TRUE(satirlar[i] == tam_satirlar[i] || satirlar[i].endsWith(u'…'))
                     << gorunen_baslik.toStdString();
+            // The tooltip holds it whole.
             EXPECT_EQ(s.t_yas->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
                       QString(tam).replace(u'\n', u' '));
         }
+        EXPECT_EQ(kisaltilan, !d.butun) << "headers shortened";
     }
-    EXPECT_TRUE(kisaltilan) << "no header had to give way: the case is not shown";
-    // Room again: every header whole.
-    w->resize(1900, 900);
-    s.yenile();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    for (int c = 1; c < s.t_yas->horizontalHeader()->count(); ++c)
-        EXPECT_EQ(s.t_yas->model()->headerData(c, Qt::Horizontal).toString(),
-                  s.t_yas->model_->kolonlar()[c].baslik);
 }
 
 // The exchange differences too: the difference column in sight at 1366 px, amounts whole.

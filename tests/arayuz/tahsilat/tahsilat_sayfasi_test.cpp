@@ -15,6 +15,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/donem.h"
@@ -285,6 +286,38 @@ TEST_F(SayfaTest, SearchFoldsTurkishCaseInBothViews) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.ozet->text().startsWith("1 evrak"); }, 3000));
     s.ara->setText("ISTANBUL");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.ozet->text().startsWith("0 evrak"); }, 3000));
+}
+
+// A busy year's records are read on a worker: the rows shown stay until the new ones
+// arrive, then the same rows and summary as read at once, searched in memory.
+TEST_F(SayfaTest, ABusyYearsRecordsArriveFromAWorker) {
+    kayit({{"yon", "tahsilat"}, {"cari_id", musteri}, {"tutar", "1000"}});
+    kayit({{"yon", "odeme"}, {"cari_id", tedarikci}, {"tutar", "250"}, {"sekil", "havale"}});
+    struct Esik {
+        qint64 eski = ortak::Isci::esik;
+        Esik() { ortak::Isci::esik = 0; }
+        ~Esik() { ortak::Isci::esik = eski; }
+    } esik;
+    TahsilatSayfasi& s = sayfa();
+    auto* isci = s.findChild<ortak::Isci*>();
+    ASSERT_NE(isci, nullptr);
+    const QString ozet =
+        QStringLiteral("2 kayıt  ·  tahsilat 1.000,00 ₺  ·  ödeme 250,00 ₺  ·  net 750,00 ₺");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.ozet->text() == ozet; }, 10000))
+        << s.ozet->text().toStdString();
+    EXPECT_EQ(sutun(s.tablo, 2), (QStringList{"Ödeme", "Tahsilat"}));
+
+    // A write: the rows shown stay while the new read runs.
+    kayit({{"yon", "tahsilat"}, {"cari_id", tedarikci}, {"tutar", "5"}});
+    w->degisti();
+    EXPECT_EQ(s.tablo->satirlar().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.tablo->satirlar().size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !isci->bekliyor(); }, 10000));
+    s.ara->setText(QStringLiteral("IŞIK"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return s.ozet->text().startsWith(QStringLiteral("1 kayıt")); }, 3000))
+        << s.ozet->text().toStdString();
+    EXPECT_FALSE(isci->bekliyor());  // searched in memory
 }
 
 TEST_F(SayfaTest, ChequeListStatesAndOverdueColour) {
