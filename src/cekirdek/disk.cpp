@@ -97,6 +97,21 @@ void yerine_koy(const QString& kaynak, const QString& hedef) {
                          .arg(QDir::toNativeSeparators(hedef), neden));
 }
 
+bool ikinci_ad(const QString& kaynak, const QString& hedef) {
+#ifdef Q_OS_WIN
+    if (!CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(hedef).utf16()),
+                         reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(kaynak).utf16()),
+                         nullptr))
+        return false;
+#else
+    if (::link(QFile::encodeName(kaynak).constData(), QFile::encodeName(hedef).constData()) != 0)
+        return false;
+#endif
+    if (esitle(klasoru(hedef), nullptr)) return true;
+    QFile::remove(hedef);
+    return false;
+}
+
 void olusturuldu(const QString& dosya) {
     if (!QFileInfo::exists(dosya)) return;
     klasoru_esitle(klasoru(dosya));

@@ -12,6 +12,10 @@ void yerine_koy(const QString& kaynak, const QString& hedef);
 // The same without throwing: false with the system's error number in `hata_kodu`.
 bool yerine_koy(const QString& kaynak, const QString& hedef, int* hata_kodu);
 
+// Gives the file `kaynak` the second name `hedef` (a hard link) and writes the folder
+// out; false where that cannot be done (a file system without links, `hedef` taken).
+bool ikinci_ad(const QString& kaynak, const QString& hedef);
+
 // Writes out the folder entry of a file just created or renamed there by someone else
 // (QSaveFile, a new data file); a file that is not there is passed over.
 void olusturuldu(const QString& dosya);

@@ -1,6 +1,7 @@
 // Year files of a company.
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
@@ -8,8 +9,10 @@
 
 #include <sqlite3.h>
 
+#include "cekirdek/disk.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/ic.h"
+#include "cekirdek/yedek.h"
 
 namespace donem {
 
@@ -57,6 +60,94 @@ bool tam_sayi_mi(const QString& s, int* n = nullptr) {
 }  // namespace
 
 bool ayni_yol(const QString& a, const QString& b) { return veri::ayni_yol(a, b); }
+
+// ---- New company ------------------------------------------------------------------
+
+namespace {
+
+const QString YENI_EK = QStringLiteral(".yeni.yaziliyor");
+
+constexpr const char* YAN[] = {"-wal", "-shm", "-journal"};
+
+void yeni_gecici_sil(const QString& gecici) {
+    QFile::remove(gecici);
+    for (const char* ek : YAN) QFile::remove(gecici + QLatin1String(ek));
+}
+
+}  // namespace
+
+QString yeni_gecici_yolu(const QString& yol) { return veri::mutlak_yol(yol) + YENI_EK; }
+
+std::shared_ptr<veri::Veri> yeni_firma(const QString& yol, const Kayit& kart) {
+    const QString hedef = veri::mutlak_yol(yol);
+    const auto dolu = [&] {
+        const QFileInfo fi(hedef);
+        return fi.exists() || fi.isSymLink();
+    };
+    const QString dolu_mesaj =
+        QStringLiteral("Bu adla bir veri dosyası zaten var:\n") + QDir::toNativeSeparators(hedef);
+    const QString eksik = QStringLiteral(
+        "Yeni firmanın dosyası diske eksiksiz yazılamadı (disk dolu ya da disk hatası). Yer "
+        "açıp yeniden deneyin.");
+    if (dolu()) throw hata::DegerHatasi(dolu_mesaj);
+    const QString gecici = yeni_gecici_yolu(hedef);
+    yeni_gecici_sil(gecici);
+    try {
+        {
+            veri::Veri n(gecici);
+            try {
+                n.firma_yaz(kart);
+                // The log folded into the file here, where a failure is told: the rename
+                // must not leave the card in a log under the temporary's name.
+                const std::optional<Kayit> c = n.q1("PRAGMA wal_checkpoint(TRUNCATE)");
+                if (!c || c->at(0).toLongLong() != 0) throw hata::Hata(eksik);
+            } catch (...) {
+                n.kapat();
+                throw;
+            }
+            n.kapat();
+        }
+        for (const char* ek : {"-wal", "-journal"})
+            if (QFileInfo(gecici + QLatin1String(ek)).size() > 0) throw hata::Hata(eksik);
+        if (!yedek::dogrula(gecici)) throw hata::Hata(eksik);
+        if (dolu()) throw hata::DegerHatasi(dolu_mesaj);
+        yedek::yerine_koy(gecici, hedef);
+        yeni_gecici_sil(gecici);  // side files the closing left empty
+    } catch (...) {
+        yeni_gecici_sil(gecici);
+        throw;
+    }
+    try {
+        return std::make_shared<veri::Veri>(hedef, veri::Veri::Acilis::VarOlan);
+    } catch (...) {
+        // Only just put there by this call: nothing is left of a company not made.
+        QFile::remove(hedef);
+        try {
+            disk::klasoru_esitle(QFileInfo(hedef).absolutePath());
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
+void yarim_kalanlari_temizle(const QStringList& klasorler) {
+    static const QRegularExpression gecici(
+        QStringLiteral(R"(\.kovd(\.yeni\.yaziliyor|\.kurtar\.yaziliyor)(-wal|-shm|-journal)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& k : klasorler) {
+        if (k.isEmpty() || !QFileInfo(k).isDir()) continue;
+        for (const QFileInfo& fi : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const auto m = gecici.match(fi.fileName());
+            if (!m.hasMatch()) continue;
+            const QString veri_yolu = fi.absoluteFilePath().left(
+                fi.absoluteFilePath().size() - (fi.fileName().size() - m.capturedStart(1)));
+            if (m.captured(1).compare(YENI_EK, Qt::CaseInsensitive) == 0)
+                QFile::remove(fi.absoluteFilePath());
+            else
+                yedek::geri_gecicilerini_sil(veri_yolu);
+        }
+    }
+}
 
 std::optional<QString> _meta(veri::Veri& v, const QString& anahtar) {
     const QVariant d = v.deger("SELECT deger FROM meta WHERE anahtar=?", {anahtar});

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -46,6 +47,20 @@ struct Firma {
 };
 QList<Firma> firmalar(const QStringList& yollar);
 QList<std::pair<int, QString>> yil_dosyalari(veri::Veri& v);
+
+// ---- New company ------------------------------------------------------------
+
+// The data file of a new company at `yol`, open: built beside it under `yeni_gecici_yolu`
+// with everything a new data file holds and the company card `kart` (Veri::firma_yaz), and
+// put in place by one rename once that is committed and checks whole. A path that is
+// taken is refused; on any failure nothing is left.
+std::shared_ptr<veri::Veri> yeni_firma(const QString& yol, const Kayit& kart);
+QString yeni_gecici_yolu(const QString& yol);
+// What interrupted work left in the data folders `klasorler`: a new company's temporaries
+// are removed, and so are a repair's (yedek::geri_gecicilerini_sil), whose restored copy
+// that is whole while nothing has its name is put in place instead. Run when the start
+// screen reads them.
+void yarim_kalanlari_temizle(const QStringList& klasorler);
 
 // Whether two paths name one file by the platform's rule.
 bool ayni_yol(const QString& a, const QString& b);

@@ -215,11 +215,11 @@ void kalan_gecicileri_sil(veri::Veri& v) {
     if (y <= 0 || y >= 9999) return;
     const QString hedef = devir_yolu(v, y + 1);
     const QString gecici = gecici_yolu(hedef);
-    // A finished year file whose rename did not reach the disk is put in its place, not lost.
+    // A finished year file whose rename did not reach the disk is put in its place, not lost;
+    // the empty side files its closing left go with the rest.
     if (!QFileInfo::exists(hedef) && bitmis_devir(v, gecici, y + 1)) {
         try {
             yedek::yerine_koy(gecici, hedef);
-            return;
         } catch (const std::exception&) {
         }
     }
@@ -511,7 +511,7 @@ DevirOzet devri_yenile(veri::Veri& v, bool yedek_al) {
         throw hata::DegerHatasi(
             QStringLiteral("Önceki yılın dosyası bulunamadı (aynı klasörde olmalı)."));
     if (yedek_al) yedek::al(v, QStringLiteral("devir_yenileme_oncesi"));
-    veri::Veri eski(oy);
+    veri::Veri eski(oy, veri::Veri::Acilis::VarOlan);
     DevirOzet ozet;
     try {
         ozet = v.islem([&] {

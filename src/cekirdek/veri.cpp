@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -490,11 +491,25 @@ QString motor_mesaji(int kod, Is is) {
     }
 }
 
+namespace {
+bool disk_dolu(int sistem_kodu) {
+#ifdef Q_OS_WIN
+    return sistem_kodu == 112 || sistem_kodu == 39;  // ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
+#else
+    return sistem_kodu == ENOSPC;
+#endif
+}
+}  // namespace
+
 hata::MotorHatasi motor_hatasi(int kod, Is is, sqlite3* db) {
     const char* ad = sqlite3_errstr(kod);
     const char* metin = db ? sqlite3_errmsg(db) : nullptr;
     qWarning("Veri dosyası motor hatası %d (%s): %s", kod, ad ? ad : "?",
              metin ? metin : (ad ? ad : "?"));
+    // Some failures of a full disk come as I/O errors (growing the log's index, say): the
+    // system's error number behind them tells them.
+    if ((kod & 0xff) == SQLITE_IOERR && db && disk_dolu(sqlite3_system_errno(db)))
+        return hata::MotorHatasi(SQLITE_FULL, motor_mesaji(SQLITE_FULL, is));
     // A trigger's refusal carries the text its schema gave it, not the engine's.
     if (kod == SQLITE_CONSTRAINT_TRIGGER && metin) return hata::MotorHatasi(kod, QString::fromUtf8(metin));
     return hata::MotorHatasi(kod, motor_mesaji(kod, is));
@@ -726,6 +741,10 @@ void bellek_ayarla() {
 }
 }  // namespace
 
+QString bulunamadi(const QString& yol) {
+    return QStringLiteral("Veri dosyası bulunamadı: %1").arg(QDir::toNativeSeparators(yol));
+}
+
 Veri::Veri(const QString& yol_, Acilis acilis) {
     bellek_ayarla();
     yol = mutlak_yol(yol_);
@@ -734,8 +753,11 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
         b_.q("PRAGMA foreign_keys = ON");
         return;
     }
+    const bool var_olan = acilis == Acilis::VarOlan;
+    // A data file that went missing (a drive unplugged) is told, never made again empty.
+    if (var_olan && !QFileInfo(yol).isFile()) throw hata::DegerHatasi(bulunamadi(yol));
     const QString klasor = QFileInfo(yol).absolutePath();
-    if (!QDir().mkpath(klasor))
+    if (!var_olan && !QDir().mkpath(klasor))
         throw hata::MotorHatasi(SQLITE_CANTOPEN,
                                 QStringLiteral("Klasör oluşturulamadı: %1").arg(klasor));
     // An existing file is looked at read-only first: an empty file or another program's
@@ -787,7 +809,12 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
     const QString wal = yol + QStringLiteral("-wal"), shm = yol + QStringLiteral("-shm");
     const bool wal_vardi = QFileInfo::exists(wal), shm_vardi = QFileInfo::exists(shm);
     try {
-        b_ = Baglanti(yol, Baglanti::Kip::YazOku);
+        try {
+            b_ = Baglanti(yol, var_olan ? Baglanti::Kip::VarOlan : Baglanti::Kip::YazOku);
+        } catch (const hata::MotorHatasi&) {
+            if (var_olan && !QFileInfo(yol).isFile()) throw hata::DegerHatasi(bulunamadi(yol));
+            throw;
+        }
         b_.q("PRAGMA foreign_keys = ON");
         b_.q("PRAGMA journal_mode = WAL");
         b_.q("PRAGMA cache_size = -16384");  // 16 MiB: a year's ledger fits in memory

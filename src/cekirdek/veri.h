@@ -53,6 +53,8 @@ class Baglanti;
 bool bizim_dosya(Baglanti& b);
 inline const QString YABANCI_DOSYA =
     QStringLiteral("Seçilen dosya bir Tarvelo Rizu veri dosyası değil.");
+// "Veri dosyası bulunamadı: <path>", the refusal of an opening whose file is not there.
+QString bulunamadi(const QString& yol);
 inline const QString BOS_DOSYA =
     QStringLiteral("Seçilen dosya boş (0 bayt); bir Tarvelo Rizu veri dosyası değil.");
 
@@ -86,7 +88,8 @@ QString disk_mesaji(int kod, Is is);
 // What the user is told for any engine error `kod`: what happened and what to do.
 QString motor_mesaji(int kod, Is is = Is::Kayit);
 // The error to raise for the engine's `kod`, with motor_mesaji's text; the code, the
-// engine's name for it and `db`'s own message (when given) go to the error log.
+// engine's name for it and `db`'s own message (when given) go to the error log. An I/O
+// error of `db` whose system error is a full disk is raised as SQLITE_FULL.
 hata::MotorHatasi motor_hatasi(int kod, Is is = Is::Kayit, sqlite3* db = nullptr);
 
 // ---- Plain connection ---------------------------------------------------
@@ -174,9 +177,12 @@ class Yardimcilar;
 
 class Veri {
   public:
-    // `Hazir`: one more connection to a file that is open and set up as the data file
-    // elsewhere (a worker's): it must exist; nothing is checked, set up or migrated.
-    enum class Acilis { Kur, Hazir };
+    // `Kur` makes a missing file (and its folder) a new data file. `VarOlan` opens a data
+    // file that must be there as `Kur` does: a missing one is refused with `bulunamadi`
+    // and nothing is made. `Hazir`: one more connection to a file that is open and set up
+    // as the data file elsewhere (a worker's): it must exist; nothing is checked, set up
+    // or migrated.
+    enum class Acilis { Kur, Hazir, VarOlan };
     explicit Veri(const QString& yol, Acilis acilis = Acilis::Kur);
     ~Veri();
     Veri(const Veri&) = delete;

@@ -27,6 +27,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -207,6 +208,24 @@ struct Yazici::Ic {
     QByteArray tampon;  // a text cell's bytes on their way to the writer
 };
 
+QString Yazici::parca_klasoru(const QString& yol) {
+    return QFileInfo(yol).absoluteFilePath() + QStringLiteral(".yaziliyor.parcalar");
+}
+
+void Yazici::parcalari_sil(const QString& yol) {
+    const QString k = parca_klasoru(yol);
+    const QFileInfo fi(k);
+    if (fi.isSymLink()) {
+        QFile::remove(k);
+        return;
+    }
+    if (!fi.isDir()) return;
+    // Only what the writer puts there: files (a link is removed, never followed).
+    for (const QFileInfo& p : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(p.filePath());
+    QDir().rmdir(k);
+}
+
 Yazici::Yazici(const QString& yol, bool akis) : ic_(std::make_unique<Ic>()) {
     QFileInfo fi(yol);
     ic_->yol = fi.absoluteFilePath();
@@ -217,18 +236,35 @@ Yazici::Yazici(const QString& yol, bool akis) : ic_(std::make_unique<Ic>()) {
         throw XlsxHatasi(QStringLiteral("Excel dosyası yazılamadı: klasör bulunamadı: ") +
                          QDir::toNativeSeparators(klasor));
     ic_->gecici_ad = QFile::encodeName(ic_->gecici);
-    ic_->klasor_ad = QFile::encodeName(klasor);
+    // The writer's part files (the workbook's text, the company's data) go into a folder
+    // of our own name beside it, readable by the owner alone, not the shared temporary one.
+    const QString parca = parca_klasoru(ic_->yol);
+    parcalari_sil(ic_->yol);
+#ifdef Q_OS_UNIX
+    const bool yapildi = ::mkdir(QFile::encodeName(parca).constData(), 0700) == 0;
+#else
+    const bool yapildi = QDir().mkdir(parca);
+#endif
+    if (!yapildi) {
+        const int e = errno;
+        _yazma_hatasi(ic_->yol, e ? e : EIO);
+    }
+    ic_->klasor_ad = QFile::encodeName(parca);
     lxw_workbook_options se{};
     se.constant_memory = akis ? LXW_TRUE : LXW_FALSE;
     // Our own folder, not the shared temporary one.
     se.tmpdir = ic_->klasor_ad.data();
     se.use_zip64 = LXW_FALSE;
     ic_->wb = workbook_new_opt(ic_->gecici_ad.constData(), &se);
-    if (!ic_->wb) throw XlsxHatasi(QStringLiteral("Excel çalışma kitabı oluşturulamadı."));
+    if (!ic_->wb) {
+        parcalari_sil(ic_->yol);
+        throw XlsxHatasi(QStringLiteral("Excel çalışma kitabı oluşturulamadı."));
+    }
 }
 
 Yazici::~Yazici() {
     if (ic_->wb) lxw_workbook_free(ic_->wb);
+    parcalari_sil(ic_->yol);
 }
 
 const QString& Yazici::yol() const { return ic_->yol; }
@@ -280,6 +316,7 @@ void Yazici::kaydet() {
     const int e = errno;
     ic_->wb = nullptr;
     ic_->sayfalar.clear();
+    parcalari_sil(ic_->yol);
     if (sonuc != LXW_NO_ERROR) {
         QFile::remove(gecici);
         if (sonuc == LXW_ERROR_CREATING_XLSX_FILE || sonuc == LXW_ERROR_CREATING_TMPFILE ||

@@ -116,6 +116,8 @@ class SayfaYazici {
 // the file is written as `yol` + ".yaziliyor.xlsx" in the same folder, synced
 // to disk and renamed into place; on failure the temporary file is removed and
 // an existing file at `yol` stays as it was. An unsaved workbook leaves nothing.
+// The writer's own part files go in the owner-only folder `parca_klasoru(yol)` beside
+// it, which goes when the workbook does (and with `parcalari_sil` after a cut).
 class Yazici {
   public:
     // `akis`: streaming mode, each sheet row goes to disk once the next one is begun.
@@ -130,6 +132,8 @@ class Yazici {
 
     const QString& yol() const;
     QString gecici_yol() const;
+    static QString parca_klasoru(const QString& yol);
+    static void parcalari_sil(const QString& yol);
 
     struct Ic;
 

@@ -410,7 +410,7 @@ namespace {
 bool _gecici_adi_mi(const QString& ad, const QString& ad_taban) {
     // "<backup>.yaziliyor", "<backup>.yaziliyor.xlsx" and their journals, where <backup> is
     // a name `al` writes (the copy or its Excel copy).
-    static const QRegularExpression ek(R"(\.yaziliyor(\.xlsx)?(-journal|-wal|-shm)?$)");
+    static const QRegularExpression ek(R"(\.yaziliyor(\.xlsx|\.parcalar)?(-journal|-wal|-shm)?$)");
     const auto m = ek.match(ad);
     if (!m.hasMatch()) return false;
     QString yedek = ad.left(m.capturedStart());
@@ -421,8 +421,15 @@ bool _gecici_adi_mi(const QString& ad, const QString& ad_taban) {
 }  // namespace
 
 void _gecicileri_temizle(const QString& k, const QString& ad_taban) {
-    for (const QFileInfo& fi : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (_gecici_adi_mi(fi.fileName(), ad_taban)) QFile::remove(fi.filePath());
+    for (const QFileInfo& fi :
+         QDir(k).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (!_gecici_adi_mi(fi.fileName(), ad_taban)) continue;
+        // The workbook writer's folder of part files.
+        if (fi.fileName().endsWith(QLatin1String(".yaziliyor.parcalar")))
+            xlsx::Yazici::parcalari_sil(fi.filePath().chopped(int(qstrlen(".yaziliyor.parcalar"))));
+        else if (!fi.isDir() || fi.isSymLink())
+            QFile::remove(fi.filePath());
+    }
 }
 
 namespace {
@@ -749,8 +756,42 @@ std::function<void()>& _geri_koyma_kancasi() {
     return k;
 }
 
+namespace {
+
+// The copy a repair of `yol` restores into place.
+QString kurtarma_yolu(const QString& yol) { return yol + QStringLiteral(".kurtar.yaziliyor"); }
+
+// Whether `gecici` is a restored copy made ready whole: one of our files that checks whole,
+// with no journal or log left beside it by an interrupted step.
+bool hazir_kopya(const QString& gecici) {
+    if (!QFileInfo(gecici).isFile()) return false;
+    for (const char* ek : {"-wal", "-journal"})
+        if (QFileInfo(gecici + QLatin1String(ek)).size() > 0) return false;
+    return dogrula(gecici);
+}
+
+}  // namespace
+
+bool kurtarilani_yerine_koy(const QString& veri_yolu) {
+    const QString yol = veri::mutlak_yol(veri_yolu);
+    const QFileInfo fi(yol);
+    if (fi.exists() || fi.isSymLink()) return false;
+    const QString gecici = kurtarma_yolu(yol);
+    if (!hazir_kopya(gecici)) return false;
+    try {
+        yan_dosyalari_sil(yol);
+        yerine_koy(gecici, yol);
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (const char* ek : YAN_DOSYALAR) sil(gecici + QLatin1String(ek));
+    return true;
+}
+
 void geri_gecicilerini_sil(const QString& veri_yolu) {
     const QString yol = veri::mutlak_yol(veri_yolu);
+    // A restored copy that is whole and has no file under its name goes into place.
+    kurtarilani_yerine_koy(yol);
     // Copies of a backup that is still in its folder, with whatever the engine left beside them.
     for (const char* ad : {".geri.yaziliyor", ".kurtar.yaziliyor"})
         for (const char* ek : {"", ".yaziliyor", "-journal", "-wal", "-shm"})
@@ -789,7 +830,7 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
         sil(gecici);
         const QString ilk = neden(std::current_exception());
         try {
-            v = std::make_shared<veri::Veri>(yol);  // the original, untouched
+            v = std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);  // the original, untouched
         } catch (...) {
             v.reset();
             throw hata::DegerHatasi(QStringLiteral("Yedek geri yüklenemedi: %1\nVeri dosyası yeniden açılamadı: %2")
@@ -798,7 +839,7 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
         throw;
     }
     try {
-        v = std::make_shared<veri::Veri>(yol);
+        v = std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);
         // The latest backup is the safety copy just taken, not the one the restored file
         // remembers; best effort, the restore itself is done.
         try {
@@ -818,7 +859,7 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
             guvenli_kopyala(emniyet.first(), gecici);
             yerine_hazirla(gecici);
             yerine_koy(gecici, yol);
-            v = std::make_shared<veri::Veri>(yol);
+            v = std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);
         } catch (...) {
             // No handle rather than a closed one; both causes and the safety copy are named.
             v.reset();
@@ -841,7 +882,7 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
     const QString yol = veri::mutlak_yol(veri_yolu);
     geri_gecicilerini_sil(yol);
     // Copied beside the data file and made ready before anything is renamed.
-    const QString gecici = yol + QStringLiteral(".kurtar.yaziliyor");
+    const QString gecici = kurtarma_yolu(yol);
     guvenli_kopyala(yedek_yolu, gecici);
     try {
         yerine_hazirla(gecici);
@@ -849,9 +890,9 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
         sil(gecici);
         throw;
     }
-    // The damaged file is set aside with every side file under the names the engine looks
-    // for beside it, so that the kept copy opens as it was (its journal rolled back, its
-    // log read); a name already taken by an earlier kept copy is never reused.
+    // The damaged file is kept with every side file under the names the engine looks for
+    // beside it, so that the kept copy opens as it was (its journal rolled back, its log
+    // read); a name already taken by an earlier kept copy is never reused.
     const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString bozuk;
     for (int n = 1;; ++n) {
@@ -865,6 +906,7 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
     }
     const auto vazgec = [&](const QString& ad) {
         sil(gecici);
+        sil(bozuk);
         for (const char* ek : YAN_DOSYALAR) sil(bozuk + QLatin1String(ek));
         throw hata::DegerHatasi(QStringLiteral("Yedek geri yüklenemedi: %1 dosyası taşınamadı.").arg(ad));
     };
@@ -879,23 +921,25 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
             vazgec(QFileInfo(p).fileName());
         }
     }
-    if (QFileInfo::exists(yol)) {
+    // The damaged file keeps its name until the restored copy takes it in one rename: a
+    // second name for it (a copy where links are not to be had) is kept first.
+    if (QFileInfo::exists(yol) && !disk::ikinci_ad(yol, bozuk)) {
         try {
-            yerine_koy(yol, bozuk);
+            guvenli_kopyala(yol, bozuk);
         } catch (const std::exception&) {
             vazgec(QFileInfo(yol).fileName());
         }
     }
-    // What stays beside the data path now belongs to the kept copy; none may meet the
+    // What stays beside the data path belongs to the kept copy; none may meet the
     // restored file.
     try {
         yan_dosyalari_sil(yol);
+        yerine_koy(gecici, yol);
     } catch (...) {
         sil(gecici);
         throw;
     }
-    yerine_koy(gecici, yol);
-    return std::make_shared<veri::Veri>(yol);
+    return std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);
 }
 
 }  // namespace yedek

@@ -99,8 +99,12 @@ bool dogrula(const QString& yol);
 // year (`donem_farki`) when there is one.
 QString son_saglam(const QString& veri_yolu);
 
-// Removes what an interrupted restore of the data file `veri_yolu` left beside it.
+// Removes what an interrupted restore of the data file `veri_yolu` left beside it; a
+// restored copy that is whole while no file has the name is put in place instead.
 void geri_gecicilerini_sil(const QString& veri_yolu);
+// Puts the restored copy of an interrupted repair in place when nothing is at
+// `veri_yolu` and the copy is whole; true when it did.
+bool kurtarilani_yerine_koy(const QString& veri_yolu);
 
 // Puts a healthy backup in place of the open file. On return `v` is the
 // restored file; when the restore fails, `v` is again an open file (the
@@ -109,7 +113,8 @@ void geri_gecicilerini_sil(const QString& veri_yolu);
 // the error names both causes and the safety copy.
 void geri_yukle(VeriP& v, const QString& yedek_yolu);
 // Puts a healthy backup in place of a file that cannot be opened, keeping the
-// damaged file and its side files under ".bozuk" names.
+// damaged file and its side files under ".bozuk" names. Until the restored copy takes
+// the name in one rename, the name keeps the damaged file.
 VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu);
 
 // A backup that is not of the file it would replace: another company's (both files carry

@@ -85,12 +85,24 @@ struct Islem {
     std::function<Sonuc(VeriP&)> calistir;
     // Checks the file as opened, given whether the operation had returned before the cut.
     std::function<void(Veri&, const QString& klasor, bool dondu, const Sonuc&)> denetle;
-    // The start-up repair: until it returns, the damaged file may still be in place (or,
-    // between its two renames, no file), and is then kept whole somewhere.
+    // The start-up repair: until it returns, the damaged file may still be at its name
+    // (then the repair is offered again); once the restored file is, the damaged one is
+    // kept whole beside it.
     bool onarim = false;
 };
 
 const QByteArray BOZUK_ICERIK = QByteArray("bu bir veri dosyası değil ").repeated(200);
+
+const QString YENI_FIRMA = QStringLiteral("Çınar Yapı 2024.kovd");
+
+// Whether a file of the folder holds the damaged content.
+bool bozuk_saklanmis(const QString& klasor) {
+    for (const QFileInfo& fi : QDir(klasor).entryInfoList(QDir::Files)) {
+        QFile f(fi.filePath());
+        if (f.open(QIODevice::ReadOnly) && f.readAll() == BOZUK_ICERIK) return true;
+    }
+    return false;
+}
 
 QStringList unvanlar(Veri& v) {
     QStringList l;
@@ -232,11 +244,38 @@ const QList<Islem>& islemler() {
              v = yedek::dosyadan_geri_yukle(yol, son);
              return Sonuc{};
          },
-         [](Veri& v, const QString&, bool, const Sonuc&) {
+         [](Veri& v, const QString& klasor, bool, const Sonuc&) {
              EXPECT_EQ(unvanlar(v), (QStringList{"Acar Ticaret", "Bulut Ltd"}));
              EXPECT_EQ(v.deger("SELECT COUNT(*) FROM odeme").toLongLong(), 1);
+             EXPECT_TRUE(bozuk_saklanmis(klasor)) << "the damaged file is not kept";
          },
          true},
+        // "Yeni firma": the new company is absent or whole, and listed when it is there.
+        {"yeni firma",
+         {},
+         [](VeriP& v) {
+             const QString yol = QFileInfo(v->yol).absolutePath() + u'/' + YENI_FIRMA;
+             auto n = donem::yeni_firma(yol, {{"unvan", "Çınar Yapı"}, {"vergi_no", "1234567890"}});
+             n->kapat();
+             return Sonuc{0, {yol}};
+         },
+         [](Veri&, const QString& klasor, bool dondu, const Sonuc&) {
+             const QString yol = klasor + u'/' + YENI_FIRMA;
+             if (!dondu && !QFileInfo::exists(yol)) return;
+             ASSERT_TRUE(QFileInfo::exists(yol)) << "the new company's file is gone";
+             try {
+                 Veri n(yol, Veri::Acilis::VarOlan);
+                 EXPECT_EQ(n.deger("PRAGMA integrity_check").toString(), "ok");
+                 EXPECT_EQ(n.firma().metin("unvan"), "Çınar Yapı");
+                 EXPECT_EQ(n.firma().metin("vergi_no"), "1234567890");
+                 n.kapat();
+             } catch (const std::exception& e) {
+                 ADD_FAILURE() << "the new company's file does not open: " << e.what();
+             }
+             QStringList unvan;
+             for (const donem::Firma& f : donem::firmalar(donem::aday_dosyalar({klasor}))) unvan << f.unvan;
+             EXPECT_TRUE(unvan.contains("Çınar Yapı")) << unvan.join(", ").toStdString();
+         }},
     };
     return l;
 }
@@ -259,26 +298,40 @@ void denetle(const Islem& is, const Kesim& k, const QString& is_klasoru, const Q
     k.g.yaz(kok);
     SCOPED_TRACE(QStringLiteral("%1, kesim %2%3").arg(is.ad).arg(k.sira).arg(k.dondu ? " (döndükten sonra)" : "").toStdString());
     ++sayim.kesim;
-    // The repair had not finished: the damaged file is still there, or kept beside.
-    const auto bozuk_duruyor = [&] {
-        bool var = false;
-        for (const QFileInfo& fi : QDir(kok).entryInfoList(QDir::Files)) {
-            QFile f(fi.filePath());
-            var = var || (f.open(QIODevice::ReadOnly) && f.readAll() == BOZUK_ICERIK);
-        }
-        EXPECT_TRUE(var) << "the damaged file is lost";
+    // No temporary of a repair or a new company outlives the start.
+    const auto gecicisiz = [&] {
+        for (const QFileInfo& fi : QDir(kok).entryInfoList(QDir::Files))
+            EXPECT_FALSE(fi.fileName().contains(".yaziliyor")) << fi.fileName().toStdString();
     };
-    // The start lists only files that are there (it would not make a new one here).
+    // At the cut itself the company's name holds a file (the damaged one or the restored).
+    EXPECT_TRUE(QFileInfo::exists(kok + u'/' + AD)) << "no file under the company's name";
+    // The start screen deals with what the cut left in the folder, then opens the file
+    // that is there: it never makes one.
+    donem::yarim_kalanlari_temizle({kok});
     if (!QFileInfo::exists(kok + u'/' + AD)) {
-        if (is.onarim && !k.dondu) return bozuk_duruyor();
         ADD_FAILURE() << "the data file is gone";
         return;
     }
     std::unique_ptr<Veri> v;
     try {
-        v = std::make_unique<Veri>(kok + u'/' + AD);
+        v = std::make_unique<Veri>(kok + u'/' + AD, Veri::Acilis::VarOlan);
     } catch (const std::exception& e) {
-        if (is.onarim && !k.dondu) return bozuk_duruyor();
+        if (is.onarim && !k.dondu) {
+            // The repair had not finished: the damaged file is still at its name, and the
+            // repair offered again puts the backup in place.
+            QFile f(kok + u'/' + AD);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), BOZUK_ICERIK) << "the name holds neither file";
+            f.close();
+            try {
+                auto r = yedek::dosyadan_geri_yukle(kok + u'/' + AD, kok + "/Yedekler/Firma 2024_SON.kovd");
+                is.denetle(*r, kok, true, sonuc);
+                r->kapat();
+            } catch (const std::exception& h) {
+                ADD_FAILURE() << "the repair offered again failed: " << h.what();
+            }
+            return gecicisiz();
+        }
         ++sayim.reddedilen;
         ADD_FAILURE() << "refused at start: " << e.what();
         return;
@@ -314,6 +367,7 @@ void denetle(const Islem& is, const Kesim& k, const QString& is_klasoru, const Q
         EXPECT_TRUE(yedek::dogrula(karsiligi(y, is_klasoru, kok))) << y.toStdString();
     is.denetle(*v, kok, k.dondu, sonuc);
     v->kapat();
+    gecicisiz();
 }
 
 // How the cuts are made: a power cut (unsynced writes dropped, torn before each sync when

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QStringList>
 #include <atomic>
+#include <cerrno>
 #include <functional>
 
 #include "cekirdek/cari.h"
@@ -201,6 +202,64 @@ TEST_F(MotorHatasi, AFileHeldByAnotherProgramSaysTryAgain) {
     // Once it lets go the same save goes through.
     cari::ekle(v, Kayit{{"unvan", "Bizim"}});
     EXPECT_EQ(v.deger("SELECT COUNT(*) FROM cari").toInt(), 2);
+    v.kapat();
+}
+
+namespace {
+
+// A VFS over the platform's own on which growing a log's index fails for want of room, as
+// the platform's does on a full disk: an I/O error with the system's ENOSPC behind it.
+std::atomic<bool> dolu{false};
+int (*dolu_asil_ac)(sqlite3_vfs*, sqlite3_filename, sqlite3_file*, int, int*) = nullptr;
+const sqlite3_io_methods* dolu_asil[YONTEM] = {};
+sqlite3_io_methods dolu_yontem[YONTEM];
+int dolu_shm(sqlite3_file* f, int bolge, int boy, int uzat, void volatile** p) {
+    if (dolu && uzat) {
+        errno = ENOSPC;
+        return SQLITE_IOERR_SHMSIZE;
+    }
+    return dolu_asil[f->pMethods - dolu_yontem]->xShmMap(f, bolge, boy, uzat, p);
+}
+int dolu_ac(sqlite3_vfs* vfs, sqlite3_filename ad, sqlite3_file* f, int bayrak, int* cikis) {
+    const int rc = dolu_asil_ac(vfs, ad, f, bayrak, cikis);
+    if (rc != SQLITE_OK || !f->pMethods) return rc;
+    for (int i = 0; i < YONTEM; ++i) {
+        if (!dolu_asil[i]) {
+            dolu_asil[i] = f->pMethods;
+            dolu_yontem[i] = *f->pMethods;
+            if (dolu_yontem[i].iVersion >= 2) dolu_yontem[i].xShmMap = dolu_shm;
+        }
+        if (dolu_asil[i] == f->pMethods) {
+            f->pMethods = &dolu_yontem[i];
+            break;
+        }
+    }
+    return rc;
+}
+sqlite3_vfs dolu_vfs;
+
+}  // namespace
+
+// Opening a year on a disk with no room left for the log's index says the disk is full,
+// not that it failed; an I/O error of another cause stays a disk fault.
+TEST_F(MotorHatasi, AFullDiskMetAsAnIOErrorSaysTheDiskIsFull) {
+    sqlite3_vfs* asil_vfs = sqlite3_vfs_find(nullptr);
+    ASSERT_NE(asil_vfs, nullptr);
+    dolu_vfs = *asil_vfs;
+    dolu_vfs.zName = "dolu_disk";
+    dolu_asil_ac = asil_vfs->xOpen;
+    dolu_vfs.xOpen = dolu_ac;
+    ASSERT_EQ(sqlite3_vfs_register(&dolu_vfs, 1), SQLITE_OK);
+    dolu = true;
+    const Sonuc s = yakala([&] { Veri v(yol, Veri::Acilis::VarOlan); });
+    dolu = false;
+    sqlite3_vfs_unregister(&dolu_vfs);
+    EXPECT_EQ(s.kod, SQLITE_FULL);
+    EXPECT_EQ(s.mesaj.toStdString(), "Diskte yer kalmadı; kayıt yapılmadı. Yer açıp yeniden deneyin.");
+    EXPECT_TRUE(kayitta(QStringLiteral("motor hatası 4874")));  // SQLITE_IOERR_SHMSIZE, logged as met
+    // The same file opens once there is room.
+    Veri v(yol, Veri::Acilis::VarOlan);
+    EXPECT_EQ(v.deger("SELECT COUNT(*) FROM cari").toInt(), 1);
     v.kapat();
 }
 

@@ -298,7 +298,11 @@ TEST(XlsxYazici, SheetNamesAreCleanedAndUniqueAndStreamingKeepsAllRows) {
         a.genislik(0, 36);
         // Streaming writes rows front to back only.
         EXPECT_THROW(a.metin(5, 0, "geri"), xlsx::XlsxHatasi);
-        EXPECT_TRUE(icerik(k.yol()).isEmpty()) << icerik(k.yol()).join(",").toStdString();
+        // Before the save only the writer's own owner-only folder of part files is there.
+        EXPECT_EQ(icerik(k.yol()), QStringList{"akis.xlsx.yaziliyor.parcalar"});
+        EXPECT_EQ(QFileInfo(xlsx::Yazici::parca_klasoru(yol)).permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions{});
         y.kaydet();
     }
     EXPECT_EQ(icerik(k.yol()), QStringList{"akis.xlsx"});

@@ -480,6 +480,72 @@ TEST(YedekKurtar, DamagedFileIsRecoveredFromItsNewestHealthyBackup) {
     }
 }
 
+// What an earlier repair left when cut between its two renames (the damaged file set aside,
+// the restored copy beside, nothing at the name): the next start puts a whole copy in place
+// and removes one the cut tore; the opening never makes an empty company there.
+TEST(YedekKurtar, ARepairCutBeforeItsLastRenameIsFinishedAtTheNextStart) {
+    for (const bool yirtik : {false, true}) {
+        SCOPED_TRACE(yirtik);
+        yardim::GeciciKlasor tmp;
+        const QString yol = tmp.yol("Firma 2024.kovd");
+        QString y;
+        {
+            Veri v(yol);
+            v.ayar_yaz("yedek_excel", "0");
+            v.ekle("cari", {{"unvan", "Kayıtlı"}});
+            y = yedek::al(v, {}, true).first();
+            v.kapat();
+        }
+        ASSERT_TRUE(QFile::rename(yol, yol + ".20240101_101010.bozuk"));
+        ASSERT_TRUE(QFile::copy(y, yol + ".kurtar.yaziliyor"));
+        if (yirtik) dosya_yaz(yol + ".kurtar.yaziliyor-journal", QByteArray(512, 'x'));
+        donem::yarim_kalanlari_temizle({tmp.yol()});
+        EXPECT_EQ(dosyalar(tmp.yol()).filter("yaziliyor"), QStringList{});
+        if (yirtik) {
+            EXPECT_FALSE(QFileInfo::exists(yol));
+            try {
+                Veri v(yol, Veri::Acilis::VarOlan);
+                ADD_FAILURE() << "a missing file was opened";
+            } catch (const hata::DegerHatasi& e) {
+                EXPECT_EQ(e.mesaj(), "Veri dosyası bulunamadı: " + QDir::toNativeSeparators(yol));
+            }
+            EXPECT_FALSE(QFileInfo::exists(yol));
+            EXPECT_FALSE(QFileInfo::exists(yol + "-wal"));
+            continue;
+        }
+        Veri v(yol, Veri::Acilis::VarOlan);
+        EXPECT_EQ(v.deger("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(v.deger("SELECT unvan FROM cari").toString(), "Kayıtlı");
+        v.kapat();
+    }
+}
+
+// A new company is made whole under its name or not at all: a temporary beside it is what a
+// cut leaves, and the next start removes it.
+TEST(YeniFirma, IsMadeUnderATemporaryNameAndPutInPlaceWhole) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Veri/Çınar 2024.kovd");
+    auto v = donem::yeni_firma(yol, {{"unvan", "Çınar"}, {"vergi_dairesi", "Kadıköy"}});
+    EXPECT_EQ(v->yol, yol);
+    EXPECT_EQ(v->firma().metin("unvan"), "Çınar");
+    EXPECT_EQ(v->firma().metin("vergi_dairesi"), "Kadıköy");
+    v->kapat();
+    EXPECT_EQ(dosyalar(tmp.yol("Veri")).filter("yaziliyor"), QStringList{});
+    // A taken name is refused and left as it is.
+    try {
+        donem::yeni_firma(yol, {{"unvan", "Başka"}});
+        ADD_FAILURE() << "a taken name was made again";
+    } catch (const hata::DegerHatasi& e) {
+        EXPECT_TRUE(e.mesaj().startsWith("Bu adla bir veri dosyası zaten var:\n")) << e.mesaj().toStdString();
+    }
+    EXPECT_EQ(donem::dosya_bilgi(yol)->metin("unvan"), "Çınar");
+    // Leftovers of a cut: removed at the next start, the company's own file kept.
+    const QString gecici = donem::yeni_gecici_yolu(tmp.yol("Veri/Yarım 2024.kovd"));
+    for (const char* ek : {"", "-journal", "-wal"}) dosya_yaz(gecici + ek, "yarım");
+    donem::yarim_kalanlari_temizle({tmp.yol("Veri")});
+    EXPECT_EQ(dosyalar(tmp.yol("Veri")), QStringList{"Çınar 2024.kovd"});
+}
+
 TEST(YedekKurtar, UnhealthyBackupIsRefusedBeforeAnythingMoves) {
     yardim::GeciciKlasor tmp;
     dosya_yaz(tmp.yol("a.kovd"), "bozuk");
@@ -565,6 +631,64 @@ TEST(YedekGuvenilirlik, KilledWriterLosesNoCommittedRowAndNoBackupIsDamaged) {
         ++denenen;
     }
     EXPECT_GT(denenen, 0);
+}
+#endif
+
+// Run as the child of the test below: a backup with its workbook, killed half-way
+// through the workbook.
+TEST(YedekGuvenilirlik, CocukExcel) {
+    const QString yol = qEnvironmentVariable("TR_COCUK_EXCEL");
+    if (yol.isEmpty()) GTEST_SKIP() << "only run as the child of KilledWorkbookCopy";
+    Veri v(yol);
+    const yedek::IlerlemeKapsami k([](yedek::Adim a, qint64 yapilan, qint64 toplam) {
+        if (a == yedek::Adim::Excel && yapilan > 0 && yapilan < toplam) ::raise(SIGKILL);
+    });
+    yedek::al(v, {}, true, true);
+    ADD_FAILURE() << "the workbook was never half-way";
+}
+
+#ifndef Q_OS_WIN
+// A backup killed while its workbook is written leaves its temporaries under names of its
+// own in the backup folder (the writer's part files in an owner-only folder); the next
+// backup removes them all.
+TEST(YedekGuvenilirlik, KilledWorkbookCopyLeavesNoTemporaryAfterTheNextBackup) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Firma 2024.kovd");
+    {
+        Veri v(yol);
+        v.islem([&] {
+            for (int i = 0; i < 9000; ++i) v.ekle("cari", {{"unvan", QStringLiteral("Cari %1").arg(i)}});
+        });
+        v.kapat();
+    }
+    const QString yk = tmp.yol("Yedekler");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TR_COCUK_EXCEL", yol);
+    p.setProcessEnvironment(env);
+    p.start(QFileInfo("/proc/self/exe").symLinkTarget(), {"--gtest_filter=YedekGuvenilirlik.CocukExcel"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardOutput().toStdString();
+    const auto gecici = [&] {
+        QStringList l;
+        for (const QFileInfo& fi : QDir(yk).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (fi.fileName().contains(".yaziliyor") || fi.fileName().startsWith("tmp")) l << fi.fileName();
+        return l;
+    };
+    // Killed with its part files' folder there, of the program's name and the owner's alone.
+    const QStringList kalan = gecici();
+    const QString parca = QStringLiteral("Firma 2024_SON.xlsx.yaziliyor.parcalar");
+    ASSERT_TRUE(kalan.contains(parca)) << kalan.join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(yk + "/" + parca).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions{});
+    // A dated copy, whose workbook has another name: only the clean-up removes them.
+    Veri v(yol);
+    const QString yeni = yedek::al(v, {}, false, true).first();
+    EXPECT_TRUE(yedek::excel_hata().isEmpty()) << yedek::excel_hata().toStdString();
+    EXPECT_EQ(gecici(), QStringList{});
+    EXPECT_TRUE(QFileInfo(yeni.chopped(5) + ".xlsx").isFile());
+    v.kapat();
 }
 #endif
 

@@ -290,7 +290,7 @@ void AnaPencere::_bozuk_bulundu(const QString& neden) {
     if (!v_->acik()) {
         // The restore failed after the file was let go: the same file once more.
         try {
-            auto ayni = std::make_shared<veri::Veri>(yol);
+            auto ayni = std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);
             veri_degistir(ayni);
             _bozuk = true;
         } catch (...) {

@@ -431,7 +431,7 @@ QString AyarlarDialog::_calisan_dosya(const Y::VeriP& kalan) {
     }
     // Left with the closed file: one more attempt to open it.
     try {
-        auto yeni = std::make_shared<veri::Veri>(acik->yol);
+        auto yeni = std::make_shared<veri::Veri>(acik->yol, veri::Veri::Acilis::VarOlan);
         ana->veri_degistir(yeni);
         vp_ = yeni;
         return once;

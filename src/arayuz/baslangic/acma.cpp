@@ -121,10 +121,19 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
 }
 
 VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
+    // A file that is not there is told, and nothing is made in its place; a repair that
+    // was cut off just before its last rename is finished first.
+    const auto yok = [&] { return !QFileInfo(yol).isFile() && !yedek::kurtarilani_yerine_koy(yol); };
+    const auto yok_de = [&] {
+        const NormalImlec imlec;
+        ortak::hata(ust, veri::bulunamadi(yol));
+        return VeriP{};
+    };
+    if (yok()) return yok_de();
     QString neden;
     VeriP d;
     try {
-        d = std::make_shared<veri::Veri>(yol);
+        d = std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);
         if (acilis_denetimi(*d)) {
             donem::kalan_gecicileri_sil(*d);
             // A file that cannot take its totals now (a full disk) is still opened; the
@@ -141,6 +150,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
     } catch (const std::exception& e) {
         if (d) d->kapat();
         d.reset();
+        if (yok()) return yok_de();
         neden = ortak::hata_metni(e);
     }
     const QString bas =

@@ -210,6 +210,8 @@ void Giris::_yukle(const QString& secili_yol) {
     for (const QString& p : son_dosyalar) klasorler << QFileInfo(p).absolutePath();
     klasorler.removeDuplicates();
     klasorler.sort(Qt::CaseSensitive);
+    // What a cut left there: a new company's temporary, a repair's last rename.
+    donem::yarim_kalanlari_temizle(klasorler);
     QStringList ek = son_dosyalar;
     if (!secili_yol.isEmpty()) ek << secili_yol;
     firmalar = donem::firmalar(donem::aday_dosyalar(klasorler, ek));
@@ -353,7 +355,10 @@ void Giris::_giris() {
         BekleImleci bekle;
         d = _ac_ve_dogrula(*y);
     }
-    if (!d) return;
+    if (!d) {
+        _gideni_birak(y->yol);
+        return;
+    }
     v = d;
     accept();
 }
@@ -452,7 +457,11 @@ void Giris::_devret() {
         BekleImleci bekle;
         try {
             VeriP d = _ac_ve_dogrula(kaynak);
-            if (!d) return;
+            if (!d) {
+                bekle.bitir();
+                _gideni_birak(kaynak.yol);
+                return;
+            }
             try {
                 auto durum = std::make_shared<ortak::IsDurumu>();
                 durum->yaz(QStringLiteral("%1 yılına devrediliyor…").arg(N));
@@ -499,11 +508,18 @@ void Giris::_unuttum() {
     const auto y = _secili_yil();
     if (!y) return;
     ParolaSifirla d(y->yol, this, acik_yol);
-    if (d.exec() != QDialog::Accepted) return;
+    if (d.exec() != QDialog::Accepted) {
+        _gideni_birak(y->yol);
+        return;
+    }
     // The new password is typed next, under the name the reset set.
     ad->setText(d.kullanici);
     sifre->clear();
     sifre->setFocus(Qt::OtherFocusReason);
+}
+
+void Giris::_gideni_birak(const QString& yol) {
+    if (!QFileInfo(yol).isFile()) _yukle();
 }
 
 void Giris::_yeni_acildi(VeriP yeni) {

@@ -32,6 +32,8 @@ using VeriP = yedek::VeriP;
 // ".bozuk" name and returns the restored, open file. No value: nothing is open and the
 // user has been told why (boxes over `ust`). `acik_yol` names a file that the caller
 // holds open elsewhere (the main window's file): it is never replaced by a restore.
+// A missing file is never made: "Veri dosyası bulunamadı: <path>" is told, no restore
+// offered, and nothing written (the caller reads its list again).
 VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol = {});
 // The check opening runs before the window shows: the header and schema as the engine
 // reads them, and SQLite's quick check of every table of at most ACILISTA_DENETLENEN
@@ -140,6 +142,8 @@ class Giris : public QDialog {
     // A file just created elsewhere: closed, put in front of the recent files, listed
     // and preselected for its first login.
     void _yeni_acildi(baslangic::VeriP v);
+    // Reads the lists again when the file `yol` of a listed year has gone missing.
+    void _gideni_birak(const QString& yol);
 
     void done(int r) override;
 

@@ -12,6 +12,7 @@
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/baslangic/ic.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/veri.h"
 
@@ -96,22 +97,12 @@ void YeniFirma::_olustur() {
         return;
     }
 
-    // What this attempt creates, so that a file left half-made can be removed again.
-    QStringList yeni_dosyalar{yol};
-    for (const char* ek : {"-wal", "-shm", "-journal"}) {
-        const QString p = yol + QLatin1String(ek);
-        if (!QFileInfo::exists(p)) yeni_dosyalar << p;
-    }
+    // Built under a temporary name and put in place whole: a cut never leaves a half-made
+    // file under the company's name.
     baslangic::VeriP d;
     try {
-        d = std::make_shared<veri::Veri>(yol);
-        d->firma_yaz({{"unvan", un}, {"vergi_no", no}, {"vergi_dairesi", vd->text().trimmed()}});
+        d = donem::yeni_firma(yol, {{"unvan", un}, {"vergi_no", no}, {"vergi_dairesi", vd->text().trimmed()}});
     } catch (const std::exception& e) {
-        if (d) d->kapat();
-        d.reset();
-        // A file without its company card would be listed as a company of its own.
-        for (const QString& p : yeni_dosyalar)
-            if (QFileInfo(p).isFile()) QFile::remove(p);
         ortak::hata(this, QStringLiteral("Dosya oluşturulamadı: ") + ortak::hata_metni(e));
         return;
     }

@@ -1,6 +1,7 @@
 // Password resets: with the recovery code, and with a reset code signed by support.
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,11 @@ bool sifirla(QDialog* dlg, const QString& yol, const QString& acik_yol, const QL
         return false;
     }
     VeriP d = baslangic::guvenli_ac(yol, dlg, acik_yol);
-    if (!d) return false;
+    if (!d) {
+        // A file gone missing: back to the start screen, which lists what is there.
+        if (!QFileInfo(yol).isFile()) dlg->reject();
+        return false;
+    }
     QString kod;
     try {
         // The new password is made slowly on purpose: on a thread of its own.
@@ -118,10 +123,17 @@ void ParolaSifirla::_destek() {
         ortak::hata(this, QStringLiteral("Destek ile sıfırlama bu sürümde henüz etkin değil."));
         return;
     }
+    if (!QFileInfo(yol).isFile() && !yedek::kurtarilani_yerine_koy(yol)) {
+        ortak::hata(this, veri::bulunamadi(yol));
+        reject();
+        return;
+    }
     DestekSifirla d(yol, this, acik_yol);
     if (d.exec() == QDialog::Accepted) {
         kullanici = d.kullanici;
         accept();
+    } else if (!QFileInfo(yol).isFile()) {
+        reject();
     }
 }
 

@@ -1174,6 +1174,66 @@ TEST_F(Baslangic, AfterAResetEnterLogsInWithTheNewPassword) {
     g.v->kapat();
 }
 
+// A listed company whose file went away (a drive unplugged): the login and the password
+// reset say the file is missing, read the list again and make nothing at its path, now
+// or at the next start.
+TEST_F(Baslangic, AListedCompanyWhoseFileWentMissingIsToldAndNeverMadeAgain) {
+    klasor("Veri");
+    const QString yol = tmp.yol("Veri/Demir 2025.kovd"), uzakta = tmp.yol("uzakta.kovd");
+    QString kurtarma;
+    yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
+                [&](Veri& v) { kurtarma = donem::kullanici_olustur(v, "İsmail", "parola1"); });
+    const QString bulunamadi = "Veri dosyası bulunamadı: " + QDir::toNativeSeparators(yol);
+    const auto hic_yok = [&] {
+        for (const char* ek : {"", "-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(yol + ek)) << ek;
+    };
+    const QStringList bos{"Henüz firma yok — 'Yeni firma' ya da 'Örnek verilerle dene'"};
+
+    Giris g({yol});
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ASSERT_EQ(firma_adlari(g), QStringList{"Demir"});
+    ASSERT_FALSE(g.ilk);
+    ASSERT_TRUE(QFile::rename(yol, uzakta));
+    g.sifre->setText("parola1");
+    g.giris_b->click();
+    EXPECT_EQ(metinler(), QStringList{bulunamadi});
+    EXPECT_NE(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
+    EXPECT_EQ(g.v, nullptr);
+    EXPECT_EQ(firma_adlari(g), bos);
+    hic_yok();
+
+    // Back again, listed again; gone once more while "Parolamı unuttum" is open.
+    ASSERT_TRUE(QFile::rename(uzakta, yol));
+    g._yukle();
+    ASSERT_EQ(firma_adlari(g), QStringList{"Demir"});
+    k.kutular.clear();
+    Modallar m;
+    m.ekle("Parolamı unuttum", [&](QDialog* d) {
+        auto* p = static_cast<ParolaSifirla*>(d);
+        ASSERT_TRUE(QFile::rename(yol, uzakta));
+        p->kod->setText(kurtarma);
+        p->ad->setText("veli");
+        p->s1->setText("yeni1");
+        p->s2->setText("yeni1");
+        p->yenile_b->click();
+        EXPECT_EQ(p->result(), QDialog::Rejected);
+    });
+    g.unuttum->click();
+    EXPECT_TRUE(m.bitti());
+    EXPECT_EQ(metinler(), QStringList{bulunamadi});
+    EXPECT_EQ(firma_adlari(g), bos);
+    hic_yok();
+    g.reject();
+
+    // The next start lists no company there, and makes none.
+    Giris sonraki({yol}, yol);
+    EXPECT_EQ(firma_adlari(sonraki), bos);
+    hic_yok();
+    EXPECT_EQ(kullanici_adi(uzakta), "İsmail");  // the file itself is untouched
+}
+
 TEST_F(Baslangic, ForgottenPasswordDoesNothingWithoutAYearAndSupportMayBeOff) {
     Giris g;
     g.unuttum->setEnabled(true);
