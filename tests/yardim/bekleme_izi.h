@@ -6,6 +6,7 @@
 // long enough to be seen.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -17,6 +18,38 @@
 #include "arayuz/ortak/bekleme.h"
 
 namespace yardim {
+
+// Milliseconds this thread has spent ready to run but waiting for a processor (the kernel's
+// schedstat; 0 where there is none). Taken off a gap between two ticks, what is left is
+// the window's own doing, however busy the machine.
+inline qint64 sira_bekleme_ms() {
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> p = f.readAll().split(' ');
+    return p.size() >= 2 ? p[1].trimmed().toLongLong() / 1000000 : 0;
+}
+
+// The longest gap between ticks of the window's thread, less the time it waited for a
+// processor meanwhile.
+class BoslukOlcer {
+  public:
+    BoslukOlcer() { z_.start(); }
+    // A tick; `say` false starts a new span without counting the gap before it.
+    void tik(bool say = true) {
+        const qint64 n = z_.elapsed(), s = sira_bekleme_ms();
+        if (say && basladi_) en_bosluk = std::max(en_bosluk, n - son_ - (s - son_sira_));
+        son_ = n;
+        son_sira_ = s;
+        basladi_ = true;
+    }
+    qint64 gecen() const { return z_.elapsed(); }
+    qint64 en_bosluk = 0;
+
+  private:
+    QElapsedTimer z_;
+    qint64 son_ = 0, son_sira_ = 0;
+    bool basladi_ = false;
+};
 
 class BeklemeIzi {
   public:
@@ -32,7 +65,6 @@ class BeklemeIzi {
             ortak::IsDurumu::yazinca = [yavas_ms] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(yavas_ms));
             };
-        z_.start();
         t_.setInterval(5);
         QObject::connect(&t_, &QTimer::timeout, [this] { tik(); });
         t_.start();
@@ -88,12 +120,11 @@ class BeklemeIzi {
                               b->cubuk->maximum()};
                 if (durumlar.isEmpty() || !(durumlar.last() == d)) durumlar << d;
             }
-        if (gorunur && onceki_gorunur_) en_bosluk = std::max(en_bosluk, z_.elapsed() - son_);
+        olcer_.tik(gorunur && onceki_gorunur_);
+        en_bosluk = olcer_.en_bosluk;
         onceki_gorunur_ = gorunur;
-        son_ = z_.elapsed();
     }
-    QElapsedTimer z_;
-    qint64 son_ = 0;
+    BoslukOlcer olcer_;
     bool onceki_gorunur_ = false;
     QTimer t_;
 };

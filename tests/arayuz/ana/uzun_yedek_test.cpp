@@ -16,6 +16,7 @@
 #include "arayuz/ortak/bekleme.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/yedek.h"
+#include "yardim/bekleme_izi.h"
 
 using namespace ana_test;
 
@@ -41,7 +42,7 @@ class Gozcu {
     Gozcu(AnaPencere& w, veri::Veri& v) : w_(w), v_(v) {
         t_.setInterval(5);
         QObject::connect(&t_, &QTimer::timeout, [this] { tik(); });
-        z_.start();
+        olcer_.tik(false);
         t_.start();
     }
     qint64 en_bosluk = 0;
@@ -53,9 +54,8 @@ class Gozcu {
   private:
     void tik() {
         ++tikler;
-        const qint64 n = z_.elapsed();
-        en_bosluk = std::max(en_bosluk, n - son_);
-        son_ = n;
+        olcer_.tik();
+        en_bosluk = olcer_.en_bosluk;
         if (v_.kilit.try_lock())
             v_.kilit.unlock();
         else
@@ -72,8 +72,7 @@ class Gozcu {
     AnaPencere& w_;
     veri::Veri& v_;
     QTimer t_;
-    QElapsedTimer z_;
-    qint64 son_ = 0;
+    yardim::BoslukOlcer olcer_;
 };
 
 bool satir_sayisi_goruldu(const QStringList& yazilar) {

@@ -28,17 +28,15 @@ TEST_F(CariTest, ALongImportKeepsTheWindowAnsweringWithItsWindowShown) {
 
     // Watched from the window's own event loop every 5 ms.
     ortak::BeklemePenceresi::gecikme_ms = 0;
-    qint64 en_bosluk = 0, son = 0;
+    yardim::BoslukOlcer z;
     int tik = 0;
     QStringList yazilar;
-    QElapsedTimer z;
-    z.start();
     QTimer t;
     t.setInterval(5);
+    z.tik(false);
     QObject::connect(&t, &QTimer::timeout, [&] {
         ++tik;
-        en_bosluk = std::max(en_bosluk, z.elapsed() - son);
-        son = z.elapsed();
+        z.tik();
         for (QWidget* p : QApplication::topLevelWidgets())
             if (auto* b = qobject_cast<ortak::BeklemePenceresi*>(p); b && b->isVisible()) {
                 const QString m = b->windowTitle() + " · " + b->yazi->text();
@@ -50,7 +48,8 @@ TEST_F(CariTest, ALongImportKeepsTheWindowAnsweringWithItsWindowShown) {
     kanca.cevaplar = {"Aktar"};
     // Ticks happen only in an event loop run while the import goes on.
     menu_sec(s->excel_b, "Excel'den cari aktar…");
-    const qint64 gecen = z.elapsed();
+    const qint64 gecen = z.gecen();
+    const qint64 en_bosluk = z.en_bosluk;
     t.stop();
     ortak::BeklemePenceresi::gecikme_ms = 250;
 
