@@ -1,5 +1,6 @@
 // Completion by Turkish letters.
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QStringListModel>
 
 #include "arayuz/ortak/girdi.h"
@@ -32,6 +33,15 @@ TurkceTamamlayici::TurkceTamamlayici(QAbstractItemModel* kaynak, QObject* ust) :
     // Both sides are folded already; the comparison leaves the rest of Unicode as it is.
     setCaseSensitivity(Qt::CaseInsensitive);
     setCompletionMode(QCompleter::PopupCompletion);
+    // Qt's own list, but every entry one line: it measures one entry as it is restyled (as
+    // the box joins a form), not each of thousands.
+    auto* l = new QListView;
+    l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setUniformItemSizes(true);
+    setPopup(l);
 }
 
 TurkceTamamlayici::TurkceTamamlayici(const QStringList& adlar, QObject* ust)
