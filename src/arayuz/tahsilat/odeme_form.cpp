@@ -16,6 +16,7 @@
 #include <atomic>
 #include <thread>
 
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
@@ -51,14 +52,17 @@ QString bakiye_metni(qint64 k, const QString& pb) {
            (k > 0 ? QStringLiteral(" (bize borçlu)") : QStringLiteral(" (biz borçluyuz)"));
 }
 
-// Entry text of a cash / bank account: name, balance in the account's own currency.
-QString hesap_metni(const Kayit& h) {
+// Entry text of a cash / bank account: name, balance in the account's own currency (or
+// that it is still being worked out).
+QString hesap_metni(const Kayit& h, bool bakiyeli) {
     QString ad = h.metin(QStringLiteral("ad"));
     if (h.contains(QStringLiteral("aktif")) && h.tam(QStringLiteral("aktif")) == 0)
         ad += QStringLiteral(" (pasif)");
     QString pb = h.metin(QStringLiteral("para"));
     if (pb.isEmpty()) pb = TRY;
-    return ad + QStringLiteral("  ·  ") + ortak::para_tr(h.tam(QStringLiteral("bakiye")), pb);
+    return ad + QStringLiteral("  ·  ") +
+           (bakiyeli ? ortak::para_tr(h.tam(QStringLiteral("bakiye")), pb)
+                     : QStringLiteral("hesaplanıyor…"));
 }
 
 bool ayni_veri(const QVariant& a, const QVariant& b) {
@@ -274,6 +278,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
                     cari_kur->tarih_degisti();
             }));
 
+    _hesap_isci = new ortak::Isci(this);
     _yukleniyor = true;
     if (kayitli) {
         _doldur(*kayitli);
@@ -519,15 +524,15 @@ void OdemeForm::_sekil_degisti() {
     const QStringList turler = hesap_turleri(s);
     const QVariant onceki = hesap->count() ? hesap->currentData() : QVariant();
     hesap->clear();
-    const Kayitlar hesaplar = O::hesaplar(v, true);
-    for (const Kayit& h : hesaplar)
+    _hesaplari_oku();
+    for (const Kayit& h : _hesaplar)
         if (h.tam(QStringLiteral("aktif")) != 0 && turler.contains(h.metin(QStringLiteral("tur"))))
-            hesap->addItem(hesap_metni(h), h[QStringLiteral("id")]);
+            hesap->addItem(hesap_metni(h, _bakiyeli), h[QStringLiteral("id")]);
     // The loaded record's own account stays on offer for its kind, whatever became of it.
     if (!cek && _hesap_id && s == _sekil && veri_sirasi(hesap, qlonglong(*_hesap_id)) < 0) {
-        for (const Kayit& h : hesaplar)
+        for (const Kayit& h : _hesaplar)
             if (h.tam(QStringLiteral("id")) == *_hesap_id)
-                hesap->addItem(hesap_metni(h), h[QStringLiteral("id")]);
+                hesap->addItem(hesap_metni(h, _bakiyeli), h[QStringLiteral("id")]);
     }
     if (hesap->count() == 0 && !turler.isEmpty())
         hesap->addItem(QStringLiteral("(yeni ") +
@@ -536,6 +541,44 @@ void OdemeForm::_sekil_degisti() {
     const int i = veri_sirasi(hesap, onceki);
     if (i >= 0) hesap->setCurrentIndex(i);
     adjustSize();
+}
+
+void OdemeForm::_hesaplari_oku() {
+    // Inside a transaction another connection would not see what it wrote yet.
+    if (v.derinlik() != 0 || !ortak::Isci::agir(v)) {
+        _hesaplar = O::hesaplar(v, true);
+        _bakiyeli = true;
+        return;
+    }
+    // The accounts at once, as odeme::hesaplar orders them; a busy account's balance sums
+    // thousands of rows. A balance of an earlier answer may be old by now: asked anew.
+    _hesaplar = v.q(QStringLiteral(
+        "SELECT * FROM hesap ORDER BY CASE tur WHEN 'kasa' THEN 0 WHEN 'banka' THEN 1 ELSE 2 "
+        "END, ad COLLATE TURKCE, id"));
+    _bakiyeli = false;
+    _hesap_isci->baslat(
+        v, [](veri::Veri& iv) { return O::hesaplar(iv, true); },
+        [this](const Kayitlar& hs) {
+            ortak::dene(this, [&] {
+                _hesaplar = hs;
+                _bakiyeli = true;
+                _hesap_metinleri();
+            });
+        },
+        [this](const QString& m) {
+            ortak::hata(this, QStringLiteral("Hesap bakiyeleri okunamadı: ") + m);
+        });
+}
+
+void OdemeForm::_hesap_metinleri() {
+    // The entries stay as they are (the choice with them); only their texts take the balances.
+    for (int i = 0; i < hesap->count(); ++i) {
+        const QVariant id = hesap->itemData(i);
+        if (!id.isValid() || id.isNull()) continue;
+        for (const Kayit& h : _hesaplar)
+            if (h.tam(QStringLiteral("id")) == id.toLongLong())
+                hesap->setItemText(i, hesap_metni(h, true));
+    }
 }
 
 // ---- Loading and saving ---------------------------------------------------------------------

@@ -26,6 +26,7 @@ class Veri;
 
 namespace ortak {
 class CariSecici;
+class Isci;
 class KurGiris;
 class KurKaynagi;
 class ParaGiris;
@@ -94,6 +95,11 @@ class OdemeForm : public ortak::KayitPenceresi {
     // inactive or of another type, so the record can be saved as it stands.
     std::optional<qint64> _hesap_id;
     QString _sekil;
+    // Every cash / bank account as offered. On a busy file their balances come from a
+    // worker: until then (`_bakiyeli` false) the entries say they are being worked out.
+    Kayitlar _hesaplar;
+    bool _bakiyeli = false;
+    ortak::Isci* _hesap_isci;
 
     void _yon_degisti();
     void _cari_degisti();
@@ -103,6 +109,8 @@ class OdemeForm : public ortak::KayitPenceresi {
     void _kur_al();
     void _kur_geldi(const QVariant& k, const QString& m, quint64 no);
     void _sekil_degisti();
+    void _hesaplari_oku();
+    void _hesap_metinleri();
     void _doldur(const Kayit& o);
     void _kaydet(bool makbuz = false);
     void _acik_yaz();

@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <atomic>
 
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/ic.h"
@@ -504,6 +505,40 @@ TEST_F(OdemeFormTest, BalancesShowInTheAccountsOwnCurrency) {
     auto f = form("tahsilat", musteri);
     sekil_sec(*f, "havale");
     EXPECT_EQ(ogeler(f->hesap), QStringList{"Dolar hesabı  ·  123,45 $"});
+}
+
+// On a busy file the cash / bank balances come from a worker: the accounts are offered at
+// once with their balances marked as being worked out, and the answer changes only the
+// texts, never what was chosen or typed meanwhile.
+TEST_F(OdemeFormTest, ABusyFilesAccountBalancesArriveFromAWorker) {
+    const qint64 ziraat = hesap("Ziraat", "banka");
+    hesap("Akbank", "banka");
+    odeme::gelir_gider(*v, ziraat, 25000, "gelir", "2025-01-05");
+    struct Esik {
+        qint64 eski = ortak::Isci::esik;
+        Esik() { ortak::Isci::esik = 0; }
+        ~Esik() { ortak::Isci::esik = eski; }
+    } esik;
+    auto f = form("tahsilat", musteri);
+    auto* isci = f->findChild<ortak::Isci*>();
+    ASSERT_NE(isci, nullptr);
+    ASSERT_TRUE(isci->bekliyor());
+    EXPECT_EQ(ogeler(f->hesap), QStringList{"Ana Kasa  ·  hesaplanıyor…"});
+    sekil_sec(*f, "havale");
+    EXPECT_EQ(ogeler(f->hesap),
+              (QStringList{"Akbank  ·  hesaplanıyor…", "Ziraat  ·  hesaplanıyor…"}));
+    f->hesap->setCurrentIndex(1);
+    tutar_yaz(f->tutar, "40");
+
+    BEKLE_TRUE(!isci->bekliyor());
+    yardim::gelenleri_isle();
+    EXPECT_EQ(ogeler(f->hesap), (QStringList{"Akbank  ·  0,00 ₺", "Ziraat  ·  250,00 ₺"}));
+    EXPECT_EQ(f->hesap->currentData().toLongLong(), ziraat);
+    EXPECT_EQ(f->tutar->text(), "40");
+    f->kaydet_b->click();
+    ASSERT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(say("SELECT giris FROM hesap_hareket WHERE odeme_id=?", {*f->oid}), 4000);
+    EXPECT_EQ(say("SELECT hesap_id FROM hesap_hareket WHERE odeme_id=?", {*f->oid}), ziraat);
 }
 
 TEST_F(OdemeFormTest, ForeignCurrencyCashAccountTakesOnlyItsOwnCurrency) {
