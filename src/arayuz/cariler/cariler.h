@@ -102,6 +102,8 @@ struct TumListe {
     qint64 degisim = -1;
     // The accounts' latest mark of change when read (cari::degisenler).
     qint64 kimlik = 0, isaret = -1;
+    // Every account card as one text, read before the rows.
+    QByteArray kartlar;
 };
 TumListe tum_liste(veri::Veri& v);
 // Brings `t` up to what the file `v` holds when only ledger rows were written since it

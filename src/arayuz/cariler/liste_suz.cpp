@@ -6,6 +6,8 @@
 #include "cekirdek/yedek.h"
 
 #include <QHash>
+#include <QMutexLocker>
+#include <sqlite3.h>
 
 namespace cariler {
 
@@ -17,6 +19,48 @@ constexpr ortak::AranaKolon ARANAN[7] = {
     {"tel", false},  {"eposta", true}, {"il", true},
 };
 
+// Every account card, in id order, as the engine holds its values (each with its type):
+// equal prints, equal cards. Read straight from the engine, a small part of what the cards
+// as rows cost. Empty when it could not be read: then it matches nothing.
+QByteArray kart_izi(veri::Veri& v) {
+    QMutexLocker l(&v.kilit);
+    sqlite3* db = v.db();
+    sqlite3_stmt* st = nullptr;
+    QByteArray iz;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM cari ORDER BY id", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return iz;
+    }
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c) {
+        iz += sqlite3_column_name(st, c);
+        iz += '\0';
+    }
+    const auto uzunluk = [&](qint64 x) { iz.append(reinterpret_cast<const char*>(&x), sizeof x); };
+    int kod;
+    while ((kod = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            const int tur = sqlite3_column_type(st, c);
+            iz += char(tur);
+            if (tur == SQLITE_INTEGER) {
+                uzunluk(sqlite3_column_int64(st, c));
+            } else if (tur == SQLITE_FLOAT) {
+                const double d = sqlite3_column_double(st, c);
+                iz.append(reinterpret_cast<const char*>(&d), sizeof d);
+            } else if (tur != SQLITE_NULL) {
+                const void* p = tur == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c))
+                                                   : sqlite3_column_blob(st, c);
+                const int b = sqlite3_column_bytes(st, c);
+                uzunluk(b);
+                iz.append(static_cast<const char*>(p), b);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    if (kod != SQLITE_DONE) iz.clear();
+    return iz;
+}
+
 }  // namespace
 
 TumListe tum_liste(veri::Veri& v) {
@@ -27,6 +71,7 @@ TumListe tum_liste(veri::Veri& v) {
     const cari::Degisenler d = cari::degisenler(v);
     t.kimlik = d.kimlik;
     t.isaret = d.isaret;
+    t.kartlar = kart_izi(v);
     t.satirlar = cari::liste(v, {}, {}, {}, {}, true);
     return t;
 }
@@ -36,23 +81,15 @@ bool degisenleri_yenile(TumListe& t, veri::Veri& v) {
     const qint64 degisim = yedek::degisim_sayaci(v);
     const cari::Degisenler d = cari::degisenler(v, t.isaret);
     if (d.kimlik != t.kimlik || d.isaret < t.isaret) return false;
-    // The cards as they are now against the card columns of the rows held (cari::liste's
-    // rows begin with every column of the account).
-    const Kayitlar kartlar = v.q(QStringLiteral("SELECT * FROM cari ORDER BY id"));
-    if (kartlar.size() != t.satirlar.size()) return false;
+    // The cards as they are now against those when the rows were read.
+    if (t.kartlar.isEmpty() || kart_izi(v) != t.kartlar) return false;
     QHash<qint64, int> yer;
     yer.reserve(t.satirlar.size());
     for (int i = 0; i < t.satirlar.size(); ++i) yer.insert(t.satirlar[i].tam("id"), i);
-    for (const Kayit& k : kartlar) {
-        const int i = yer.value(k.tam("id"), -1);
-        if (i < 0) return false;
-        const Kayit& r = t.satirlar[i];
-        if (r.size() < k.size()) return false;
-        for (int c = 0; c < k.size(); ++c)
-            if (r.ad(c) != k.ad(c) || r.at(c) != k.at(c)) return false;
-    }
     const Kayitlar yeni = cari::liste_satirlari(v, d.idler);
     if (yeni.size() != d.idler.size()) return false;
+    for (const Kayit& r : yeni)
+        if (!yer.contains(r.tam("id"))) return false;
     for (const Kayit& r : yeni) t.satirlar[yer.value(r.tam("id"))] = r;
     t.degisim = degisim;
     t.isaret = d.isaret;

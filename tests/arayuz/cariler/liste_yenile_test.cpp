@@ -67,6 +67,14 @@ TEST(CariListeYenile, LedgerWritesUpdateTheMarkedRowsCardChangesReadItAll) {
     reddedilir([&] { v.yaz("UPDATE cari SET aktif=0 WHERE id=?", {c[1]}); });
     reddedilir([&] { v.ekle("cari", Kayit{{"unvan", "Yeni"}}); });
     reddedilir([&] { v.yaz("DELETE FROM cari WHERE id=?", {c[4]}); });
+    // An empty field where there was none, a number, a card changed with a ledger row of
+    // its own.
+    reddedilir([&] { v.yaz("UPDATE cari SET yetkili='' WHERE id=?", {c[0]}); });
+    reddedilir([&] { v.yaz("UPDATE cari SET risk_limit=1 WHERE id=?", {c[2]}); });
+    reddedilir([&] {
+        v.yaz("UPDATE cari SET tel='0212' WHERE id=?", {c[1]});
+        cari::duzeltme_ekle(v, c[1], 500, "borc");
+    });
 
     // Another file's list never passes for this one's.
     veri::Veri w(tmp.yol("Başka 2025.kovd"));
