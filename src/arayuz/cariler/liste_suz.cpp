@@ -48,8 +48,9 @@ QByteArray kart_izi(veri::Veri& v) {
                 const double d = sqlite3_column_double(st, c);
                 iz.append(reinterpret_cast<const char*>(&d), sizeof d);
             } else if (tur != SQLITE_NULL) {
-                const void* p = tur == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c))
-                                                   : sqlite3_column_blob(st, c);
+                const void* p = tur == SQLITE_TEXT
+                                    ? static_cast<const void*>(sqlite3_column_text(st, c))
+                                    : sqlite3_column_blob(st, c);
                 const int b = sqlite3_column_bytes(st, c);
                 uzunluk(b);
                 iz.append(static_cast<const char*>(p), b);
