@@ -1,4 +1,5 @@
 // The reports page.
+#include <QAbstractProxyModel>
 #include <QDate>
 #include <QEvent>
 #include <QFontMetrics>
@@ -165,18 +166,28 @@ class AdSutunu : public QObject {
     // sum of their characters' widths; only the few widest are measured in full.
     int icerik(int c) {
         if (auto it = olculen_.constFind(c); it != olculen_.cend()) return *it;
-        const QAbstractItemModel* m = t_->model();
+        // The texts from the table's own rows (as the view shows them, without the sorter's
+        // indexes), the widths of the first 256 characters from a table.
+        const ortak::TabloModel* kaynak = t_->model_;
         const QFontMetricsF fm(t_->font());
         const qreal pay = fm.averageCharWidth();
+        std::array<qreal, 256> ilk;
+        ilk.fill(-1);
         QHash<char16_t, qreal> harf;
         QList<std::pair<qreal, int>> genislik;
-        genislik.reserve(m->rowCount());
+        genislik.reserve(kaynak->rowCount());
         qreal en = -1;
-        for (int r = 0; r < m->rowCount(); ++r) {
+        for (int r = 0; r < kaynak->rowCount(); ++r) {
             qreal g = 0;
-            for (const QChar ch : m->index(r, c).data().toString()) {
-                auto h = harf.constFind(ch.unicode());
-                if (h == harf.cend()) h = harf.insert(ch.unicode(), fm.horizontalAdvance(ch));
+            for (const QChar ch : kaynak->metin(r, c)) {
+                const char16_t u = ch.unicode();
+                if (u < ilk.size()) {
+                    if (ilk[u] < 0) ilk[u] = fm.horizontalAdvance(ch);
+                    g += ilk[u];
+                    continue;
+                }
+                auto h = harf.constFind(u);
+                if (h == harf.cend()) h = harf.insert(u, fm.horizontalAdvance(ch));
                 g += *h;
             }
             genislik.append({g, r});
@@ -187,12 +198,15 @@ class AdSutunu : public QObject {
                          [](const auto& x, const auto& y) { return x.first > y.first; });
         int sonuc = 0;
         QStringList bakilan;
+        const auto* sirali = qobject_cast<const QAbstractProxyModel*>(t_->model());
         for (const auto& [g, r] : genislik) {
             if (bakilan.size() == 4) break;
-            const QString t = m->index(r, c).data().toString();
+            const QString t = kaynak->metin(r, c);
             if (bakilan.contains(t)) continue;
             bakilan << t;
-            sonuc = std::max(sonuc, t_->sizeHintForIndex(m->index(r, c)).width() + 2);
+            const QModelIndex i = sirali ? sirali->mapFromSource(kaynak->index(r, c))
+                                         : t_->model()->index(r, c);
+            sonuc = std::max(sonuc, t_->sizeHintForIndex(i).width() + 2);
         }
         olculen_.insert(c, sonuc);
         return sonuc;
