@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/hata.h"
 
@@ -979,7 +980,7 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
         }
         QPainter p;
         if (!p.begin(hedef ? hedef->aygit : &*w))
-            throw hata::DegerHatasi(QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(yol));
+            throw hata::DegerHatasi(QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(deger::ayrik(yol)));
         const double olcek = COZUNURLUK / 72.0;
         p.scale(olcek, olcek);
         p.setRenderHint(QPainter::Antialiasing);
@@ -1054,7 +1055,7 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
             ciz(k);  // taller than a page and cannot split: drawn as it is
         }
         suslu();
-        if (!p.end()) throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1").arg(yol));
+        if (!p.end()) throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1").arg(deger::ayrik(yol)));
         if (hedef) return sayfa;
     }
     const QByteArray veri = yazar_ekle(tampon.data(), belge.yazar);
