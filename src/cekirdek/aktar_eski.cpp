@@ -1191,7 +1191,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
         if (!cari_esle.contains(eski_id)) continue;
         const auto eski = sayi(r.deger(QStringLiteral("bakiye")));
         if (!eski) {
-            ok.okunamadi(QStringLiteral("Cari ") + yazi(r.deger(QStringLiteral("unvan"))) +
+            ok.okunamadi(QStringLiteral("Cari ") + deger::ayrik(yazi(r.deger(QStringLiteral("unvan")))) +
                          QStringLiteral(": eski bakiye okunamadı (") +
                          alinti(r.deger(QStringLiteral("bakiye"))) +
                          QStringLiteral("), karşılaştırılmadı."));
