@@ -26,7 +26,8 @@ void dosya_geldi(QWidget* pencere, const QStringList& dosyalar) {
     if (yol.isEmpty()) return;
     // Never switch the file under an open record dialog: only the windows come up.
     if (w->modal_acik()) return;
-    const QString soru = deger::ayrik(QFileInfo(yol).fileName()) + QStringLiteral(" dosyası açılsın mı?\n\nŞu an açık olan dosya: ") +
+    const QString soru = deger::ayrik(QFileInfo(yol).fileName()) +
+                         QStringLiteral(" dosyası açılsın mı?\n\nŞu an açık olan dosya: ") +
                          deger::ayrik(QFileInfo(w->v().yol).fileName());
     if (!ortak::sor(w, soru, {.evet = QStringLiteral("Aç")})) return;
     try {

@@ -61,8 +61,9 @@ bool esitle(const QString& klasor, int* hata_kodu) {
 
 void klasoru_esitle(const QString& klasor) {
     if (!esitle(klasor, nullptr))
-        throw hata::Hata(QStringLiteral("Klasör diske yazılamadı (disk hatası): %1")
-                             .arg(deger::ayrik(QDir::toNativeSeparators(QFileInfo(klasor).absoluteFilePath()))));
+        throw hata::Hata(
+            QStringLiteral("Klasör diske yazılamadı (disk hatası): %1")
+                .arg(deger::ayrik(QDir::toNativeSeparators(QFileInfo(klasor).absoluteFilePath()))));
 }
 
 bool yerine_koy(const QString& kaynak, const QString& hedef, int* hata_kodu) {

@@ -354,7 +354,8 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         Kayit kart;
                         for (const auto& [k, x] : d) kart[k] = saklanir(x);
                         for (const QString& u : cari::dogrula(kart))
-                            sonuc.uyarilar << satir(n) + deger::ayrik(unvan) + QStringLiteral(" — ") + u;
+                            sonuc.uyarilar
+                                << satir(n) + deger::ayrik(unvan) + QStringLiteral(" — ") + u;
                         if (!onizleme) {
                             // One savepoint per account: a refused account leaves nothing behind.
                             v.q(QStringLiteral("SAVEPOINT aktarim_satiri"));

@@ -21,7 +21,8 @@ void AnaPencere::yeni_odeme(const QString& yon, std::optional<qint64> cari_id,
     if (ortak::pencere_ac(d) != QDialog::Accepted) return;
     degisti();
     const QString no = d.oid ? odeme::getir(v(), *d.oid).metin(QStringLiteral("no")) : QString();
-    ortak::bildir(this, no.isEmpty() ? QStringLiteral("Kaydedildi.") : QStringLiteral("Kaydedildi: ") + deger::ayrik(no));
+    ortak::bildir(this, no.isEmpty() ? QStringLiteral("Kaydedildi.")
+                                     : QStringLiteral("Kaydedildi: ") + deger::ayrik(no));
 }
 
 void AnaPencere::odeme_ac(qint64 oid) {

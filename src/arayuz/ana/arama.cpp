@@ -219,7 +219,9 @@ void Arama::_ara() {
                                         ? QStringLiteral("satış")
                                         : QStringLiteral("alış");
                 const bool iade = f.metin(QStringLiteral("tip")) == u"IADE";
-                _ekle(deger::ayrik(no) + QStringLiteral(" · ") + deger::ayrik(f.metin(QStringLiteral("unvan"))),
+                const QString baslik = deger::ayrik(no) + QStringLiteral(" · ") +
+                                       deger::ayrik(f.metin(QStringLiteral("unvan")));
+                _ekle(baslik,
                       yon +
                           (iade ? QStringLiteral(" iade faturası · ")
                                 : QStringLiteral(" faturası · ")) +

@@ -139,7 +139,8 @@ void AyarlarDialog::_guvenlik_durum() {
             "Parola KAPALI: program açılırken parola sorulmaz, giriş ekranında 'Giriş'e basmak "
             "yeterli. Parolayı yeniden açmak için aşağıdan yeni parola belirleyin."));
     else
-        g_durum->setText(QStringLiteral("Parola AÇIK: program açılırken '") + deger::ayrik(D::kullanici(v())) +
+        g_durum->setText(QStringLiteral("Parola AÇIK: program açılırken '") +
+                         deger::ayrik(D::kullanici(v())) +
                          QStringLiteral("' kullanıcısının parolası sorulur. Parola sorulmasın "
                                         "istiyorsanız mevcut parolayı yazıp 'Parolayı kaldır'a "
                                         "basın."));

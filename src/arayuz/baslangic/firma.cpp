@@ -93,7 +93,8 @@ void YeniFirma::_olustur() {
         QDir(k).filePath(ortak::dosya_adi(un) + QLatin1Char(' ') +
                          QString::number(QDate::currentDate().year()) + veri::UZANTI);
     if (QFileInfo::exists(yol)) {
-        ortak::hata(this, QStringLiteral("Bu adla bir veri dosyası zaten var:\n") + deger::ayrik(yol) +
+        ortak::hata(this, QStringLiteral("Bu adla bir veri dosyası zaten var:\n") +
+                              deger::ayrik(yol) +
                               QStringLiteral("\n\n'Var olan dosyayı aç' ile açabilirsiniz."));
         return;
     }

@@ -427,7 +427,8 @@ void CariForm::_kaydet() {
                  {rakamlar, qlonglong(cid.value_or(0))});
         if (diger &&
             !ortak::sor(this,
-                        QStringLiteral("Bu vergi numarası '") + deger::ayrik(diger->metin("unvan")) +
+                        QStringLiteral("Bu vergi numarası '") +
+                            deger::ayrik(diger->metin("unvan")) +
                             QStringLiteral("' carisinde de kayıtlı. Yine de kaydedilsin mi?"),
                         {.evet = QStringLiteral("Kaydet")}))
             return;

@@ -384,7 +384,8 @@ void CariDetay::yenile() {
         if (!vd.isEmpty()) s += QStringLiteral(" (") + deger::ayrik(vd) + u')';
         parca << s;
     }
-    for (const char* k : {"tel", "eposta", "il"}) parca << deger::ayrik(c.metin(QString::fromLatin1(k)));
+    for (const char* k : {"tel", "eposta", "il"})
+        parca << deger::ayrik(c.metin(QString::fromLatin1(k)));
     const qint64 vade_gun = c.tam(QStringLiteral("vade_gun"));
     if (vade_gun)
         parca << QStringLiteral("vade ") + QString::number(vade_gun) + QStringLiteral(" gün");

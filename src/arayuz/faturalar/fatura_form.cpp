@@ -413,7 +413,8 @@ void FaturaForm::_basliklar() {
     QString ornek = QStringLiteral("örn. ABC2026000000123");
     if (satis) {
         try {
-            ornek = QStringLiteral("otomatik: ") + deger::ayrik(F::sonraki_numara(v, {}, tarih->iso().left(4)));
+            ornek = QStringLiteral("otomatik: ") +
+                    deger::ayrik(F::sonraki_numara(v, {}, tarih->iso().left(4)));
         } catch (const F::FaturaHatasi&) {
             ornek = QStringLiteral("otomatik numara kalmadı: numarayı yazın ya da seriyi değiştirin");
         }

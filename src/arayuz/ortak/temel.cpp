@@ -514,11 +514,12 @@ bool url_ac(const QUrl& adres) {
     if (_masaustune(adres)) return true;
     QWidget* ust = QApplication::activeWindow();
     if (!adres.isLocalFile()) {
-        QMessageBox kutu(QMessageBox::Information, URUN_ADI,
-                         QStringLiteral("Bu adresi açacak bir program bulunamadı. Adresi kopyalayıp "
-                                        "tarayıcınızda açabilirsiniz:\n\n") +
-                             deger::ayrik(adres.toString()),
-                         QMessageBox::Ok, ust);
+        QMessageBox kutu(
+            QMessageBox::Information, URUN_ADI,
+            QStringLiteral("Bu adresi açacak bir program bulunamadı. Adresi kopyalayıp "
+                           "tarayıcınızda açabilirsiniz:\n\n") +
+                deger::ayrik(adres.toString()),
+            QMessageBox::Ok, ust);
         _secilir(kutu);
         _kutu_ac(kutu);
         return false;
@@ -527,7 +528,8 @@ bool url_ac(const QUrl& adres) {
     const QFileInfo bilgi(yol);
     if (bilgi.isDir()) {
         QMessageBox kutu(QMessageBox::Information, URUN_ADI,
-                         QStringLiteral("Klasörü gösterecek bir program bulunamadı. Klasör:\n\n") + deger::ayrik(yol),
+                         QStringLiteral("Klasörü gösterecek bir program bulunamadı. Klasör:\n\n") +
+                             deger::ayrik(yol),
                          QMessageBox::Ok, ust);
         _secilir(kutu);
         _kutu_ac(kutu);

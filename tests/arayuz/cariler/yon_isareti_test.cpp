@@ -65,7 +65,9 @@ class YonIsareti : public CariTest {
         return p;
     }
 
-    QString son_kutu() const { return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin; }
+    QString son_kutu() const {
+        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
+    }
 };
 
 }  // namespace
