@@ -16,9 +16,12 @@
 //   yedek_islem:   the backup after a change, from the tick that starts it to its end;
 //   kapanis:       closing the window after a change (default backup mode) until closed.
 //   cari_detay:    the busiest account's detail opened from the accounts page until drawn;
-//   faturalar_ilk, faturalar: the invoices page's first visit, and its reload after a change;
+//   faturalar_ilk, faturalar: the invoices page's first visit until its first rows are drawn
+//                  ("tam_ms" until the whole list and its summary are in), and its reload
+//                  after a change;
 //   fatura_arama, fatura_donem: a search on it, and its period switched (this year / all);
-//   fatura_tum:    its first read of the whole year, "all time" chosen in a fresh window;
+//   fatura_tum:    its first read of the whole year, "all time" chosen in a fresh window, the
+//                  same way;
 //   fatura_tum_oku/0, /1: that read alone (the rows, their filter codes) on a worker's fresh
 //                  connection, and again on a connection that read them before;
 //   fatura_arama_ilk: the texts the search compares, made at the first key for the year;
@@ -486,28 +489,74 @@ void BM_pano_degisince(benchmark::State& st) {
     st.counters["olay_ms"] = olay_en;
 }
 
-// The invoices page visited for the first time in a fresh window until it is drawn.
-void BM_faturalar_ilk(benchmark::State& st) {
-    auto& o = ortam();
-    double olay_en = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        auto w = hazir_pencere(o);
-        st.ResumeTiming();
-        olay_en = std::max(olay_en, olcerek(*w, [&] { w->git(QStringLiteral("faturalar")); }));
-        st.PauseTiming();
-        w.reset();
-        st.ResumeTiming();
+// The invoices page after `f`: until its table shows rows anew and they are drawn
+// (`goster`), and until every worker is done, the whole list and its summary in (`tam`), in
+// ms; the longest event-loop block over both.
+struct Gorunme {
+    double goster = 0, tam = 0, olay = 0;
+};
+template <class F>
+Gorunme fatura_gorunene_kadar(AnaPencere& w, F&& f) {
+    Gorunme g;
+    int sifirlama = 0;
+    QMetaObject::Connection bag;
+    const auto bagla = [&](Sayfa* p) {
+        if (auto* s = dynamic_cast<FaturalarSayfasi*>(p))
+            bag = QObject::connect(s->tablo->model(), &QAbstractItemModel::modelReset,
+                                   [&] { ++sifirlama; });
+    };
+    const bool vardi = w.kurulu(QStringLiteral("faturalar")) != nullptr;
+    if (vardi) bagla(w.kurulu(QStringLiteral("faturalar")));
+    OlayOlcer olay;
+    QElapsedTimer z;
+    z.start();
+    f();
+    olay.cagri(z.elapsed());
+    auto* s = dynamic_cast<FaturalarSayfasi*>(w.kurulu(QStringLiteral("faturalar")));
+    if (!vardi) {
+        if (s && s->tablo->model()->rowCount() > 0) ++sifirlama;
+        bagla(s);
     }
-    st.counters["olay_ms"] = olay_en;
+    const auto gosterdi = [&] { return sifirlama > 0 && s && s->tablo->model()->rowCount() > 0; };
+    // An empty list is shown once the workers are done.
+    while (!gosterdi() && !(sifirlama > 0 && isciler_bitti(w)) && z.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();  // drawn
+    g.goster = double(z.nsecsElapsed()) / 1e6;
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    QApplication::processEvents();
+    g.tam = double(z.nsecsElapsed()) / 1e6;
+    g.olay = double(olay.en);
+    QObject::disconnect(bag);
+    return g;
 }
 
-// The invoices page reloaded after a change elsewhere until it is drawn.
+// The invoices page visited for the first time in a fresh window until its first rows are
+// drawn; "tam_ms" until the whole list and its summary are in.
+void BM_faturalar_ilk(benchmark::State& st) {
+    auto& o = ortam();
+    double olay_en = 0, tam = 0;
+    for (auto _ : st) {
+        auto w = hazir_pencere(o);
+        const Gorunme g =
+            fatura_gorunene_kadar(*w, [&] { w->git(QStringLiteral("faturalar")); });
+        st.SetIterationTime(g.goster / 1e3);
+        olay_en = std::max(olay_en, g.olay);
+        tam = std::max(tam, g.tam);
+        w.reset();
+    }
+    st.counters["olay_ms"] = olay_en;
+    st.counters["tam_ms"] = tam;
+}
+
+// The invoices page reloaded after a change elsewhere until it is drawn (the rows shown
+// stay until the new ones are in).
 void BM_faturalar(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
     w->git(QStringLiteral("faturalar"));
     QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
     double olay_en = 0;
     for (auto _ : st) olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
     st.counters["olay_ms"] = olay_en;
@@ -523,25 +572,27 @@ FaturalarSayfasi* fatura_sayfasi(AnaPencere& w) {
 }
 
 // The invoices page's first read of the whole year: a fresh window's page switched to
-// "all time" until the list is drawn.
+// "all time" until its first rows are drawn; "tam_ms" until the whole list is in.
 void BM_fatura_tum(benchmark::State& st) {
     auto& o = ortam();
-    double olay_en = 0;
+    double olay_en = 0, tam = 0;
     for (auto _ : st) {
-        st.PauseTiming();
         auto w = hazir_pencere(o);
         w->git(QStringLiteral("faturalar"));
         QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
         auto* s = dynamic_cast<FaturalarSayfasi*>(w->sayfa(QStringLiteral("faturalar")));
         const int tum = s->donem->cb->findData(QStringLiteral("tum"));
-        st.ResumeTiming();
-        olay_en = std::max(olay_en, olcerek(*w, [&] { s->donem->cb->setCurrentIndex(tum); }));
-        st.PauseTiming();
+        const Gorunme g =
+            fatura_gorunene_kadar(*w, [&] { s->donem->cb->setCurrentIndex(tum); });
+        st.SetIterationTime(g.goster / 1e3);
+        olay_en = std::max(olay_en, g.olay);
+        tam = std::max(tam, g.tam);
         st.counters["satir"] = double(s->tablo->model()->rowCount());
         w.reset();
-        st.ResumeTiming();
     }
     st.counters["olay_ms"] = olay_en;
+    st.counters["tam_ms"] = tam;
 }
 
 // The invoices page's read of the whole year alone, as its worker runs it: on a connection
@@ -1015,11 +1066,11 @@ BENCHMARK(BM_bellek)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_fatura_formu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_odeme_formu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_odeme_formu_cari)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_faturalar_ilk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_faturalar_ilk)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_faturalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_donem)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fatura_tum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fatura_tum)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_tum_oku)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama_ilk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
