@@ -886,10 +886,26 @@ TEST_F(FaturalarTest, FirstScreenfulAtOnceTheWholeListItsTotalsAndSearchAfter) {
     for (const auto& b : beklenen) sirali << b.second;
     EXPECT_EQ(idler(), sirali);
     EXPECT_GE(satir_no(yeni), 0);
-
-    // Back in the list's order, leaving and coming back after a new invoice: it heads the
-    // first screenful.
+    // Come back to in that order, or with a search, the page shows no first screenful:
+    // nothing until the whole list tells.
+    const auto geri_gel = [&] {
+        w->git(QStringLiteral("cariler"));
+        w->git(QStringLiteral("faturalar"));
+        EXPECT_TRUE(s->isci->bekliyor());
+        EXPECT_EQ(s->tablo->model()->rowCount(), 0);
+        ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 15000));
+    };
+    geri_gel();
+    EXPECT_EQ(idler(), sirali);
     s->tablo->sortByColumn(-1, Qt::AscendingOrder);
+    s->ara->setText(QStringLiteral("eski sipariş"));
+    Q_EMIT s->ara->arandi(s->ara->text());
+    geri_gel();
+    EXPECT_EQ(idler(), QList<qint64>{tam_idler.last()});
+    s->ara->clear();
+    Q_EMIT s->ara->arandi(QString());
+
+    // Leaving and coming back after a new invoice: it heads the first screenful.
     w->git(QStringLiteral("cariler"));
     const qint64 son = fatura("satis", tedarikci, "2025-12-31", "80");
     w->degisti();
