@@ -16,9 +16,10 @@
 //   yedek_islem:   the backup after a change, from the tick that starts it to its end;
 //   kapanis:       closing the window after a change (default backup mode) until closed.
 //   cari_detay:    the busiest account's detail opened from the accounts page until drawn;
-//   faturalar_ilk, faturalar: the invoices page's first visit until its first rows are drawn
-//                  ("tam_ms" until the whole list and its summary are in), and its reload
-//                  after a change;
+//   faturalar_ilk, faturalar: the invoices page's first visit in a settled window until its
+//                  first rows are drawn ("tam_ms" until the whole list and its summary are
+//                  in), and its reload after a change; both on the year's invoices (the
+//                  file's year as a custom period when the clock is past it);
 //   fatura_arama, fatura_donem: a search on it, and its period switched (this year / all);
 //   fatura_tum:    its first read of the whole year, "all time" chosen in a fresh window, the
 //                  same way;
@@ -531,13 +532,38 @@ Gorunme fatura_gorunene_kadar(AnaPencere& w, F&& f) {
     return g;
 }
 
+// The window once it has settled: what it puts off after it is built (the accounts page
+// makes its detail view 400 ms later) is done before the invoices page is timed.
+std::unique_ptr<AnaPencere> yerlesik_pencere(Ortam& o) {
+    auto w = hazir_pencere(o);
+    QTest::qWait(600);
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    return w;
+}
+
+// The invoices page built (it reads nothing) with the year's invoices in its period: when
+// the clock is past the file's year, "this year" holds none of them, so the period is set
+// to that year by hand.
+FaturalarSayfasi* yil_donemli_sayfa(AnaPencere& w, veri::Veri& v) {
+    auto* s = dynamic_cast<FaturalarSayfasi*>(w.sayfa(QStringLiteral("faturalar")));
+    const QString son = v.deger(QStringLiteral("SELECT MAX(tarih) FROM fatura")).toString();
+    if (son.size() < 4 || son.left(4).toInt() == QDate::currentDate().year()) return s;
+    const QSignalBlocker b1(s->donem->cb), b2(s->donem->bas), b3(s->donem->bit);
+    s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("ozel")));
+    s->donem->bas->setIso(son.left(4) + QStringLiteral("-01-01"));
+    s->donem->bit->setIso(son.left(4) + QStringLiteral("-12-31"));
+    s->donem->_degisti(false);
+    return s;
+}
+
 // The invoices page visited for the first time in a fresh window until its first rows are
 // drawn; "tam_ms" until the whole list and its summary are in.
 void BM_faturalar_ilk(benchmark::State& st) {
     auto& o = ortam();
     double olay_en = 0, tam = 0;
     for (auto _ : st) {
-        auto w = hazir_pencere(o);
+        auto w = yerlesik_pencere(o);
+        yil_donemli_sayfa(*w, *o.v);
         const Gorunme g =
             fatura_gorunene_kadar(*w, [&] { w->git(QStringLiteral("faturalar")); });
         st.SetIterationTime(g.goster / 1e3);
@@ -554,6 +580,7 @@ void BM_faturalar_ilk(benchmark::State& st) {
 void BM_faturalar(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
+    yil_donemli_sayfa(*w, *o.v);
     w->git(QStringLiteral("faturalar"));
     QApplication::processEvents();
     QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
@@ -577,7 +604,7 @@ void BM_fatura_tum(benchmark::State& st) {
     auto& o = ortam();
     double olay_en = 0, tam = 0;
     for (auto _ : st) {
-        auto w = hazir_pencere(o);
+        auto w = yerlesik_pencere(o);
         w->git(QStringLiteral("faturalar"));
         QApplication::processEvents();
         QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
