@@ -385,8 +385,8 @@ bool FaturalarSayfasi::_oku(const QVariant& b, const QVariant& s) {
     veri::Veri& v = ana->v();
     // The same state of the file and a period covering this one already on its way.
     if (isci->bekliyor() && faturalar::guncel(_bekleyen, v, b, s)) return true;
-    // Inside a transaction another connection would not see what it wrote yet.
-    // Counted no further than the threshold.
+    // Inside a transaction another connection would not see what it wrote yet. The
+    // invoices are counted no further than the threshold.
     if (v.derinlik() > 0 ||
         v.deger(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM fatura LIMIT ?)"), {isci_esik})
                 .toLongLong() < isci_esik) {
