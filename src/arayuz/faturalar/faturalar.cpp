@@ -402,7 +402,13 @@ bool FaturalarSayfasi::_oku(const QVariant& b, const QVariant& s) {
     _bekleyen.bit = s.toString();
     ozet->setText(QStringLiteral("Faturalar okunuyor…"));
     isci->baslat(
-        v, [b, s](veri::Veri& iv) { return faturalar::tum_faturalar(iv, b, s); },
+        v,
+        [b, s](veri::Veri& iv) {
+            // The texts the search compares are made here too: a search then only looks.
+            faturalar::TumFaturalar t = faturalar::tum_faturalar(iv, b, s);
+            faturalar::arama_hazirla(t);
+            return t;
+        },
         [this, vp = &v, degisim = _bekleyen.degisim](const faturalar::TumFaturalar& t) {
             if (&ana->v() != vp) return;  // the file was switched meanwhile
             _tum = t;
