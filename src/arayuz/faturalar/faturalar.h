@@ -143,7 +143,8 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     QLabel* ozet = nullptr;
 
     // Invoices in the file from which the page reads them on a worker, the rows shown
-    // staying meanwhile; fewer are read at once. Tests lower it.
+    // staying meanwhile (for other filters, their first screenful is shown at once); fewer
+    // are read at once. Tests lower it.
     static inline qint64 isci_esik = 5000;
     ortak::Isci* isci = nullptr;
 
