@@ -32,7 +32,7 @@ for d in "$@"; do
     if [ ! -f "$dosya" ]; then
         echo "dosya üretiliyor: $dosya" >&2
         TR_BENCH_DOSYA="$dosya" TR_BUYUME_KAT="${etiket%x}" "$program" \
-            --benchmark_filter='^BM_giris$' >/dev/null
+            --benchmark_filter='^BM_giris/' >/dev/null
     fi
 done
 for ((r = 0; r < tekrar; r++)); do
