@@ -12,6 +12,9 @@
 //                  cards) in. "acilis" is the opening, "pencere" the window built and
 //                  shown, "kartlar" from then until the figures are in, "kart_oku" the
 //                  cards' own read on its worker; "olay" the longest block meanwhile;
+//   ilk_acilis:    the first opening of the year as a file of the version before the kept
+//                  totals (a copy without them and their indexes): the login's opening,
+//                  the totals built under its waiting window, the start screen shown;
 //   pano:          the dashboard reloaded (nothing written since) until its figures are shown;
 //   pano_degisince: the same after a write that moves none of them;
 //   cariler:       the accounts page reloaded after a change until its list is shown;
@@ -92,6 +95,7 @@
 #include "arayuz/tema/tema.h"
 #include "arayuz/urunler/urunler_sayfasi.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/cari_sema.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
@@ -338,6 +342,60 @@ void BM_giris(benchmark::State& st) {
         d->kapat();
         st.ResumeTiming();
     }
+}
+
+// A copy of the year as a file of the version before the kept totals (none of them, nor
+// the indexes built with them) opened by the login, the start screen shown, until open.
+void BM_ilk_acilis(benchmark::State& st) {
+    auto& yer = ortam_yeri();
+    if (!yer) yer = std::make_unique<Ortam>(false);
+    Ortam& o = *yer;
+    const QString kaynak =
+        o.v ? o.v->yol : veri::mutlak_yol(qEnvironmentVariable("TR_BENCH_DOSYA"));
+    if (o.v) {
+        o.v->kapat();
+        o.v.reset();
+    }
+    const QString yol = o.klasor.filePath(QStringLiteral("İlk açılış 2025.kovd"));
+    Giris g(QStringList{yol}, yol);
+    g.show();
+    for (auto _ : st) {
+        st.PauseTiming();
+        for (const char* ek : {"", "-wal", "-shm"}) QFile::remove(yol + QLatin1String(ek));
+        if (!QFile::copy(kaynak, yol)) {
+            st.SkipWithError("kopyalanamadı");
+            break;
+        }
+        {
+            veri::Baglanti b(yol);
+            QStringList adlar;
+            for (const auto& t : cari_sema::TETIKLER) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::DAMGA_TETIKLERI) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::TABLOLAR) adlar << QString::fromUtf8(t[0]);
+            adlar << QString::fromUtf8(cari_sema::DAMGA_TABLOSU[0]);
+            b.q(QStringLiteral("BEGIN"));
+            for (const QString& ad : adlar)
+                for (const Kayit& r : b.q(QStringLiteral("SELECT type FROM sqlite_master WHERE name=?"), {ad}))
+                    b.q(QStringLiteral("DROP %1 IF EXISTS %2").arg(r.at(0).toString().toUpper(), ad));
+            b.q(QStringLiteral("DELETE FROM meta WHERE anahtar='cari_toplam_kimlik'"));
+            b.q(QStringLiteral("COMMIT"));
+            b.q(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QTest::qWaitForWindowExposed(&g);
+        QApplication::processEvents();
+        OlayOlcer olay;
+        st.ResumeTiming();
+        yedek::VeriP d = baslangic::guvenli_ac(yol, &g);
+        st.PauseTiming();
+        if (!d) {
+            st.SkipWithError("dosya açılamadı");
+            break;
+        }
+        st.counters["olay_ms"] = double(olay.en);
+        d->kapat();
+        st.ResumeTiming();
+    }
+    for (const char* ek : {"", "-wal", "-shm"}) QFile::remove(yol + QLatin1String(ek));
 }
 
 void BM_pano(benchmark::State& st) {
@@ -1079,6 +1137,7 @@ BENCHMARK(BM_fatura_tum_oku)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama_ilk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ilk_acilis)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano_degisince)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond);

@@ -146,13 +146,20 @@ void dizin_kur(veri::Veri& v, const char* const (&t)[2], const QString& ad, qint
                 return 0;
             },
             &iz);
+    // The sort the index needs on a few threads of the engine's own: about half the time.
+    const qint64 is_parcacigi = v.deger(QStringLiteral("PRAGMA threads")).toLongLong();
+    v.q(QStringLiteral("PRAGMA threads=4"));
+    const auto geri = [&] {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        v.q(QStringLiteral("PRAGMA threads=%1").arg(is_parcacigi));
+    };
     try {
         v.q(QString::fromUtf8(t[1]));
     } catch (...) {
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        geri();
         throw;
     }
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    geri();
     iz.sayac.ilerle(toplam - iz.yapilan);
 }
 
