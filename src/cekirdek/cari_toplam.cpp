@@ -134,7 +134,9 @@ void dizin_kur(veri::Veri& v, const char* const (&t)[2], const QString& ad, qint
     } iz{ilerleme::Sayac(ad, toplam), 0, toplam};
     constexpr int ADIM = 1000, ADIM_SATIR = ADIM / 10;
     sqlite3* db = v.db();
-    if (ilerleme::var())
+    // Only where a report listens: a worker's own handler (its interruption) stays.
+    const bool izle = ilerleme::var();
+    if (izle)
         sqlite3_progress_handler(
             db, ADIM,
             [](void* p) {
@@ -150,7 +152,7 @@ void dizin_kur(veri::Veri& v, const char* const (&t)[2], const QString& ad, qint
     const qint64 is_parcacigi = v.deger(QStringLiteral("PRAGMA threads")).toLongLong();
     v.q(QStringLiteral("PRAGMA threads=4"));
     const auto geri = [&] {
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        if (izle) sqlite3_progress_handler(db, 0, nullptr, nullptr);
         v.q(QStringLiteral("PRAGMA threads=%1").arg(is_parcacigi));
     };
     try {
