@@ -362,7 +362,9 @@ void BM_ilk_acilis(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         for (const char* ek : {"", "-wal", "-shm"}) QFile::remove(yol + QLatin1String(ek));
-        if (!QFile::copy(kaynak, yol)) {
+        // The year itself is only read (it may be read-only): the copy is the user's own.
+        if (!QFile::copy(kaynak, yol) ||
+            !QFile::setPermissions(yol, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             st.SkipWithError("kopyalanamadı");
             break;
         }
