@@ -4,9 +4,17 @@
 // bench/buyume_sayfa.sh and bench/buyume.sh run them), on the file of TR_BENCH_DOSYA; a
 // missing file is made first with TR_BUYUME_KAT or TR_BENCH_KAT (1, 16, 64; default 1) as k.
 //
-//   giris:         the file opened as the login opens it (its check included), the main
-//                  window built on it and shown (first paint); "kartlar" is when the
-//                  accounts page's cards are filled as well, "acilis" the opening alone;
+//   giris:         the first login after the program starts, once per process: the start
+//                  screen shown first (as the program shows it) with the file chosen, then
+//                  from the opening the login makes (its check and totals included; the
+//                  password check, slow on purpose, left out) until the main window is
+//                  shown with its first page's figures (the accounts page's list and
+//                  cards) in. "acilis" is the opening, "pencere" the window built and
+//                  shown, "kartlar" from then until the figures are in, "kart_oku" the
+//                  cards' own read on its worker; "olay" the longest block meanwhile;
+//   ilk_acilis:    the first opening of the year as a file of the version before the kept
+//                  totals (a copy without them and their indexes): the login's opening,
+//                  the totals built under its waiting window, the start screen shown;
 //   pano:          the dashboard reloaded (nothing written since) until its figures are shown;
 //   pano_degisince: the same after a write that moves none of them;
 //   cariler:       the accounts page reloaded after a change until its list is shown;
@@ -49,7 +57,7 @@
 // longest lateness, the synchronous call included).
 //
 //   TR_BENCH_DOSYA=/tmp/yil16.kovd TR_BUYUME_KAT=16 QT_QPA_PLATFORM=offscreen
-//     ./build/bench/bench_buyume_sayfa --benchmark_filter='^BM_giris$'
+//     ./build/bench/bench_buyume_sayfa --benchmark_filter='^BM_giris/'
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemView>
@@ -81,6 +89,7 @@
 #include "arayuz/faturalar/fatura_form.h"
 #include "arayuz/faturalar/faturalar.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/ekran.h"
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/pano/pano.h"
@@ -90,9 +99,11 @@
 #include "arayuz/tema/tema.h"
 #include "arayuz/urunler/urunler_sayfasi.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/cari_sema.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
+#include "cekirdek/rapor.h"
 #include "cekirdek/urun.h"
 #include "cekirdek/veri.h"
 #include "yil_uret.h"
@@ -186,7 +197,9 @@ struct Ortam {
     std::shared_ptr<veri::Veri> v;
     qint64 acma_ms = 0;
 
-    Ortam() {
+    // `dosya` false: the program alone, the file not opened yet (a first login); a missing
+    // file is made all the same.
+    explicit Ortam(bool dosya = true) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("TARVELO_CARI_AYAR", klasor.filePath("kullanici").toUtf8());
         static int argc = 1;
@@ -203,6 +216,7 @@ struct Ortam {
         int kat = qEnvironmentVariableIntValue("TR_BUYUME_KAT");
         if (kat <= 0) kat = qEnvironmentVariableIntValue("TR_BENCH_KAT");
         kat = qMax(1, kat);
+        if (!dosya && QFileInfo::exists(qEnvironmentVariable("TR_BENCH_DOSYA"))) return;
         QElapsedTimer z;
         z.start();
         bool yeni = false;
@@ -223,9 +237,15 @@ struct Ortam {
     }
 };
 
-Ortam& ortam() {
-    static Ortam o;
+std::unique_ptr<Ortam>& ortam_yeri() {
+    static std::unique_ptr<Ortam> o;
     return o;
+}
+
+Ortam& ortam() {
+    auto& o = ortam_yeri();
+    if (!o) o = std::make_unique<Ortam>();
+    return *o;
 }
 
 // The longest lateness of a 5 ms timer while it runs.
@@ -264,29 +284,124 @@ std::unique_ptr<AnaPencere> hazir_pencere(Ortam& o) {
 }
 
 void BM_giris(benchmark::State& st) {
-    auto& o = ortam();
+    auto& yer = ortam_yeri();
+    if (!yer) yer = std::make_unique<Ortam>(false);
+    Ortam& o = *yer;
+    const QString yol = o.v ? o.v->yol : veri::mutlak_yol(qEnvironmentVariable("TR_BENCH_DOSYA"));
+    if (o.v) {
+        o.v->kapat();  // a file just made: this login is not the first, its figures only told
+        o.v.reset();
+    }
+    // The start screen as the program shows it, the file chosen; its lists read the
+    // file's header as they do at start.
+    auto g = std::make_unique<Giris>(QStringList{yol}, yol);
+    g->show();
+    QTest::qWaitForWindowExposed(g.get());
+    QApplication::processEvents();
     for (auto _ : st) {
+        OlayOlcer olay;
         QElapsedTimer z;
         z.start();
-        // As the login opens it: the engine's open, the opening check, the totals.
-        yedek::VeriP d = baslangic::guvenli_ac(o.v->yol, nullptr);
+        // What "Giriş" runs before the password check: the opening with its check and totals.
+        yedek::VeriP d = baslangic::guvenli_ac(yol, g.get());
         const double acilis = double(z.nsecsElapsed()) / 1e6;
         if (!d) {
             st.SkipWithError("dosya açılamadı");
             break;
         }
+        // The login accepted, the start screen gone; then the program's start-up.
+        g->v = d;
+        g->accept();
+        QElapsedTimer zp;
+        zp.start();
         auto w = std::make_unique<AnaPencere>(d);
-        w->show();
+        fprintf(stderr, "IZ yapildi %.1f\n", zp.nsecsElapsed()/1e6);
+        w->son_dosya_kaydet();
+        fprintf(stderr, "IZ kaydet %.1f\n", zp.nsecsElapsed()/1e6);
+        ortak::pencere_goster(w.get());
+        fprintf(stderr, "IZ goster %.1f\n", zp.nsecsElapsed()/1e6);
+        QTest::qWaitForWindowExposed(w.get());
+        fprintf(stderr, "IZ exposed %.1f\n", zp.nsecsElapsed()/1e6);
+        QApplication::processEvents();
+        const double pencere = double(zp.nsecsElapsed()) / 1e6;
+        QElapsedTimer zk;
+        zk.start();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
         QApplication::processEvents();
         st.PauseTiming();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
-        st.counters["kartlar_ms"] = double(z.nsecsElapsed()) / 1e6;
         st.counters["acilis_ms"] = acilis;
-        st.counters["dosya_acma_ms"] = double(o.acma_ms);
+        st.counters["pencere_ms"] = pencere;
+        st.counters["kartlar_ms"] = double(zk.nsecsElapsed()) / 1e6;
+        st.counters["olay_ms"] = double(olay.en);
+        // The cards' read alone, as their worker makes it, on a connection of its own.
+        {
+            veri::Veri k(yol, veri::Veri::Acilis::Hazir);
+            QElapsedTimer zo;
+            zo.start();
+            benchmark::DoNotOptimize(rapor::cari_kartlari(k));
+            st.counters["kart_oku_ms"] = double(zo.nsecsElapsed()) / 1e6;
+            k.kapat();
+        }
         w.reset();
         d->kapat();
         st.ResumeTiming();
     }
+}
+
+// A copy of the year as a file of the version before the kept totals (none of them, nor
+// the indexes built with them) opened by the login, the start screen shown, until open.
+void BM_ilk_acilis(benchmark::State& st) {
+    auto& yer = ortam_yeri();
+    if (!yer) yer = std::make_unique<Ortam>(false);
+    Ortam& o = *yer;
+    const QString kaynak =
+        o.v ? o.v->yol : veri::mutlak_yol(qEnvironmentVariable("TR_BENCH_DOSYA"));
+    if (o.v) {
+        o.v->kapat();
+        o.v.reset();
+    }
+    const QString yol = o.klasor.filePath(QStringLiteral("İlk açılış 2025.kovd"));
+    Giris g(QStringList{yol}, yol);
+    g.show();
+    for (auto _ : st) {
+        st.PauseTiming();
+        for (const char* ek : {"", "-wal", "-shm"}) QFile::remove(yol + QLatin1String(ek));
+        // The year itself is only read (it may be read-only): the copy is the user's own.
+        if (!QFile::copy(kaynak, yol) ||
+            !QFile::setPermissions(yol, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            st.SkipWithError("kopyalanamadı");
+            break;
+        }
+        {
+            veri::Baglanti b(yol);
+            QStringList adlar;
+            for (const auto& t : cari_sema::TETIKLER) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::DAMGA_TETIKLERI) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::TABLOLAR) adlar << QString::fromUtf8(t[0]);
+            adlar << QString::fromUtf8(cari_sema::DAMGA_TABLOSU[0]);
+            b.q(QStringLiteral("BEGIN"));
+            for (const QString& ad : adlar)
+                for (const Kayit& r : b.q(QStringLiteral("SELECT type FROM sqlite_master WHERE name=?"), {ad}))
+                    b.q(QStringLiteral("DROP %1 IF EXISTS %2").arg(r.at(0).toString().toUpper(), ad));
+            b.q(QStringLiteral("DELETE FROM meta WHERE anahtar='cari_toplam_kimlik'"));
+            b.q(QStringLiteral("COMMIT"));
+            b.q(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QTest::qWaitForWindowExposed(&g);
+        QApplication::processEvents();
+        OlayOlcer olay;
+        st.ResumeTiming();
+        yedek::VeriP d = baslangic::guvenli_ac(yol, &g);
+        st.PauseTiming();
+        if (!d) {
+            st.SkipWithError("dosya açılamadı");
+            break;
+        }
+        st.counters["olay_ms"] = double(olay.en);
+        d->kapat();
+        st.ResumeTiming();
+    }
+    for (const char* ek : {"", "-wal", "-shm"}) QFile::remove(yol + QLatin1String(ek));
 }
 
 void BM_pano(benchmark::State& st) {
@@ -1101,7 +1216,8 @@ BENCHMARK(BM_fatura_tum)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_tum_oku)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama_ilk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ilk_acilis)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano_degisince)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond);
