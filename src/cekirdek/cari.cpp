@@ -105,7 +105,7 @@ struct Aday {
     qint64 id = 0;
     qint64 t = 0;
     std::unique_ptr<std::pair<std::string, std::string>> metin;  // only for other texts
-    std::unique_ptr<QVariantList> ek;  // columns the caller keeps with the row
+    qint32 ek = -1;  // where the caller keeps the row's other columns
 
     Aday(std::string_view sira_, std::string_view tarih_, qint64 id_, qint64 t_)
         : sira(gun_sayisi(sira_)), tarih(gun_sayisi(tarih_)), id(id_), t(t_) {
@@ -157,6 +157,7 @@ class Kuyruk {
     // Whether the kept rows reach the open total: a row earlier than all of them
     // would not be kept.
     bool dolu() const { return toplam_ >= acik_; }
+    std::size_t boyut() const { return yigin_.size(); }
     // The kept rows in matching order, each with what stays open of it: the FIFO
     // matching (the smaller side set against the larger side's rows in their order)
     // with the rows it covers in full already taken off.
@@ -981,6 +982,38 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     bool alacagimiz = false;
     const qint64 acik = acik_toplam(v, cid, p, alacagimiz);
     if (acik == 0) return sonuc;
+    // What an open item shows of its row, read with it: the rows it keeps are not read again.
+    struct Gosterilen {
+        QVariant id, tarih, vade, belge_no, aciklama, fatura_id;
+    };
+    std::vector<Gosterilen> satirlar;
+    satirlar.reserve(256);
+    // Rows share few dates and descriptions: each met again is the text made before.
+    struct Gun {
+        qint32 g = -1;
+        QString metin;
+    };
+    std::array<Gun, 512> gunler;
+    const auto tarih_degeri = [&](const veri::Hucre& h) -> QVariant {
+        if (h.tur() != SQLITE_TEXT) return h.deger();
+        const std::string_view t = h.metin();
+        const qint32 g = gun_sayisi(t);
+        if (g < 0) return h.deger();
+        Gun& y = gunler[std::size_t(g) % gunler.size()];
+        if (y.g != g) y = {g, QString::fromLatin1(t.data(), qsizetype(t.size()))};
+        return y.metin;
+    };
+    std::array<std::pair<std::string, QString>, 4> aciklamalar;
+    unsigned yeni_aciklama = 0;
+    const auto aciklama_degeri = [&](const veri::Hucre& h) -> QVariant {
+        if (h.tur() != SQLITE_TEXT) return h.deger();
+        const std::string_view t = h.metin();
+        for (const auto& [bayt, metin] : aciklamalar)
+            if (!metin.isNull() && bayt == t) return metin;
+        auto& y = aciklamalar[yeni_aciklama++ % aciklamalar.size()];
+        y = {std::string(t), QString::fromUtf8(t.data(), qsizetype(t.size()))};
+        return y.second;
+    };
     // The rows are then read in any order and only the latest of that side are kept.
     Kuyruk k(acik);
     {        // In lira the side's rows come through its index from the latest back, and
@@ -1003,19 +1036,39 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
             const qint64 t = alacagimiz ? x.borc : x.alacak;
             if (t <= 0) continue;
             Aday d(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);
-            // What the open item shows, read with the row: the rows it keeps are not read again.
-            d.ek = std::make_unique<QVariantList>(QVariantList{
-                a.deger(0), a.deger(6), a.deger(5), a.deger(7), a.deger(8), a.deger(9)});
+            d.ek = qint32(satirlar.size());
+            satirlar.push_back({a.deger(0), tarih_degeri(a[6]), tarih_degeri(a[5]), a.deger(7),
+                                aciklama_degeri(a[8]), a.deger(9)});
             k.ekle(std::move(d));
             if (tl && k.dolu()) break;
         }
     }
+    // The items' values in one block.
+    auto blok = std::make_shared<KayitBlogu>(qsizetype(k.boyut()) * adlar->size());
+    blok->adlar = adlar;
+    sonuc.reserve(qsizetype(k.boyut()));
     k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
-        const QVariantList& r = *d.ek;
-        const QVariant vade = vade_of(r[2], r[1]);
-        sonuc.append(Kayit(adlar, QVariantList{r[0], r[1], vade, r[3], r[4], qlonglong(d.t),
-                                               qlonglong(kalan), qlonglong(gecikme(vade, ref)),
-                                               r[5], p}));
+        const Gosterilen& r = satirlar[std::size_t(d.ek)];
+        const QVariant vade = vade_of(r.vade, r.tarih);
+        // A plain due date is counted from the number it was read into.
+        qint64 g;
+        const QDate gun(d.sira / 10000, d.sira / 100 % 100, d.sira % 100);
+        if (!d.metin && gun.isValid())
+            g = gun.daysTo(ref);
+        else
+            g = gecikme(vade, ref);
+        QVariant* taban = blok->son();
+        blok->ekle(r.id);
+        blok->ekle(r.tarih);
+        blok->ekle(vade);
+        blok->ekle(r.belge_no);
+        blok->ekle(r.aciklama);
+        blok->ekle(qlonglong(d.t));
+        blok->ekle(qlonglong(kalan));
+        blok->ekle(qlonglong(g));
+        blok->ekle(r.fatura_id);
+        blok->ekle(p);
+        sonuc.append(Kayit(blok, taban, int(adlar->size())));
     });
     return sonuc;
 }
@@ -1194,6 +1247,27 @@ void yas_tut(bool alacak_yonu, YasBellegi m) {
     if (l.size() > YAS_BAGLANTI) l.pop_back();
 }
 
+// While it lives, the connection's reads share one read transaction (none is begun
+// inside one already open), instead of each account's statement beginning its own.
+class OkumaIslemi {
+  public:
+    explicit OkumaIslemi(Veri& v) : db_(v.db()), acan_(sqlite3_get_autocommit(db_) != 0) {
+        if (!acan_) return;
+        if (const int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
+    }
+    ~OkumaIslemi() {
+        if (acan_ && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);  // nothing was written
+    }
+    OkumaIslemi(const OkumaIslemi&) = delete;
+    OkumaIslemi& operator=(const OkumaIslemi&) = delete;
+
+  private:
+    sqlite3* db_;
+    bool acan_;
+};
+
 }  // namespace
 
 QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_) {
@@ -1203,6 +1277,7 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     const qint64 kimlik = toplamlar_hazir(v);
     // Inside a transaction what is read may still be rolled back: it is not kept.
     const bool kalici = sqlite3_get_autocommit(v.db()) != 0;
+    const OkumaIslemi okuma(v);
     const qint64 isaret =
         sayi(v.deger(QStringLiteral("SELECT COALESCE(MAX(sira),0) FROM cari_isaret")));
     std::unordered_map<qint64, YasSatiri> hesaplar;
