@@ -29,8 +29,8 @@ QDate referans(const QString& bugun_) {
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
-// A foreign-currency account (no currency reads as lira).
-const QString DOVIZ_CARI = QStringLiteral("COALESCE(NULLIF(c.para,''),'TRY')<>'TRY'");
+// A foreign-currency account (no currency reads as lira), with no function called per account.
+const QString DOVIZ_CARI = QStringLiteral("c.para NOT IN ('', 'TRY')");
 
 QDate ay_basi(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
