@@ -1,0 +1,20 @@
+#pragma once
+// The Turkish collation's quick path; for the data file's connections only.
+#include <unicode/ucol.h>
+
+#include <optional>
+
+namespace veri {
+
+// Makes the quick path's table from the collator `TURKCE` is compared with (the first
+// one made; every one is made alike): each character that collator weighs with one
+// weight of its own (printable ASCII and the Turkish letters, as the collator tells) gets
+// its rank. Safe to call from any thread, any number of times.
+void turkce_hizli_hazirla(const UCollator* c);
+
+// The order of two UTF-8 texts by that collator when every character of both is on the
+// quick path (each text's weights are then its characters' ranks in turn); none
+// otherwise, for the collator to compare them.
+std::optional<int> turkce_hizli(const unsigned char* a, int na, const unsigned char* b, int nb);
+
+}  // namespace veri
