@@ -144,15 +144,35 @@ struct Once {
 class Kuyruk {
   public:
     explicit Kuyruk(qint64 acik) : acik_(acik) {}
-    void ekle(Aday a) {
+    // `birak` is told of each row no longer kept.
+    template <class F>
+    void ekle(Aday a, F&& birak) {
         toplam_ += a.t;
+        // Rows given from the latest back (as the side's index gives them) stay in that
+        // order, the earliest last; any other order makes them a heap, the earliest first.
+        if (sirali_ && !yigin_.empty() && !once(a, yigin_.back())) {
+            sirali_ = false;
+            std::make_heap(yigin_.begin(), yigin_.end(), Sonra{});
+        }
         yigin_.push_back(std::move(a));
+        if (sirali_) {
+            while (!yigin_.empty() && toplam_ - yigin_.back().t >= acik_) {
+                toplam_ -= yigin_.back().t;
+                birak(yigin_.back());
+                yigin_.pop_back();
+            }
+            return;
+        }
         std::push_heap(yigin_.begin(), yigin_.end(), Sonra{});
         while (!yigin_.empty() && toplam_ - yigin_.front().t >= acik_) {
             toplam_ -= yigin_.front().t;
             std::pop_heap(yigin_.begin(), yigin_.end(), Sonra{});
+            birak(yigin_.back());
             yigin_.pop_back();
         }
+    }
+    void ekle(Aday a) {
+        ekle(std::move(a), [](const Aday&) {});
     }
     // Whether the kept rows reach the open total: a row earlier than all of them
     // would not be kept.
@@ -163,7 +183,10 @@ class Kuyruk {
     // with the rows it covers in full already taken off.
     template <class F>
     void acik_kalanlar(F&& f) {
-        std::sort(yigin_.begin(), yigin_.end(), Once{});
+        if (sirali_)
+            std::reverse(yigin_.begin(), yigin_.end());
+        else
+            std::sort(yigin_.begin(), yigin_.end(), Once{});
         qint64 odenen = toplam_ - acik_;
         for (const Aday& a : yigin_) {
             const qint64 dus = std::min(a.t, odenen);
@@ -175,6 +198,7 @@ class Kuyruk {
   private:
     qint64 acik_;
     qint64 toplam_ = 0;
+    bool sirali_ = true;
     std::vector<Aday> yigin_;
 };
 
@@ -948,11 +972,12 @@ qint64 acik_toplam(Veri& v, qint64 cid, const QString& p, bool& alacagimiz) {
     alacagimiz = false;
     if (tl) {
         Toplam t;
-        if (const auto r = v.q1(QStringLiteral(
-                "SELECT COALESCE(ksum(borc),0), COALESCE(ksum(alacak),0), COALESCE(ksum(eksi_borc),0), "
-                "COALESCE(ksum(eksi_alacak),0) FROM cari_toplam WHERE cari_id=?"),
-                {cid}))
-            t = {sayi(r->at(0)), sayi(r->at(1)), sayi(r->at(2)), sayi(r->at(3))};
+        Adimlar a(v,
+                  "SELECT COALESCE(ksum(borc),0), COALESCE(ksum(alacak),0), "
+                  "COALESCE(ksum(eksi_borc),0), COALESCE(ksum(eksi_alacak),0) FROM cari_toplam "
+                  "WHERE cari_id=?");
+        a.bagla(1, cid);
+        if (a.adim()) t = {a.tam(0), a.tam(1), a.tam(2), a.tam(3)};
         alacagimiz = t.borc > t.alacak;
         acik = t.acik();
     } else {
@@ -982,12 +1007,39 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     bool alacagimiz = false;
     const qint64 acik = acik_toplam(v, cid, p, alacagimiz);
     if (acik == 0) return sonuc;
-    // What an open item shows of its row, read with it: the rows it keeps are not read again.
-    struct Gosterilen {
-        QVariant id, tarih, vade, belge_no, aciklama, fatura_id;
+    // What an open item shows of its row goes into the row's place in a block of values
+    // as the row is read (the rows it keeps are not read again); its amounts, what stays
+    // open and the days overdue are filled in once known. A row no longer kept gives its
+    // place to the next.
+    constexpr int GENISLIK = 10;
+    struct Yer {
+        std::shared_ptr<KayitBlogu> blok;
+        QVariant* d;
     };
-    std::vector<Gosterilen> satirlar;
-    satirlar.reserve(256);
+    std::vector<Yer> yerler;
+    std::vector<qint32> bos_yerler;
+    qsizetype blok_satir = 32;
+    // The row's values put in a free place, else in the next of the last block.
+    const auto yerlestir = [&](std::array<QVariant, GENISLIK>&& d) -> qint32 {
+        if (!bos_yerler.empty()) {
+            const qint32 y = bos_yerler.back();
+            bos_yerler.pop_back();
+            std::move(d.begin(), d.end(), yerler[std::size_t(y)].d);
+            return y;
+        }
+        if (yerler.empty() || yerler.back().blok->kalan() < GENISLIK) {
+            auto b = std::make_shared<KayitBlogu>(blok_satir * GENISLIK);
+            b->adlar = adlar;
+            blok_satir = std::min<qsizetype>(blok_satir * 2, 1024);
+            yerler.push_back({std::move(b), nullptr});
+        } else {
+            yerler.push_back({yerler.back().blok, nullptr});
+        }
+        KayitBlogu& b = *yerler.back().blok;
+        yerler.back().d = b.son();
+        for (QVariant& x : d) b.ekle(std::move(x));
+        return qint32(yerler.size() - 1);
+    };
     // Rows share few dates and descriptions: each met again is the text made before.
     struct Gun {
         qint32 g = -1;
@@ -1014,15 +1066,23 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
         y = {std::string(t), QString::fromUtf8(t.data(), qsizetype(t.size()))};
         return y.second;
     };
+    const QVariant para_degeri(p);
+    const auto birak = [&](const Aday& d) {
+        QVariant* r = yerler[std::size_t(d.ek)].d;
+        for (int i = 0; i < GENISLIK; ++i) r[i] = QVariant();
+        bos_yerler.push_back(d.ek);
+    };
     // The rows are then read in any order and only the latest of that side are kept.
     Kuyruk k(acik);
     {        // In lira the side's rows come through its index from the latest back, and
         // only until what they hold reaches the open total: every earlier row is covered.
-        constexpr const char* SUTUNLAR =
-            "SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
-            "fatura_id FROM hareket ";
+        // The row's currency columns count only for the account's own currency.
         const std::string sql =
-            std::string(SUTUNLAR) + (tl ? yan_sondan(alacagimiz) : "WHERE cari_id=?");
+            tl ? std::string("SELECT id, borc, alacak, NULL, NULL, vade, tarih, belge_no, "
+                             "aciklama, fatura_id FROM hareket ") +
+                     yan_sondan(alacagimiz)
+               : std::string("SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, "
+                             "aciklama, fatura_id FROM hareket WHERE cari_id=?");
         Adimlar a(v, sql.c_str());
         a.bagla(1, cid);
         const QByteArray pb8 = p.toUtf8();
@@ -1036,39 +1096,29 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
             const qint64 t = alacagimiz ? x.borc : x.alacak;
             if (t <= 0) continue;
             Aday d(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);
-            d.ek = qint32(satirlar.size());
-            satirlar.push_back({a.deger(0), tarih_degeri(a[6]), tarih_degeri(a[5]), a.deger(7),
-                                aciklama_degeri(a[8]), a.deger(9)});
-            k.ekle(std::move(d));
+            d.ek = yerlestir({a.deger(0), tarih_degeri(a[6]), tarih_degeri(a[5]), a.deger(7),
+                              aciklama_degeri(a[8]), QVariant(), QVariant(), QVariant(),
+                              a.deger(9), para_degeri});
+            k.ekle(std::move(d), birak);
             if (tl && k.dolu()) break;
         }
     }
-    // The items' values in one block.
-    auto blok = std::make_shared<KayitBlogu>(qsizetype(k.boyut()) * adlar->size());
-    blok->adlar = adlar;
     sonuc.reserve(qsizetype(k.boyut()));
     k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
-        const Gosterilen& r = satirlar[std::size_t(d.ek)];
-        const QVariant vade = vade_of(r.vade, r.tarih);
+        const Yer& y = yerler[std::size_t(d.ek)];
+        QVariant* r = y.d;
+        r[2] = vade_of(r[2], r[1]);
         // A plain due date is counted from the number it was read into.
         qint64 g;
         const QDate gun(d.sira / 10000, d.sira / 100 % 100, d.sira % 100);
         if (!d.metin && gun.isValid())
             g = gun.daysTo(ref);
         else
-            g = gecikme(vade, ref);
-        QVariant* taban = blok->son();
-        blok->ekle(r.id);
-        blok->ekle(r.tarih);
-        blok->ekle(vade);
-        blok->ekle(r.belge_no);
-        blok->ekle(r.aciklama);
-        blok->ekle(qlonglong(d.t));
-        blok->ekle(qlonglong(kalan));
-        blok->ekle(qlonglong(g));
-        blok->ekle(r.fatura_id);
-        blok->ekle(p);
-        sonuc.append(Kayit(blok, taban, int(adlar->size())));
+            g = gecikme(r[2], ref);
+        r[5] = qlonglong(d.t);
+        r[6] = qlonglong(kalan);
+        r[7] = qlonglong(g);
+        sonuc.append(Kayit(y.blok, r, GENISLIK));
     });
     return sonuc;
 }
