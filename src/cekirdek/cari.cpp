@@ -1187,20 +1187,18 @@ struct Yaslanan {
 std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
                                                    std::optional<qint64> tek = {}) {
     std::unordered_map<qint64, Yaslanan> l;
-    const Kayitlar r =
-        tek ? v.q(QStringLiteral("SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
-                                 "ksum(eksi_alacak) FROM cari_toplam WHERE cari_id=? GROUP "
-                                 "BY cari_id"),
-                  {*tek})
-            : v.q(QStringLiteral("SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
-                                 "ksum(eksi_alacak) FROM cari_toplam GROUP BY cari_id"));
-    for (const Kayit& x : r) {
-        const qint64 tb = sayi(x.at(1)), ta = sayi(x.at(2)), b = tb - ta;
+    Adimlar x(v, tek ? "SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
+                       "ksum(eksi_alacak) FROM cari_toplam WHERE cari_id=? GROUP BY cari_id"
+                     : "SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
+                       "ksum(eksi_alacak) FROM cari_toplam GROUP BY cari_id");
+    if (tek) x.bagla(1, *tek);
+    while (x.adim()) {
+        const qint64 tb = x.tam(1), ta = x.tam(2), b = tb - ta;
         if (alacak_yonu ? b <= 0 : b >= 0) continue;
         Yaslanan h;
-        h.y.cari_id = sayi(x.at(0));
+        h.y.cari_id = x.tam(0);
         h.y.toplam = b < 0 ? -b : b;
-        h.acik = b > 0 ? tb - sayi(x.at(3)) - ta : ta - sayi(x.at(4)) - tb;
+        h.acik = b > 0 ? tb - x.tam(3) - ta : ta - x.tam(4) - tb;
         l.emplace(h.y.cari_id, std::move(h));
     }
     return l;
@@ -1360,12 +1358,12 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     }
     QList<YasSatiri> sonuc;
     sonuc.reserve(qsizetype(hesaplar.size()));
-    for (const Kayit& c :
-         v.q(QStringLiteral("SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id"))) {
-        auto it = hesaplar.find(sayi(c.at(0)));
+    Adimlar c(v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id");
+    while (c.adim()) {
+        auto it = hesaplar.find(c.tam(0));
         if (it == hesaplar.end()) continue;
         YasSatiri& y = it->second;
-        y.unvan = c.at(1).toString();
+        y.unvan = c.deger(1).toString();
         sonuc.append(std::move(y));
         hesaplar.erase(it);
     }
