@@ -814,6 +814,7 @@ void BM_bellek(benchmark::State& st) {
         s->ac(en_yogun(*o.v));
         QApplication::processEvents();
         st.counters["detayda_mib"] = rss_mib();
+        st.counters["detayda_yigin_mib"] = yigin_mib();
         s->listeye_don();
         QApplication::processEvents();
         QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);

@@ -1019,13 +1019,13 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     std::vector<Yer> yerler;
     std::vector<qint32> bos_yerler;
     qsizetype blok_satir = 32;
-    // The row's values put in a free place, else in the next of the last block.
-    const auto yerlestir = [&](std::array<QVariant, GENISLIK>&& d) -> qint32 {
+    // A place for the row just read: a free one (its values to be set), else the next of
+    // the last block (its values to be made there, in order).
+    const auto yer_al = [&]() -> std::pair<qint32, bool> {
         if (!bos_yerler.empty()) {
             const qint32 y = bos_yerler.back();
             bos_yerler.pop_back();
-            std::move(d.begin(), d.end(), yerler[std::size_t(y)].d);
-            return y;
+            return {y, false};
         }
         if (yerler.empty() || yerler.back().blok->kalan() < GENISLIK) {
             auto b = std::make_shared<KayitBlogu>(blok_satir * GENISLIK);
@@ -1035,10 +1035,8 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
         } else {
             yerler.push_back({yerler.back().blok, nullptr});
         }
-        KayitBlogu& b = *yerler.back().blok;
-        yerler.back().d = b.son();
-        for (QVariant& x : d) b.ekle(std::move(x));
-        return qint32(yerler.size() - 1);
+        yerler.back().d = yerler.back().blok->son();
+        return {qint32(yerler.size() - 1), true};
     };
     // Rows share few dates and descriptions: each met again is the text made before.
     struct Gun {
@@ -1096,9 +1094,27 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
             const qint64 t = alacagimiz ? x.borc : x.alacak;
             if (t <= 0) continue;
             Aday d(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);
-            d.ek = yerlestir({a.deger(0), tarih_degeri(a[6]), tarih_degeri(a[5]), a.deger(7),
-                              aciklama_degeri(a[8]), QVariant(), QVariant(), QVariant(),
-                              a.deger(9), para_degeri});
+            const auto [y, yeni] = yer_al();
+            d.ek = y;
+            const Yer& yer = yerler[std::size_t(y)];
+            int i = 0;
+            const auto koy = [&](QVariant&& x) {
+                if (yeni)
+                    yer.blok->ekle(std::move(x));
+                else
+                    yer.d[i] = std::move(x);
+                ++i;
+            };
+            koy(a.deger(0));
+            koy(tarih_degeri(a[6]));
+            koy(tarih_degeri(a[5]));
+            koy(a.deger(7));
+            koy(aciklama_degeri(a[8]));
+            koy({});
+            koy({});
+            koy({});
+            koy(a.deger(9));
+            koy(QVariant(para_degeri));
             k.ekle(std::move(d), birak);
             if (tl && k.dolu()) break;
         }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace veri {
@@ -21,7 +23,8 @@ constexpr UChar TURKCE_HARFLER[] = {0xC7, 0xE7, 0x11E, 0x11F, 0x130, 0x131,
                                     0xD6, 0xF6, 0x15E, 0x15F, 0xDC, 0xFC};
 
 std::array<std::uint16_t, SON> siralar{};  // 0: off the quick path
-std::once_flag kuruldu;
+std::once_flag basladi;
+std::atomic<bool> kuruldu{false};  // the ranks are in `siralar`
 
 // The first collation element of `u` alone, or none.
 std::optional<std::int32_t> ilk_oge(const UCollator* c, UChar u) {
@@ -131,10 +134,27 @@ inline std::uint16_t sonraki(const unsigned char*& p, const unsigned char* son) 
 }  // namespace
 
 void turkce_hizli_hazirla(const UCollator* c) {
-    std::call_once(kuruldu, [c] { kur(c); });
+    std::call_once(basladi, [c] {
+        // Asking the collator for its contractions takes some milliseconds: on a thread of
+        // its own, the collator comparing every text meanwhile.
+        UErrorCode d = U_ZERO_ERROR;
+        UCollator* kopya = ucol_clone(c, &d);
+        if (U_FAILURE(d)) {
+            if (kopya) ucol_close(kopya);
+            return;
+        }
+        std::thread([kopya] {
+            kur(kopya);
+            ucol_close(kopya);
+            kuruldu.store(true, std::memory_order_release);
+        }).detach();
+    });
 }
 
+bool turkce_hizli_hazir() { return kuruldu.load(std::memory_order_acquire); }
+
 std::optional<int> turkce_hizli(const unsigned char* a, int na, const unsigned char* b, int nb) {
+    if (!kuruldu.load(std::memory_order_acquire)) return std::nullopt;
     // The bytes both begin with weigh alike in both, eight at a time; from the character
     // they part in on, as far as the character before it can join it (a contraction's
     // start) unless that one is on the quick path.

@@ -251,6 +251,7 @@ TEST(TurkceKarsilastirma, QuickPathAgreesWithTheCollator) {
         veri::turkce_hizli_hazirla(c);
         ucol_close(c);
     }
+    ASSERT_BEKLE_TRUE(veri::turkce_hizli_hazir());
     QList<QByteArray> harfler;
     for (char c = 0x20; c < 0x7F; ++c) harfler << QByteArray(1, c);
     for (const char* h : {"Ç", "ç", "Ğ", "ğ", "İ", "ı", "Ö", "ö", "Ş", "ş", "Ü", "ü", "é", "â",
@@ -295,6 +296,7 @@ TEST(TurkceKarsilastirma, QuickPathAgreesWithTheCollator) {
 // Names that sort close together keep the collator's order (and its ties, broken by the
 // row) in the engine's ORDER BY.
 TEST_F(TurkceSira, TrickyNamesKeepTheCollatorsOrder) {
+    ASSERT_BEKLE_TRUE(veri::turkce_hizli_hazir());  // the quick path is taken where it can be
     const QStringList adlar = {
         "İnci",       "inci",        "INCI",        "ınci",        "Irmak",      "ırmak",
         "İrmak",      "irmak",       "Çelik",       "çelik",       "Celik",      "celik",
