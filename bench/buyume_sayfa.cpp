@@ -74,6 +74,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <malloc.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -973,10 +976,18 @@ double rss_mib() {
     return 0;
 }
 
-// Every page visited, then the busiest account's detail opened and left: the memory then.
+// What the process holds in MiB: the heap's blocks in use (the engine's page caches
+// included) and the engine's own part of them.
+double yigin_mib() { return double(mallinfo2().uordblks) / (1024 * 1024); }
+double motor_mib() { return double(sqlite3_memory_used()) / (1024 * 1024); }
+
+// Every page visited, then the busiest account's detail opened and left: the memory then;
+// after each page also the resident memory ("<page>_mib") and the heap in use
+// ("<page>_yigin_mib"), to tell which page holds what.
 void BM_bellek(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
+    st.counters["giris_yigin_mib"] = yigin_mib();
     for (auto _ : st) {
         for (const ana::SayfaSatiri& s : ana::SAYFALAR) {
             w->git(s.anahtar);
@@ -988,17 +999,22 @@ void BM_bellek(benchmark::State& st) {
                 QApplication::processEvents();
                 QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
             }
+            st.counters[(s.anahtar + QStringLiteral("_mib")).toStdString()] = rss_mib();
+            st.counters[(s.anahtar + QStringLiteral("_yigin_mib")).toStdString()] = yigin_mib();
         }
         w->git(QStringLiteral("cariler"));
         auto* s = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
         s->ac(en_yogun(*o.v));
         QApplication::processEvents();
         st.counters["detayda_mib"] = rss_mib();
+        st.counters["detayda_yigin_mib"] = yigin_mib();
         s->listeye_don();
         QApplication::processEvents();
         QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
     }
     st.counters["bellek_mib"] = rss_mib();
+    st.counters["yigin_mib"] = yigin_mib();
+    st.counters["motor_mib"] = motor_mib();
 }
 
 // ---- One key in each search box until the list shows its result ----------------------
