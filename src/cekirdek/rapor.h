@@ -132,8 +132,19 @@ using KdvOzeti = QMap<std::pair<QString, int>, KdvToplam>;
 
 // Bases, VAT and withholding of the issued invoices dated `bas` to `bit` (both
 // inclusive), in lira: each invoice's sums per rate are converted at its rate and
-// rounded once, returns negative.
+// rounded once, returns negative. Read from the kept day summary.
 KdvOzeti kdv_ozeti(veri::Veri& v, const QString& bas, const QString& bit);
+
+// ---- The kept day summary ------------------------------------------------------------
+
+// The dashboard's month figures and the VAT summary read a summary per date kept in the
+// file (`rapor_gun`, `rapor_kdv`), whose triggers mark every changed date stale
+// (`rapor_bayat`); a stale date is read from its own rows. This builds the summary when it
+// is missing or not ours and brings the stale dates up to date: for the file's opening.
+void gunluk_hazirla(veri::Veri& v);
+// `kdv_ozeti` when the kept summary answers it alone (no stale date in the period): a
+// few rows per day, for the window's thread; none otherwise.
+std::optional<KdvOzeti> kdv_ozeti_hazirsa(veri::Veri& v, const QString& bas, const QString& bit);
 
 // ---- Sales by customer and by product ------------------------------------------------
 

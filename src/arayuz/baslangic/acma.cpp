@@ -19,6 +19,7 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
+#include "cekirdek/rapor.h"
 
 namespace T = tema;
 
@@ -140,6 +141,10 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
             // lists that read them say why.
             try {
                 cari::toplamlari_hazirla(*d);
+            } catch (const std::exception&) {
+            }
+            try {
+                rapor::gunluk_hazirla(*d);
             } catch (const std::exception&) {
             }
             return d;
