@@ -210,6 +210,49 @@ TEST_F(GunTest, AfterEveryKindOfWriteTheKeptFiguresEqualTheWholeRead) {
     EXPECT_GT(v->deger("SELECT COUNT(*) FROM odeme WHERE durum='iptal'").toInt(), 0);
 }
 
+// The dashboard's month figures and chart as the whole read of each month gives them, for
+// reference days early, late and at a month's end, with stale dates and without.
+TEST_F(GunTest, DashboardFiguresEqualTheWholeRead) {
+    cariler_ac();
+    QRandomGenerator rnd(11);
+    karisik(rnd, 80);
+    const auto fatura_top = [&](const char* yon, const QString& a, const QString& b) {
+        return v->deger("SELECT COALESCE(SUM(CASE WHEN tip='IADE' THEN -tl_tutar ELSE tl_tutar "
+                        "END),0) FROM fatura WHERE yon=? AND durum='kesildi' AND tarih>=? AND "
+                        "tarih<=?",
+                        {yon, a, b})
+            .toLongLong();
+    };
+    const auto odeme_top = [&](const char* yon, const QString& a, const QString& b) {
+        return v->deger("SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE yon=? AND "
+                        "durum='gecerli' AND tarih>=? AND tarih<=?",
+                        {yon, a, b})
+            .toLongLong();
+    };
+    for (const bool tazele : {false, true}) {
+        if (tazele) rapor::gunluk_hazirla(*v);
+        for (const char* g : {"2025-03-01", "2025-03-17", "2025-06-30", "2025-12-31"}) {
+            SCOPED_TRACE(std::string(g) + (tazele ? " tazelendi" : ""));
+            const QDate gun = QDate::fromString(QString::fromLatin1(g), Qt::ISODate);
+            const QString bas = QDate(gun.year(), gun.month(), 1).toString(Qt::ISODate);
+            const rapor::Pano p = rapor::pano(*v, QString::fromLatin1(g));
+            EXPECT_EQ(p.satis_ay, fatura_top("satis", bas, g));
+            EXPECT_EQ(p.alis_ay, fatura_top("alis", bas, g));
+            EXPECT_EQ(p.tahsilat_ay, odeme_top("tahsilat", bas, g));
+            EXPECT_EQ(p.odeme_ay, odeme_top("odeme", bas, g));
+            ASSERT_EQ(p.aylik.size(), 6);
+            for (const rapor::Ay& a : p.aylik) {
+                const QString ilk = a.ay + "-01", son = a.ay + "-31";
+                EXPECT_EQ(a.satis, fatura_top("satis", ilk, son)) << a.ay.toStdString();
+                EXPECT_EQ(a.tahsilat, odeme_top("tahsilat", ilk, son)) << a.ay.toStdString();
+            }
+            const rapor::CariKartlari k = rapor::cari_kartlari(*v, QString::fromLatin1(g));
+            EXPECT_EQ(k.tahsilat_ay, odeme_top("tahsilat", bas, g));
+        }
+    }
+    EXPECT_GT(rapor::pano(*v, "2025-12-31").aylik.back().satis, 0);
+}
+
 TEST_F(GunTest, InsideATransactionItsOwnWritesAreSeenAndARollbackLeavesNothing) {
     cariler_ac();
     QRandomGenerator rnd(7);
