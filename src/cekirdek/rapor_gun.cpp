@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cekirdek/cari_ic.h"
 #include "cekirdek/rapor.h"
 #include "cekirdek/rapor_ic.h"
 #include "cekirdek/rapor_sema.h"
@@ -34,7 +35,9 @@ using ic::tam;
 const QString KIMLIK = QStringLiteral("rapor_ozet_kimlik");
 
 // Every object of the summary where it should be, as we make it, and a finished build.
-bool yerinde(Veri& v) { return v.deger(ic::yerinde_sorgusu(), ic::yerinde_degerleri()).toLongLong() == 1; }
+bool yerinde(Veri& v) {
+    return v.deger(ic::yerinde_sorgusu(), ic::yerinde_degerleri()).toLongLong() == 1;
+}
 
 // The VAT sums of one date, direction and rate.
 struct KdvSatiri {
@@ -62,9 +65,8 @@ KdvGunleri kdv_hesapla(Veri& v, const QString& kosul, const QVariantList& p,
     std::unordered_map<qint64, Fatura> faturalar;
     std::vector<Kur> kurlar;
     std::unordered_map<std::string, int> kur_yeri;
-    const QString fatura_kosulu =
-        QStringLiteral("durum='kesildi' AND typeof(tarih)='text'") +
-        (kosul.isEmpty() ? QString() : QStringLiteral(" AND ") + kosul);
+    const QString fatura_kosulu = QStringLiteral("durum='kesildi' AND typeof(tarih)='text'") +
+                                  (kosul.isEmpty() ? QString() : QStringLiteral(" AND ") + kosul);
     const auto bagla = [&](Adim& a) {
         for (int i = 0; i < p.size(); ++i) {
             const QByteArray m = p[i].toString().toUtf8();
@@ -107,9 +109,10 @@ KdvGunleri kdv_hesapla(Veri& v, const QString& kosul, const QVariantList& p,
         const QByteArray sql =
             (QStringLiteral("SELECT fatura_id, CAST(COALESCE(kdv_oran,0) AS INTEGER), tutar, kdv, "
                             "tevkifat FROM fatura_satir") +
-             (kosul.isEmpty() ? QString()
-                              : QStringLiteral(" WHERE fatura_id IN (SELECT id FROM fatura WHERE ") +
-                                    fatura_kosulu + u')'))
+             (kosul.isEmpty()
+                  ? QString()
+                  : QStringLiteral(" WHERE fatura_id IN (SELECT id FROM fatura WHERE ") +
+                        fatura_kosulu + u')'))
                 .toUtf8();
         Adim a(v, sql.constData());
         bagla(a);
@@ -120,7 +123,8 @@ KdvGunleri kdv_hesapla(Veri& v, const QString& kosul, const QVariantList& p,
             if (!faturalar.count(fid)) continue;
             const int oran = int(sqlite3_column_int64(st, 1));
             auto& l = gruplar[fid];
-            auto g = std::find_if(l.begin(), l.end(), [&](const auto& x) { return x.first == oran; });
+            auto g =
+                std::find_if(l.begin(), l.end(), [&](const auto& x) { return x.first == oran; });
             if (g == l.end()) g = l.insert(l.end(), {oran, Grup{}});
             g->second.tutar += tam(st, 2);
             g->second.kdv += tam(st, 3);
@@ -154,18 +158,21 @@ KdvGunleri kdv_hesapla(Veri& v, const QString& kosul, const QVariantList& p,
 void gun_doldur(Veri& v, const char* tablo, char tur, const QString& kosul,
                 std::set<std::string>& tuhaf) {
     const QString t = QString::fromLatin1(tablo);
-    const QString sayilan = QString::fromLatin1(tur == 'f' ? ic::FATURA_SAYILAN : ic::ODEME_SAYILAN);
-    const QString tutar = tur == 'f' ? QString::fromLatin1(ic::FATURA_TUTARI) : QStringLiteral("tl_tutar");
-    const QString nerede = QStringLiteral(" FROM %1 WHERE %2 AND typeof(tarih)='text'%3")
-                               .arg(t, sayilan, kosul.isEmpty() ? QString() : QStringLiteral(" AND ") + kosul);
+    const QString sayilan =
+        QString::fromLatin1(tur == 'f' ? ic::FATURA_SAYILAN : ic::ODEME_SAYILAN);
+    const QString tutar =
+        tur == 'f' ? QString::fromLatin1(ic::FATURA_TUTARI) : QStringLiteral("tl_tutar");
+    const QString nerede =
+        QStringLiteral(" FROM %1 WHERE %2 AND typeof(tarih)='text'%3")
+            .arg(t, sayilan, kosul.isEmpty() ? QString() : QStringLiteral(" AND ") + kosul);
     v.q(QStringLiteral("INSERT INTO rapor_gun (gun, tur, tutar) SELECT tarih, '%1:'||yon, "
                        "COALESCE(ksum(%2),0)")
             .arg(QChar::fromLatin1(tur), tutar) +
         nerede + QStringLiteral(" GROUP BY tarih, yon"));
     for (const Kayit& r :
          v.q(QStringLiteral("SELECT DISTINCT tarih") + nerede +
-             QStringLiteral(" AND (typeof(tl_tutar) NOT IN ('integer','null') OR tl_tutar NOT "
-                            "BETWEEN ? AND ?)"),
+                 QStringLiteral(" AND (typeof(tl_tutar) NOT IN ('integer','null') OR tl_tutar NOT "
+                                "BETWEEN ? AND ?)"),
              {-para::AZAMI_KURUS, para::AZAMI_KURUS}))
         tuhaf.insert(r.at(0).toString().toStdString());
 }
@@ -180,9 +187,11 @@ QString bayat_kosulu(char tur) {
 // figures read again from their rows; a date the summary cannot hold stays stale.
 void tazele(Veri& v, bool hepsi) {
     if (!hepsi) {
-        v.q(QStringLiteral("DELETE FROM rapor_gun WHERE tur GLOB 'f:*' AND gun IN (SELECT gun "
+        v.q(
+            QStringLiteral("DELETE FROM rapor_gun WHERE tur GLOB 'f:*' AND gun IN (SELECT gun "
                            "FROM rapor_bayat WHERE tur='f')"));
-        v.q(QStringLiteral("DELETE FROM rapor_gun WHERE tur GLOB 'o:*' AND gun IN (SELECT gun "
+        v.q(
+            QStringLiteral("DELETE FROM rapor_gun WHERE tur GLOB 'o:*' AND gun IN (SELECT gun "
                            "FROM rapor_bayat WHERE tur='o')"));
         v.q(QStringLiteral(
             "DELETE FROM rapor_kdv WHERE gun IN (SELECT gun FROM rapor_bayat WHERE tur='f')"));
@@ -202,7 +211,8 @@ void tazele(Veri& v, bool hepsi) {
     for (const auto& [tur, kalan] : {std::pair{'f', &kalan_f}, std::pair{'o', &kalan_o}})
         for (const std::string& g : *kalan) {
             const QString gun = QString::fromStdString(g), t = QString(QChar::fromLatin1(tur));
-            v.q(QStringLiteral("DELETE FROM rapor_gun WHERE tur GLOB ? AND gun=?"), {t + QStringLiteral(":*"), gun});
+            v.q(QStringLiteral("DELETE FROM rapor_gun WHERE tur GLOB ? AND gun=?"),
+                {t + QStringLiteral(":*"), gun});
             v.q(QStringLiteral("INSERT INTO rapor_bayat (tur, gun) VALUES (?, ?) ON CONFLICT "
                                "(tur, gun) DO NOTHING"),
                 {t, gun});
@@ -222,7 +232,11 @@ void kur(Veri& v) {
         }
     }
     for (const auto& t : rapor_sema::TABLOLAR) v.q(QString::fromUtf8(t[1]));
-    tazele(v, true);
+    {
+        // Every invoice, line and payment read once: they would only fill the cache.
+        const cari::KucukOnbellek k(v);
+        tazele(v, true);
+    }
     for (const auto& t : rapor_sema::TETIKLER) v.q(QString::fromUtf8(t[2]));
     v.q(QStringLiteral("INSERT OR REPLACE INTO meta (anahtar, deger) VALUES (?, ?)"),
         {KIMLIK, QString::number(qint64(QRandomGenerator::global()->generate64() >> 2) + 1)});
@@ -275,11 +289,12 @@ namespace ic {
 const QString& yerinde_sorgusu() {
     static const QString sorgu = [] {
         QStringList d;
-        for (size_t i = 0; i < std::size(rapor_sema::TABLOLAR) + std::size(rapor_sema::TETIKLER); ++i)
-            d << QStringLiteral("(?,?,?)");
-        return QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE (name, tbl_name, "
-                              "sql) IN (VALUES %1))=%2 AND EXISTS (SELECT 1 FROM meta WHERE "
-                              "anahtar=?)")
+        const size_t n = std::size(rapor_sema::TABLOLAR) + std::size(rapor_sema::TETIKLER);
+        for (size_t i = 0; i < n; ++i) d << QStringLiteral("(?,?,?)");
+        return QStringLiteral(
+                   "SELECT (SELECT count(*) FROM sqlite_master WHERE (name, tbl_name, "
+                   "sql) IN (VALUES %1))=%2 AND EXISTS (SELECT 1 FROM meta WHERE "
+                   "anahtar=?)")
             .arg(d.join(u','))
             .arg(d.size());
     }();
@@ -306,7 +321,6 @@ const QVariantList& yerinde_degerleri() {
     return p;
 }
 
-
 bool gunluk_hazir(Veri& v) {
     QMutexLocker l(&v.kilit);
     if (yerinde(v)) return true;
@@ -318,8 +332,8 @@ bool gunluk_hazir(Veri& v) {
     return yerinde(v);
 }
 
-qint64 gun_toplami(Veri& v, bool hazir, char tur, const QString& yon, const QString& alt, const QString& ust,
-                   bool ust_dahil) {
+qint64 gun_toplami(Veri& v, bool hazir, char tur, const QString& yon, const QString& alt,
+                   const QString& ust, bool ust_dahil) {
     const QString tablo = tur == 'f' ? QStringLiteral("fatura") : QStringLiteral("odeme");
     const QString tutar =
         tur == 'f' ? QString::fromLatin1(FATURA_TUTARI) : QStringLiteral("tl_tutar");
@@ -395,7 +409,8 @@ KdvOzeti kdv_ozeti(Veri& v, const QString& bas, const QString& bit) {
                 it->t.tevkifat += sqlite3_column_int64(st, 4);
             }
         }
-        for (const Toplam& t : toplamlar) sonuc.insert({QString::fromStdString(t.yon), t.oran}, t.t);
+        for (const Toplam& t : toplamlar)
+            sonuc.insert({QString::fromStdString(t.yon), t.oran}, t.t);
         if (v.q1(QStringLiteral("SELECT 1 FROM rapor_bayat WHERE tur='f' AND gun BETWEEN ? AND ? "
                                 "LIMIT 1"),
                  {bas, bit})) {

@@ -42,12 +42,14 @@ inline constexpr const char* const TABLOLAR[][2] = {
 // trigger: the before-insert ones mark its date.
 inline constexpr const char* const TETIKLER[][3] = {
     {"rapor_fatura_ekle", "fatura",
-     "CREATE TRIGGER rapor_fatura_ekle AFTER INSERT ON fatura BEGIN " TR_BAYAT("f", "NEW.tarih") " END"},
+     "CREATE TRIGGER rapor_fatura_ekle AFTER INSERT ON fatura BEGIN " TR_BAYAT(
+         "f", "NEW.tarih") " END"},
     {"rapor_fatura_yerine", "fatura",
      "CREATE TRIGGER rapor_fatura_yerine BEFORE INSERT ON fatura BEGIN " TR_BAYAT_FATURA(
          "NEW.id") " END"},
     {"rapor_fatura_sil", "fatura",
-     "CREATE TRIGGER rapor_fatura_sil AFTER DELETE ON fatura BEGIN " TR_BAYAT("f", "OLD.tarih") " END"},
+     "CREATE TRIGGER rapor_fatura_sil AFTER DELETE ON fatura BEGIN " TR_BAYAT(
+         "f", "OLD.tarih") " END"},
     {"rapor_fatura_degis", "fatura",
      "CREATE TRIGGER rapor_fatura_degis AFTER UPDATE OF id, yon, tip, tarih, kur, tl_tutar, "
      "durum ON fatura BEGIN " TR_BAYAT("f", "OLD.tarih") " " TR_BAYAT("f", "NEW.tarih") " END"},
@@ -65,12 +67,14 @@ inline constexpr const char* const TETIKLER[][3] = {
      "tevkifat ON fatura_satir BEGIN " TR_BAYAT_FATURA("OLD.fatura_id") " " TR_BAYAT_FATURA(
          "NEW.fatura_id") " END"},
     {"rapor_odeme_ekle", "odeme",
-     "CREATE TRIGGER rapor_odeme_ekle AFTER INSERT ON odeme BEGIN " TR_BAYAT("o", "NEW.tarih") " END"},
+     "CREATE TRIGGER rapor_odeme_ekle AFTER INSERT ON odeme BEGIN " TR_BAYAT(
+         "o", "NEW.tarih") " END"},
     {"rapor_odeme_yerine", "odeme",
      "CREATE TRIGGER rapor_odeme_yerine BEFORE INSERT ON odeme BEGIN " TR_BAYAT(
          "o", "(SELECT o.tarih FROM odeme o WHERE o.id=NEW.id)") " END"},
     {"rapor_odeme_sil", "odeme",
-     "CREATE TRIGGER rapor_odeme_sil AFTER DELETE ON odeme BEGIN " TR_BAYAT("o", "OLD.tarih") " END"},
+     "CREATE TRIGGER rapor_odeme_sil AFTER DELETE ON odeme BEGIN " TR_BAYAT(
+         "o", "OLD.tarih") " END"},
     {"rapor_odeme_degis", "odeme",
      "CREATE TRIGGER rapor_odeme_degis AFTER UPDATE OF yon, tarih, tl_tutar, durum, sekil, "
      "aciklama ON odeme BEGIN " TR_BAYAT("o", "OLD.tarih") " " TR_BAYAT("o", "NEW.tarih") " END"},

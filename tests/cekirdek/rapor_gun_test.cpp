@@ -4,7 +4,6 @@
 // cancellation) and of another program's (dates moved, rows replaced, amounts no whole
 // number); brought up to date at opening; made again when missing or not ours.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <QDate>
@@ -100,8 +99,7 @@ class GunTest : public ::testing::Test {
         const char* kurlar[] = {"1", "1", "34.5678", "36.12"};
         const int oranlar[] = {20, 10, 1, 0};
         for (int i = 0; i < n; ++i) {
-            const QString tarih =
-                QDate(2025, 1, 1).addDays(rnd.bounded(365)).toString(Qt::ISODate);
+            const QString tarih = QDate(2025, 1, 1).addDays(rnd.bounded(365)).toString(Qt::ISODate);
             const int r = rnd.bounded(12);
             if (r < 5 || faturalar.isEmpty()) {
                 const int p = rnd.bounded(4);
@@ -117,9 +115,9 @@ class GunTest : public ::testing::Test {
                     f.ayarla("para", paralar[p]);
                     f.ayarla("kur", kurlar[p]);
                 }
-                faturalar << fatura::kaydet(*v, std::move(f), satirlar,
-                                            rnd.bounded(8) ? QStringLiteral("kesildi")
-                                                           : QStringLiteral("taslak"));
+                faturalar << fatura::kaydet(
+                    *v, std::move(f), satirlar,
+                    rnd.bounded(8) ? QStringLiteral("kesildi") : QStringLiteral("taslak"));
             } else if (r < 7) {
                 odemeler << odeme::kaydet(
                     *v, Kayit{{"yon", rnd.bounded(2) ? "tahsilat" : "odeme"},
@@ -129,7 +127,8 @@ class GunTest : public ::testing::Test {
             } else if (r == 7) {
                 // An invoice cancelled, or a draft deleted or issued.
                 const qint64 fid = faturalar[rnd.bounded(int(faturalar.size()))];
-                const QString durum = v->deger("SELECT durum FROM fatura WHERE id=?", {fid}).toString();
+                const QString durum =
+                    v->deger("SELECT durum FROM fatura WHERE id=?", {fid}).toString();
                 if (durum == u"kesildi") fatura::iptal(*v, fid);
                 if (durum == u"taslak") {
                     if (rnd.bounded(2)) {
@@ -147,29 +146,34 @@ class GunTest : public ::testing::Test {
                 // An issued invoice's date, a line's rate or amount changed.
                 const qint64 fid = faturalar[rnd.bounded(int(faturalar.size()))];
                 v->yaz("UPDATE fatura SET tarih=? WHERE id=?", {tarih, fid});
-                v->yaz("UPDATE fatura_satir SET kdv_oran=?, tutar=tutar+7 WHERE id=(SELECT "
-                       "MIN(id) FROM fatura_satir WHERE fatura_id=?)",
-                       {oranlar[rnd.bounded(4)], fid});
+                v->yaz(
+                    "UPDATE fatura_satir SET kdv_oran=?, tutar=tutar+7 WHERE id=(SELECT "
+                    "MIN(id) FROM fatura_satir WHERE fatura_id=?)",
+                    {oranlar[rnd.bounded(4)], fid});
             } else if (r == 10) {
                 // A line moved to another invoice, a line removed.
                 const qint64 a = faturalar[rnd.bounded(int(faturalar.size()))];
                 const qint64 b = faturalar[rnd.bounded(int(faturalar.size()))];
-                v->yaz("UPDATE fatura_satir SET fatura_id=? WHERE id=(SELECT MAX(id) FROM "
-                       "fatura_satir WHERE fatura_id=?)",
-                       {b, a});
-                v->yaz("DELETE FROM fatura_satir WHERE id=(SELECT MIN(id) FROM fatura_satir "
-                       "WHERE fatura_id=?)",
-                       {b});
+                v->yaz(
+                    "UPDATE fatura_satir SET fatura_id=? WHERE id=(SELECT MAX(id) FROM "
+                    "fatura_satir WHERE fatura_id=?)",
+                    {b, a});
+                v->yaz(
+                    "DELETE FROM fatura_satir WHERE id=(SELECT MIN(id) FROM fatura_satir "
+                    "WHERE fatura_id=?)",
+                    {b});
             } else {
                 // Rows replaced as another program would, and a payment moved.
-                v->yaz("INSERT OR REPLACE INTO fatura SELECT id, yon, tip, no, ?, saat, vade, "
-                       "cari_id, para, kur, ara_toplam, iskonto, matrah, kdv, tevkifat, toplam, "
-                       "odenecek, tl_tutar+1, irsaliye_no, irsaliye_tarih, siparis_no, aciklama, "
-                       "notlar, durum, kaynak, olusturma, guncelleme FROM fatura WHERE id=?",
-                       {tarih, faturalar[rnd.bounded(int(faturalar.size()))]});
-                v->yaz("INSERT OR REPLACE INTO fatura_satir (id, fatura_id, ad, tutar, kdv_oran, "
-                       "kdv) SELECT id, fatura_id, ad, tutar*2, kdv_oran, kdv*2 FROM fatura_satir "
-                       "WHERE id=(SELECT MAX(id) FROM fatura_satir)");
+                v->yaz(
+                    "INSERT OR REPLACE INTO fatura SELECT id, yon, tip, no, ?, saat, vade, "
+                    "cari_id, para, kur, ara_toplam, iskonto, matrah, kdv, tevkifat, toplam, "
+                    "odenecek, tl_tutar+1, irsaliye_no, irsaliye_tarih, siparis_no, aciklama, "
+                    "notlar, durum, kaynak, olusturma, guncelleme FROM fatura WHERE id=?",
+                    {tarih, faturalar[rnd.bounded(int(faturalar.size()))]});
+                v->yaz(
+                    "INSERT OR REPLACE INTO fatura_satir (id, fatura_id, ad, tutar, kdv_oran, "
+                    "kdv) SELECT id, fatura_id, ad, tutar*2, kdv_oran, kdv*2 FROM fatura_satir "
+                    "WHERE id=(SELECT MAX(id) FROM fatura_satir)");
                 if (!odemeler.isEmpty())
                     v->yaz("UPDATE odeme SET tarih=? WHERE id=?",
                            {tarih, odemeler[rnd.bounded(int(odemeler.size()))]});
@@ -206,7 +210,8 @@ TEST_F(GunTest, AfterEveryKindOfWriteTheKeptFiguresEqualTheWholeRead) {
     const rapor::KdvOzeti yil = rapor::kdv_ozeti(*v, "2025-01-01", "2025-12-31");
     EXPECT_GE(yil.size(), 6);
     EXPECT_GT(v->deger("SELECT COUNT(*) FROM fatura WHERE durum='iptal'").toInt(), 0);
-    EXPECT_GT(v->deger("SELECT COUNT(*) FROM fatura WHERE para='USD' AND durum='kesildi'").toInt(), 0);
+    EXPECT_GT(v->deger("SELECT COUNT(*) FROM fatura WHERE para='USD' AND durum='kesildi'").toInt(),
+              0);
     EXPECT_GT(v->deger("SELECT COUNT(*) FROM odeme WHERE durum='iptal'").toInt(), 0);
 }
 
@@ -217,16 +222,20 @@ TEST_F(GunTest, DashboardFiguresEqualTheWholeRead) {
     QRandomGenerator rnd(11);
     karisik(rnd, 80);
     const auto fatura_top = [&](const char* yon, const QString& a, const QString& b) {
-        return v->deger("SELECT COALESCE(SUM(CASE WHEN tip='IADE' THEN -tl_tutar ELSE tl_tutar "
-                        "END),0) FROM fatura WHERE yon=? AND durum='kesildi' AND tarih>=? AND "
-                        "tarih<=?",
-                        {yon, a, b})
+        return v
+            ->deger(
+                "SELECT COALESCE(SUM(CASE WHEN tip='IADE' THEN -tl_tutar ELSE tl_tutar "
+                "END),0) FROM fatura WHERE yon=? AND durum='kesildi' AND tarih>=? AND "
+                "tarih<=?",
+                {yon, a, b})
             .toLongLong();
     };
     const auto odeme_top = [&](const char* yon, const QString& a, const QString& b) {
-        return v->deger("SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE yon=? AND "
-                        "durum='gecerli' AND tarih>=? AND tarih<=?",
-                        {yon, a, b})
+        return v
+            ->deger(
+                "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE yon=? AND "
+                "durum='gecerli' AND tarih>=? AND tarih<=?",
+                {yon, a, b})
             .toLongLong();
     };
     for (const bool tazele : {false, true}) {
@@ -283,12 +292,16 @@ TEST_F(GunTest, DatesWithOddAmountsStayStaleAndReadAsBefore) {
     const qint64 b = fatura::kaydet(
         *v, Kayit{{"yon", "satis"}, {"cari_id", cariler[1]}, {"tarih", "2025-02-03"}},
         {kalem("100", 20)});
-    const qint64 c = fatura::kaydet(
-        *v,
-        Kayit{{"yon", "satis"}, {"cari_id", cariler[2]}, {"tarih", "2025-02-04"}, {"para", "USD"},
-              {"kur", "2"}},
-        {kalem("100", 10)});
-    odeme::kaydet(*v, Kayit{{"yon", "tahsilat"}, {"cari_id", cariler[0]}, {"tarih", "2025-02-02"},
+    const qint64 c = fatura::kaydet(*v,
+                                    Kayit{{"yon", "satis"},
+                                          {"cari_id", cariler[2]},
+                                          {"tarih", "2025-02-04"},
+                                          {"para", "USD"},
+                                          {"kur", "2"}},
+                                    {kalem("100", 10)});
+    odeme::kaydet(*v, Kayit{{"yon", "tahsilat"},
+                            {"cari_id", cariler[0]},
+                            {"tarih", "2025-02-02"},
                             {"tutar", "30"}});
     v->yaz("UPDATE fatura SET tl_tutar='on iki' WHERE id=?", {a});
     v->yaz("UPDATE fatura SET tl_tutar=? WHERE id=?", {qint64(1) << 60, b});
@@ -300,8 +313,9 @@ TEST_F(GunTest, DatesWithOddAmountsStayStaleAndReadAsBefore) {
     const quint64 once = veri::sinir_disi_sayisi();
     {
         QMutexLocker l(&v->kilit);
-        EXPECT_EQ(rapor::ic::gun_toplami(*v, true, 'f', "satis", "2025-02-01", "2025-02-28", true),
-                  rapor::ic::gun_toplami(*v, false, 'f', "satis", "2025-02-01", "2025-02-28", true));
+        EXPECT_EQ(
+            rapor::ic::gun_toplami(*v, true, 'f', "satis", "2025-02-01", "2025-02-28", true),
+            rapor::ic::gun_toplami(*v, false, 'f', "satis", "2025-02-01", "2025-02-28", true));
     }
     EXPECT_EQ(veri::sinir_disi_sayisi(), once + 2);
     // The rate nothing converts fails when its date is asked, as before.

@@ -21,10 +21,12 @@ TEST(AcilisGunOzeti, AnOlderFileGetsItAndStaleDatesAreBroughtUpToDate) {
     {
         veri::Veri v(yol);
         const qint64 cid = cari::ekle(v, {{"unvan", "Ay Ticaret"}});
-        fatura::kaydet(v, Kayit{{"yon", "satis"}, {"cari_id", cid}, {"tarih", "2025-03-01"}},
-                       {Kayit{{"ad", "Kalem"}, {"miktar", "1"}, {"fiyat", "100"}, {"kdv_oran", 20}}});
-        odeme::kaydet(v, Kayit{{"yon", "tahsilat"}, {"cari_id", cid}, {"tarih", "2025-03-02"},
-                               {"tutar", "40"}});
+        fatura::kaydet(
+            v, Kayit{{"yon", "satis"}, {"cari_id", cid}, {"tarih", "2025-03-01"}},
+            {Kayit{{"ad", "Kalem"}, {"miktar", "1"}, {"fiyat", "100"}, {"kdv_oran", 20}}});
+        odeme::kaydet(
+            v,
+            Kayit{{"yon", "tahsilat"}, {"cari_id", cid}, {"tarih", "2025-03-02"}, {"tutar", "40"}});
         v.kapat();
     }
     const auto ac = [&] {
@@ -71,6 +73,7 @@ TEST(AcilisGunOzeti, AnOlderFileGetsItAndStaleDatesAreBroughtUpToDate) {
     veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOku);
     EXPECT_FALSE(b.q1("SELECT 1 FROM rapor_bayat"));
     EXPECT_EQ(b.deger("SELECT kdv FROM rapor_kdv WHERE gun='2025-03-01'").toLongLong(), 3000);
-    EXPECT_EQ(b.deger("SELECT group_concat(gun||tur) FROM rapor_gun WHERE tur GLOB 'o:*'").toString(),
-              "2025-03-05o:tahsilat");
+    EXPECT_EQ(
+        b.deger("SELECT group_concat(gun||tur) FROM rapor_gun WHERE tur GLOB 'o:*'").toString(),
+        "2025-03-05o:tahsilat");
 }
