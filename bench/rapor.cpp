@@ -152,6 +152,8 @@ Ortam& ortam() {
         bool yeni = false;
         p->v = yil_uret::ac(p->klasor, "Yoğun Yıl 2024.kovd", yeni);
         if (yeni) yil_uret::doldur(*p->v, [&] { uret(*p->v); });
+        // As the program's opening does.
+        rapor::gunluk_hazirla(*p->v);
         return p;
     }();
     return *o;
