@@ -3,9 +3,11 @@
 // their currency break-down, the exchange-difference valuation of
 // foreign-currency accounts and the VAT summary of a period.
 //
-// Everything here only reads. The invoice reports (VAT, sales by customer and by
-// product) answer from a summary of the issued invoices kept for the connection until
-// what it read changes (the file's stamp of the invoices moves, or its data version). Lira amounts are kuruş from
+// Everything here only reads (but for making the kept day summary ready). The dashboard's
+// month figures and the VAT summary answer from a summary per date kept in the file; the
+// sales by customer and by product from a summary of the issued invoices kept for the
+// connection until what it read changes (the file's stamp of the invoices moves, or its
+// data version). Lira amounts are kuruş from
 // `tl_tutar` and the ledger; foreign-currency amounts are hundredths of their
 // currency and always travel with its code. Invoice sums count issued invoices
 // only (a return with a minus sign), payment sums valid records only. An empty
