@@ -324,15 +324,14 @@ struct DefterSayfasi::Okunan {
     C::EkstreParcalari e;
     qint64 ilk = 0, adet = 0;  // the stretch asked for
     Kayitlar satirlar;         // its rows, with their invoices' lines
+    Kayitlar tablo;            // on opening, every row of the table
 };
 
 namespace {
 
-// The row standing for a statement row not read yet.
-const Kayit& _bekleyen() {
-    static const Kayit k{{QStringLiteral("_soluk"), true}};
-    return k;
-}
+// The row standing for a statement row not read yet: empty, so that a busy account's many
+// cost next to nothing.
+const Kayit BEKLEYEN;
 
 // Inside a transaction another connection would not see what it wrote yet.
 bool _iscide(veri::Veri& v) { return v.derinlik() == 0 && ortak::Isci::agir(v); }
@@ -346,6 +345,11 @@ DefterSayfasi::Okunan _acilis(veri::Veri& v, qint64 cid, const QString& bas, con
     a.adet = a.e.n() - a.ilk;
     a.satirlar = a.e.oku(v, a.ilk, a.adet);
     if (kalemler) a.satirlar = _kalemli(v, std::move(a.satirlar));
+    // The table's rows made here too: on a busy file a worker's work.
+    a.tablo.reserve((bas.isEmpty() ? 0 : 1) + a.ilk + a.satirlar.size());
+    if (!bas.isEmpty()) a.tablo << _devir_satiri(bas, a.e.devir(), a.e.pb(), a.e.pb_devir());
+    a.tablo.insert(a.tablo.size(), a.ilk, BEKLEYEN);
+    a.tablo += a.satirlar;
     return a;
 }
 
@@ -416,15 +420,8 @@ void DefterSayfasi::_kur(const Okunan& a) {
     parcalar_.clear();
     if (a.ilk > 0) parcalar_ << Parca{0, a.ilk, int(a.ilk), false};
     if (n > a.ilk) parcalar_ << Parca{a.ilk, n - a.ilk, int(a.satirlar.size()), true};
-    Kayitlar satirlar;
-    satirlar.reserve(_ust() + a.ilk + a.satirlar.size());
-    if (!bas_.isEmpty())
-        satirlar << _devir_satiri(bas_, e_->devir(), e_->pb(), e_->pb_devir());
-    for (qint64 i = 0; i < a.ilk; ++i) satirlar << _bekleyen();
-    satirlar += a.satirlar;
     kuruluyor_ = true;
-    tablo_->yukle(satirlar, false);
-    satirlar.clear();
+    tablo_->yukle(a.tablo, false);
     for (int k : TL_KOLONLARI) tablo_->setColumnHidden(k, e_->pb() == u"TRY");
     tablo_->setColumnHidden(VADE_KOLONU, !_vadeli(a.satirlar));
     // The fixed columns shrink to the rows read, so the description keeps the room they would

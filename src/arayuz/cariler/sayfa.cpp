@@ -720,6 +720,11 @@ void CarilerSayfasi::_alt_yenile() {
         QStringLiteral("font-weight:700;font-size:9.5pt;color:") + renk +
         QStringLiteral(";background:") + zemin +
         QStringLiteral(";border-radius:10px;padding:3px 10px;margin-left:8px;"));
+    // Behind the detail view the preview's statement waits for the way back to the list.
+    if (_detayda()) {
+        alt_defter->kapat();
+        return;
+    }
     alt_defter->ac(cid, {}, {}, alt_kalem->isChecked());
 }
 
