@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/cariler/ic.h"
@@ -366,6 +367,9 @@ DefterSayfasi::Okunan _parca(veri::Veri& v, C::EkstreParcalari& e, qint64 ilk, q
 
 const QString OKUNAMADI = QStringLiteral("Cari hareketleri okunamadı: ");
 
+// Rows of a statement let go of on a thread of their own.
+constexpr qsizetype BOSALT_ESIGI = 20000;
+
 }  // namespace
 
 DefterSayfasi::DefterSayfasi(ortak::Tablo* tablo, std::function<veri::Veri&()> veri)
@@ -441,8 +445,11 @@ void DefterSayfasi::kapat() {
     parcalar_.clear();
     cid_ = 0;
     kuruluyor_ = true;
-    tablo_->yukle({}, false);
+    Kayitlar eski = tablo_->model_->birak();
     kuruluyor_ = false;
+    // A busy account's many rows are let go of off the window's thread.
+    if (eski.size() > BOSALT_ESIGI)
+        std::thread([l = std::move(eski)]() mutable { l = Kayitlar(); }).detach();
 }
 
 bool DefterSayfasi::bitti() const {

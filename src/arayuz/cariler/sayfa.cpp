@@ -525,8 +525,12 @@ void CarilerSayfasi::kurlar_degisti() {
 
 void CarilerSayfasi::listeye_don() {
     yigin->setCurrentIndex(0);
-    if (detay_) detay_->bosalt();
     yenile();
+    // The detail lets go of its rows on the next turn: a busy account's are many.
+    if (detay_)
+        QTimer::singleShot(0, detay_, [this] {
+            if (!_detayda()) detay_->bosalt();
+        });
 }
 
 CariDetay* CarilerSayfasi::detay() {

@@ -143,6 +143,14 @@ void TabloModel::degistir(int bas, int adet, const Kayitlar& yeni) {
     }
 }
 
+Kayitlar TabloModel::birak() {
+    beginResetModel();
+    Kayitlar r = std::move(satirlar_);
+    satirlar_ = Kayitlar();
+    endResetModel();
+    return r;
+}
+
 int TabloModel::rowCount(const QModelIndex& ust) const {
     return ust.isValid() ? 0 : int(satirlar_.size());
 }

@@ -78,6 +78,8 @@ class TabloModel : public QAbstractTableModel {
     void basa_ekle(const Kayitlar& satirlar);
     // Puts `yeni` in place of the `adet` rows from `bas`.
     void degistir(int bas, int adet, const Kayitlar& yeni);
+    // Hands its rows over, holding none.
+    Kayitlar birak();
     const QList<Kolon>& kolonlar() const { return kolonlar_; }
     const Kayitlar& satirlar() const { return satirlar_; }
 

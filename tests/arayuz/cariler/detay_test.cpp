@@ -483,7 +483,7 @@ TEST_F(Detay, LongLedgerOpensAtItsLatestRowsAndReadsOlderOnesOnScrolling) {
 
     // Leaving the detail lets go of its rows; opening it again starts at the end.
     sayfa()->listeye_don();
-    EXPECT_EQ(d->hareket->model()->rowCount(), 0);
+    BEKLE_EQ(d->hareket->model()->rowCount(), 0);
     d = ac(bos);
     EXPECT_EQ(d->defter->okunan(), n_sayfa);
     // An export takes the whole statement.
