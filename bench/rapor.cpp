@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/cari_ic.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/veri.h"
@@ -151,6 +152,8 @@ Ortam& ortam() {
         bool yeni = false;
         p->v = yil_uret::ac(p->klasor, "Yoğun Yıl 2024.kovd", yeni);
         if (yeni) yil_uret::doldur(*p->v, [&] { uret(*p->v); });
+        // The kept totals the floors read are made as the program's first read makes them.
+        cari::toplamlar_hazir(*p->v);
         return p;
     }();
     return *o;

@@ -29,8 +29,8 @@ QDate referans(const QString& bugun_) {
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
-// A foreign-currency account (no currency reads as lira).
-const QString DOVIZ_CARI = QStringLiteral("COALESCE(NULLIF(c.para,''),'TRY')<>'TRY'");
+// A foreign-currency account (no currency reads as lira), with no function called per account.
+const QString DOVIZ_CARI = QStringLiteral("c.para NOT IN ('', 'TRY')");
 
 QDate ay_basi(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
@@ -271,15 +271,18 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
     CariKartlari k;
     QMutexLocker l(&v.kilit);
     cari::toplamlar_hazir(v);
-    for (const Kayit& r : v.q(QStringLiteral("SELECT COALESCE(ksum(borc),0)-COALESCE(ksum(alacak),0) "
-                                             "FROM cari_toplam GROUP BY cari_id"))) {
-        const qint64 b = sayi(r.at(0));
-        if (b > 0) {
-            k.alacak += b;
-            ++k.n_borclu;
-        } else if (b < 0) {
-            k.borc -= b;
-            ++k.n_alacakli;
+    {
+        veri::Adimlar bakiyeler(v, "SELECT COALESCE(ksum(borc),0)-COALESCE(ksum(alacak),0) FROM "
+                                   "cari_toplam GROUP BY cari_id");
+        while (bakiyeler.adim()) {
+            const qint64 b = bakiyeler.tam(0);
+            if (b > 0) {
+                k.alacak += b;
+                ++k.n_borclu;
+            } else if (b < 0) {
+                k.borc -= b;
+                ++k.n_alacakli;
+            }
         }
     }
     for (const cari::YasSatiri& y : cari::yaslandirma(v, QStringLiteral("alacak"), iso(gun)))

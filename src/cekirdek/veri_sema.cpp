@@ -416,7 +416,11 @@ void eski_turevleri_birak(Baglanti& b) {
         const QString tur = r.at(0).toString(), ad = r.at(1).toString();
         const auto it = nesneler().constFind(ad);
         if (it == nesneler().constEnd() || !it->turev) continue;
-        biri_eski = biri_eski || durum(tur, ad, r.at(2).toString(), r.at(3)) == Durum::Eski;
+        const Durum d = durum(tur, ad, r.at(2).toString(), r.at(3));
+        biri_eski = biri_eski || d == Durum::Eski;
+        // An index of the ledger as ours points at nothing that goes, and is current by
+        // the engine's own doing: kept (building one again reads the whole year).
+        if (tur == u"index" && d == Durum::Bizim) continue;
         eski.append({tur, ad});
     }
     if (!biri_eski) return;

@@ -42,6 +42,23 @@ class NormalImlec {
     bool acik_;
 };
 
+// Builds what the file keeps beside its ledger when it must (the first opening of a busy
+// year: seconds) on a thread of its own, each step counted in the waiting window while
+// the window answers; only looked at otherwise. One transaction: cut off, the file is as
+// it was and is built again at its next opening.
+void toplamlari_kur(const VeriP& d, QWidget* ust) {
+    if (!cari::toplamlar_kurulacak(*d)) {
+        cari::toplamlari_hazirla(*d);
+        return;
+    }
+    const NormalImlec imlec;
+    auto durum = std::make_shared<ortak::IsDurumu>();
+    durum->yaz(QStringLiteral("Veri dosyası hazırlanıyor…"));
+    ortak::uzun_is(
+        ust, QStringLiteral("Veri dosyası hazırlanıyor…"), [d] { cari::toplamlari_hazirla(*d); },
+        durum);
+}
+
 }  // namespace
 
 void _varsayilansiz(QDialog* d) {
@@ -139,7 +156,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
             // A file that cannot take its totals now (a full disk) is still opened; the
             // lists that read them say why.
             try {
-                cari::toplamlari_hazirla(*d);
+                toplamlari_kur(d, ust);
             } catch (const std::exception&) {
             }
             return d;
