@@ -23,7 +23,11 @@
 //   yedek_acilis:  the opening backup (its whole-file check first) from its start to its end;
 //   yedek_islem:   the backup after a change, from the tick that starts it to its end;
 //   kapanis:       closing the window after a change (default backup mode) until closed.
-//   cari_detay:    the busiest account's detail opened from the accounts page until drawn;
+//   cari_detay:    the busiest account's detail opened from the accounts page (its row
+//                  selected) until its statement is shown; cari_detay_yenile: that detail
+//                  reloaded after a write; cari_detay_don: from it back to the list and the
+//                  account's preview; cari_detay_basa: Ctrl+Home in its statement, opened at
+//                  the latest rows, until the first row is shown ("tus": the keys it took);
 //   faturalar_ilk, faturalar: the invoices page's first visit in a settled window until its
 //                  first rows are drawn ("tam_ms" until the whole list and its summary are
 //                  in), and its reload after a change; both on the year's invoices (the
@@ -71,6 +75,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -551,31 +557,6 @@ qint64 en_yogun(veri::Veri& v) {
         .toLongLong();
 }
 
-// The busiest account's detail opened from the accounts page until it is drawn.
-void BM_cari_detay(benchmark::State& st) {
-    auto& o = ortam();
-    auto w = hazir_pencere(o);
-    auto* s = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
-    const qint64 cid = en_yogun(*o.v);
-    qint64 olay_en = 0;
-    for (auto _ : st) {
-        {
-            OlayOlcer olay;
-            QElapsedTimer z;
-            z.start();
-            s->ac(cid);
-            QApplication::processEvents();
-            olay.cagri(z.elapsed());
-            olay_en = std::max(olay_en, olay.en);
-        }
-        st.PauseTiming();
-        s->listeye_don();
-        QApplication::processEvents();
-        st.ResumeTiming();
-    }
-    st.counters["olay_ms"] = double(olay_en);
-}
-
 // Runs `f` and waits for every answer; the longest event-loop block meanwhile.
 template <class F>
 double olcerek(AnaPencere& w, F&& f) {
@@ -588,6 +569,127 @@ double olcerek(AnaPencere& w, F&& f) {
     QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
     QApplication::processEvents();
     return double(olay.en);
+}
+
+// ---- The busiest account's detail ---------------------------------------------------------
+
+// The accounts page shown with the busiest account's row selected, as a double-click on it
+// leaves it: the way back then shows its preview again.
+CarilerSayfasi* yogun_secili(AnaPencere& w, qint64 cid) {
+    w.git(QStringLiteral("cariler"));
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    auto* s = dynamic_cast<CarilerSayfasi*>(w.sayfa(QStringLiteral("cariler")));
+    for (int i = 0; i < s->tablo->model()->rowCount(); ++i)
+        if (const auto r = s->tablo->_satir(s->tablo->model()->index(i, 0));
+            r && r->tam(QStringLiteral("id")) == cid) {
+            s->tablo->selectRow(i);
+            break;
+        }
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    return s;
+}
+
+// The detail opened from the page until its statement is shown.
+void detay_ac(AnaPencere& w, CarilerSayfasi* s, qint64 cid) {
+    s->ac(cid);
+    QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    QApplication::processEvents();
+}
+
+// The busiest account's detail opened from the accounts page until its statement is shown.
+void BM_cari_detay(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    const qint64 cid = en_yogun(*o.v);
+    CarilerSayfasi* s = yogun_secili(*w, cid);
+    double olay_en = 0;
+    for (auto _ : st) {
+        olay_en = std::max(olay_en, olcerek(*w, [&] { s->ac(cid); }));
+        st.PauseTiming();
+        s->listeye_don();
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
+// The same detail reloaded after a write (the page's reload with the detail shown).
+void BM_cari_detay_yenile(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    const qint64 cid = en_yogun(*o.v);
+    CarilerSayfasi* s = yogun_secili(*w, cid);
+    detay_ac(*w, s, cid);
+    double olay_en = 0;
+    for (auto _ : st) olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
+    st.counters["olay_ms"] = olay_en;
+}
+
+// From that detail back to the list (Esc) until the list and the account's preview are shown.
+void BM_cari_detay_don(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    const qint64 cid = en_yogun(*o.v);
+    CarilerSayfasi* s = yogun_secili(*w, cid);
+    double olay_en = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        detay_ac(*w, s, cid);
+        st.ResumeTiming();
+        olay_en = std::max(olay_en, olcerek(*w, [&] { s->listeye_don(); }));
+    }
+    st.counters["olay_ms"] = olay_en;
+}
+
+// In that detail's statement, opened at its latest rows with the last one current, Ctrl+Home
+// until its first row (the oldest movement) is shown; where one jump does not reach it, the
+// keys go on.
+void BM_cari_detay_basa(benchmark::State& st) {
+    auto& o = ortam();
+    auto w = hazir_pencere(o);
+    const qint64 cid = en_yogun(*o.v);
+    const qint64 ilk_id =
+        o.v->deger("SELECT id FROM hareket WHERE cari_id=? ORDER BY tarih, id LIMIT 1", {cid})
+            .toLongLong();
+    CarilerSayfasi* s = yogun_secili(*w, cid);
+    double olay_en = 0, tus = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        detay_ac(*w, s, cid);
+        ortak::Tablo* t = s->detay()->hareket;
+        t->setFocus();
+        // As a click on the last row leaves it.
+        t->setCurrentIndex(t->model()->index(t->model()->rowCount() - 1, 0));
+        QApplication::processEvents();
+        st.ResumeTiming();
+        const auto basta = [&] {
+            const auto r = t->_satir(t->model()->index(0, 0));
+            return r && r->tam(QStringLiteral("id")) == ilk_id && t->rowAt(0) == 0;
+        };
+        int n = 0;
+        olay_en = std::max(olay_en, olcerek(*w, [&] {
+                               QElapsedTimer z;
+                               z.start();
+                               while (!basta() && z.elapsed() < 600000) {
+                                   QTest::keyClick(t, Qt::Key_Home, Qt::ControlModifier);
+                                   ++n;
+                                   QApplication::processEvents();
+                                   QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+                               }
+                           }));
+        tus = std::max(tus, double(n));
+        st.PauseTiming();
+        s->listeye_don();
+        QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        st.ResumeTiming();
+    }
+    st.counters["olay_ms"] = olay_en;
+    st.counters["tus"] = tus;
 }
 
 // The dashboard reloaded after a write that moves none of its figures, until shown: what
@@ -1232,6 +1334,9 @@ BENCHMARK(BM_fatura_tum)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_tum_oku)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama_ilk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cari_detay_yenile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cari_detay_don)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cari_detay_basa)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ilk_acilis)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);

@@ -14,7 +14,8 @@ program="${PROGRAM:-$kok/build/bench/bench_buyume_sayfa}"
 tekrar="${TEKRAR:-3}"
 [ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-islemler=(giris ilk_acilis pano pano_degisince cariler cariler_arama cari_detay faturalar_ilk faturalar
+islemler=(giris ilk_acilis pano pano_degisince cariler cariler_arama cari_detay
+    cari_detay_yenile cari_detay_don cari_detay_basa faturalar_ilk faturalar
     fatura_arama fatura_donem fatura_tum fatura_formu odeme_formu odeme_formu_cari
     sayfa_ilk/tahsilat sayfa_ilk/hesaplar rapor/yaslandirma rapor/kdv
     rapor/cari_satis rapor/urun_satis rapor/kur_farki rapor_degisince/yaslandirma
@@ -61,6 +62,9 @@ adlar = {"giris": "first login until the first page's figures",
          "yedek_elle": "\"Şimdi yedekle\" until told", "yedek_acilis": "opening backup until done",
          "yedek_islem": "backup after a change until done", "kapanis": "closing after a change",
          "cari_detay": "busiest account's detail opened",
+         "cari_detay_yenile": "busiest account's detail reloaded",
+         "cari_detay_don": "from that detail back to the list",
+         "cari_detay_basa": "its statement's first row (Ctrl+Home)",
          "faturalar_ilk": "invoices page first visit", "faturalar": "invoices page reload",
          "fatura_arama": "invoices search", "fatura_donem": "invoices this year / all time",
          "fatura_tum": "invoices all time, first read",

@@ -919,6 +919,148 @@ Kayitlar EkstreSayfalari::onceki(Veri& v, int n) {
     return satirlar;
 }
 
+namespace {
+
+// A row's own-currency amount, debit less credit, as pb_tutar gives it for the currency bound
+// to its `?`.
+const QString PB_NET_SQL = QStringLiteral(
+    "CASE WHEN h.para=? THEN (CASE WHEN h.alacak>0 THEN -COALESCE(h.doviz_tutar,0) ELSE "
+    "COALESCE(h.doviz_tutar,0) END) ELSE 0 END");
+
+}  // namespace
+
+EkstreParcalari::EkstreParcalari(Veri& v, qint64 cid, const QString& bas, const QString& bit)
+    : cid_(cid), bas_(bas), bit_(bit) {
+    pb_ = para(v, cid);
+    // After the last row: the kept totals, less the rows after the period (a period that
+    // ends before it starts ends at its carried balance).
+    qint64 son = cari::bakiye(v, cid);
+    qint64 pb_son = pb_ == TRY ? son : cari::doviz_bakiye(v, cid);
+    QString sinir = bit;
+    if (!bas.isEmpty() && !bit.isEmpty() && bit < bas) sinir = iso_metin(iso_tarih(bas).addDays(-1));
+    if (!sinir.isEmpty()) {
+        const auto [tl, d] = sonraki_toplam(v, cid, pb_, sinir);
+        son -= tl;
+        pb_son -= pb_ == TRY ? tl : d;
+    }
+    if (!bas.isEmpty()) {
+        const QString onceki = iso_metin(iso_tarih(bas).addDays(-1));
+        devir_ = cari::bakiye(v, cid, onceki);
+        pb_devir_ = pb_ == TRY ? devir_ : cari::doviz_bakiye(v, cid, onceki);
+    }
+    if (bas.isEmpty() && bit.isEmpty()) {
+        QMutexLocker l(&v.kilit);
+        toplamlar_hazir(v);
+        n_ = sayi(v.deger(
+            QStringLiteral("SELECT COALESCE(SUM(n),0) FROM cari_toplam WHERE cari_id=?"), {cid}));
+    } else {
+        QVariantList p{cid};
+        const QString k = _kosul(p);
+        n_ = sayi(v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket h WHERE h.cari_id=?") + k, p));
+    }
+    kesitler_[n_] = Kesit{son, pb_son, {}, {}};
+    kesitler_[0] = Kesit{devir_, pb_devir_, {}, {}};
+}
+
+QString EkstreParcalari::_kosul(QVariantList& p) const {
+    QString s;
+    if (!bas_.isEmpty()) {
+        s += QStringLiteral(" AND h.tarih>=?");
+        p << bas_;
+    }
+    if (!bit_.isEmpty()) {
+        s += QStringLiteral(" AND h.tarih<=?");
+        p << bit_;
+    }
+    return s;
+}
+
+void EkstreParcalari::_kesit(qint64 i, qint64 b, qint64 pbb, const std::optional<Anahtar>& once,
+                             const std::optional<Anahtar>& sonra) {
+    auto [it, yeni] = kesitler_.try_emplace(i, Kesit{b, pbb, once, sonra});
+    if (yeni) return;
+    if (!it->second.once) it->second.once = once;
+    if (!it->second.sonra) it->second.sonra = sonra;
+}
+
+Kayitlar EkstreParcalari::oku(Veri& v, qint64 ilk, qint64 adet) {
+    const qint64 son = std::min(n_, ilk + std::max<qint64>(0, adet));
+    ilk = std::max<qint64>(0, ilk);
+    if (son <= ilk) return {};
+    // The nearest cut at or before the part that reads on forward (the first row's, or one
+    // with the key before it), and at or after it that reads back: the one with fewer rows
+    // to pass over.
+    auto f = kesitler_.upper_bound(ilk);
+    do --f;
+    while (f->first > 0 && !f->second.once);
+    auto g = kesitler_.lower_bound(son);
+    while (g->first < n_ && !g->second.sonra) ++g;
+    const bool ileri = ilk - f->first <= g->first - son;
+    const qint64 atla = ileri ? ilk - f->first : g->first - son;
+    const Kesit& k = ileri ? f->second : g->second;
+    qint64 b = k.b, pbb = k.pbb;
+    std::optional<Anahtar> anahtar = ileri ? k.once : k.sonra;
+    const QString sira =
+        ileri ? QStringLiteral(" ORDER BY h.tarih, h.id") : QStringLiteral(" ORDER BY h.tarih DESC, h.id DESC");
+    const auto kosullu = [&](QVariantList& p) {
+        QString s = _kosul(p);
+        if (anahtar) {
+            s += ileri ? QStringLiteral(" AND (h.tarih, h.id)>(?, ?)")
+                       : QStringLiteral(" AND (h.tarih, h.id)<(?, ?)");
+            p << anahtar->tarih << qlonglong(anahtar->id);
+        }
+        return s;
+    };
+    if (atla > 0) {
+        // The key of the last row passed over, then what the rows passed over move.
+        QVariantList p{cid_};
+        QString sql = QStringLiteral("SELECT h.tarih, h.id FROM hareket h WHERE h.cari_id=?") +
+                      kosullu(p) + sira + QStringLiteral(" LIMIT 1 OFFSET ?");
+        p << atla - 1;
+        const auto r = v.q1(sql, p);
+        if (!r) return {};  // fewer rows than counted: the statement changed since
+        const Anahtar yeni{r->at(0).toString(), sayi(r->at(1))};
+        QVariantList q{pb_, cid_};
+        sql = QStringLiteral("SELECT COALESCE(ksum(h.borc),0)-COALESCE(ksum(h.alacak),0), COALESCE(ksum(") +
+              PB_NET_SQL + QStringLiteral("),0) FROM hareket h WHERE h.cari_id=?") + kosullu(q) +
+              (ileri ? QStringLiteral(" AND (h.tarih, h.id)<=(?, ?)")
+                     : QStringLiteral(" AND (h.tarih, h.id)>=(?, ?)"));
+        q << yeni.tarih << qlonglong(yeni.id);
+        const auto t = v.q1(sql, q);
+        const qint64 tl = t ? sayi(t->at(0)) : 0;
+        const qint64 d = pb_ == TRY ? tl : t ? sayi(t->at(1)) : 0;
+        b += ileri ? tl : -tl;
+        pbb += ileri ? d : -d;
+        anahtar = yeni;
+    }
+    QVariantList p{cid_};
+    const QString sql = EKSTRE_SQL + kosullu(p) + sira + QStringLiteral(" LIMIT ?");
+    p << son - ilk;
+    EkstreBicimi x;
+    x.pb = pb_;
+    x.geri = !ileri;
+    x.b = b;
+    x.pbb = pbb;
+    Kayitlar satirlar = v.q(sql, p, x.bicim());
+    if (!ileri) std::reverse(satirlar.begin(), satirlar.end());
+    okunan_ += x.n;
+    if (satirlar.isEmpty()) return satirlar;
+    // Where the part begins and ends, with the balances and keys there.
+    const auto anahtari = [](const Kayit& r) {
+        return Anahtar{r.deger(QStringLiteral("tarih")).toString(), r.tam("id")};
+    };
+    const qint64 a = ileri ? ilk : son - qint64(satirlar.size());
+    const qint64 z = ileri ? ilk + qint64(satirlar.size()) : son;
+    if (ileri) {
+        _kesit(a, b, pbb, anahtar, anahtari(satirlar.first()));
+        _kesit(z, x.b, x.pbb, anahtari(satirlar.last()), std::nullopt);
+    } else {
+        _kesit(z, b, pbb, anahtari(satirlar.last()), anahtar);
+        _kesit(a, x.b, x.pbb, std::nullopt, anahtari(satirlar.first()));
+    }
+    return satirlar;
+}
+
 Kayitlar& kalem_ekle(Veri& v, Kayitlar& satirlar) {
     // Ids are bound a few hundred at a time, well within every SQLite build's
     // limit on parameters.

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -184,6 +185,46 @@ class EkstreSayfalari {
     qint64 son_id_ = 0;
     qint64 okunan_ = 0;
     bool bitti_ = false;
+};
+// The same statement as rows numbered from its first (0) to its last (n() - 1), read a part
+// at a time anywhere in it: on from where a part read before ends, its balance carried on,
+// else from the nearer end, the balances worked forward from the carried balance before
+// the first row or back from the kept totals after the last. Each part holds `ekstre`'s
+// rows with their keys and balances. Holds only where the parts read begin and end, so a
+// copy is cheap (a worker reads on one and hands it back); a change to the account's
+// rows after it was made calls for a new one.
+class EkstreParcalari {
+  public:
+    EkstreParcalari() = default;
+    EkstreParcalari(veri::Veri& v, qint64 cid, const QString& bas = {}, const QString& bit = {});
+    qint64 n() const { return n_; }
+    const QString& pb() const { return pb_; }
+    // Balances before the first row: `ekstre`'s `devir` and `pb_devir`.
+    qint64 devir() const { return devir_; }
+    qint64 pb_devir() const { return pb_devir_; }
+    // Rows `ilk` to `ilk + adet - 1` (those of them the statement has), in statement order.
+    Kayitlar oku(veri::Veri& v, qint64 ilk, qint64 adet);
+    // Rows read so far by `oku`, counted once each time they are read.
+    qint64 okunan() const { return okunan_; }
+
+  private:
+    struct Anahtar {
+        QString tarih;
+        qint64 id = 0;
+    };
+    // Between row i - 1 and row i: the balances there and, where read, both rows' keys.
+    struct Kesit {
+        qint64 b = 0, pbb = 0;
+        std::optional<Anahtar> once, sonra;
+    };
+    QString _kosul(QVariantList& p) const;
+    void _kesit(qint64 i, qint64 b, qint64 pbb, const std::optional<Anahtar>& once,
+                const std::optional<Anahtar>& sonra);
+
+    qint64 cid_ = 0;
+    QString bas_, bit_, pb_ = QStringLiteral("TRY");
+    qint64 n_ = 0, devir_ = 0, pb_devir_ = 0, okunan_ = 0;
+    std::map<qint64, Kesit> kesitler_;
 };
 // Gives each row with a `fatura_id` the keys `kalemler` (Kayitlar: the invoice's
 // lines) and `fatura` (Kayit: id, para, kur, kdv, iskonto, matrah, odenecek; no

@@ -1,5 +1,5 @@
-// The statement read a page at a time from its latest rows back, against the whole
-// statement; the open items' count and overdue sum against the items themselves.
+// The statement read a page at a time from its latest rows back, and a part at a time
+// anywhere in it, against the whole statement; the open items' count and overdue sum against the items themselves.
 #include <QDate>
 #include <QRandomGenerator>
 
@@ -96,6 +96,70 @@ TEST_F(CariSayfa, PagesFromTheEndGiveTheWholeStatementRowForRow) {
                 // What is left once every row is given is the carried balance.
                 EXPECT_EQ(son.bakiye(), e.devir);
                 EXPECT_EQ(son.pb_bakiye(), e.pb_devir);
+            }
+}
+
+TEST_F(CariSayfa, PartsReadAnywhereInAnyOrderGiveTheStatementsRowsAndBalances) {
+    const qint64 lira = hesap("Lira Ltd");
+    const qint64 dolar = hesap("Dolar Inc", "USD");
+    const qint64 bos = hesap("Boş");
+    doldur(lira, "TRY", 230, 7);
+    doldur(dolar, "USD", 170, 11);
+    yeniden_ac();
+    struct Donem {
+        const char* bas;
+        const char* bit;
+    };
+    const Donem donemler[] = {{"", ""},
+                              {"2024-01-15", ""},
+                              {"", "2024-01-20"},
+                              {"2024-01-10", "2024-01-25"},
+                              {"2024-01-30", "2024-01-05"},
+                              {"2024-03-01", ""}};
+    // Parts as a view asks for them: the latest first, then a jump to the start, the middle,
+    // steps down from the start and up from the end, each time with what was read before.
+    for (const qint64 cid : {lira, dolar, bos})
+        for (const Donem& d : donemler)
+            for (const int adet : {1, 7, 40}) {
+                const QString bas = QString::fromLatin1(d.bas), bit = QString::fromLatin1(d.bit);
+                SCOPED_TRACE(QStringLiteral("cari %1 %2..%3 parça %4")
+                                 .arg(cid)
+                                 .arg(bas, bit)
+                                 .arg(adet)
+                                 .toStdString());
+                const cari::Ekstre e = cari::ekstre(*v, cid, bas, bit);
+                cari::EkstreParcalari s(*v, cid, bas, bit);
+                const qint64 n = s.n();
+                ASSERT_EQ(n, e.satirlar.size());
+                EXPECT_EQ(s.pb(), e.pb);
+                EXPECT_EQ(s.devir(), e.devir);
+                EXPECT_EQ(s.pb_devir(), e.pb_devir);
+                QList<qint64> ilkler{n - adet, 0, n / 2, adet, n - 2 * adet, n / 3, n / 2 + adet};
+                QRandomGenerator r(uint(cid * 100 + adet));
+                for (int i = 0; i < 12; ++i) ilkler << qint64(r.bounded(int(n) + adet)) - adet / 2;
+                QList<bool> okundu(n, false);
+                for (const qint64 ilk : ilkler) {
+                    const Kayitlar p = s.oku(*v, ilk, adet);
+                    const qint64 a = std::max<qint64>(0, ilk);
+                    ASSERT_EQ(p.size(), std::max<qint64>(0, std::min(n, ilk + adet) - a)) << ilk;
+                    for (qsizetype i = 0; i < p.size(); ++i) {
+                        const Kayit& x = e.satirlar[a + i];
+                        okundu[a + i] = true;
+                        ASSERT_EQ(p[i].keys(), x.keys()) << ilk << '+' << i;
+                        for (const QString& k : x.keys())
+                            ASSERT_EQ(p[i].deger(k), x.deger(k))
+                                << ilk << '+' << i << ' ' << k.toStdString();
+                    }
+                }
+                // Rows not read yet, each alone from the nearest part read.
+                for (qint64 i = 0; i < n; ++i)
+                    if (!okundu[i]) {
+                        const Kayitlar p = s.oku(*v, i, 1);
+                        ASSERT_EQ(p.size(), 1);
+                        EXPECT_EQ(p[0].deger("pb_bakiye"), e.satirlar[i].deger("pb_bakiye")) << i;
+                        EXPECT_EQ(p[0].deger("bakiye"), e.satirlar[i].deger("bakiye")) << i;
+                    }
+                EXPECT_TRUE(s.oku(*v, n, adet).isEmpty());
             }
 }
 

@@ -38,7 +38,7 @@ namespace rapor {
 struct CariKartlari;
 }
 namespace cari {
-class EkstreSayfalari;
+class EkstreParcalari;
 }
 
 class CariDetay;
@@ -53,9 +53,10 @@ QString tur_etiketi(const QString& tur);
 inline constexpr std::array<int, 2> TL_KOLONLARI{7, 8};
 inline constexpr int VADE_KOLONU = 3;
 
-// Shows an account's statement in a ledger table from its latest rows, reading the older
-// ones a page at a time as the table is scrolled up to them (with a period, the carried
-// balance row comes first once every row is in). Holds only what the table shows.
+// Shows an account's statement in a ledger table: a row for each of its rows (with a period,
+// the carried balance row first), read a part at a time around those in sight: its latest
+// rows on opening, its first ones at a jump to the top, those scrolled to on from the parts
+// next to them. On a busy file the parts are read on a worker. Holds only the parts read.
 class DefterSayfasi : public QObject {
     Q_OBJECT
   public:
@@ -64,25 +65,54 @@ class DefterSayfasi : public QObject {
     DefterSayfasi(ortak::Tablo* tablo, std::function<veri::Veri&()> veri);
     ~DefterSayfasi() override;
 
-    // Shows the latest rows of the account's statement from `bas` to `bit` (each optional).
+    // Shows the statement from `bas` to `bit` (each optional) at its latest rows.
     void ac(qint64 cid, const QString& bas = {}, const QString& bit = {}, bool kalemler = false);
     // Empties the table and forgets the statement.
     void kapat();
-    // Reads every row not shown yet (for an export of the whole statement).
+    // Reads every row not read yet (for an export of the whole statement).
     void tumu();
+    // Every row read.
     bool bitti() const;
-    // Reads the page before the rows shown; false when there is none.
-    bool daha();
+    // Whether the statement or a part of it is on its way from the worker.
+    bool bekliyor() const;
+    // Ledger rows read since the statement was opened.
+    qint64 okunan() const;
+
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+    // A stretch of the statement's rows from `ilk`: read (its rows in the table, with its
+    // invoices' lines) or not yet (an empty row for each).
+    struct Parca {
+        qint64 ilk = 0, adet = 0;
+        int satir = 0;  // its rows in the table
+        bool okundu = false;
+    };
+    struct Okunan;
 
   private:
-    bool _daha(int n);
+    void _kur(const Okunan& a);
+    void _yerlestir(const Okunan& a);
+    // Reads or asks for what is in sight and not read yet, once the events in hand are done.
+    void _planla();
     void _sinirda();
+    // The stretch to read next for the rows in sight, if any.
+    std::optional<std::pair<qint64, qint64>> _gereken() const;
+    int _ust() const { return bas_.isEmpty() ? 0 : 1; }
 
     ortak::Tablo* tablo_;
+    QObject* gorunum_ = nullptr;  // the table's viewport
     std::function<veri::Veri&()> veri_;
-    std::unique_ptr<cari::EkstreSayfalari> s_;
-    QString bas_;
+    ortak::Isci* isci_;
+    std::unique_ptr<cari::EkstreParcalari> e_;
+    QList<Parca> parcalar_;
+    std::optional<std::pair<qint64, qint64>> istenen_;  // on its way
+    qint64 cid_ = 0;
+    QString bas_, bit_;
     bool kalemler_ = false;
+    bool isci_ile_ = false;
+    bool kuruluyor_ = false;
+    bool planli_ = false;
+    quint64 nesil_ = 0;
 };
 
 // Writes the account statement (bounded by `bas`/`bit` when given) into "Ekstreler"
@@ -254,6 +284,20 @@ class CariDetay : public QWidget {
     ortak::Tablo* faturalar = nullptr;
     ortak::Tablo* odemeler = nullptr;
     QLabel* kart = nullptr;
+    // On a busy file the open items' summary, the invoices and payments and the open items
+    // are read on workers of their own.
+    ortak::Isci* ozet_isci = nullptr;
+    ortak::Isci* liste_isci = nullptr;
+    ortak::Isci* acik_isci = nullptr;
+
+  private:
+    // The account whose rows the tabs hold.
+    std::optional<qint64> gosterilen_;
+    // Whether this reload reads on the workers.
+    bool iscide_ = false;
+    // The line under the balance, with what is overdue once known.
+    QString _bakiye_alti(qint64 b, qint64 tl, const QString& pb, qint64 risk,
+                         std::optional<qint64> geciken) const;
 };
 
 // A manual debit or credit note on one account: one ledger row of kind "duzeltme".

@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/cariler/ic.h"
@@ -313,88 +317,261 @@ Kayit _devir_satiri(const QString& bas, qint64 devir, const QString& pb, qint64 
     return d;
 }
 
-// Fills a ledger table with statement rows (with `kalemler` and `v`, each invoice's lines
-// as grey rows under it) and shows or hides the lira and due-date columns.
-void _hareket_yukle(ortak::Tablo* tablo, Kayitlar satirlar, const QString& pb, veri::Veri* v,
-                    bool kalemler) {
-    if (kalemler && v) satirlar = _kalemli(*v, std::move(satirlar));
-    tablo->yukle(satirlar, false);
-    for (int k : TL_KOLONLARI) tablo->setColumnHidden(k, pb == u"TRY");
-    tablo->setColumnHidden(VADE_KOLONU, !_vadeli(satirlar));
-
-    // The fixed columns shrink to their content, so the description keeps the room they
-    // would leave empty.
-    ortak::sabit_kolonlari_daralt(tablo);
-}
-
 }  // namespace
 
 // ---- Paged ledger -------------------------------------------------------------------------
 
+struct DefterSayfasi::Okunan {
+    C::EkstreParcalari e;
+    qint64 ilk = 0, adet = 0;  // the stretch asked for
+    Kayitlar satirlar;         // its rows, with their invoices' lines
+    Kayitlar tablo;            // on opening, every row of the table
+};
+
+namespace {
+
+// The row standing for a statement row not read yet: empty, so that a busy account's many
+// cost next to nothing.
+const Kayit BEKLEYEN;
+
+// Inside a transaction another connection would not see what it wrote yet.
+bool _iscide(veri::Veri& v) { return v.derinlik() == 0 && ortak::Isci::agir(v); }
+
+// The statement opened, with its latest rows.
+DefterSayfasi::Okunan _acilis(veri::Veri& v, qint64 cid, const QString& bas, const QString& bit,
+                              bool kalemler) {
+    DefterSayfasi::Okunan a;
+    a.e = C::EkstreParcalari(v, cid, bas, bit);
+    a.ilk = std::max<qint64>(0, a.e.n() - DefterSayfasi::SAYFA);
+    a.adet = a.e.n() - a.ilk;
+    a.satirlar = a.e.oku(v, a.ilk, a.adet);
+    if (kalemler) a.satirlar = _kalemli(v, std::move(a.satirlar));
+    // The table's rows made here too: on a busy file a worker's work.
+    a.tablo.reserve((bas.isEmpty() ? 0 : 1) + a.ilk + a.satirlar.size());
+    if (!bas.isEmpty()) a.tablo << _devir_satiri(bas, a.e.devir(), a.e.pb(), a.e.pb_devir());
+    a.tablo.insert(a.tablo.size(), a.ilk, BEKLEYEN);
+    a.tablo += a.satirlar;
+    return a;
+}
+
+// The rows from `ilk` on, read on `e`.
+DefterSayfasi::Okunan _parca(veri::Veri& v, C::EkstreParcalari& e, qint64 ilk, qint64 adet,
+                             bool kalemler) {
+    DefterSayfasi::Okunan a;
+    a.ilk = ilk;
+    a.adet = adet;
+    a.satirlar = e.oku(v, ilk, adet);
+    if (kalemler) a.satirlar = _kalemli(v, std::move(a.satirlar));
+    return a;
+}
+
+const QString OKUNAMADI = QStringLiteral("Cari hareketleri okunamadı: ");
+
+// Rows of a statement let go of on a thread of their own.
+constexpr qsizetype BOSALT_ESIGI = 20000;
+
+}  // namespace
+
 DefterSayfasi::DefterSayfasi(ortak::Tablo* tablo, std::function<veri::Veri&()> veri)
-    : QObject(tablo), tablo_(tablo), veri_(std::move(veri)) {
-    connect(tablo_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { _sinirda(); });
+    : QObject(tablo), tablo_(tablo), veri_(std::move(veri)), isci_(new ortak::Isci(this)) {
+    connect(tablo_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _planla(); });
+    tablo_->installEventFilter(this);
+    gorunum_ = tablo_->viewport();
+    gorunum_->installEventFilter(this);
 }
 
 DefterSayfasi::~DefterSayfasi() = default;
 
-void DefterSayfasi::ac(qint64 cid, const QString& bas, const QString& bit, bool kalemler) {
-    veri::Veri& v = veri_();
-    s_ = std::make_unique<C::EkstreSayfalari>(v, cid, bas, bit);
-    bas_ = bas;
-    kalemler_ = kalemler;
-    Kayitlar satirlar = s_->onceki(v, SAYFA);
-    if (s_->bitti() && !bas.isEmpty())
-        satirlar.prepend(_devir_satiri(bas, s_->bakiye(), s_->pb(), s_->pb_bakiye()));
-    {
-        // Scrolling while the rows change asks for nothing.
-        const QSignalBlocker b(tablo_->verticalScrollBar());
-        _hareket_yukle(tablo_, std::move(satirlar), s_->pb(), &v, kalemler);
-        tablo_->sona_kaydir();
+bool DefterSayfasi::eventFilter(QObject* o, QEvent* e) {
+    if (o == tablo_ && e->type() == QEvent::KeyPress) {
+        // A jump to either end goes there even when the current row is already the end's.
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & Qt::ControlModifier) {
+            if (k->key() == Qt::Key_Home) tablo_->scrollToTop();
+            if (k->key() == Qt::Key_End) tablo_->scrollToBottom();
+        }
+    } else if ((o == tablo_ && e->type() == QEvent::Show) ||
+               (o == gorunum_ && e->type() == QEvent::Resize)) {
+        _planla();
     }
+    return QObject::eventFilter(o, e);
+}
+
+void DefterSayfasi::ac(qint64 cid, const QString& bas, const QString& bit, bool kalemler) {
+    kapat();
+    cid_ = cid;
+    bas_ = bas;
+    bit_ = bit;
+    kalemler_ = kalemler;
+    veri::Veri& v = veri_();
+    isci_ile_ = _iscide(v);
+    if (!isci_ile_) {
+        _kur(_acilis(v, cid, bas, bit, kalemler));
+        return;
+    }
+    isci_->baslat(
+        v, [cid, bas, bit, kalemler](veri::Veri& iv) { return _acilis(iv, cid, bas, bit, kalemler); },
+        [this, nesil = nesil_, vp = &v](const Okunan& a) {
+            if (nesil != nesil_ || &veri_() != vp) return;
+            ortak::dene(tablo_, [&] { _kur(a); });
+        },
+        [this](const QString& m) { ortak::hata(tablo_, OKUNAMADI + m); });
+}
+
+void DefterSayfasi::_kur(const Okunan& a) {
+    e_ = std::make_unique<C::EkstreParcalari>(a.e);
+    const qint64 n = e_->n();
+    parcalar_.clear();
+    if (a.ilk > 0) parcalar_ << Parca{0, a.ilk, int(a.ilk), false};
+    if (n > a.ilk) parcalar_ << Parca{a.ilk, n - a.ilk, int(a.satirlar.size()), true};
+    kuruluyor_ = true;
+    tablo_->yukle(a.tablo, false);
+    for (int k : TL_KOLONLARI) tablo_->setColumnHidden(k, e_->pb() == u"TRY");
+    tablo_->setColumnHidden(VADE_KOLONU, !_vadeli(a.satirlar));
+    // The fixed columns shrink to the rows read, so the description keeps the room they would
+    // leave empty.
+    const int ilk = a.ilk == 0 ? 0 : _ust() + int(a.ilk);
+    ortak::sabit_kolonlari_daralt(tablo_, std::pair{ilk, _ust() + int(a.ilk + a.satirlar.size())});
+    tablo_->sona_kaydir();
+    kuruluyor_ = false;
+    _planla();
 }
 
 void DefterSayfasi::kapat() {
-    s_.reset();
-    const QSignalBlocker b(tablo_->verticalScrollBar());
-    tablo_->yukle({}, false);
+    isci_->birak();
+    istenen_.reset();
+    ++nesil_;
+    e_.reset();
+    parcalar_.clear();
+    cid_ = 0;
+    kuruluyor_ = true;
+    Kayitlar eski = tablo_->model_->birak();
+    kuruluyor_ = false;
+    // A busy account's many rows are let go of off the window's thread.
+    if (eski.size() > BOSALT_ESIGI)
+        std::thread([l = std::move(eski)]() mutable { l = Kayitlar(); }).detach();
 }
 
-bool DefterSayfasi::bitti() const { return !s_ || s_->bitti(); }
+bool DefterSayfasi::bitti() const {
+    if (!e_) return cid_ == 0;
+    return std::all_of(parcalar_.begin(), parcalar_.end(), [](const Parca& p) { return p.okundu; });
+}
 
-bool DefterSayfasi::daha() { return _daha(SAYFA); }
+bool DefterSayfasi::bekliyor() const { return isci_->bekliyor(); }
 
-bool DefterSayfasi::_daha(int n) {
-    if (bitti()) return false;
+qint64 DefterSayfasi::okunan() const { return e_ ? e_->okunan() : 0; }
+
+void DefterSayfasi::tumu() {
+    if (cid_ == 0) return;
     veri::Veri& v = veri_();
-    Kayitlar satirlar = s_->onceki(v, n);
-    if (s_->bitti() && !bas_.isEmpty())
-        satirlar.prepend(_devir_satiri(bas_, s_->bakiye(), s_->pb(), s_->pb_bakiye()));
-    if (satirlar.isEmpty()) return false;
-    if (kalemler_) satirlar = _kalemli(v, std::move(satirlar));
-    const bool vade = _vadeli(satirlar);
-    {
-        const QSignalBlocker b(tablo_->verticalScrollBar());
-        tablo_->basa_ekle(satirlar);
-    }
-    if (vade && tablo_->isColumnHidden(VADE_KOLONU)) {
-        tablo_->setColumnHidden(VADE_KOLONU, false);
-        ortak::sabit_kolonlari_daralt(tablo_);
-    }
-    return true;
+    isci_->birak();
+    istenen_.reset();
+    ++nesil_;
+    if (!e_) _kur(_acilis(v, cid_, bas_, bit_, kalemler_));
+    for (int i = 0; i < parcalar_.size(); ++i)
+        if (!parcalar_[i].okundu) {
+            const Parca p = parcalar_[i];
+            _yerlestir(_parca(v, *e_, p.ilk, p.adet, kalemler_));
+        }
 }
 
-void DefterSayfasi::tumu() { _daha(std::numeric_limits<int>::max()); }
+void DefterSayfasi::_yerlestir(const Okunan& a) {
+    int satir = _ust();
+    for (int i = 0; i < parcalar_.size(); ++i) {
+        const Parca p = parcalar_[i];
+        if (p.ilk + p.adet <= a.ilk) {
+            satir += p.satir;
+            continue;
+        }
+        if (p.okundu || a.ilk < p.ilk || a.ilk + a.adet > p.ilk + p.adet) return;
+        const qint64 once = a.ilk - p.ilk, sonra = p.ilk + p.adet - (a.ilk + a.adet);
+        parcalar_.remove(i);
+        if (sonra) parcalar_.insert(i, Parca{a.ilk + a.adet, sonra, int(sonra), false});
+        parcalar_.insert(i, Parca{a.ilk, a.adet, int(a.satirlar.size()), true});
+        if (once) parcalar_.insert(i, Parca{p.ilk, once, int(once), false});
+        kuruluyor_ = true;
+        tablo_->degistir(satir + int(once), int(a.adet), a.satirlar);
+        kuruluyor_ = false;
+        if (tablo_->isColumnHidden(VADE_KOLONU) && _vadeli(a.satirlar)) {
+            tablo_->setColumnHidden(VADE_KOLONU, false);
+            ortak::sabit_kolonlari_daralt(tablo_);
+        }
+        return;
+    }
+}
+
+std::optional<std::pair<qint64, qint64>> DefterSayfasi::_gereken() const {
+    const int n_satir = tablo_->model()->rowCount();
+    const int ust = tablo_->rowAt(0);
+    if (!e_ || ust < 0) return std::nullopt;
+    int alt = tablo_->rowAt(tablo_->viewport()->height() - 1);
+    if (alt < 0) alt = n_satir - 1;
+    // The rows in sight first, then a screenful on either side of them.
+    const int ekran = alt - ust + 1;
+    for (const auto& [x, y] : {std::pair{ust, alt},
+                               std::pair{std::max(0, ust - ekran), std::min(n_satir - 1, alt + ekran)}}) {
+        int satir = _ust();
+        for (const Parca& p : parcalar_) {
+            const int bas = satir;
+            satir += p.satir;
+            if (satir <= x || p.okundu) continue;
+            if (bas > y) break;
+            // An empty row stands for one statement row. Every part not read lies between
+            // parts read (or an end): what is in sight within a page of one of them is read on
+            // from it, else a page around it.
+            const qint64 s = p.ilk, son = p.ilk + p.adet;
+            const qint64 va = s + std::max(0, x - bas), vb = s + std::min(p.satir, y - bas + 1);
+            if (va - s < SAYFA) return std::pair{s, std::min(son, s + SAYFA)};
+            if (son - vb < SAYFA) return std::pair{std::max(s, son - SAYFA), son};
+            const qint64 a = std::clamp<qint64>(va - (SAYFA - (vb - va)) / 2, s, son - SAYFA);
+            return std::pair{a, std::min(son, a + SAYFA)};
+        }
+    }
+    return std::nullopt;
+}
+
+void DefterSayfasi::_planla() {
+    if (planli_ || kuruluyor_ || !e_) return;
+    planli_ = true;
+    QTimer::singleShot(0, this, [this] {
+        planli_ = false;
+        ortak::dene(tablo_, [&] { _sinirda(); });
+    });
+}
 
 void DefterSayfasi::_sinirda() {
-    // Within a page's screenful of the first row shown, the page before it is read.
-    if (bitti() || !tablo_->isVisible()) return;
-    const int ilk = tablo_->rowAt(0);
-    const int ekran = std::max(1, tablo_->viewport()->height() /
-                                      std::max(1, tablo_->verticalHeader()->defaultSectionSize()));
-    if (ilk >= 0 && ilk > ekran) return;
-    ortak::dene(tablo_, [&] { daha(); });
+    if (!e_ || !tablo_->isVisible()) return;
+    veri::Veri& v = veri_();
+    if (!isci_ile_) {
+        // At once, until what is in sight is read (each step reads a part more).
+        for (int i = 0; i < 64; ++i) {
+            const auto g = _gereken();
+            if (!g) return;
+            _yerlestir(_parca(v, *e_, g->first, g->second - g->first, kalemler_));
+        }
+        return;
+    }
+    const auto g = _gereken();
+    if (!g || (istenen_ == g && isci_->bekliyor())) return;
+    istenen_ = g;
+    isci_->baslat(
+        v,
+        [e = *e_, g = *g, kalemler = kalemler_](veri::Veri& iv) mutable {
+            Okunan a = _parca(iv, e, g.first, g.second - g.first, kalemler);
+            a.e = std::move(e);
+            return a;
+        },
+        [this, nesil = nesil_, vp = &v](const Okunan& a) {
+            if (nesil != nesil_ || &veri_() != vp) return;
+            istenen_.reset();
+            *e_ = a.e;
+            ortak::dene(tablo_, [&] { _yerlestir(a); });
+            _planla();
+        },
+        [this](const QString& m) {
+            istenen_.reset();
+            ortak::hata(tablo_, OKUNAMADI + m);
+        });
 }
 
 // ---- PDF documents ------------------------------------------------------------------------

@@ -51,6 +51,27 @@ void _stil(QWidget* w, const QString& s) {
     if (w->styleSheet() != s) w->setStyleSheet(s);
 }
 
+// Runs `is` on the account's file, on `isci` when `iscide`, and hands its result to `bitti`
+// while the view still shows the same account of the same file.
+template <class Is, class Bitti>
+void _oku(CariDetay* d, bool iscide, ortak::Isci* isci, Is is, Bitti bitti) {
+    veri::Veri& v = d->ana->v();
+    if (!iscide) {
+        isci->birak();
+        bitti(is(v));
+        return;
+    }
+    isci->baslat(
+        v, std::move(is),
+        [d, vp = &v, cid = d->cid, bitti = std::move(bitti)](const auto& r) {
+            if (&d->ana->v() != vp || d->cid != cid) return;
+            ortak::dene(d, [&] { bitti(r); });
+        },
+        [d](const QString& m) {
+            ortak::hata(d, QStringLiteral("Cari bilgileri okunamadı: ") + m);
+        });
+}
+
 }  // namespace
 
 CariDetay::CariDetay(CarilerSayfasi* sayfa_)
@@ -182,6 +203,9 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
     lay->addLayout(is_satir);
 
     // Tabs.
+    ozet_isci = new ortak::Isci(this);
+    liste_isci = new ortak::Isci(this);
+    acik_isci = new ortak::Isci(this);
     sek = new QTabWidget;
     hareket = new ortak::Tablo(_hareket_kolonlari(), nullptr,
                                [this](const Kayit& r) { return _hareket_menu(r); });
@@ -339,8 +363,35 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
 
 void CariDetay::_acik_yukle() {
     if (!cid) return;
-    acik->yukle(C::acik_kalemler(ana->v(), *cid, {}, true), false);
     acik_okundu = true;
+    veri::Veri& v = ana->v();
+    _oku(
+        this, v.derinlik() == 0 && ortak::Isci::agir(v), acik_isci,
+        [c = *cid](veri::Veri& iv) { return C::acik_kalemler(iv, c, {}, true); },
+        [this](const Kayitlar& k) { acik->yukle(k, false); });
+}
+
+QString CariDetay::_bakiye_alti(qint64 b, qint64 tl, const QString& pb, qint64 risk,
+                                std::optional<qint64> geciken) const {
+    QString alt = b > 0   ? QStringLiteral("cari bize borçlu")
+                  : b < 0 ? QStringLiteral("biz cariye borçluyuz")
+                          : QStringLiteral("hesap kapalı");
+    if (geciken && *geciken)
+        alt += QStringLiteral("  ·  vadesi geçen ") + ortak::para_tr(*geciken, pb);
+    if (risk && tl > risk)
+        alt += QStringLiteral("  ·  risk limiti (") + ortak::para_tr(risk) +
+               QStringLiteral(") aşıldı");
+    if (pb != u"TRY") {
+        std::optional<Ondalik> k;
+        if (ana->kur_seridi)
+            k = ana->kur_seridi->kur(pb, QStringLiteral("tcmb"), QStringLiteral("satis"));
+        alt += QStringLiteral("\nTL defter: ") + _bakiye_metin(qlonglong(tl));
+        if (k && b != 0)
+            alt += QStringLiteral("  ·  bugünkü kurla (") + para::bicim(*k, 4) +
+                   QStringLiteral("): ") +
+                   _bakiye_metin(qlonglong(para::kurus(para::tutar(b) * *k)));
+    }
+    return alt;
 }
 
 void CariDetay::goster(qint64 cid_) {
@@ -403,28 +454,27 @@ void CariDetay::yenile() {
                                           : b < 0 ? T::KIRMIZI
                                                   : T::YAZI) +
                       u';');
-    // The open items are read when their tab is shown.
-    const C::AcikOzet acik_o = C::acik_ozet(v, *cid, {}, true);
-    const qint64 geciken = acik_o.geciken;
-    QString alt = b > 0   ? QStringLiteral("cari bize borçlu")
-                  : b < 0 ? QStringLiteral("biz cariye borçluyuz")
-                          : QStringLiteral("hesap kapalı");
-    if (geciken) alt += QStringLiteral("  ·  vadesi geçen ") + ortak::para_tr(geciken, pb);
     const qint64 risk = c.tam(QStringLiteral("risk_limit"));
-    if (risk && tl > risk)
-        alt += QStringLiteral("  ·  risk limiti (") + ortak::para_tr(risk) +
-               QStringLiteral(") aşıldı");
-    if (pb != u"TRY") {
-        std::optional<Ondalik> k;
-        if (ana->kur_seridi)
-            k = ana->kur_seridi->kur(pb, QStringLiteral("tcmb"), QStringLiteral("satis"));
-        alt += QStringLiteral("\nTL defter: ") + _bakiye_metin(qlonglong(tl));
-        if (k && b != 0)
-            alt += QStringLiteral("  ·  bugünkü kurla (") + para::bicim(*k, 4) +
-                   QStringLiteral("): ") +
-                   _bakiye_metin(qlonglong(para::kurus(para::tutar(b) * *k)));
+    const QString para_b = pb;
+    const qint64 bakiye_b = b;
+    // Another account's rows go at once; those of the same account stay until the new ones
+    // are in.
+    if (gosterilen_ != cid) {
+        for (ortak::Tablo* t : {acik, faturalar, odemeler}) t->yukle({}, false);
+        bakiye_alt->setText(_bakiye_alti(b, tl, pb, risk, std::nullopt));
+        gosterilen_ = cid;
     }
-    bakiye_alt->setText(alt);
+    iscide_ = v.derinlik() == 0 && ortak::Isci::agir(v);
+    // The open items are read when their tab is shown; their count and what is overdue now.
+    _oku(
+        this, iscide_, ozet_isci,
+        [c = *cid](veri::Veri& iv) { return C::acik_ozet(iv, c, {}, true); },
+        [this, bakiye_b, tl, para_b, risk](const C::AcikOzet& o) {
+            bakiye_alt->setText(_bakiye_alti(bakiye_b, tl, para_b, risk, o.geciken));
+            const QString baslik = o.n == 0 ? QStringLiteral("Açık kalemler")
+                                            : QStringLiteral("Açık kalemler (%1)").arg(o.n);
+            if (sek->tabText(1) != baslik) sek->setTabText(1, baslik);
+        });
 
     // Ledger.
     const QString db = donem->isChecked() ? bas->iso() : QString();
@@ -433,17 +483,24 @@ void CariDetay::yenile() {
 
     acik_okundu = false;
     if (sek->currentWidget() == acik) _acik_yukle();
-    const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);
-    const QVariant ft = dt.isEmpty() ? QVariant() : QVariant(dt);
-    faturalar->yukle(F::liste(v, {}, {}, fb, ft, {}, qlonglong(*cid)), false);
-    Kayitlar od = O::liste(v, {}, {}, db, dt, *cid, {}, true);
-    for (Kayit& r : od) r[QStringLiteral("_soluk")] = r.metin(QStringLiteral("durum")) == u"iptal";
-    odemeler->yukle(od, false);
-
-    const QString acik_baslik = acik_o.n == 0
-                                    ? QStringLiteral("Açık kalemler")
-                                    : QStringLiteral("Açık kalemler (%1)").arg(acik_o.n);
-    if (sek->tabText(1) != acik_baslik) sek->setTabText(1, acik_baslik);
+    struct Listeler {
+        Kayitlar faturalar, odemeler;
+    };
+    _oku(
+        this, iscide_, liste_isci,
+        [c = *cid, db, dt](veri::Veri& iv) {
+            const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);
+            const QVariant ft = dt.isEmpty() ? QVariant() : QVariant(dt);
+            Listeler l{F::liste(iv, {}, {}, fb, ft, {}, qlonglong(c)),
+                       O::liste(iv, {}, {}, db, dt, c, {}, true)};
+            for (Kayit& r : l.odemeler)
+                r[QStringLiteral("_soluk")] = r.metin(QStringLiteral("durum")) == u"iptal";
+            return l;
+        },
+        [this](const Listeler& l) {
+            faturalar->yukle(l.faturalar, false);
+            odemeler->yukle(l.odemeler, false);
+        });
 
     // Card.
     QStringList tel;
@@ -486,6 +543,8 @@ void CariDetay::yenile() {
 
 void CariDetay::bosalt() {
     defter->kapat();
+    for (ortak::Isci* i : {ozet_isci, liste_isci, acik_isci}) i->birak();
+    gosterilen_.reset();
     acik_okundu = false;
     for (ortak::Tablo* t : {acik, faturalar, odemeler}) t->yukle({}, false);
 }

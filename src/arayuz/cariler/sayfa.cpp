@@ -526,8 +526,12 @@ void CarilerSayfasi::kurlar_degisti() {
 
 void CarilerSayfasi::listeye_don() {
     yigin->setCurrentIndex(0);
-    if (detay_) detay_->bosalt();
     yenile();
+    // The detail lets go of its rows on the next turn: a busy account's are many.
+    if (detay_)
+        QTimer::singleShot(0, detay_, [this] {
+            if (!_detayda()) detay_->bosalt();
+        });
 }
 
 CariDetay* CarilerSayfasi::detay() {
@@ -721,6 +725,11 @@ void CarilerSayfasi::_alt_yenile() {
         QStringLiteral("font-weight:700;font-size:9.5pt;color:") + renk +
         QStringLiteral(";background:") + zemin +
         QStringLiteral(";border-radius:10px;padding:3px 10px;margin-left:8px;"));
+    // Behind the detail view the preview's statement waits for the way back to the list.
+    if (_detayda()) {
+        alt_defter->kapat();
+        return;
+    }
     alt_defter->ac(cid, {}, {}, alt_kalem->isChecked());
 }
 

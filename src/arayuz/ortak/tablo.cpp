@@ -126,6 +126,31 @@ void TabloModel::basa_ekle(const Kayitlar& satirlar) {
     endInsertRows();
 }
 
+void TabloModel::degistir(int bas, int adet, const Kayitlar& yeni) {
+    const int m = int(yeni.size());
+    const int ortak = std::min(adet, m);
+    for (int i = 0; i < ortak; ++i) satirlar_[bas + i] = yeni[i];
+    if (ortak > 0) Q_EMIT dataChanged(index(bas, 0), index(bas + ortak - 1, columnCount() - 1));
+    if (m > adet) {
+        beginInsertRows({}, bas + adet, bas + m - 1);
+        satirlar_.insert(bas + adet, m - adet, Kayit());
+        for (int i = adet; i < m; ++i) satirlar_[bas + i] = yeni[i];
+        endInsertRows();
+    } else if (m < adet) {
+        beginRemoveRows({}, bas + m, bas + adet - 1);
+        satirlar_.remove(bas + m, adet - m);
+        endRemoveRows();
+    }
+}
+
+Kayitlar TabloModel::birak() {
+    beginResetModel();
+    Kayitlar r = std::move(satirlar_);
+    satirlar_ = Kayitlar();
+    endResetModel();
+    return r;
+}
+
 int TabloModel::rowCount(const QModelIndex& ust) const {
     return ust.isValid() ? 0 : int(satirlar_.size());
 }
@@ -447,6 +472,20 @@ void Tablo::basa_ekle(const Kayitlar& satirlar) {
                                    verticalHeader()->sectionViewportPosition(0)));
 }
 
+void Tablo::degistir(int bas, int adet, const Kayitlar& yeni) {
+    const int ek = int(yeni.size()) - adet;
+    const QModelIndex ilk = proxy->mapToSource(proxy->index(rowAt(0), 0));
+    QScrollBar* sb = verticalScrollBar();
+    const int once = sb->value();
+    model_->degistir(bas, adet, yeni);
+    // Rows grown or shrunk above those on screen move the view with them.
+    if (ek == 0 || !ilk.isValid() || bas + adet > ilk.row()) return;
+    updateGeometries();
+    sb->setValue(once + (verticalScrollMode() == ScrollPerItem
+                             ? ek
+                             : ek * verticalHeader()->defaultSectionSize()));
+}
+
 QMenu* Tablo::_menu_kur(const Kayit& r) {
     auto* m = new QMenu(this);
     if (!_menu) return m;
@@ -615,7 +654,7 @@ QList<int> olculen_satirlar(const Tablo* tablo) {
 
 }  // namespace
 
-void sabit_kolonlari_daralt(Tablo* tablo) {
+void sabit_kolonlari_daralt(Tablo* tablo, std::optional<std::pair<int, int>> aralik) {
     // As sizeHintForColumn does: a table not shown yet takes its style sheet first, so its
     // cells are measured with their padding.
     tablo->ensurePolished();
@@ -624,7 +663,15 @@ void sabit_kolonlari_daralt(Tablo* tablo) {
     const TabloModel* kaynak = tablo->model_;
     const QList<Kolon>& kolonlar = kaynak->kolonlar();
     const Kayitlar& kayitlar = kaynak->satirlar();
-    const QList<int> satirlar = olculen_satirlar(tablo);
+    QList<int> satirlar;
+    if (aralik) {
+        const int kesin = tablo->horizontalHeader()->resizeContentsPrecision();
+        int son = std::min(aralik->second, tablo->model()->rowCount());
+        if (kesin > 0) son = std::min(son, std::max(0, aralik->first) + kesin);
+        for (int r = std::max(0, aralik->first); r < son; ++r) satirlar << r;
+    } else {
+        satirlar = olculen_satirlar(tablo);
+    }
     QList<int> kaynak_satir;
     kaynak_satir.reserve(satirlar.size());
     for (int r : satirlar) kaynak_satir << tablo->proxy->mapToSource(m->index(r, 0)).row();

@@ -76,6 +76,10 @@ class TabloModel : public QAbstractTableModel {
     void yukle(const Kayitlar& satirlar);
     // Puts `satirlar` before the rows it holds.
     void basa_ekle(const Kayitlar& satirlar);
+    // Puts `yeni` in place of the `adet` rows from `bas`.
+    void degistir(int bas, int adet, const Kayitlar& yeni);
+    // Hands its rows over, holding none.
+    Kayitlar birak();
     const QList<Kolon>& kolonlar() const { return kolonlar_; }
     const Kayitlar& satirlar() const { return satirlar_; }
 
@@ -153,6 +157,9 @@ class Tablo : public QTableView {
     void sona_kaydir();
     // Puts `satirlar` before the rows shown; what is on screen stays where it is.
     void basa_ekle(const Kayitlar& satirlar);
+    // Puts `yeni` in place of the `adet` rows from `bas` (rows of the model, unsorted); what
+    // is on screen stays where it is.
+    void degistir(int bas, int adet, const Kayitlar& yeni);
     // First selected row, else the current row, else none.
     std::optional<Kayit> secili() const;
     // Every selected row, in the selection model's order.
@@ -189,7 +196,8 @@ void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri
                  const QString& donem = {});
 
 // Sets each visible fixed-width column to the width its header and loaded rows need, so
-// the stretching column gets the room they would leave empty.
-void sabit_kolonlari_daralt(Tablo* tablo);
+// the stretching column gets the room they would leave empty. With `aralik` only the rows
+// from its first up to its second are looked at.
+void sabit_kolonlari_daralt(Tablo* tablo, std::optional<std::pair<int, int>> aralik = {});
 
 }  // namespace ortak

@@ -444,25 +444,31 @@ TEST_F(Detay, LongLedgerOpensAtItsLatestRowsAndReadsOlderOnesOnScrolling) {
     d->kalem->setChecked(true);
     QApplication::processEvents();
     const int n_sayfa = cariler::DefterSayfasi::SAYFA;
-    ASSERT_EQ(d->hareket->satirlar().size(), n_sayfa);
+    // A row for each statement row; only the latest page read.
+    ASSERT_EQ(d->hareket->model()->rowCount(), 451);
+    EXPECT_EQ(d->defter->okunan(), n_sayfa);
     // The table stands at its last row, the account's balance.
     QScrollBar* sb = d->hareket->verticalScrollBar();
     EXPECT_EQ(sb->value(), sb->maximum());
     const cari::Ekstre e = cari::ekstre(*v, bos);
     EXPECT_EQ(d->hareket->satirlar().last().tam("bakiye"), e.bakiye);
 
-    // Near the top the page before is read, and the rows on screen stay where they were.
-    sb->setValue(sb->minimum() + 1);
+    // Scrolled up a row at a time, the rows above are read on from those read, a page at a
+    // time, and the rows on screen stay where they were as the invoice's lines come in. (At
+    // the end the last row is whole and the first one cut.)
+    sb->setValue(sb->maximum() - 1);
     QApplication::processEvents();
-    ASSERT_EQ(d->hareket->satirlar().size(), 2 * n_sayfa);
-    const int ilk = d->hareket->rowAt(0);
-    EXPECT_GE(ilk, n_sayfa) << "the first row shown is still the one that was";
-    while (d->hareket->model()->rowCount() < 453) {
-        const int n = d->hareket->model()->rowCount();
-        sb->setValue(sb->minimum());
+    int adim = 0;
+    while (!d->defter->bitti()) {
+        const int ilk = d->hareket->rowAt(0);
+        ASSERT_GT(ilk, 0);
+        const qint64 id = d->hareket->satirlar()[ilk].tam("id");
+        sb->setValue(sb->value() - 1);
         QApplication::processEvents();
-        ASSERT_GT(d->hareket->model()->rowCount(), n);
+        EXPECT_EQ(d->hareket->satirlar()[d->hareket->rowAt(0) + 1].tam("id"), id) << ilk;
+        ASSERT_LT(++adim, 1000);
     }
+    EXPECT_EQ(d->defter->okunan(), 451);
     // Everything read: the rows and balances of the whole statement, lines under their invoice.
     Kayitlar tum = e.satirlar;
     tum = cariler::_kalemli(*v, tum);
@@ -477,10 +483,11 @@ TEST_F(Detay, LongLedgerOpensAtItsLatestRowsAndReadsOlderOnesOnScrolling) {
 
     // Leaving the detail lets go of its rows; opening it again starts at the end.
     sayfa()->listeye_don();
-    EXPECT_EQ(d->hareket->model()->rowCount(), 0);
+    BEKLE_EQ(d->hareket->model()->rowCount(), 0);
     d = ac(bos);
-    EXPECT_EQ(d->hareket->satirlar().size(), n_sayfa);
+    EXPECT_EQ(d->defter->okunan(), n_sayfa);
     // An export takes the whole statement.
     d->defter->tumu();
     EXPECT_EQ(d->hareket->satirlar().size(), tum.size());
+    EXPECT_TRUE(d->defter->bitti());
 }
