@@ -42,6 +42,33 @@ class NormalImlec {
     bool acik_;
 };
 
+const QString KOPYA_OLMADI = QStringLiteral("Temizlenmiş kopya oluşturulamadı: ");
+
+// A file refused for objects the program does not make: a copy without them is offered
+// beside it, and opened as any file is; the file itself stays as it is.
+VeriP temiz_kopya_sun(const QString& yol, QWidget* ust, const QString& acik_yol, const QString& bas) {
+    const QString soru =
+        bas + QStringLiteral("\n\nBu nesneler çıkarılmış bir kopya dosyanın yanında oluşturulabilir; "
+                             "asıl dosya değiştirilmez.");
+    if (!ortak::sor(ust, soru,
+                    {.evet = QStringLiteral("Temizlenmiş kopya oluştur"), .hayir = QStringLiteral("Kapat")}))
+        return {};
+    QString kopya;
+    try {
+        kopya = ortak::uzun_is(ust, QStringLiteral("Temizlenmiş kopya oluşturuluyor…"),
+                               [yol, ad = ortak::dosya_adi(QFileInfo(yol).completeBaseName())] {
+                                   return veri::temiz_kopya(yol, ad);
+                               });
+    } catch (const std::exception& e) {
+        const QString m = ortak::hata_metni(e);
+        ortak::hata(ust, m.startsWith(KOPYA_OLMADI) ? m : KOPYA_OLMADI + m);
+        return {};
+    }
+    ortak::bilgi(ust, QStringLiteral("Temizlenmiş kopya oluşturuldu:\n") + deger::ayrik(kopya) +
+                          QStringLiteral("\n\nAsıl dosya değiştirilmedi. Kopya şimdi açılıyor."));
+    return guvenli_ac(kopya, ust, acik_yol);
+}
+
 }  // namespace
 
 void _varsayilansiz(QDialog* d) {
@@ -131,6 +158,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
     };
     if (yok()) return yok_de();
     QString neden;
+    bool yabanci = false;
     VeriP d;
     try {
         d = std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);
@@ -152,6 +180,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         d.reset();
         if (yok()) return yok_de();
         neden = ortak::hata_metni(e);
+        yabanci = dynamic_cast<const veri::YabanciNesneHatasi*>(&e) != nullptr;
     }
     const QString bas =
         QStringLiteral("Veri dosyası açılamadı:\n") + deger::ayrik(yol) + QStringLiteral("\n\n") + neden;
@@ -165,6 +194,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         return {};
     }
 
+    if (yabanci) return temiz_kopya_sun(yol, ust, acik_yol, bas);
     return yedekten_kurtar(yol, ust, bas);
 }
 
