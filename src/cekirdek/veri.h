@@ -84,6 +84,9 @@ class YabanciNesneHatasi : public hata::DegerHatasi {
 // A table by one of the program's names is never dropped: a copy still refused is deleted
 // and the reason raised as DegerHatasi. The copy's path, synced with its folder.
 QString temiz_kopya(const QString& yol, const QString& ad);
+// The ending of the name a cleaned copy is built under; one left by a cut is removed
+// with the other temporaries of a folder.
+inline const QString TEMIZ_GECICI_EK = QStringLiteral(".temiz.yaziliyor");
 
 // Drops the objects holding a name of the accounts module's whose text is not as this
 // version makes it (an older version's, or not ours), before anything is written: the

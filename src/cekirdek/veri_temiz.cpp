@@ -86,11 +86,8 @@ QString tirnakla(const QString& ad) {
     return u'"' + QString(ad).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-// Drops the foreign objects of the copy on `b`, nothing of the file running meanwhile.
+// Drops the foreign objects of the copy on `b`.
 void temizle(Baglanti& b) {
-    sqlite3_db_config(b.db(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(b.db(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    b.q(QStringLiteral("PRAGMA foreign_keys = OFF"));
     const QList<std::pair<QString, QString>> yabancilar = birakilacak_yabancilar(b);
     if (yabancilar.isEmpty()) return;
     b.q(QStringLiteral("BEGIN IMMEDIATE"));
@@ -120,7 +117,7 @@ QString temiz_kopya(const QString& yol_, const QString& ad) {
     const QString klasor = QFileInfo(yol).absolutePath();
 
     // Built under a hidden name of its own, so that no name of ours ever holds half a copy.
-    QTemporaryFile gecici(QDir(klasor).filePath(QStringLiteral(".temizleniyor-XXXXXX") + UZANTI));
+    QTemporaryFile gecici(QDir(klasor).filePath(QStringLiteral(".temizleniyor-XXXXXX") + UZANTI + TEMIZ_GECICI_EK));
     gecici.setAutoRemove(false);
     if (!gecici.open())
         throw hata::MotorHatasi(SQLITE_CANTOPEN, motor_mesaji(SQLITE_CANTOPEN, Is::Kopya));
@@ -146,8 +143,22 @@ QString temiz_kopya(const QString& yol_, const QString& ad) {
         ilerleme::bildir(QStringLiteral("Programın yapmadığı nesneler siliniyor…"));
         {
             Baglanti b(g, Baglanti::Kip::VarOlan);
-            temizle(b);
+            // Nothing of the file runs on this connection.
+            sqlite3_db_config(b.db(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+            sqlite3_db_config(b.db(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+            b.q(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            // A newer version's objects are its own, another program's file is not ours to clean.
             if (!bizim_dosya(b)) olmadi(YABANCI_DOSYA + QStringLiteral(" Asıl dosya değiştirilmedi."));
+            const bool meta = b.q1(QStringLiteral(
+                                       "SELECT 1 FROM sqlite_master WHERE type='table' AND name='meta'"))
+                                  .has_value();
+            if (meta && b.deger(QStringLiteral("SELECT deger FROM meta WHERE anahtar='sema_surum'"))
+                                .toString()
+                                .trimmed()
+                                .toLongLong() > SEMA_SURUM)
+                olmadi(QStringLiteral("bu veri dosyası programın daha yeni bir sürümüyle "
+                                      "oluşturulmuş. Programı güncelleyin."));
+            temizle(b);
             const QString kalan = yabanci_nesne(b);
             if (!kalan.isEmpty())
                 olmadi(QStringLiteral("temizlendikten sonra da kopyada %1. Kopya silindi; asıl "

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/veri.h"
 #include "yardim/yardim.h"
@@ -179,6 +180,19 @@ TEST(TemizKopya, ATableByTheProgramsNameWithAnotherTextIsKeptAndTheCopyDeleted) 
     }
     EXPECT_EQ(ozet(yol), once);
     EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Gelen.kovd");
+
+    // A newer version's file is not cleaned of what that version made.
+    const QString yeni = tmp.yol("Yeni.kovd");
+    program_dosyasi(yeni);
+    ekle(yeni, {"CREATE VIEW ozet AS SELECT 1", "UPDATE meta SET deger='99' WHERE anahtar='sema_surum'"});
+    try {
+        veri::temiz_kopya(yeni, "Yeni");
+        FAIL() << "copied";
+    } catch (const hata::DegerHatasi& e) {
+        EXPECT_EQ(e.mesaj(), QString("Temizlenmiş kopya oluşturulamadı: bu veri dosyası programın daha yeni bir "
+                                     "sürümüyle oluşturulmuş. Programı güncelleyin."));
+    }
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Gelen.kovd | Yeni.kovd");
 }
 
 namespace {
@@ -239,4 +253,18 @@ TEST(TemizKopya, AnInterruptedWritesJournalOrLogIsReplayedInTheCopyOnly) {
         EXPECT_EQ(v.deger("PRAGMA integrity_check").toString(), "ok");
         v.kapat();
     }
+}
+
+TEST(TemizKopya, ACopyCutHalfWayIsRemovedWithTheFoldersOtherTemporaries) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Gelen.kovd");
+    program_dosyasi(yol);
+    for (const QString& ad : {".temizleniyor-Ab12Cd.kovd" + veri::TEMIZ_GECICI_EK,
+                              ".temizleniyor-Ab12Cd.kovd" + veri::TEMIZ_GECICI_EK + "-wal"}) {
+        QFile f(tmp.yol(ad));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("yarim");
+    }
+    donem::yarim_kalanlari_temizle({tmp.yol()});
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Gelen.kovd");
 }

@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "arayuz/baslangic/baslangic.h"
@@ -72,7 +74,7 @@ TEST(TemizKopyaAcilis, TheRefusalsButtonMakesTheCopyAndTheLoginGoesOnInIt) {
                                      "\n\nVeri dosyasında programın yapmadığı bir tetikleyici var: "
                                      "\u2068katla\u2069. Dosya açılmadı."))
         << ret.metin.toStdString();
-    EXPECT_EQ(ret.dugmeler, (QStringList{KOPYALA, "Kapat"}));
+    EXPECT_EQ(ret.dugmeler.join(" | "), KOPYALA + " | Kapat");
     EXPECT_EQ(ret.cevap, KOPYALA);
     const yardim::Kutu& bilgi = kanca.kutular[1];
     EXPECT_EQ(bilgi.ikon, QMessageBox::Information);
@@ -83,20 +85,20 @@ TEST(TemizKopyaAcilis, TheRefusalsButtonMakesTheCopyAndTheLoginGoesOnInIt) {
     // The login was refused in the copy, which the list now has chosen: the next one
     // goes there with no second copy.
     EXPECT_EQ(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
-    EXPECT_EQ(g._secili_yil()->yol, kopya);
+    EXPECT_EQ(g._secili_yil()->yol.toStdString(), kopya.toStdString());
     kanca.kutular.clear();
     g.sifre->setText(PAROLA);
     g.giris_b->click();
     ASSERT_NE(g.v, nullptr);
     EXPECT_TRUE(kanca.kutular.isEmpty());
-    EXPECT_EQ(g.v->yol, kopya);
+    EXPECT_EQ(g.v->yol.toStdString(), kopya.toStdString());
     const qint64 cid = g.v->deger("SELECT id FROM cari WHERE unvan='Ay Ticaret'").toLongLong();
     const qint64 hid = cari::duzeltme_ekle(*g.v, cid, 5000, "borc", "2026-04-01", "Yeni");
     EXPECT_EQ(g.v->deger("SELECT borc FROM hareket WHERE id=?", {hid}).toLongLong(), 5000);
     EXPECT_EQ(g.v->deger("SELECT SUM(borc) FROM hareket").toLongLong(), 17000);
     g.v->kapat();
-    EXPECT_EQ(QDir(tmp.yol()).entryList({"*.kovd"}, QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{"Demir 2026 (temizlenmiş).kovd", "Demir 2026.kovd"}));
+    EXPECT_EQ(QDir(tmp.yol()).entryList({"*.kovd"}, QDir::Files | QDir::Hidden, QDir::Name).join(" | ").toStdString(),
+              "Demir 2026 (temizlenmiş).kovd | Demir 2026.kovd");
     EXPECT_EQ(ozet(yol), once);
 }
 
@@ -112,8 +114,8 @@ TEST(TemizKopyaAcilis, ClosingMakesNothingAndACopyStillRefusedIsToldAndNotKept) 
     kanca.cevaplar = {"Kapat"};
     EXPECT_EQ(baslangic::guvenli_ac(yol, &ust), nullptr);
     ASSERT_EQ(kanca.kutular.size(), 1);
-    EXPECT_EQ(kanca.kutular[0].dugmeler, (QStringList{KOPYALA, "Kapat"}));
-    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden), QStringList{"Demir 2026.kovd"});
+    EXPECT_EQ(kanca.kutular[0].dugmeler.join(" | "), KOPYALA + " | Kapat");
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Demir 2026.kovd");
 
     kanca.kutular.clear();
     kanca.cevaplar = {KOPYALA};
@@ -123,6 +125,6 @@ TEST(TemizKopyaAcilis, ClosingMakesNothingAndACopyStillRefusedIsToldAndNotKept) 
     EXPECT_EQ(kanca.kutular[1].metin,
               "Temizlenmiş kopya oluşturulamadı: temizlendikten sonra da kopyada programın yapmadığı bir "
               "tablo var: \u2068sayac\u2069. Kopya silindi; asıl dosya değiştirilmedi.");
-    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden), QStringList{"Demir 2026.kovd"});
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Demir 2026.kovd");
     EXPECT_EQ(ozet(yol), once);
 }
