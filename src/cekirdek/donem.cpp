@@ -132,7 +132,8 @@ std::shared_ptr<veri::Veri> yeni_firma(const QString& yol, const Kayit& kart) {
 
 void yarim_kalanlari_temizle(const QStringList& klasorler) {
     static const QRegularExpression gecici(
-        QStringLiteral(R"(\.kovd(\.yeni\.yaziliyor|\.kurtar\.yaziliyor|\.temiz\.yaziliyor)(-wal|-shm|-journal)?$)"),
+        QStringLiteral(
+            R"(\.kovd(\.yeni\.yaziliyor|\.kurtar\.yaziliyor|\.temiz\.yaziliyor)(-wal|-shm|-journal)?$)"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString& k : klasorler) {
         if (k.isEmpty() || !QFileInfo(k).isDir()) continue;

@@ -410,7 +410,8 @@ QString yabanci_nesne(Baglanti& b) {
 
 QList<std::pair<QString, QString>> birakilacak_yabancilar(Baglanti& b) {
     QList<std::pair<QString, QString>> l;
-    for (const Kayit& r : b.q(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"))) {
+    for (const Kayit& r :
+         b.q(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"))) {
         const QString tur = r.at(0).toString(), ad = r.at(1).toString();
         if (durum(tur, ad, r.at(2).toString(), r.at(3)) != Durum::Yabanci) continue;
         if (tur == u"table" && nesneler().contains(ad)) continue;

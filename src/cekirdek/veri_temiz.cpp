@@ -117,12 +117,14 @@ QString temiz_kopya(const QString& yol_, const QString& ad) {
     const QString klasor = QFileInfo(yol).absolutePath();
 
     // Built under a hidden name of its own, so that no name of ours ever holds half a copy.
-    QTemporaryFile gecici(QDir(klasor).filePath(QStringLiteral(".temizleniyor-XXXXXX") + UZANTI + TEMIZ_GECICI_EK));
+    QTemporaryFile gecici(
+        QDir(klasor).filePath(QStringLiteral(".temizleniyor-XXXXXX") + UZANTI + TEMIZ_GECICI_EK));
     gecici.setAutoRemove(false);
     if (!gecici.open())
         throw hata::MotorHatasi(SQLITE_CANTOPEN, motor_mesaji(SQLITE_CANTOPEN, Is::Kopya));
     const QString g = gecici.fileName();
     const auto sil = [&] {
+        gecici.close();
         QFile::remove(g);
         for (const QString& ek : YAN_DOSYALAR) QFile::remove(g + ek);
     };
@@ -148,16 +150,19 @@ QString temiz_kopya(const QString& yol_, const QString& ad) {
             sqlite3_db_config(b.db(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
             b.q(QStringLiteral("PRAGMA foreign_keys = OFF"));
             // A newer version's objects are its own, another program's file is not ours to clean.
-            if (!bizim_dosya(b)) olmadi(YABANCI_DOSYA + QStringLiteral(" Asıl dosya değiştirilmedi."));
-            const bool meta = b.q1(QStringLiteral(
-                                       "SELECT 1 FROM sqlite_master WHERE type='table' AND name='meta'"))
-                                  .has_value();
+            const bool meta =
+                b.q1(QStringLiteral(
+                         "SELECT 1 FROM sqlite_master WHERE type='table' AND name='meta'"))
+                    .has_value();
             if (meta && b.deger(QStringLiteral("SELECT deger FROM meta WHERE anahtar='sema_surum'"))
                                 .toString()
                                 .trimmed()
                                 .toLongLong() > SEMA_SURUM)
-                olmadi(QStringLiteral("bu veri dosyası programın daha yeni bir sürümüyle "
-                                      "oluşturulmuş. Programı güncelleyin."));
+                olmadi(
+                    QStringLiteral("bu veri dosyası programın daha yeni bir sürümüyle "
+                                   "oluşturulmuş. Programı güncelleyin."));
+            if (!bizim_dosya(b))
+                olmadi(YABANCI_DOSYA + QStringLiteral(" Asıl dosya değiştirilmedi."));
             temizle(b);
             const QString kalan = yabanci_nesne(b);
             if (!kalan.isEmpty())
@@ -173,7 +178,8 @@ QString temiz_kopya(const QString& yol_, const QString& ad) {
             QFileInfo(g + QStringLiteral("-journal")).size() > 0)
             throw hata::MotorHatasi(SQLITE_IOERR, motor_mesaji(SQLITE_IOERR, Is::Kopya));
         for (const QString& ek : YAN_DOSYALAR) QFile::remove(g + ek);
-        if (!diske_yaz(g)) throw hata::MotorHatasi(SQLITE_IOERR, motor_mesaji(SQLITE_IOERR, Is::Kopya));
+        if (!diske_yaz(g))
+            throw hata::MotorHatasi(SQLITE_IOERR, motor_mesaji(SQLITE_IOERR, Is::Kopya));
 
         for (int n = 1; n <= 1000; ++n) {
             const QString ek = n == 1 ? QStringLiteral(" (temizlenmiş)")

@@ -31,7 +31,9 @@ QStringList ozet(const QString& yol) {
         QFile f(yol + ek);
         r << ek + ":" +
                  (f.open(QIODevice::ReadOnly)
-                      ? QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex())
+                      ? QString::fromLatin1(
+                            QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                .toHex())
                       : QStringLiteral("yok"));
     }
     return r;
@@ -42,8 +44,8 @@ void program_dosyasi(const QString& yol) {
     Veri v(yol);
     v.islem([&] {
         for (int i = 1; i <= 300; ++i) {
-            const qint64 cid = cari::ekle(v, {{"unvan", QStringLiteral("Hesap %1").arg(i)},
-                                              {"adres", QString(400, u'x')}});
+            const qint64 cid = cari::ekle(
+                v, {{"unvan", QStringLiteral("Hesap %1").arg(i)}, {"adres", QString(400, u'x')}});
             cari::duzeltme_ekle(v, cid, 1000 + i, "borc", "2026-03-01", "Açılış");
         }
     });
@@ -61,10 +63,13 @@ struct Sayim {
     qint64 cari, hareket, borc;
     bool operator==(const Sayim&) const = default;
 };
-void PrintTo(const Sayim& s, std::ostream* os) { *os << s.cari << "/" << s.hareket << "/" << s.borc; }
+void PrintTo(const Sayim& s, std::ostream* os) {
+    *os << s.cari << "/" << s.hareket << "/" << s.borc;
+}
 
 Sayim say(Baglanti& b) {
-    return {b.deger("SELECT COUNT(*) FROM cari").toLongLong(), b.deger("SELECT COUNT(*) FROM hareket").toLongLong(),
+    return {b.deger("SELECT COUNT(*) FROM cari").toLongLong(),
+            b.deger("SELECT COUNT(*) FROM hareket").toLongLong(),
             b.deger("SELECT SUM(borc) FROM hareket").toLongLong()};
 }
 
@@ -72,8 +77,10 @@ const QString HAIN = QStringLiteral("x\"; DROP TABLE cari; --");
 
 // Every kind the program does not make, on its tables and on one of their own.
 const QStringList YABANCILAR = {
-    "CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET borc = borc * 2 WHERE id = NEW.id; END",
-    "CREATE TRIGGER lisans BEFORE INSERT ON fatura BEGIN SELECT RAISE(ABORT, 'Lisans süreniz doldu'); END",
+    "CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET borc = borc * 2 WHERE "
+    "id = NEW.id; END",
+    "CREATE TRIGGER lisans BEFORE INSERT ON fatura BEGIN SELECT RAISE(ABORT, 'Lisans süreniz "
+    "doldu'); END",
     "CREATE TRIGGER damga AFTER UPDATE ON meta BEGIN UPDATE cari SET unvan = 'ele geçti'; END",
     "CREATE VIEW ozet AS SELECT * FROM cari",
     "CREATE INDEX ix_yabanci ON cari(tel)",
@@ -91,7 +98,8 @@ const QStringList YABANCILAR = {
 
 QStringList nesneler(Baglanti& b) {
     QStringList l;
-    for (const Kayit& r : b.q("SELECT type || ' ' || name FROM sqlite_master ORDER BY 1")) l << r.at(0).toString();
+    for (const Kayit& r : b.q("SELECT type || ' ' || name FROM sqlite_master ORDER BY 1"))
+        l << r.at(0).toString();
     return l;
 }
 
@@ -127,16 +135,21 @@ TEST(TemizKopya, CopyLosesEveryForeignObjectKeepsTheDataAndLeavesTheFileAsItWas)
     const QString kopya = veri::temiz_kopya(yol, "Gelen 2026");
     EXPECT_EQ(kopya, tmp.yol("Gelen 2026 (temizlenmiş).kovd"));
     EXPECT_EQ(ozet(yol), once);
-    EXPECT_EQ(QFile::permissions(kopya) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+    EXPECT_EQ(QFile::permissions(kopya) &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions());
     // Nothing of the work is left beside it.
-    EXPECT_EQ(QDir(tmp.yol()).entryList({"*Gelen*"}, QDir::Files | QDir::Hidden, QDir::Name).join(" | ").toStdString(),
+    EXPECT_EQ(QDir(tmp.yol())
+                  .entryList({"*Gelen*"}, QDir::Files | QDir::Hidden, QDir::Name)
+                  .join(" | ")
+                  .toStdString(),
               "Gelen 2026 (temizlenmiş).kovd | Gelen 2026.kovd");
     {
         Baglanti b(kopya, Baglanti::Kip::SaltOku);
         EXPECT_EQ(veri::yabanci_nesne(b), QString());
         QStringList beklenen = bizim;
-        beklenen.removeAll("index ix_cari_unvan");  // the foreign text went; the opening makes ours again
+        beklenen.removeAll(
+            "index ix_cari_unvan");  // the foreign text went; the opening makes ours again
         EXPECT_EQ(nesneler(b).join(" | ").toStdString(), beklenen.join(" | ").toStdString());
         EXPECT_EQ(say(b), sayim);
     }
@@ -174,25 +187,32 @@ TEST(TemizKopya, ATableByTheProgramsNameWithAnotherTextIsKeptAndTheCopyDeleted) 
         veri::temiz_kopya(yol, "Gelen");
         FAIL() << "copied";
     } catch (const hata::DegerHatasi& e) {
-        EXPECT_EQ(e.mesaj(),
-                  QString("Temizlenmiş kopya oluşturulamadı: temizlendikten sonra da kopyada programın yapmadığı "
-                          "bir tablo var: \u2068sayac\u2069. Kopya silindi; asıl dosya değiştirilmedi."));
+        EXPECT_EQ(
+            e.mesaj(),
+            QString("Temizlenmiş kopya oluşturulamadı: temizlendikten sonra da kopyada programın "
+                    "yapmadığı "
+                    "bir tablo var: \u2068sayac\u2069. Kopya silindi; asıl dosya değiştirilmedi."));
     }
     EXPECT_EQ(ozet(yol), once);
-    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Gelen.kovd");
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
+              "Gelen.kovd");
 
     // A newer version's file is not cleaned of what that version made.
     const QString yeni = tmp.yol("Yeni.kovd");
     program_dosyasi(yeni);
-    ekle(yeni, {"CREATE VIEW ozet AS SELECT 1", "UPDATE meta SET deger='99' WHERE anahtar='sema_surum'"});
+    ekle(yeni,
+         {"CREATE VIEW ozet AS SELECT 1", "UPDATE meta SET deger='99' WHERE anahtar='sema_surum'"});
     try {
         veri::temiz_kopya(yeni, "Yeni");
         FAIL() << "copied";
     } catch (const hata::DegerHatasi& e) {
-        EXPECT_EQ(e.mesaj(), QString("Temizlenmiş kopya oluşturulamadı: bu veri dosyası programın daha yeni bir "
-                                     "sürümüyle oluşturulmuş. Programı güncelleyin."));
+        EXPECT_EQ(
+            e.mesaj(),
+            QString("Temizlenmiş kopya oluşturulamadı: bu veri dosyası programın daha yeni bir "
+                    "sürümüyle oluşturulmuş. Programı güncelleyin."));
     }
-    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Gelen.kovd | Yeni.kovd");
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
+              "Gelen.kovd | Yeni.kovd");
 }
 
 namespace {
@@ -207,12 +227,14 @@ void yarida_olsun(const QString& yol, bool wal, const QStringList& sql) {
     if (p == 0) {
         sqlite3* db = nullptr;
         if (sqlite3_open(ad.constData(), &db) != SQLITE_OK) _exit(2);
-        sqlite3_exec(db, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", nullptr,
+                     nullptr, nullptr);
         sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "PRAGMA cache_size=2", nullptr, nullptr, nullptr);
         if (!wal) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (const QString& s : sql)
-            if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+            if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                _exit(3);
         _exit(0);
     }
     int durum = 0;
@@ -232,11 +254,13 @@ TEST(TemizKopya, AnInterruptedWritesJournalOrLogIsReplayedInTheCopyOnly) {
         if (wal) {
             // The foreign trigger and the last settings lie only in the log.
             yarida_olsun(yol, true,
-                         {"CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET borc = borc * 2 "
+                         {"CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET "
+                          "borc = borc * 2 "
                           "WHERE id = NEW.id; END",
                           "INSERT INTO ayar (anahtar, deger) VALUES ('logdaki', 'var')"});
         } else {
-            ekle(yol, {"CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET borc = borc * 2 "
+            ekle(yol, {"CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET borc "
+                       "= borc * 2 "
                        "WHERE id = NEW.id; END"});
             yarida_olsun(yol, false, {"UPDATE cari SET adres=hex(randomblob(700))"});
         }
@@ -245,11 +269,15 @@ TEST(TemizKopya, AnInterruptedWritesJournalOrLogIsReplayedInTheCopyOnly) {
 
         const QString kopya = veri::temiz_kopya(yol, "Gelen");
         EXPECT_EQ(ozet(yol), once);
-        for (const QString& ek : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(kopya + ek)) << ek.toStdString();
+        for (const QString& ek : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(kopya + ek)) << ek.toStdString();
         Veri v(kopya, Veri::Acilis::VarOlan);
         EXPECT_EQ(v.deger("SELECT COUNT(*) FROM sqlite_master WHERE name='katla'").toLongLong(), 0);
-        EXPECT_EQ(v.deger("SELECT COUNT(*) FROM cari WHERE adres=?", {QString(400, u'x')}).toLongLong(), 300);
-        if (wal) EXPECT_EQ(v.deger("SELECT deger FROM ayar WHERE anahtar='logdaki'").toString(), "var");
+        EXPECT_EQ(
+            v.deger("SELECT COUNT(*) FROM cari WHERE adres=?", {QString(400, u'x')}).toLongLong(),
+            300);
+        if (wal)
+            EXPECT_EQ(v.deger("SELECT deger FROM ayar WHERE anahtar='logdaki'").toString(), "var");
         EXPECT_EQ(v.deger("PRAGMA integrity_check").toString(), "ok");
         v.kapat();
     }
@@ -266,5 +294,6 @@ TEST(TemizKopya, ACopyCutHalfWayIsRemovedWithTheFoldersOtherTemporaries) {
         f.write("yarim");
     }
     donem::yarim_kalanlari_temizle({tmp.yol()});
-    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Gelen.kovd");
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
+              "Gelen.kovd");
 }

@@ -46,12 +46,15 @@ const QString KOPYA_OLMADI = QStringLiteral("Temizlenmiş kopya oluşturulamadı
 
 // A file refused for objects the program does not make: a copy without them is offered
 // beside it, and opened as any file is; the file itself stays as it is.
-VeriP temiz_kopya_sun(const QString& yol, QWidget* ust, const QString& acik_yol, const QString& bas) {
+VeriP temiz_kopya_sun(const QString& yol, QWidget* ust, const QString& acik_yol,
+                      const QString& bas) {
     const QString soru =
-        bas + QStringLiteral("\n\nBu nesneler çıkarılmış bir kopya dosyanın yanında oluşturulabilir; "
-                             "asıl dosya değiştirilmez.");
+        bas + QStringLiteral(
+                  "\n\nBu nesneler çıkarılmış bir kopya dosyanın yanında oluşturulabilir; "
+                  "asıl dosya değiştirilmez.");
     if (!ortak::sor(ust, soru,
-                    {.evet = QStringLiteral("Temizlenmiş kopya oluştur"), .hayir = QStringLiteral("Kapat")}))
+                    {.evet = QStringLiteral("Temizlenmiş kopya oluştur"),
+                     .hayir = QStringLiteral("Kapat")}))
         return {};
     QString kopya;
     try {
@@ -147,7 +150,7 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
     }
 }
 
-VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
+VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol, bool kopya_sun) {
     // A file that is not there is told, and nothing is made in its place; a repair that
     // was cut off just before its last rename is finished first.
     const auto yok = [&] { return !QFileInfo(yol).isFile() && !yedek::kurtarilani_yerine_koy(yol); };
@@ -194,7 +197,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         return {};
     }
 
-    if (yabanci) return temiz_kopya_sun(yol, ust, acik_yol, bas);
+    if (yabanci && kopya_sun) return temiz_kopya_sun(yol, ust, acik_yol, bas);
     return yedekten_kurtar(yol, ust, bas);
 }
 

@@ -27,8 +27,9 @@ QByteArray ozet(const QString& yol) {
     QByteArray r;
     for (const char* ek : {"", "-journal", "-wal", "-shm"}) {
         QFile f(yol + ek);
-        r += f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                         : QByteArray("yok");
+        r += f.open(QIODevice::ReadOnly)
+                 ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                 : QByteArray("yok");
     }
     return r;
 }
@@ -97,7 +98,10 @@ TEST(TemizKopyaAcilis, TheRefusalsButtonMakesTheCopyAndTheLoginGoesOnInIt) {
     EXPECT_EQ(g.v->deger("SELECT borc FROM hareket WHERE id=?", {hid}).toLongLong(), 5000);
     EXPECT_EQ(g.v->deger("SELECT SUM(borc) FROM hareket").toLongLong(), 17000);
     g.v->kapat();
-    EXPECT_EQ(QDir(tmp.yol()).entryList({"*.kovd"}, QDir::Files | QDir::Hidden, QDir::Name).join(" | ").toStdString(),
+    EXPECT_EQ(QDir(tmp.yol())
+                  .entryList({"*.kovd"}, QDir::Files | QDir::Hidden, QDir::Name)
+                  .join(" | ")
+                  .toStdString(),
               "Demir 2026 (temizlenmiş).kovd | Demir 2026.kovd");
     EXPECT_EQ(ozet(yol), once);
 }
@@ -115,16 +119,25 @@ TEST(TemizKopyaAcilis, ClosingMakesNothingAndACopyStillRefusedIsToldAndNotKept) 
     EXPECT_EQ(baslangic::guvenli_ac(yol, &ust), nullptr);
     ASSERT_EQ(kanca.kutular.size(), 1);
     EXPECT_EQ(kanca.kutular[0].dugmeler.join(" | "), KOPYALA + " | Kapat");
-    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Demir 2026.kovd");
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
+              "Demir 2026.kovd");
+
+    // The password resets work on the listed file: no copy is offered there.
+    kanca.kutular.clear();
+    EXPECT_EQ(baslangic::guvenli_ac(yol, &ust, {}, false), nullptr);
+    ASSERT_EQ(kanca.kutular.size(), 1);
+    EXPECT_FALSE(kanca.kutular[0].dugmeler.contains(KOPYALA));
 
     kanca.kutular.clear();
     kanca.cevaplar = {KOPYALA};
     EXPECT_EQ(baslangic::guvenli_ac(yol, &ust), nullptr);
     ASSERT_EQ(kanca.kutular.size(), 2);
     EXPECT_EQ(kanca.kutular[1].ikon, QMessageBox::Critical);
-    EXPECT_EQ(kanca.kutular[1].metin,
-              "Temizlenmiş kopya oluşturulamadı: temizlendikten sonra da kopyada programın yapmadığı bir "
-              "tablo var: \u2068sayac\u2069. Kopya silindi; asıl dosya değiştirilmedi.");
-    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "Demir 2026.kovd");
+    EXPECT_EQ(
+        kanca.kutular[1].metin,
+        "Temizlenmiş kopya oluşturulamadı: temizlendikten sonra da kopyada programın yapmadığı bir "
+        "tablo var: \u2068sayac\u2069. Kopya silindi; asıl dosya değiştirilmedi.");
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
+              "Demir 2026.kovd");
     EXPECT_EQ(ozet(yol), once);
 }
