@@ -82,8 +82,10 @@ class YabanciNesneHatasi : public hata::DegerHatasi {
 // read; an interrupted write's journal or log is replayed in the copy. Nothing of the
 // file runs in the copy: triggers and views are off while the foreign ones are dropped.
 // A table by one of the program's names is never dropped: a copy still refused is deleted
-// and the reason raised as DegerHatasi. The copy's path, synced with its folder.
-QString temiz_kopya(const QString& yol, const QString& ad);
+// and the reason raised as DegerHatasi. The copy's path, synced with its folder. Stops
+// soon after `vazgec` (when given) is set, leaving nothing behind.
+QString temiz_kopya(const QString& yol, const QString& ad,
+                    const std::atomic<bool>* vazgec = nullptr);
 // The ending of the name a cleaned copy is built under; one left by a cut is removed
 // with the other temporaries of a folder.
 inline const QString TEMIZ_GECICI_EK = QStringLiteral(".temiz.yaziliyor");

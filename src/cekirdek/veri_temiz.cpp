@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <atomic>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -29,6 +30,12 @@ constexpr qint64 MB = 1024 * 1024;
 
 [[noreturn]] void olmadi(const QString& neden) { throw hata::DegerHatasi(ONEK + neden); }
 
+void durdur_mu(const std::atomic<bool>* vazgec) {
+    if (vazgec && vazgec->load())
+        throw hata::DegerHatasi(QStringLiteral(
+            "Temizlenmiş kopya oluşturulmadı: durduruldu. Asıl dosya değiştirilmedi."));
+}
+
 bool diske_yaz(const QString& yol) {
     QFile f(yol);
     if (!f.open(QIODevice::ReadWrite)) return false;
@@ -40,13 +47,14 @@ bool diske_yaz(const QString& yol) {
 }
 
 // Copies `kaynak` into the open `hedef` part by part, telling how far it is.
-void kopyala(const QString& kaynak, QFile& hedef, bool ana) {
+void kopyala(const QString& kaynak, QFile& hedef, bool ana, const std::atomic<bool>* vazgec) {
     QFile k(kaynak);
     if (!k.open(QIODevice::ReadOnly))
         olmadi(QStringLiteral("dosya okunamadı: %1").arg(QDir::toNativeSeparators(kaynak)));
     const qint64 toplam = k.size();
     QByteArray tampon;
     for (qint64 yapilan = 0;;) {
+        durdur_mu(vazgec);
         tampon = k.read(PARCA);
         if (tampon.isEmpty()) {
             if (k.error() != QFileDevice::NoError)
@@ -86,17 +94,23 @@ QString tirnakla(const QString& ad) {
     return u'"' + QString(ad).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-// Drops the foreign objects of the copy on `b`.
-void temizle(Baglanti& b) {
+// Drops the foreign objects of the copy on `b`. Each drop reads the whole schema: a file
+// holding thousands of them takes seconds, told as it goes.
+void temizle(Baglanti& b, const std::atomic<bool>* vazgec) {
     const QList<std::pair<QString, QString>> yabancilar = birakilacak_yabancilar(b);
     if (yabancilar.isEmpty()) return;
+    ilerleme::Sayac sayac(QStringLiteral("Programın yapmadığı nesneler siliniyor"),
+                          yabancilar.size(), QStringLiteral("nesne"));
     b.q(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         // What names a table goes before it.
         for (const char* tur : {"trigger", "view", "index", "table"})
             for (const auto& [t, ad] : yabancilar)
-                if (t == QLatin1String(tur))
+                if (t == QLatin1String(tur)) {
+                    durdur_mu(vazgec);
                     b.q(QStringLiteral("DROP %1 IF EXISTS %2").arg(t.toUpper(), tirnakla(ad)));
+                    sayac.ilerle();
+                }
         b.q(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
@@ -109,7 +123,7 @@ void temizle(Baglanti& b) {
 
 }  // namespace
 
-QString temiz_kopya(const QString& yol_, const QString& ad) {
+QString temiz_kopya(const QString& yol_, const QString& ad, const std::atomic<bool>* vazgec) {
     const QString yol = mutlak_yol(yol_);
     if (ad.isEmpty() || ad.contains(u'/') || ad.contains(u'\\') || ad.startsWith(u'.'))
         olmadi(QStringLiteral("kopyanın adı geçersiz."));
@@ -130,7 +144,7 @@ QString temiz_kopya(const QString& yol_, const QString& ad) {
     };
     try {
         ilerleme::bildir(QStringLiteral("Dosya kopyalanıyor…"));
-        kopyala(yol, gecici, true);
+        kopyala(yol, gecici, true, vazgec);
         gecici.close();
         // The journal or log of an interrupted write goes with it, and is replayed in the copy.
         for (const QString& ek : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
@@ -139,10 +153,9 @@ QString temiz_kopya(const QString& yol_, const QString& ad) {
             if (!yan.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 throw hata::MotorHatasi(SQLITE_CANTOPEN, motor_mesaji(SQLITE_CANTOPEN, Is::Kopya));
-            kopyala(yol + ek, yan, false);
+            kopyala(yol + ek, yan, false, vazgec);
         }
 
-        ilerleme::bildir(QStringLiteral("Programın yapmadığı nesneler siliniyor…"));
         {
             Baglanti b(g, Baglanti::Kip::VarOlan);
             // Nothing of the file runs on this connection.
@@ -163,7 +176,7 @@ QString temiz_kopya(const QString& yol_, const QString& ad) {
                                    "oluşturulmuş. Programı güncelleyin."));
             if (!bizim_dosya(b))
                 olmadi(YABANCI_DOSYA + QStringLiteral(" Asıl dosya değiştirilmedi."));
-            temizle(b);
+            temizle(b, vazgec);
             const QString kalan = yabanci_nesne(b);
             if (!kalan.isEmpty())
                 olmadi(QStringLiteral("temizlendikten sonra da kopyada %1. Kopya silindi; asıl "

@@ -8,12 +8,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <atomic>
 
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/veri.h"
 #include "yardim/yardim.h"
 
@@ -296,4 +300,56 @@ TEST(TemizKopya, ACopyCutHalfWayIsRemovedWithTheFoldersOtherTemporaries) {
     donem::yarim_kalanlari_temizle({tmp.yol()});
     EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
               "Gelen.kovd");
+}
+
+TEST(TemizKopya, ThousandsOfChainedViewsGoCountedAndTheWorkStopsWhenAsked) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Zincir.kovd");
+    program_dosyasi(yol);
+    {
+        Baglanti b(yol, Baglanti::Kip::VarOlan);
+        b.q("BEGIN");
+        b.q("CREATE VIEW z0 AS SELECT * FROM cari");
+        for (int i = 1; i < 3000; ++i)
+            b.q(QString("CREATE VIEW z%1 AS SELECT * FROM z%2").arg(i).arg(i - 1));
+        b.q("COMMIT");
+        b.q("PRAGMA journal_mode=DELETE");
+    }
+    const QStringList once = ozet(yol);
+
+    // Stopped half way through the drops: nothing is left beside the file.
+    std::atomic<bool> vazgec{false};
+    {
+        const ilerleme::Kapsam k([&](const QString& metin, qint64 yapilan, qint64) {
+            if (metin.startsWith("Programın yapmadığı nesneler siliniyor") && yapilan >= 1500)
+                vazgec = true;
+        });
+        try {
+            veri::temiz_kopya(yol, "Zincir", &vazgec);
+            FAIL() << "copied";
+        } catch (const hata::DegerHatasi& e) {
+            EXPECT_EQ(
+                e.mesaj(),
+                QString("Temizlenmiş kopya oluşturulmadı: durduruldu. Asıl dosya değiştirilmedi."));
+        }
+    }
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
+              "Zincir.kovd");
+    EXPECT_EQ(ozet(yol), once);
+
+    QStringList adimlar;
+    {
+        const ilerleme::Kapsam k([&](const QString& metin, qint64, qint64) { adimlar << metin; });
+        const QString kopya = veri::temiz_kopya(yol, "Zincir");
+        Veri v(kopya, Veri::Acilis::VarOlan);
+        EXPECT_EQ(v.deger("SELECT COUNT(*) FROM sqlite_master WHERE type='view'").toLongLong(), 0);
+        EXPECT_EQ(v.deger("SELECT COUNT(*) FROM cari").toLongLong(), 300);
+        v.kapat();
+    }
+    EXPECT_TRUE(adimlar.contains("Programın yapmadığı nesneler siliniyor: 3.000 / 3.000 nesne"))
+        << adimlar.mid(adimlar.size() - 3).join(" | ").toStdString();
+    EXPECT_GT(adimlar.filter("siliniyor").size(), 100);  // told as it goes
+    EXPECT_FALSE(
+        adimlar.filter(QRegularExpression("^Dosya kopyalanıyor: \\d+ / \\d+ MB$")).isEmpty());
+    EXPECT_EQ(ozet(yol), once);
 }

@@ -57,13 +57,21 @@ VeriP temiz_kopya_sun(const QString& yol, QWidget* ust, const QString& acik_yol,
                      .hayir = QStringLiteral("Kapat")}))
         return {};
     QString kopya;
+    auto durum = std::make_shared<ortak::IsDurumu>();
+    durum->vazgecilebilir = true;
     try {
-        kopya = ortak::uzun_is(ust, QStringLiteral("Temizlenmiş kopya oluşturuluyor…"),
-                               [yol, ad = ortak::dosya_adi(QFileInfo(yol).completeBaseName())] {
-                                   return veri::temiz_kopya(yol, ad);
-                               });
+        kopya = ortak::uzun_is(
+            ust, QStringLiteral("Temizlenmiş kopya oluşturuluyor…"),
+            [yol, ad = ortak::dosya_adi(QFileInfo(yol).completeBaseName()), durum] {
+                return veri::temiz_kopya(yol, ad, &durum->vazgec);
+            },
+            durum);
     } catch (const std::exception& e) {
         const QString m = ortak::hata_metni(e);
+        if (durum->vazgec) {
+            ortak::bilgi(ust, m);
+            return {};
+        }
         ortak::hata(ust, m.startsWith(KOPYA_OLMADI) ? m : KOPYA_OLMADI + m);
         return {};
     }

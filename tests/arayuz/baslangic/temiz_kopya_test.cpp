@@ -3,14 +3,20 @@
 // into the copy; closing makes nothing, and a copy still refused is told and not kept.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/ortak/bekleme.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/veri.h"
@@ -137,6 +143,50 @@ TEST(TemizKopyaAcilis, ClosingMakesNothingAndACopyStillRefusedIsToldAndNotKept) 
         kanca.kutular[1].metin,
         "Temizlenmiş kopya oluşturulamadı: temizlendikten sonra da kopyada programın yapmadığı bir "
         "tablo var: \u2068sayac\u2069. Kopya silindi; asıl dosya değiştirilmedi.");
+    EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
+              "Demir 2026.kovd");
+    EXPECT_EQ(ozet(yol), once);
+}
+
+TEST(TemizKopyaAcilis, TheWaitingWindowStopsTheCopyAndNothingIsLeft) {
+    yardim::uygulama();
+    yardim::SahteKancalar kanca;
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Demir 2026.kovd");
+    QStringList zincir{"CREATE VIEW z0 AS SELECT * FROM cari"};
+    for (int i = 1; i < 3000; ++i)
+        zincir << QString("CREATE VIEW z%1 AS SELECT * FROM z%2").arg(i).arg(i - 1);
+    gelen_dosya(yol, zincir);
+    const QByteArray once = ozet(yol);
+    // Every report of the work waits a little, so that it lasts until the button is pressed.
+    ortak::IsDurumu::yazinca = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    bool basildi = false;
+    QTimer bak;
+    bak.setInterval(10);
+    QObject::connect(&bak, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* p = qobject_cast<ortak::BeklemePenceresi*>(w);
+            if (basildi || !p || !p->isVisible() ||
+                p->windowTitle() != "Temizlenmiş kopya oluşturuluyor…" ||
+                !p->yazi->text().startsWith("Programın yapmadığı nesneler siliniyor"))
+                continue;
+            ASSERT_TRUE(p->vazgec_b);
+            QTest::mouseClick(p->vazgec_b, Qt::LeftButton);
+            basildi = true;
+        }
+    });
+    bak.start();
+    kanca.cevaplar = {KOPYALA};
+    QWidget ust;
+    const auto v = baslangic::guvenli_ac(yol, &ust);
+    bak.stop();
+    ortak::IsDurumu::yazinca = nullptr;
+    EXPECT_EQ(v, nullptr);
+    ASSERT_TRUE(basildi);
+    ASSERT_EQ(kanca.kutular.size(), 2);
+    EXPECT_EQ(kanca.kutular[1].ikon, QMessageBox::Information);
+    EXPECT_EQ(kanca.kutular[1].metin,
+              "Temizlenmiş kopya oluşturulmadı: durduruldu. Asıl dosya değiştirilmedi.");
     EXPECT_EQ(QDir(tmp.yol()).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
               "Demir 2026.kovd");
     EXPECT_EQ(ozet(yol), once);
