@@ -405,7 +405,8 @@ QString _ozet(const QString& metin) {
 Rapor rapor_olustur(const QString& metin, QWidget* pencere, const QDateTime& zaman) {
     const QString kok = KLASOR();
     if (!QDir().mkpath(kok))
-        throw hata::Hata(QStringLiteral("Hata raporu klasörü oluşturulamadı: %1").arg(kok));
+        throw hata::Hata(
+            QStringLiteral("Hata raporu klasörü oluşturulamadı: %1").arg(deger::ayrik(kok)));
     // A report of its own folder: a second one in the same second gets a suffix,
     // so it never overwrites an earlier report or sits beside its screenshot.
     const QString ad = QStringLiteral("rapor_") + zaman.toString(QStringLiteral("yyyyMMdd_HHmmss"));
@@ -419,7 +420,8 @@ Rapor rapor_olustur(const QString& metin, QWidget* pencere, const QDateTime& zam
         }
     }
     if (klasor.isEmpty())
-        throw hata::Hata(QStringLiteral("Hata raporu klasörü oluşturulamadı: %1").arg(kok));
+        throw hata::Hata(
+            QStringLiteral("Hata raporu klasörü oluşturulamadı: %1").arg(deger::ayrik(kok)));
 
     const QStringList girdiler = {
         QStringLiteral("Tarvelo Rizu ") + _surum() + QStringLiteral(" \u2014 hata raporu"),
@@ -443,7 +445,8 @@ Rapor rapor_olustur(const QString& metin, QWidget* pencere, const QDateTime& zam
     const QByteArray bayt = govde.toUtf8();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
         f.write(bayt) != bayt.size() || !f.flush())
-        throw hata::Hata(QStringLiteral("Hata raporu yazılamadı: %1").arg(r.metin_yolu));
+        throw hata::Hata(
+            QStringLiteral("Hata raporu yazılamadı: %1").arg(deger::ayrik(r.metin_yolu)));
     f.close();
 
     if (pencere) {

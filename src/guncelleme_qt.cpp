@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 
+#include "cekirdek/deger.h"
 #include "destek.h"
 #include "guncelleme_qt_ic.h"
 #include "surum.h"
@@ -113,9 +114,10 @@ QMessageBox* bildirim(QWidget* ust, const Yaz& yaz, const guncelleme::Sonuc& b) 
     kutu->setIcon(QMessageBox::Information);
     kutu->setWindowTitle(yaz(QStringLiteral("Yeni sürüm var"), QStringLiteral("Update available")));
     kutu->setTextFormat(Qt::PlainText);
-    const QList<std::pair<QString, QString>> alanlar = {{QStringLiteral("ad"), _ad()},
-                                                        {QStringLiteral("son"), b->son},
-                                                        {QStringLiteral("mevcut"), b->mevcut}};
+    const QList<std::pair<QString, QString>> alanlar = {
+        {QStringLiteral("ad"), _ad()},
+        {QStringLiteral("son"), deger::ayrik(b->son)},
+        {QStringLiteral("mevcut"), b->mevcut}};
     kutu->setText(bicimle(yaz(QStringLiteral("{ad} {son} yayımlandı (kurulu: {mevcut})."),
                               QStringLiteral("{ad} {son} is available (installed: {mevcut}).")),
                           alanlar));

@@ -7,6 +7,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "baslat.h"
 #include "baslat_ic.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/veri.h"
 
 namespace {
@@ -25,8 +26,9 @@ void dosya_geldi(QWidget* pencere, const QStringList& dosyalar) {
     if (yol.isEmpty()) return;
     // Never switch the file under an open record dialog: only the windows come up.
     if (w->modal_acik()) return;
-    const QString soru = QFileInfo(yol).fileName() + QStringLiteral(" dosyası açılsın mı?\n\nŞu an açık olan dosya: ") +
-                         QFileInfo(w->v().yol).fileName();
+    const QString soru = deger::ayrik(QFileInfo(yol).fileName()) +
+                         QStringLiteral(" dosyası açılsın mı?\n\nŞu an açık olan dosya: ") +
+                         deger::ayrik(QFileInfo(w->v().yol).fileName());
     if (!ortak::sor(w, soru, {.evet = QStringLiteral("Aç")})) return;
     try {
         Giris g(baslat::_son_dosyalar(yol, w->kullanici_ayar.deger("son_dosyalar")), yol, w, w->v().yol);

@@ -106,7 +106,9 @@ std::optional<qint64> tam_oran(const QVariant& d) {
     return k / 100;
 }
 
-QString alinti(const QVariant& d) { return QStringLiteral("\"") + yazi(d).left(40) + u'"'; }
+QString alinti(const QVariant& d) {
+    return QStringLiteral("\"") + deger::ayrik(yazi(d).left(40)) + u'"';
+}
 
 QVariant secimli(const Kayit& r, const QSet<QString>& var, const char* ad) {
     const QString a = QString::fromLatin1(ad);
@@ -143,7 +145,7 @@ QString tur_adi(const QString& tablo) {
 // A legacy record named for the summary: its kind, old id and title.
 QString kayit_adi(const QString& tur, const QVariant& id, const QString& baslik) {
     QString a = tur;
-    if (!baslik.trimmed().isEmpty()) a += u' ' + baslik.trimmed().left(60);
+    if (!baslik.trimmed().isEmpty()) a += u' ' + deger::ayrik(baslik.trimmed().left(60));
     return a + QStringLiteral(" (eski kayıt ") + yazi(id) + u')';
 }
 
@@ -161,7 +163,7 @@ class Eski {
     };
 
     Eski(const QString& yol, const std::atomic<bool>* vazgec)
-        : ad_(QFileInfo(yol).fileName()), vazgec_(vazgec) {
+        : ad_(deger::ayrik(QFileInfo(yol).fileName())), vazgec_(vazgec) {
         oku([&] { db_ = Baglanti(yol, Baglanti::Kip::SaltOku); });
         sqlite3* d = db_.db();
         sqlite3_limit(d, SQLITE_LIMIT_LENGTH, EN_UZUN_DEGER);
@@ -533,7 +535,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                     o.atlanan << QStringLiteral(
                                      "Logo aktarılmadı: dosya eski veritabanının klasöründe "
                                      "değil (") +
-                                     yazi(logo_yolu).left(200) +
+                                     deger::ayrik(yazi(logo_yolu).left(200)) +
                                      QStringLiteral("). Logoyu firma bilgilerinden ekleyin.");
                 } else {
                     switch (l.durum) {
@@ -542,7 +544,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                             break;
                         case logo::Durum::Yok:
                             o.atlanan << QStringLiteral("Logo aktarılmadı: dosya bulunamadı (") +
-                                             yazi(logo_yolu) + QStringLiteral(").");
+                                             deger::ayrik(yazi(logo_yolu)) + QStringLiteral(").");
                             break;
                         case logo::Durum::Buyuk:
                             o.atlanan << QStringLiteral(
@@ -629,8 +631,9 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
             const QString anahtar = bos_yazi(vno) ? QString() : kontrol::rakam(vno);
             if (!anahtar.isEmpty() && anahtar != u"11111111111") {
                 if (const auto ilk = ilk_unvan.constFind(anahtar); ilk != ilk_unvan.cend())
-                    o.notlar << QStringLiteral("Cari ") + unvan + QStringLiteral(": vergi numarası (") +
-                                    anahtar + QStringLiteral(") ") + *ilk +
+                    o.notlar << QStringLiteral("Cari ") + deger::ayrik(unvan) +
+                                    QStringLiteral(": vergi numarası (") + anahtar +
+                                    QStringLiteral(") ") + deger::ayrik(*ilk) +
                                     QStringLiteral(
                                         " ile aynı; ayrı cari olarak aktarıldı, aynı firmaysa "
                                         "birleştirin.");
@@ -678,8 +681,9 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
         QHash<QString, std::pair<qint64, QString>> ilk;
         const auto tanim = [](const Kayit& r, const QString& ad) {
             const QString kod = yazi(r.deger(QStringLiteral("kod"))).trimmed();
-            return ad + (kod.isEmpty() ? QStringLiteral(" (eski kayıt ") + r.metin(QStringLiteral("id"))
-                                       : QStringLiteral(" (kod ") + kod) +
+            return deger::ayrik(ad) +
+                   (kod.isEmpty() ? QStringLiteral(" (eski kayıt ") + r.metin(QStringLiteral("id"))
+                                  : QStringLiteral(" (kod ") + deger::ayrik(kod)) +
                    u')';
         };
         const Kayitlar urunler =
@@ -711,8 +715,9 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                 const QVariant kotu = !satis  ? r.deger(QStringLiteral("satis_fiyati"))
                                       : !alis ? r.deger(QStringLiteral("alis_fiyati"))
                                               : r.deger(QStringLiteral("kdv_orani"));
-                ok.okunamadi(QStringLiteral("Ürün ") + ad + QStringLiteral(": değer okunamadı (") +
-                             alinti(kotu) + QStringLiteral("), aktarılmadı."));
+                ok.okunamadi(QStringLiteral("Ürün ") + deger::ayrik(ad) +
+                             QStringLiteral(": değer okunamadı (") + alinti(kotu) +
+                             QStringLiteral("), aktarılmadı."));
                 continue;
             }
             QString birim = yazi(r.deger(QStringLiteral("birim")));
@@ -782,8 +787,8 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                 continue;
             }
             const QString no = yazi(b.deger(QStringLiteral("belge_no")));
-            const QString ad =
-                QStringLiteral("Fatura ") + (no.isEmpty() ? QStringLiteral("(numarasız)") : no);
+            const QString ad = QStringLiteral("Fatura ") +
+                               (no.isEmpty() ? QStringLiteral("(numarasız)") : deger::ayrik(no));
             Kayitlar eski_satirlar;
             if (satir_tablosu) {
                 try {
@@ -1191,7 +1196,8 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
         if (!cari_esle.contains(eski_id)) continue;
         const auto eski = sayi(r.deger(QStringLiteral("bakiye")));
         if (!eski) {
-            ok.okunamadi(QStringLiteral("Cari ") + yazi(r.deger(QStringLiteral("unvan"))) +
+            ok.okunamadi(QStringLiteral("Cari ") +
+                         deger::ayrik(yazi(r.deger(QStringLiteral("unvan")))) +
                          QStringLiteral(": eski bakiye okunamadı (") +
                          alinti(r.deger(QStringLiteral("bakiye"))) +
                          QStringLiteral("), karşılaştırılmadı."));

@@ -104,7 +104,8 @@ std::optional<QDate> iso_tarih_oku(QStringView s) {
 
 QDate iso_tarih(QStringView s) {
     if (auto d = iso_tarih_oku(s)) return *d;
-    throw hata::DegerHatasi(QStringLiteral("Tarih geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).").arg(s));
+    throw hata::DegerHatasi(QStringLiteral("Tarih geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).")
+                                .arg(ayrik(s.toString())));
 }
 
 }  // namespace deger

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/ic.h"
 
@@ -60,8 +61,9 @@ bool esitle(const QString& klasor, int* hata_kodu) {
 
 void klasoru_esitle(const QString& klasor) {
     if (!esitle(klasor, nullptr))
-        throw hata::Hata(QStringLiteral("Klasör diske yazılamadı (disk hatası): %1")
-                             .arg(QDir::toNativeSeparators(QFileInfo(klasor).absoluteFilePath())));
+        throw hata::Hata(
+            QStringLiteral("Klasör diske yazılamadı (disk hatası): %1")
+                .arg(deger::ayrik(QDir::toNativeSeparators(QFileInfo(klasor).absoluteFilePath()))));
 }
 
 bool yerine_koy(const QString& kaynak, const QString& hedef, int* hata_kodu) {
@@ -94,7 +96,7 @@ void yerine_koy(const QString& kaynak, const QString& hedef) {
     const QString neden = QString::fromLocal8Bit(std::strerror(kod));
 #endif
     throw hata::Hata(QStringLiteral("Dosya yerine konamadı: %1 (%2)")
-                         .arg(QDir::toNativeSeparators(hedef), neden));
+                         .arg(deger::ayrik(QDir::toNativeSeparators(hedef)), neden));
 }
 
 bool ikinci_ad(const QString& kaynak, const QString& hedef) {

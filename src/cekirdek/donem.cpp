@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/ic.h"
@@ -374,7 +375,7 @@ QString devir_bilgisi(veri::Veri& v, const QDate& bugun) {
                    "%1 yılı açıldı (%2). %3 yılında sonradan yapılan değişiklikler için %1 "
                    "yılının dosyasında Dosya › Devri yenile'yi kullanın.")
             .arg(n)
-            .arg(QFileInfo(sonraki).fileName())
+            .arg(deger::ayrik(QFileInfo(sonraki).fileName()))
             .arg(y);
     const QDate ilk_gun(n, 1, 1);
     if (bugun < ilk_gun)

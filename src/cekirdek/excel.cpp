@@ -90,8 +90,8 @@ double _paraya(const QVariant& v, int satir, int sutun, const QStringList& basli
                 : xlsx::sutun_harfi(sutun);
         throw xlsx::XlsxHatasi(QStringLiteral("Satır ") + QString::number(satir + 1) +
                                QStringLiteral(", ") + sutun_adi +
-                               QStringLiteral(" sütunu: tutar sayı değil (\"") + v.toString() +
-                               QStringLiteral("\")."));
+                               QStringLiteral(" sütunu: tutar sayı değil (\"") +
+                               deger::ayrik(v.toString()) + QStringLiteral("\")."));
     }
     return *d == 0 ? 0.0 : *d;
 }

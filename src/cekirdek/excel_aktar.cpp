@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/excel.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
@@ -153,7 +154,7 @@ QString satir(int n) {
 }
 
 QString tirnakli(const QVariant& d) {
-    return QStringLiteral("\"") + metin(d) + QStringLiteral("\"");
+    return QStringLiteral("\"") + deger::ayrik(metin(d)) + QStringLiteral("\"");
 }
 
 // A number typed by a user (para::dec_tr); none when the text is no number.
@@ -328,7 +329,7 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         if (!onizleme && d.contains(QStringLiteral("vergi_no")) &&
                             cari::vergi_no_ile_bul(v, d["vergi_no"])) {
                             sonuc.uyarilar
-                                << satir(n) + unvan +
+                                << satir(n) + deger::ayrik(unvan) +
                                        QStringLiteral(
                                            " — aynı vergi no'lu cari zaten var, atlandı.");
                             ++sonuc.atlanan;
@@ -353,7 +354,8 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         Kayit kart;
                         for (const auto& [k, x] : d) kart[k] = saklanir(x);
                         for (const QString& u : cari::dogrula(kart))
-                            sonuc.uyarilar << satir(n) + unvan + QStringLiteral(" — ") + u;
+                            sonuc.uyarilar
+                                << satir(n) + deger::ayrik(unvan) + QStringLiteral(" — ") + u;
                         if (!onizleme) {
                             // One savepoint per account: a refused account leaves nothing behind.
                             v.q(QStringLiteral("SAVEPOINT aktarim_satiri"));
@@ -441,7 +443,7 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol) {
         try {
             if (urun::ad_ile_bul(v, ad)) {
                 ++sonuc.atlanan;
-                sonuc.uyarilar << satir(n) + ad + QStringLiteral(" zaten var.");
+                sonuc.uyarilar << satir(n) + deger::ayrik(ad) + QStringLiteral(" zaten var.");
                 continue;
             }
             for (const char* k : {"satis_fiyat", "alis_fiyat"}) {

@@ -61,7 +61,7 @@ bool kayan_turu(const QVariant& d) {
 }
 
 QString tirnak(const QVariant& d) {
-    return QStringLiteral("\"") + d.toString() + QStringLiteral("\"");
+    return QStringLiteral("\"") + deger::ayrik(d.toString()) + QStringLiteral("\"");
 }
 
 // Exact decimal text to a double without the locale.

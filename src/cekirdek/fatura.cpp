@@ -443,7 +443,7 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
             // The ledger row takes this due date, and open items and aging read it.
             throw FaturaHatasi(
                 QStringLiteral("Vade tarihi geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).")
-                    .arg(vade));
+                    .arg(deger::ayrik(vade)));
         }
 
         if (durum == QLatin1String("kesildi") && yon == QLatin1String("satis") &&

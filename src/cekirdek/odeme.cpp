@@ -95,7 +95,8 @@ QString _yazi(const QVariant& x) {
 void _tarih_dogrula(const QString& tarih, const QString& ne) {
     const QString on = tarih.left(10);
     if (!deger::iso_tarih_oku(on))
-        red(ne + QStringLiteral(" geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).").arg(tarih));
+        red(ne + QStringLiteral(" geçersiz: \"%1\" (YYYY-AA-GG biçiminde olmalı).")
+                     .arg(deger::ayrik(tarih)));
 }
 
 QString etiket(const Sozluk& s, const QString& anahtar) {

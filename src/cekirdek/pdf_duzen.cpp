@@ -12,12 +12,13 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QVarLengthArray>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/hata.h"
 
@@ -979,7 +980,8 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
         }
         QPainter p;
         if (!p.begin(hedef ? hedef->aygit : &*w))
-            throw hata::DegerHatasi(QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(yol));
+            throw hata::DegerHatasi(
+                QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(deger::ayrik(yol)));
         const double olcek = COZUNURLUK / 72.0;
         p.scale(olcek, olcek);
         p.setRenderHint(QPainter::Antialiasing);
@@ -1054,7 +1056,9 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
             ciz(k);  // taller than a page and cannot split: drawn as it is
         }
         suslu();
-        if (!p.end()) throw hata::DegerHatasi(QStringLiteral("PDF dosyası yazılamadı: %1").arg(yol));
+        if (!p.end())
+            throw hata::DegerHatasi(
+                QStringLiteral("PDF dosyası yazılamadı: %1").arg(deger::ayrik(yol)));
         if (hedef) return sayfa;
     }
     const QByteArray veri = yazar_ekle(tampon.data(), belge.yazar);

@@ -742,7 +742,8 @@ void bellek_ayarla() {
 }  // namespace
 
 QString bulunamadi(const QString& yol) {
-    return QStringLiteral("Veri dosyası bulunamadı: %1").arg(QDir::toNativeSeparators(yol));
+    return QStringLiteral("Veri dosyası bulunamadı: %1")
+        .arg(deger::ayrik(QDir::toNativeSeparators(yol)));
 }
 
 Veri::Veri(const QString& yol_, Acilis acilis) {
@@ -758,8 +759,8 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
     if (var_olan && !QFileInfo(yol).isFile()) throw hata::DegerHatasi(bulunamadi(yol));
     const QString klasor = QFileInfo(yol).absolutePath();
     if (!var_olan && !QDir().mkpath(klasor))
-        throw hata::MotorHatasi(SQLITE_CANTOPEN,
-                                QStringLiteral("Klasör oluşturulamadı: %1").arg(klasor));
+        throw hata::MotorHatasi(
+            SQLITE_CANTOPEN, QStringLiteral("Klasör oluşturulamadı: %1").arg(deger::ayrik(klasor)));
     // An existing file is looked at read-only first: an empty file or another program's
     // database is refused before anything is written to it or beside it (not even its
     // journal mode or side files). A database without tables becomes a new data file.
@@ -1337,27 +1338,27 @@ QString sinir_disi_kayit(Veri& v) {
     if (const auto r = v.q1(QStringLiteral("SELECT yon, no FROM odeme WHERE %1 OR %2 LIMIT 1")
                                 .arg(disi("tutar"), disi("tl_tutar")))) {
         ad = (r->metin("yon") == u"tahsilat" ? QStringLiteral("Tahsilat ")
-                                              : QStringLiteral("Ödeme ")) +
-             r->metin("no");
+                                             : QStringLiteral("Ödeme ")) +
+             deger::ayrik(r->metin("no"));
     } else if (const auto r = v.q1(QStringLiteral("SELECT yon, no, tarih FROM fatura WHERE %1 OR "
                                                   "%2 OR %3 LIMIT 1")
                                        .arg(disi("odenecek"), disi("tl_tutar"), disi("toplam")))) {
         const QString no = r->metin("no");
         ad = (r->metin("yon") == u"satis" ? QStringLiteral("Satış faturası ")
-                                           : QStringLiteral("Alış faturası ")) +
-             (no.isEmpty() ? gun(r->deger("tarih")) : no);
+                                          : QStringLiteral("Alış faturası ")) +
+             (no.isEmpty() ? gun(r->deger("tarih")) : deger::ayrik(no));
     } else if (const auto r = v.q1(
                    QStringLiteral("SELECT h.ad, x.tarih FROM hesap_hareket x JOIN hesap h ON "
                                   "h.id=x.hesap_id WHERE %1 OR %2 LIMIT 1")
                        .arg(disi("x.giris"), disi("x.cikis")))) {
-        ad = QStringLiteral("Kasa / banka hareketi (") + r->metin("ad") + QStringLiteral(", ") +
-             gun(r->deger("tarih")) + u')';
+        ad = QStringLiteral("Kasa / banka hareketi (") + deger::ayrik(r->metin("ad")) +
+             QStringLiteral(", ") + gun(r->deger("tarih")) + u')';
     } else if (const auto r = v.q1(
                    QStringLiteral("SELECT c.unvan, x.tarih FROM hareket x JOIN cari c ON "
                                   "c.id=x.cari_id WHERE %1 OR %2 OR %3 LIMIT 1")
                        .arg(disi("x.borc"), disi("x.alacak"), disi("x.doviz_tutar")))) {
-        ad = QStringLiteral("Cari hareketi (") + r->metin("unvan") + QStringLiteral(", ") +
-             gun(r->deger("tarih")) + u')';
+        ad = QStringLiteral("Cari hareketi (") + deger::ayrik(r->metin("unvan")) +
+             QStringLiteral(", ") + gun(r->deger("tarih")) + u')';
     }
     if (ad.isEmpty()) return {};
     return ad + QStringLiteral(": ") + para::TUTAR_BUYUK.chopped(1) +

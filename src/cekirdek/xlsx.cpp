@@ -1,5 +1,6 @@
 #include "cekirdek/xlsx.h"
 
+#include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
@@ -35,7 +36,9 @@ namespace xlsx {
 
 namespace {
 
-QString _tirnak(const QString& s) { return QStringLiteral("\"") + s + QStringLiteral("\""); }
+QString _tirnak(const QString& s) {
+    return QStringLiteral("\"") + deger::ayrik(s) + QStringLiteral("\"");
+}
 
 QString _mb(qint64 bayt) { return QString::number(bayt / (1024 * 1024)) + QStringLiteral(" MB"); }
 

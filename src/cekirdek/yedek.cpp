@@ -103,7 +103,8 @@ constexpr Qt::CaseSensitivity DOSYA_DUYARLI =
 #endif
 
 [[noreturn]] void dosya_hatasi(const QString& ne, const QString& yol, const QString& neden) {
-    throw hata::Hata(QStringLiteral("%1: %2 (%3)").arg(ne, QDir::toNativeSeparators(yol), neden));
+    throw hata::Hata(
+        QStringLiteral("%1: %2 (%3)").arg(ne, deger::ayrik(QDir::toNativeSeparators(yol)), neden));
 }
 
 void sil(const QString& yol) { QFile::remove(yol); }
@@ -155,7 +156,7 @@ void klasor_olustur(const QString& k) {
                 QStringLiteral("Yedek klasörü size ait değil ya da başka kullanıcılar da içine "
                                "yazabiliyor: %1. Yedek alınmadı. Ayarlar → Yedekleme bölümünden "
                                "yalnız sizin yazabildiğiniz bir yedek klasörü seçin.")
-                    .arg(QDir::toNativeSeparators(k)));
+                    .arg(deger::ayrik(QDir::toNativeSeparators(k))));
         return;
     }
     if (!QDir().mkpath(k)) dosya_hatasi(QStringLiteral("Yedek klasörü oluşturulamadı"), k, QStringLiteral("erişim yok"));
@@ -522,7 +523,8 @@ QStringList al_(veri::Veri& v, const QString& etiket, bool son, std::optional<bo
                     } catch (const std::exception& e) {
                         excel_hata_yaz(
                             QStringLiteral("Excel yedeği yazılamadı (%1 açık olabilir): %2")
-                                .arg(QFileInfo(x).fileName(), QString::fromUtf8(e.what())));
+                                .arg(deger::ayrik(QFileInfo(x).fileName()),
+                                     QString::fromUtf8(e.what())));
                     }
                 }
                 ilk = hedef;
@@ -715,8 +717,8 @@ void yan_dosyalari_sil(const QString& yol) {
     for (const char* ek : YAN_DOSYALAR) {
         const QString p = yol + QString::fromLatin1(ek);
         if (QFileInfo::exists(p) && !QFile::remove(p))
-            throw hata::DegerHatasi(
-                QStringLiteral("Yedek geri yüklenemedi: %1 dosyası silinemedi.").arg(QFileInfo(p).fileName()));
+            throw hata::DegerHatasi(QStringLiteral("Yedek geri yüklenemedi: %1 dosyası silinemedi.")
+                                        .arg(deger::ayrik(QFileInfo(p).fileName())));
     }
     disk::klasoru_esitle(QFileInfo(yol).absolutePath());
 }
@@ -867,7 +869,7 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
                 QStringLiteral("Yedek geri yüklenemedi: %1\nÖnceki hali de geri konulamadı: %2\n"
                                "Önceki hali şu güvenlik yedeğinde duruyor: %3")
                     .arg(ilk, neden(std::current_exception()),
-                         QDir::toNativeSeparators(emniyet.first())));
+                         deger::ayrik(QDir::toNativeSeparators(emniyet.first()))));
         }
         throw;
     }
@@ -908,7 +910,8 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
         sil(gecici);
         sil(bozuk);
         for (const char* ek : YAN_DOSYALAR) sil(bozuk + QLatin1String(ek));
-        throw hata::DegerHatasi(QStringLiteral("Yedek geri yüklenemedi: %1 dosyası taşınamadı.").arg(ad));
+        throw hata::DegerHatasi(
+            QStringLiteral("Yedek geri yüklenemedi: %1 dosyası taşınamadı.").arg(deger::ayrik(ad)));
     };
     // Side files are copied first (kept even without the file): the file never stands
     // anywhere without them.

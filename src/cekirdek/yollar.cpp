@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 
 #ifdef Q_OS_WIN
@@ -76,7 +77,7 @@ QString kullanici_klasoru() {
         const QString neden = hata_kodu ? QString::fromLocal8Bit(hata_kodu.message().c_str())
                                         : QStringLiteral("bir klasör değil");
         throw hata::Hata(QStringLiteral("Kullanıcı ayar klasörü oluşturulamadı: %1 (%2)")
-                             .arg(QDir::toNativeSeparators(k), neden));
+                             .arg(deger::ayrik(QDir::toNativeSeparators(k)), neden));
     }
     return k;
 }

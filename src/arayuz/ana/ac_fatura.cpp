@@ -4,6 +4,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/faturalar/fatura_form.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 
@@ -14,7 +15,7 @@ void AnaPencere::yeni_fatura(const QString& yon, std::optional<qint64> cari_id) 
     // The number the invoice got (a draft has none yet).
     const QString no = f.fid ? fatura::getir(v(), *f.fid).metin(QStringLiteral("no")) : QString();
     ortak::bildir(this, no.isEmpty() ? QStringLiteral("Fatura kaydedildi.")
-                                     : QStringLiteral("Fatura kaydedildi: ") + no);
+                                     : QStringLiteral("Fatura kaydedildi: ") + deger::ayrik(no));
 }
 
 void AnaPencere::fatura_ac(qint64 fid) {

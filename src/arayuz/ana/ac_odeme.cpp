@@ -2,6 +2,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tahsilat/odeme_form.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 
@@ -20,7 +21,8 @@ void AnaPencere::yeni_odeme(const QString& yon, std::optional<qint64> cari_id,
     if (ortak::pencere_ac(d) != QDialog::Accepted) return;
     degisti();
     const QString no = d.oid ? odeme::getir(v(), *d.oid).metin(QStringLiteral("no")) : QString();
-    ortak::bildir(this, no.isEmpty() ? QStringLiteral("Kaydedildi.") : QStringLiteral("Kaydedildi: ") + no);
+    ortak::bildir(this, no.isEmpty() ? QStringLiteral("Kaydedildi.")
+                                     : QStringLiteral("Kaydedildi: ") + deger::ayrik(no));
 }
 
 void AnaPencere::odeme_ac(qint64 oid) {

@@ -21,6 +21,7 @@
 #include "arayuz/ana/sayfa.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/veri.h"
 
 namespace T = tema;
@@ -188,8 +189,8 @@ void Arama::_ara() {
                                  : b < 0 ? QStringLiteral("A")
                                          : QString();
             const qint64 cid = c.tam(QStringLiteral("id"));
-            _ekle(c.metin(QStringLiteral("unvan")),
-                  QStringLiteral("cari · ") + c.metin(QStringLiteral("kod")) +
+            _ekle(deger::ayrik(c.metin(QStringLiteral("unvan"))),
+                  QStringLiteral("cari · ") + deger::ayrik(c.metin(QStringLiteral("kod"))) +
                       QStringLiteral(" · bakiye ") + ortak::para_tr(qint64(std::llabs(b))) + u' ' +
                       harf,
                   QStringLiteral("cari"), [a, cid] { a->cari_ac(cid); });
@@ -218,7 +219,9 @@ void Arama::_ara() {
                                         ? QStringLiteral("satış")
                                         : QStringLiteral("alış");
                 const bool iade = f.metin(QStringLiteral("tip")) == u"IADE";
-                _ekle(no + QStringLiteral(" · ") + f.metin(QStringLiteral("unvan")),
+                const QString baslik = deger::ayrik(no) + QStringLiteral(" · ") +
+                                       deger::ayrik(f.metin(QStringLiteral("unvan")));
+                _ekle(baslik,
                       yon +
                           (iade ? QStringLiteral(" iade faturası · ")
                                 : QStringLiteral(" faturası · ")) +
@@ -257,8 +260,8 @@ void Arama::_ara() {
                 {p, p});
         for (const Kayit& u : urunler) {
             const qint64 uid = u.tam(QStringLiteral("id"));
-            _ekle(u.metin(QStringLiteral("ad")),
-                  QStringLiteral("ürün / hizmet · ") + u.metin(QStringLiteral("kod")),
+            _ekle(deger::ayrik(u.metin(QStringLiteral("ad"))),
+                  QStringLiteral("ürün / hizmet · ") + deger::ayrik(u.metin(QStringLiteral("kod"))),
                   QStringLiteral("urun"), [a, uid] {
                       a->git(QStringLiteral("urunler"));
                       if (auto* s = sunar<SayfaUrun>(a->sayfa(QStringLiteral("urunler"))))

@@ -16,6 +16,7 @@
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/aktar_eski.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/yedek.h"
 #include "guncelleme.h"
@@ -93,7 +94,7 @@ void AnaPencere::devri_yenile() {
         return;
     }
     const QString soru = QStringLiteral("Devir satırları önceki yıldan (") +
-                         QFileInfo(oy).fileName() +
+                         deger::ayrik(QFileInfo(oy).fileName()) +
                          QStringLiteral(
                              ") yeniden hesaplansın mı?\n\nCari devir bakiyeleri, kasa / banka "
                              "açılışları, portföydeki ve ödenmemiş verilen çek / senetler "

@@ -20,6 +20,7 @@
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/deger.h"
 #include "guncelleme.h"
 #include "guncelleme_qt.h"
 
@@ -272,7 +273,8 @@ void AnaPencere::_bozuk_bulundu(const QString& neden) {
     _bozuk = true;
     qWarning().noquote() << QStringLiteral("Veri dosyası denetimi geçmedi: ") + neden;
     const QString yol = v().yol;
-    const QString bas = QStringLiteral("Açık veri dosyasında bozulma bulundu:\n") + yol +
+    const QString bas = QStringLiteral("Açık veri dosyasında bozulma bulundu:\n") +
+                        deger::ayrik(yol) +
                         QStringLiteral(
                             "\n\nVeri dosyası bozuk (bütünlük denetimi geçmedi). "
                             "Otomatik yedekler durduruldu.");
@@ -421,7 +423,8 @@ void AnaPencere::_surum_dugmesi() {
     if (!b) return;
     if (!b->destek.isEmpty()) destek_eposta = b->destek;
     if (b->yeni) {
-        surum_b->setText(QStringLiteral("Yeni sürüm ") + b->son + QStringLiteral(" ›"));
+        surum_b->setText(QStringLiteral("Yeni sürüm ") + deger::ayrik(b->son) +
+                         QStringLiteral(" ›"));
         surum_b->show();
     } else {
         surum_b->hide();

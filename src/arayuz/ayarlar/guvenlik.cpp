@@ -12,6 +12,7 @@
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 
 namespace D = donem;
@@ -38,7 +39,7 @@ QString atlanan_uyarisi(const QString& ne, const QStringList& atlanan) {
     QString m = ne + QStringLiteral(
                          " Ancak şu yıl dosyalarına yazılamadı; onlarda eski giriş "
                          "bilgileri geçerli kalır:");
-    for (const QString& a : atlanan) m += QStringLiteral("\n• ") + a;
+    for (const QString& a : atlanan) m += QStringLiteral("\n• ") + deger::ayrik(a);
     m += QStringLiteral(
         "\n\nDosyalar başka bir programda açık ya da salt okunur olabilir. Giriş bilgisini o "
         "yıllarda da değiştirmek için engeli kaldırıp işlemi yineleyin.");
@@ -138,7 +139,8 @@ void AyarlarDialog::_guvenlik_durum() {
             "Parola KAPALI: program açılırken parola sorulmaz, giriş ekranında 'Giriş'e basmak "
             "yeterli. Parolayı yeniden açmak için aşağıdan yeni parola belirleyin."));
     else
-        g_durum->setText(QStringLiteral("Parola AÇIK: program açılırken '") + D::kullanici(v()) +
+        g_durum->setText(QStringLiteral("Parola AÇIK: program açılırken '") +
+                         deger::ayrik(D::kullanici(v())) +
                          QStringLiteral("' kullanıcısının parolası sorulur. Parola sorulmasın "
                                         "istiyorsanız mevcut parolayı yazıp 'Parolayı kaldır'a "
                                         "basın."));

@@ -25,6 +25,7 @@
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 
 namespace Y = yedek;
@@ -79,7 +80,7 @@ QString yedek_tanimi(const QString& yol) {
         parca << QString::number(b->tam(QStringLiteral("yil"))) + QStringLiteral(" yılı");
     parca << zaman.toString(QStringLiteral("dd.MM.yyyy"))
           << QStringLiteral("saat ") + zaman.toString(QStringLiteral("HH:mm:ss"));
-    return fi.fileName() + u'\n' + parca.join(QStringLiteral(" · "));
+    return deger::ayrik(fi.fileName()) + u'\n' + parca.join(QStringLiteral(" · "));
 }
 
 // The data file a backup was taken of, by its name: the name without the time stamp,
@@ -151,12 +152,12 @@ QWidget* AyarlarDialog::_yedek() {
         durum == Y::KlasorDurumu::Gecersiz
             ? QStringLiteral("Kayıtlı klasör kullanılmıyor (tam yolu olan, var olan bir klasör "
                              "olmalı). Yedekler varsayılan klasöre alınıyor: %1")
-                  .arg(kullanilan)
+                  .arg(deger::ayrik(kullanilan))
         : durum == Y::KlasorDurumu::Onaysiz
             ? QStringLiteral("Kayıtlı klasör veri dosyasıyla geldi; bu bilgisayarda seçilmediği "
                              "için kullanılmıyor. Onaylanana kadar yedekler varsayılan klasöre "
                              "alınıyor: %1")
-                  .arg(kullanilan)
+                  .arg(deger::ayrik(kullanilan))
             : QString());
     yk_not->setVisible(!yk_not->text().isEmpty());
     yk_l->addWidget(yk_not);
@@ -304,13 +305,13 @@ void AyarlarDialog::_yliste_doldur() {
         QString t = tur(fi.fileName());
         if (QFileInfo(excel_yolu(p)).isFile()) t += QStringLiteral(" + Excel");
         // The working year as the backup itself stores it, not as its name says.
-        QString kaynak = yedek_kaynagi(fi.fileName());
+        QString kaynak = deger::ayrik(yedek_kaynagi(fi.fileName()));
         if (const auto b = donem::dosya_bilgi(p); b && b->tam(QStringLiteral("yil")) > 0)
             kaynak +=
                 AYRAC + QString::number(b->tam(QStringLiteral("yil"))) + QStringLiteral(" yılı");
         auto* i = new QListWidgetItem(
             fi.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")) + AYRAC + kaynak +
-            AYRAC + t + AYRAC + QDir::toNativeSeparators(fi.absolutePath()));
+            AYRAC + t + AYRAC + deger::ayrik(QDir::toNativeSeparators(fi.absolutePath())));
         i->setData(Qt::UserRole, p);
         i->setToolTip(ortak::duz_ipucu(QDir::toNativeSeparators(p)));
         yliste->addItem(i);
@@ -334,7 +335,7 @@ void AyarlarDialog::_klasor_ac() {
     const QString k = Y::klasor(v());
     if (!QDir().mkpath(k))
         throw hata::Hata(QStringLiteral("Yedek klasörü oluşturulamadı: ") +
-                         QDir::toNativeSeparators(k));
+                         deger::ayrik(QDir::toNativeSeparators(k)));
     ortak::klasor_ac(k);
 }
 
@@ -355,7 +356,7 @@ void AyarlarDialog::_simdi_yedek() {
     _yliste_doldur();
     ana->_dosya_yazisi();
     QStringList satirlar;
-    for (const QString& p : yazilan) satirlar << QDir::toNativeSeparators(p);
+    for (const QString& p : yazilan) satirlar << deger::ayrik(QDir::toNativeSeparators(p));
     QString m = QStringLiteral("Yedek alındı:\n") + satirlar.join(u'\n');
     const QString excel = Y::excel_hata();
     if (!excel.isEmpty()) m += QStringLiteral("\n\n") + excel;

@@ -20,6 +20,7 @@
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/ornek.h"
 #include "cekirdek/veri.h"
@@ -497,7 +498,7 @@ void Giris::_devret() {
                      .arg(ozet.cari)
                      .arg(ozet.hesap)
                      .arg(ozet.evrak)
-                     .arg(QFileInfo(yeni_yol).fileName()));
+                     .arg(deger::ayrik(QFileInfo(yeni_yol).fileName())));
     const QString parola = sifre->text();
     _yukle(yeni_yol);
     sifre->setText(parola);

@@ -12,6 +12,7 @@
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/baslangic/ic.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/veri.h"
@@ -92,7 +93,8 @@ void YeniFirma::_olustur() {
         QDir(k).filePath(ortak::dosya_adi(un) + QLatin1Char(' ') +
                          QString::number(QDate::currentDate().year()) + veri::UZANTI);
     if (QFileInfo::exists(yol)) {
-        ortak::hata(this, QStringLiteral("Bu adla bir veri dosyası zaten var:\n") + yol +
+        ortak::hata(this, QStringLiteral("Bu adla bir veri dosyası zaten var:\n") +
+                              deger::ayrik(yol) +
                               QStringLiteral("\n\n'Var olan dosyayı aç' ile açabilirsiniz."));
         return;
     }

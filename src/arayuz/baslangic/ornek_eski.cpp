@@ -1,8 +1,8 @@
 // Start screen: the sample company and the import of the predecessor program's data
 // into a new company.
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
-#include <QAbstractButton>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +18,7 @@
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/aktar_eski.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/ornek.h"
 #include "cekirdek/veri.h"
@@ -91,8 +92,8 @@ QString baslangic::eski_aktarim_ozeti(const QString& sayilar, const aktar_eski::
         m += QStringLiteral("\n\nBakiyesi eski programdan farklı çıkan cariler (eski → yeni):\n");
         QStringList satirlar;
         for (const auto& [unvan, eski, yeni] : o.farklar.mid(0, GOSTERILEN))
-            satirlar << QStringLiteral("• ") + unvan + QStringLiteral(": ") + ortak::para_tr(eski) +
-                            QStringLiteral(" → ") + ortak::para_tr(yeni);
+            satirlar << QStringLiteral("• ") + deger::ayrik(unvan) + QStringLiteral(": ") +
+                            ortak::para_tr(eski) + QStringLiteral(" → ") + ortak::para_tr(yeni);
         if (o.farklar.size() > GOSTERILEN)
             satirlar << QStringLiteral("• … ve %1 cari daha").arg(o.farklar.size() - GOSTERILEN);
         m += satirlar.join(u'\n');

@@ -15,6 +15,7 @@
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tema/tema.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 #include "destek.h"
 
@@ -167,7 +168,7 @@ DestekSifirla::DestekSifirla(const QString& yol_, QWidget* ust, const QString& a
     l->addWidget(baslik);
     auto* yonerge = new QLabel(
         QStringLiteral("1. Aşağıdaki <b>talep kodunu</b> Tarvelo desteğe iletin (") +
-        destek::destek_eposta().toHtmlEscaped() +
+        deger::ayrik(destek::destek_eposta()).toHtmlEscaped() +
         QStringLiteral(").<br>2. Size gönderilen <b>sıfırlama kodunu</b> yapıştırın, yeni "
                        "kullanıcı adı ve parolayı yazın.<br>Talep kodu ") +
         QString::number(donem::TALEP_GECERLILIK_GUN) +

@@ -17,6 +17,7 @@
 
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/il_ilce.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/para.h"
@@ -426,7 +427,8 @@ void CariForm::_kaydet() {
                  {rakamlar, qlonglong(cid.value_or(0))});
         if (diger &&
             !ortak::sor(this,
-                        QStringLiteral("Bu vergi numarası '") + diger->metin("unvan") +
+                        QStringLiteral("Bu vergi numarası '") +
+                            deger::ayrik(diger->metin("unvan")) +
                             QStringLiteral("' carisinde de kayıtlı. Yine de kaydedilsin mi?"),
                         {.evet = QStringLiteral("Kaydet")}))
             return;

@@ -17,6 +17,7 @@
 #include "arayuz/ortak/kur_seridi.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
@@ -374,16 +375,17 @@ void CariDetay::yenile() {
                    QStringLiteral(";background:") + QString::fromLatin1(zemin) + u';');
 
     QStringList parca;
-    parca << c.metin(QStringLiteral("kod"));
+    parca << deger::ayrik(c.metin(QStringLiteral("kod")));
     const QString vno = c.metin(QStringLiteral("vergi_no"));
     if (!vno.isEmpty()) {
         QString s =
             (vno.size() == 10 ? QStringLiteral("VKN") : QStringLiteral("TCKN")) + u' ' + vno;
         const QString vd = c.metin(QStringLiteral("vergi_dairesi"));
-        if (!vd.isEmpty()) s += QStringLiteral(" (") + vd + u')';
+        if (!vd.isEmpty()) s += QStringLiteral(" (") + deger::ayrik(vd) + u')';
         parca << s;
     }
-    for (const char* k : {"tel", "eposta", "il"}) parca << c.metin(QString::fromLatin1(k));
+    for (const char* k : {"tel", "eposta", "il"})
+        parca << deger::ayrik(c.metin(QString::fromLatin1(k)));
     const qint64 vade_gun = c.tam(QStringLiteral("vade_gun"));
     if (vade_gun)
         parca << QStringLiteral("vade ") + QString::number(vade_gun) + QStringLiteral(" gün");

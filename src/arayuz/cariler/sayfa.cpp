@@ -31,6 +31,7 @@
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/excel.h"
 #include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
@@ -566,7 +567,7 @@ void CarilerSayfasi::sil(qint64 cid) {
     const Kayit c = C::getir(v, cid);
     if (!ortak::sor(
             this,
-            u'\'' + c.metin(QStringLiteral("unvan")) +
+            u'\'' + deger::ayrik(c.metin(QStringLiteral("unvan"))) +
                 QStringLiteral("' silinsin mi?\nHareketi olan cari silinmez, pasife alınır."),
             {.evet = QStringLiteral("Sil"), .tehlikeli = true}))
         return;

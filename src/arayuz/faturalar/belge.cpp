@@ -5,6 +5,7 @@
 #include "arayuz/faturalar/faturalar.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/belgeler.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/pdf_duzen.h"
 #include "cekirdek/veri.h"
@@ -67,7 +68,7 @@ void FaturalarSayfasi::pdf_toplu() {
             neden = e.mesaj();
         }
         ++kalan;
-        if (ilk_hata.isEmpty()) ilk_hata = adlar[i] + QStringLiteral(": ") + neden;
+        if (ilk_hata.isEmpty()) ilk_hata = deger::ayrik(adlar[i]) + QStringLiteral(": ") + neden;
     }
     if (kalan == 0) {
         ortak::bildir(this, QStringLiteral("%1 PDF hazırlandı.").arg(yazilan));
@@ -87,7 +88,7 @@ void FaturalarSayfasi::pdf_toplu() {
 void FaturalarSayfasi::iptal(const Kayit& r) {
     const QString no = r.metin(QStringLiteral("no"));
     if (!ortak::sor(this,
-                    (no.isEmpty() ? QStringLiteral("Bu") : no) +
+                    (no.isEmpty() ? QStringLiteral("Bu") : deger::ayrik(no)) +
                         QStringLiteral(" faturası iptal edilsin mi? Cari hesaptan düşülür."),
                     {.evet = QStringLiteral("İptal et"), .tehlikeli = true}))
         return;

@@ -34,6 +34,7 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/para.h"
 #include "cekirdek/urun.h"
@@ -381,7 +382,7 @@ void FaturaForm::_basliklar() {
     if (fid) {
         f = F::getir(v, *fid);
         b = (satis ? QStringLiteral("Satış") : QStringLiteral("Alış")) +
-            QStringLiteral(" faturası ") + f.metin(QStringLiteral("no"));
+            QStringLiteral(" faturası ") + deger::ayrik(f.metin(QStringLiteral("no")));
         durum_ = f.metin(QStringLiteral("durum"));
     } else {
         b = QStringLiteral("Yeni ") + (satis ? QStringLiteral("satış") : QStringLiteral("alış")) +
@@ -412,7 +413,8 @@ void FaturaForm::_basliklar() {
     QString ornek = QStringLiteral("örn. ABC2026000000123");
     if (satis) {
         try {
-            ornek = QStringLiteral("otomatik: ") + F::sonraki_numara(v, {}, tarih->iso().left(4));
+            ornek = QStringLiteral("otomatik: ") +
+                    deger::ayrik(F::sonraki_numara(v, {}, tarih->iso().left(4)));
         } catch (const F::FaturaHatasi&) {
             ornek = QStringLiteral("otomatik numara kalmadı: numarayı yazın ya da seriyi değiştirin");
         }
@@ -662,9 +664,9 @@ void FaturaForm::_cari_degisti(bool vade_koru) {
         parcalar << (vno.size() == 10 ? QStringLiteral("VKN ") : QStringLiteral("TCKN ")) +
                         vno.toHtmlEscaped();
     const QString vd = c.metin(QStringLiteral("vergi_dairesi"));
-    if (!vd.isEmpty()) parcalar << QStringLiteral("V.D. ") + vd.toHtmlEscaped();
+    if (!vd.isEmpty()) parcalar << QStringLiteral("V.D. ") + deger::ayrik(vd).toHtmlEscaped();
     const QString il = c.metin(QStringLiteral("il"));
-    if (!il.isEmpty()) parcalar << il.toHtmlEscaped();
+    if (!il.isEmpty()) parcalar << deger::ayrik(il).toHtmlEscaped();
     if (pbb == 0)
         parcalar << QStringLiteral("bakiye 0");
     else

@@ -19,6 +19,7 @@
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tema/tema.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
@@ -277,8 +278,9 @@ void FaturaForm::_satir_doldur(const Satir& x, const Kayit& s) {
         x.ad->setProperty("tev_kod", tev);
         x.ad->setProperty("tev_oran", _bos_degil(s.deger(QStringLiteral("tevkifat_oran"))));
         const QString ipucu =
-            (not_ + QStringLiteral("\nEski kayıt: tevkifat ") + tev + QStringLiteral(" (") +
-             s.metin(QStringLiteral("tevkifat_oran")) + QStringLiteral(") korunuyor"))
+            (deger::ayrik(not_) + QStringLiteral("\nEski kayıt: tevkifat ") + deger::ayrik(tev) +
+             QStringLiteral(" (") + deger::ayrik(s.metin(QStringLiteral("tevkifat_oran"))) +
+             QStringLiteral(") korunuyor"))
                 .trimmed();
         x.ad->setToolTip(ortak::duz_ipucu(ipucu));
     }

@@ -16,6 +16,7 @@
 #include "arayuz/ortak/donem_secici.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 
@@ -239,7 +240,7 @@ void KasaBankaSayfasi::hareket_yenile() {
         hesap_ad->setToolTip(QString());
         return;
     }
-    QString ad = h->metin(QStringLiteral("ad"));
+    QString ad = deger::ayrik(h->metin(QStringLiteral("ad")));
     const QString ib = h->metin(QStringLiteral("iban"));
     if (!ib.isEmpty()) ad += QStringLiteral("  ·  ") + ib;
     hesap_ad->setText(ad);

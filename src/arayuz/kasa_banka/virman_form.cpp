@@ -8,6 +8,7 @@
 
 #include "arayuz/kasa_banka/kasa_banka.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 
@@ -48,7 +49,8 @@ VirmanForm::VirmanForm(veri::Veri& v_, std::optional<qint64> kaynak_id, QWidget*
     hedef = new QComboBox(this);
     for (const Kayit& r : O::hesaplar(v)) {
         const QString pb = hesap_parasi(r);
-        const QString satir = r.metin(QStringLiteral("ad")) + QStringLiteral("  ·  ") +
+        const QString satir = deger::ayrik(r.metin(QStringLiteral("ad"))) +
+                              QStringLiteral("  ·  ") +
                               ortak::para_tr(r.deger(QStringLiteral("bakiye")), pb);
         for (QComboBox* cb : {kaynak, hedef}) {
             cb->addItem(satir, r.deger(QStringLiteral("id")));

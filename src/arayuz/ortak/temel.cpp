@@ -491,7 +491,7 @@ QString cikti_klasoru(const veri::Veri& v, const QString& alt) {
     if (!alt.isEmpty()) yol += u'/' + alt;
     yol = QDir::toNativeSeparators(yol);
     if (!QDir().mkpath(yol) || !QFileInfo(yol).isDir())
-        throw hata::Hata(QStringLiteral("Çıktı klasörü oluşturulamadı: ") + yol);
+        throw hata::Hata(QStringLiteral("Çıktı klasörü oluşturulamadı: ") + deger::ayrik(yol));
     return yol;
 }
 
@@ -514,11 +514,12 @@ bool url_ac(const QUrl& adres) {
     if (_masaustune(adres)) return true;
     QWidget* ust = QApplication::activeWindow();
     if (!adres.isLocalFile()) {
-        QMessageBox kutu(QMessageBox::Information, URUN_ADI,
-                         QStringLiteral("Bu adresi açacak bir program bulunamadı. Adresi kopyalayıp "
-                                        "tarayıcınızda açabilirsiniz:\n\n") +
-                             adres.toString(),
-                         QMessageBox::Ok, ust);
+        QMessageBox kutu(
+            QMessageBox::Information, URUN_ADI,
+            QStringLiteral("Bu adresi açacak bir program bulunamadı. Adresi kopyalayıp "
+                           "tarayıcınızda açabilirsiniz:\n\n") +
+                deger::ayrik(adres.toString()),
+            QMessageBox::Ok, ust);
         _secilir(kutu);
         _kutu_ac(kutu);
         return false;
@@ -527,7 +528,8 @@ bool url_ac(const QUrl& adres) {
     const QFileInfo bilgi(yol);
     if (bilgi.isDir()) {
         QMessageBox kutu(QMessageBox::Information, URUN_ADI,
-                         QStringLiteral("Klasörü gösterecek bir program bulunamadı. Klasör:\n\n") + yol,
+                         QStringLiteral("Klasörü gösterecek bir program bulunamadı. Klasör:\n\n") +
+                             deger::ayrik(yol),
                          QMessageBox::Ok, ust);
         _secilir(kutu);
         _kutu_ac(kutu);
@@ -538,7 +540,7 @@ bool url_ac(const QUrl& adres) {
     kutu.setWindowTitle(URUN_ADI);
     kutu.setText(QStringLiteral("Bu türdeki dosyaları açacak bir program bulunamadı. Dosya "
                                 "şurada:\n\n") +
-                 yol);
+                 deger::ayrik(yol));
     _secilir(kutu);
     QPushButton* klasor = kutu.addButton(QStringLiteral("Klasörü aç"), QMessageBox::ActionRole);
     QPushButton* tamam = kutu.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);

@@ -15,6 +15,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/para.h"
 #include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
@@ -107,7 +108,7 @@ QString nakit_alti(const R::Pano& p) {
     QStringList adlar;
     QMap<QString, qint64> doviz;
     for (const Kayit& h : p.hesaplar) {
-        if (adlar.size() < 3) adlar << h.metin(QStringLiteral("ad"));
+        if (adlar.size() < 3) adlar << deger::ayrik(h.metin(QStringLiteral("ad")));
         const QString pb = h.metin(QStringLiteral("para"));
         if (!pb.isEmpty() && pb != u"TRY") doviz[pb] += h.tam(QStringLiteral("bakiye"));
     }

@@ -19,6 +19,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
@@ -53,7 +54,7 @@ QString bakiye_metni(qint64 k, const QString& pb) {
 
 // Entry text of a cash / bank account: name, balance in the account's own currency.
 QString hesap_metni(const Kayit& h) {
-    QString ad = h.metin(QStringLiteral("ad"));
+    QString ad = deger::ayrik(h.metin(QStringLiteral("ad")));
     if (h.contains(QStringLiteral("aktif")) && h.tam(QStringLiteral("aktif")) == 0)
         ad += QStringLiteral(" (pasif)");
     QString pb = h.metin(QStringLiteral("para"));
@@ -339,7 +340,7 @@ void OdemeForm::_cari_degisti() {
         for (const Kayit& r : satirlar) {
             const qint64 id = r.tam(QStringLiteral("id"));
             if (O::fatura_acigi(v, id) <= 0 && !(_fid && *_fid == id)) continue;
-            QString no = r.metin(QStringLiteral("no"));
+            QString no = deger::ayrik(r.metin(QStringLiteral("no")));
             if (no.isEmpty()) no = QStringLiteral("numarasız");
             fatura->addItem(
                 no + QStringLiteral("  ·  ") + ortak::tarih_tr(r[QStringLiteral("tarih")]) +

@@ -14,6 +14,7 @@
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tema/tema.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
@@ -346,7 +347,7 @@ void TahsilatSayfasi::makbuz(const Kayit& r) {
 
 void TahsilatSayfasi::iptal(const Kayit& r) {
     if (!ortak::sor(this,
-                    r.metin(QStringLiteral("no")) +
+                    deger::ayrik(r.metin(QStringLiteral("no"))) +
                         QStringLiteral(" kaydı iptal edilsin mi? Cari ve kasa / banka hareketi "
                                        "geri alınır."),
                     {.evet = QStringLiteral("İptal et"), .tehlikeli = true}))
@@ -459,7 +460,7 @@ EvrakIslem::EvrakIslem(veri::Veri& v_, const QString& yeni, QWidget* ust, const 
             if (!O::hesaba_islenir(h.metin(QStringLiteral("para")), para)) continue;
             const QString tur = h.metin(QStringLiteral("tur"));
             hesap->addItem(
-                h.metin(QStringLiteral("ad")) + QStringLiteral("  ·  ") +
+                deger::ayrik(h.metin(QStringLiteral("ad"))) + QStringLiteral("  ·  ") +
                     (O::anahtar_mi(O::HESAP_TURLERI, tur) ? O::etiket(O::HESAP_TURLERI, tur)
                                                           : QString()),
                 h[QStringLiteral("id")]);

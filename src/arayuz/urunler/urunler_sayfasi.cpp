@@ -12,6 +12,7 @@
 #include "arayuz/ana/sayfalar.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/urunler/urun_form.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/excel.h"
 #include "cekirdek/para.h"
 #include "cekirdek/urun.h"
@@ -129,7 +130,7 @@ void UrunlerSayfasi::duzenle(qint64 uid) {
 
 void UrunlerSayfasi::sil(const Kayit& r) {
     if (!ortak::sor(this,
-                    u'\'' + r.metin("ad") +
+                    u'\'' + deger::ayrik(r.metin("ad")) +
                         QStringLiteral("' silinsin mi? Faturalarda kullanıldıysa pasife alınır."),
                     {.evet = QStringLiteral("Sil"), .tehlikeli = true}))
         return;

@@ -1,0 +1,146 @@
+// Texts from a user or a received file put into the program's own sentences: an account
+// title, a tax office, a workbook row's title and a backup's file name, each holding a
+// right-to-left override (U+202E) with no closing mark and right-to-left letters. Each
+// shows isolated (U+2068 … U+2069, without the override) and the program's words after
+// it stand as written, on a real data file with the real accounts page offscreen.
+#include <QFile>
+#include <QTextLayout>
+#include <functional>
+
+#include "arayuz/ayarlar/ayarlar.h"
+#include "arayuz/cariler/cariler_ortak.h"
+#include "cekirdek/yedek.h"
+#include "yardim/openpyxl.h"
+
+using namespace cari_test;
+
+namespace {
+
+const QChar RLO(0x202E);
+
+// How a text from outside is expected beside the program's words.
+QString ayrik_beklenen(const QString& ham) {
+    return QChar(0x2068) + QString(ham).remove(RLO) + QChar(0x2069);
+}
+
+// Whether the characters of `parca` in `metin` stand left to right when laid out as a
+// label lays out its plain text (its line breaks do not end an override).
+bool soldan_saga(QString metin, QString parca) {
+    metin.replace(u'\n', QChar::LineSeparator);
+    parca.replace(u'\n', QChar::LineSeparator);
+    const qsizetype bas = metin.lastIndexOf(parca);
+    if (bas < 0) return false;
+    QTextLayout d(metin, QApplication::font());
+    QTextOption o;
+    o.setTextDirection(Qt::LeftToRight);
+    d.setTextOption(o);
+    d.beginLayout();
+    while (true) {
+        QTextLine l = d.createLine();
+        if (!l.isValid()) break;
+        l.setLineWidth(1e6);
+    }
+    d.endLayout();
+    for (qsizetype i = bas; i + 1 < bas + parca.size(); ++i) {
+        const QTextLine a = d.lineForTextPosition(int(i)), b = d.lineForTextPosition(int(i + 1));
+        if (a.lineNumber() != b.lineNumber()) continue;  // a line break of the program's own
+        if (a.cursorToX(int(i)) >= b.cursorToX(int(i + 1))) return false;
+    }
+    return true;
+}
+
+class YonIsareti : public CariTest {
+  protected:
+    YonIsareti() { veri_kur = false; }
+
+    // A workbook of one account row (Ünvan, Vergi No), written by openpyxl.
+    QString kitap(const QString& unvan, const QString& vno) {
+        const QString p = tmp.yol("cariler.xlsx");
+        yardim::python(QStringLiteral("import sys, openpyxl\n"
+                                      "wb = openpyxl.Workbook(); ws = wb.active\n"
+                                      "ws.append(['Ünvan', 'Vergi No'])\n"
+                                      "ws.append([sys.argv[2], sys.argv[3]])\n"
+                                      "wb.save(sys.argv[1])\n"),
+                       {p, unvan, vno});
+        return p;
+    }
+
+    QString son_kutu() const {
+        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
+    }
+};
+
+}  // namespace
+
+TEST_F(YonIsareti, OutsideTextsAreIsolatedAndTheProgramsWordsAfterThemStand) {
+    OPENPYXL_GEREKLI();
+    const QString unvan = RLO + QStringLiteral("شركة النور");
+    const QString daire = RLO + QStringLiteral("القاضي");
+    const QString satir_unvani = RLO + QStringLiteral("مؤسسة الأمل");
+    const QString yedek_adi = RLO + QStringLiteral("نسخة 2025.kovd");
+    const qint64 cid = hesap(unvan, "TRY",
+                             Kayit{{"kod", "K-1"},
+                                   {"vergi_no", "1234567890"},
+                                   {"vergi_dairesi", daire},
+                                   {"vade_gun", 30}});
+    CarilerSayfasi* s = sayfa();
+
+    // A backup of the open file under a name brought from elsewhere.
+    const QString yedek_yolu = QFileInfo(yol).absolutePath() + u'/' + yedek_adi;
+    ASSERT_TRUE(QFile::copy(yedek::al(*v, QStringLiteral("elle")).first(), yedek_yolu));
+    const QDateTime zaman = QFileInfo(yedek_yolu).lastModified();
+    const QString kitap_yolu = kitap(satir_unvani, "1234567890");
+
+    const struct {
+        const char* ekran;
+        QString ham;    // the text as the user or the file gave it
+        QString once;   // the program's words before it
+        QString sonra;  // and after it
+        std::function<QString()> goster;
+    } durumlar[] = {
+        {"account detail subtitle", daire, QStringLiteral("K-1  ·  VKN 1234567890 ("),
+         QStringLiteral(")  ·  vade 30 gün"),
+         [&] {
+             s->ac(cid);
+             return s->detay()->bilgi->text();
+         }},
+        {"delete confirmation naming the account", unvan, QStringLiteral("'"),
+         QStringLiteral("' silinsin mi?\nHareketi olan cari silinmez, pasife alınır."),
+         [&] {
+             kanca.cevaplar = {QStringLiteral("Vazgeç")};
+             s->sil(cid);
+             return son_kutu();
+         }},
+        {"core's import warning naming a row's account", satir_unvani,
+         QStringLiteral("0 cari eklendi, 1 atlandı.\n\nSatır 2: "),
+         QStringLiteral(" — aynı vergi no'lu cari zaten var, atlandı."),
+         [&] {
+             kanca.acma_cevaplari = {kitap_yolu};
+             kanca.cevaplar = {QStringLiteral("Aktar"), QString()};
+             menu_sec(s->excel_b, QStringLiteral("Excel'den cari aktar…"));
+             return son_kutu();
+         }},
+        {"restore question naming the backup file", yedek_adi,
+         QStringLiteral("Şu anki veriler seçilen yedekle DEĞİŞTİRİLECEK:\n\n"),
+         QStringLiteral("\n2025 yılı · ") + zaman.toString("dd.MM.yyyy") +
+             QStringLiteral(" · saat ") + zaman.toString("HH:mm:ss") +
+             QStringLiteral("\n\n(Öncesinde mevcut halin bir yedeği alınır.) Devam edilsin mi?"),
+         [&] {
+             AyarlarDialog d(w.get(), QStringLiteral("Yedekleme"));
+             kanca.acma_cevaplari = {yedek_yolu};
+             kanca.cevaplar = {QStringLiteral("Vazgeç")};
+             d.geri_b->click();
+             return son_kutu();
+         }},
+    };
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.ekran);
+        kanca.kutular.clear();
+        const QString gorunen = d.goster();
+        EXPECT_EQ(gorunen, d.once + ayrik_beklenen(d.ham) + d.sonra);
+        EXPECT_TRUE(soldan_saga(gorunen, d.sonra)) << gorunen.toStdString();
+    }
+    // Nothing was changed by the questions answered "Vazgeç".
+    EXPECT_EQ(v->deger("SELECT unvan FROM cari WHERE id=?", {cid}).toString(), unvan);
+    EXPECT_EQ(w->vp(), v);
+}
