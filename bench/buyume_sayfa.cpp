@@ -4,9 +4,17 @@
 // bench/buyume_sayfa.sh and bench/buyume.sh run them), on the file of TR_BENCH_DOSYA; a
 // missing file is made first with TR_BUYUME_KAT or TR_BENCH_KAT (1, 16, 64; default 1) as k.
 //
-//   giris:         the file opened as the login opens it (its check included), the main
-//                  window built on it and shown (first paint); "kartlar" is when the
-//                  accounts page's cards are filled as well, "acilis" the opening alone;
+//   giris:         the first login after the program starts, once per process: the start
+//                  screen shown first (as the program shows it) with the file chosen, then
+//                  from the opening the login makes (its check and totals included; the
+//                  password check, slow on purpose, left out) until the main window is
+//                  shown with its first page's figures (the accounts page's list and
+//                  cards) in. "acilis" is the opening, "pencere" the window built and
+//                  shown, "kartlar" from then until the figures are in, "kart_oku" the
+//                  cards' own read on its worker; "olay" the longest block meanwhile;
+//   ilk_acilis:    the first opening of the year as a file of the version before the kept
+//                  totals (a copy without them and their indexes): the login's opening,
+//                  the totals built under its waiting window, the start screen shown;
 //   pano:          the dashboard reloaded (nothing written since) until its figures are shown;
 //   pano_degisince: the same after a write that moves none of them;
 //   cariler:       the accounts page reloaded after a change until its list is shown;
@@ -16,9 +24,13 @@
 //   yedek_islem:   the backup after a change, from the tick that starts it to its end;
 //   kapanis:       closing the window after a change (default backup mode) until closed.
 //   cari_detay:    the busiest account's detail opened from the accounts page until drawn;
-//   faturalar_ilk, faturalar: the invoices page's first visit, and its reload after a change;
+//   faturalar_ilk, faturalar: the invoices page's first visit in a settled window until its
+//                  first rows are drawn ("tam_ms" until the whole list and its summary are
+//                  in), and its reload after a change; both on the year's invoices (the
+//                  file's year as a custom period when the clock is past it);
 //   fatura_arama, fatura_donem: a search on it, and its period switched (this year / all);
-//   fatura_tum:    its first read of the whole year, "all time" chosen in a fresh window;
+//   fatura_tum:    its first read of the whole year, "all time" chosen in a fresh window, the
+//                  same way;
 //   fatura_tum_oku/0, /1: that read alone (the rows, their filter codes) on a worker's fresh
 //                  connection, and again on a connection that read them before;
 //   fatura_arama_ilk: the texts the search compares, made at the first key for the year;
@@ -45,7 +57,7 @@
 // longest lateness, the synchronous call included).
 //
 //   TR_BENCH_DOSYA=/tmp/yil16.kovd TR_BUYUME_KAT=16 QT_QPA_PLATFORM=offscreen
-//     ./build/bench/bench_buyume_sayfa --benchmark_filter='^BM_giris$'
+//     ./build/bench/bench_buyume_sayfa --benchmark_filter='^BM_giris/'
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemView>
@@ -62,6 +74,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <malloc.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -77,6 +92,7 @@
 #include "arayuz/faturalar/fatura_form.h"
 #include "arayuz/faturalar/faturalar.h"
 #include "arayuz/ortak/donem_secici.h"
+#include "arayuz/ortak/ekran.h"
 #include "arayuz/ortak/girdi.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/pano/pano.h"
@@ -86,9 +102,11 @@
 #include "arayuz/tema/tema.h"
 #include "arayuz/urunler/urunler_sayfasi.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/cari_sema.h"
 #include "cekirdek/doviz.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
+#include "cekirdek/rapor.h"
 #include "cekirdek/urun.h"
 #include "cekirdek/veri.h"
 #include "yil_uret.h"
@@ -182,7 +200,9 @@ struct Ortam {
     std::shared_ptr<veri::Veri> v;
     qint64 acma_ms = 0;
 
-    Ortam() {
+    // `dosya` false: the program alone, the file not opened yet (a first login); a missing
+    // file is made all the same.
+    explicit Ortam(bool dosya = true) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("TARVELO_CARI_AYAR", klasor.filePath("kullanici").toUtf8());
         static int argc = 1;
@@ -199,6 +219,7 @@ struct Ortam {
         int kat = qEnvironmentVariableIntValue("TR_BUYUME_KAT");
         if (kat <= 0) kat = qEnvironmentVariableIntValue("TR_BENCH_KAT");
         kat = qMax(1, kat);
+        if (!dosya && QFileInfo::exists(qEnvironmentVariable("TR_BENCH_DOSYA"))) return;
         QElapsedTimer z;
         z.start();
         bool yeni = false;
@@ -219,9 +240,15 @@ struct Ortam {
     }
 };
 
-Ortam& ortam() {
-    static Ortam o;
+std::unique_ptr<Ortam>& ortam_yeri() {
+    static std::unique_ptr<Ortam> o;
     return o;
+}
+
+Ortam& ortam() {
+    auto& o = ortam_yeri();
+    if (!o) o = std::make_unique<Ortam>();
+    return *o;
 }
 
 // The longest lateness of a 5 ms timer while it runs.
@@ -260,29 +287,124 @@ std::unique_ptr<AnaPencere> hazir_pencere(Ortam& o) {
 }
 
 void BM_giris(benchmark::State& st) {
-    auto& o = ortam();
+    auto& yer = ortam_yeri();
+    if (!yer) yer = std::make_unique<Ortam>(false);
+    Ortam& o = *yer;
+    const QString yol = o.v ? o.v->yol : veri::mutlak_yol(qEnvironmentVariable("TR_BENCH_DOSYA"));
+    if (o.v) {
+        o.v->kapat();  // a file just made: this login is not the first, its figures only told
+        o.v.reset();
+    }
+    // The start screen as the program shows it, the file chosen; its lists read the
+    // file's header as they do at start.
+    auto g = std::make_unique<Giris>(QStringList{yol}, yol);
+    g->show();
+    QTest::qWaitForWindowExposed(g.get());
+    QApplication::processEvents();
     for (auto _ : st) {
+        OlayOlcer olay;
         QElapsedTimer z;
         z.start();
-        // As the login opens it: the engine's open, the opening check, the totals.
-        yedek::VeriP d = baslangic::guvenli_ac(o.v->yol, nullptr);
+        // What "Giriş" runs before the password check: the opening with its check and totals.
+        yedek::VeriP d = baslangic::guvenli_ac(yol, g.get());
         const double acilis = double(z.nsecsElapsed()) / 1e6;
         if (!d) {
             st.SkipWithError("dosya açılamadı");
             break;
         }
+        // The login accepted, the start screen gone; then the program's start-up.
+        g->v = d;
+        g->accept();
+        QElapsedTimer zp;
+        zp.start();
         auto w = std::make_unique<AnaPencere>(d);
-        w->show();
+        fprintf(stderr, "IZ yapildi %.1f\n", zp.nsecsElapsed()/1e6);
+        w->son_dosya_kaydet();
+        fprintf(stderr, "IZ kaydet %.1f\n", zp.nsecsElapsed()/1e6);
+        ortak::pencere_goster(w.get());
+        fprintf(stderr, "IZ goster %.1f\n", zp.nsecsElapsed()/1e6);
+        QTest::qWaitForWindowExposed(w.get());
+        fprintf(stderr, "IZ exposed %.1f\n", zp.nsecsElapsed()/1e6);
+        QApplication::processEvents();
+        const double pencere = double(zp.nsecsElapsed()) / 1e6;
+        QElapsedTimer zk;
+        zk.start();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
         QApplication::processEvents();
         st.PauseTiming();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
-        st.counters["kartlar_ms"] = double(z.nsecsElapsed()) / 1e6;
         st.counters["acilis_ms"] = acilis;
-        st.counters["dosya_acma_ms"] = double(o.acma_ms);
+        st.counters["pencere_ms"] = pencere;
+        st.counters["kartlar_ms"] = double(zk.nsecsElapsed()) / 1e6;
+        st.counters["olay_ms"] = double(olay.en);
+        // The cards' read alone, as their worker makes it, on a connection of its own.
+        {
+            veri::Veri k(yol, veri::Veri::Acilis::Hazir);
+            QElapsedTimer zo;
+            zo.start();
+            benchmark::DoNotOptimize(rapor::cari_kartlari(k));
+            st.counters["kart_oku_ms"] = double(zo.nsecsElapsed()) / 1e6;
+            k.kapat();
+        }
         w.reset();
         d->kapat();
         st.ResumeTiming();
     }
+}
+
+// A copy of the year as a file of the version before the kept totals (none of them, nor
+// the indexes built with them) opened by the login, the start screen shown, until open.
+void BM_ilk_acilis(benchmark::State& st) {
+    auto& yer = ortam_yeri();
+    if (!yer) yer = std::make_unique<Ortam>(false);
+    Ortam& o = *yer;
+    const QString kaynak =
+        o.v ? o.v->yol : veri::mutlak_yol(qEnvironmentVariable("TR_BENCH_DOSYA"));
+    if (o.v) {
+        o.v->kapat();
+        o.v.reset();
+    }
+    const QString yol = o.klasor.filePath(QStringLiteral("İlk açılış 2025.kovd"));
+    Giris g(QStringList{yol}, yol);
+    g.show();
+    for (auto _ : st) {
+        st.PauseTiming();
+        for (const char* ek : {"", "-wal", "-shm"}) QFile::remove(yol + QLatin1String(ek));
+        // The year itself is only read (it may be read-only): the copy is the user's own.
+        if (!QFile::copy(kaynak, yol) ||
+            !QFile::setPermissions(yol, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            st.SkipWithError("kopyalanamadı");
+            break;
+        }
+        {
+            veri::Baglanti b(yol);
+            QStringList adlar;
+            for (const auto& t : cari_sema::TETIKLER) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::DAMGA_TETIKLERI) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::TABLOLAR) adlar << QString::fromUtf8(t[0]);
+            adlar << QString::fromUtf8(cari_sema::DAMGA_TABLOSU[0]);
+            b.q(QStringLiteral("BEGIN"));
+            for (const QString& ad : adlar)
+                for (const Kayit& r : b.q(QStringLiteral("SELECT type FROM sqlite_master WHERE name=?"), {ad}))
+                    b.q(QStringLiteral("DROP %1 IF EXISTS %2").arg(r.at(0).toString().toUpper(), ad));
+            b.q(QStringLiteral("DELETE FROM meta WHERE anahtar='cari_toplam_kimlik'"));
+            b.q(QStringLiteral("COMMIT"));
+            b.q(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QTest::qWaitForWindowExposed(&g);
+        QApplication::processEvents();
+        OlayOlcer olay;
+        st.ResumeTiming();
+        yedek::VeriP d = baslangic::guvenli_ac(yol, &g);
+        st.PauseTiming();
+        if (!d) {
+            st.SkipWithError("dosya açılamadı");
+            break;
+        }
+        st.counters["olay_ms"] = double(olay.en);
+        d->kapat();
+        st.ResumeTiming();
+    }
+    for (const char* ek : {"", "-wal", "-shm"}) QFile::remove(yol + QLatin1String(ek));
 }
 
 void BM_pano(benchmark::State& st) {
@@ -486,28 +608,100 @@ void BM_pano_degisince(benchmark::State& st) {
     st.counters["olay_ms"] = olay_en;
 }
 
-// The invoices page visited for the first time in a fresh window until it is drawn.
-void BM_faturalar_ilk(benchmark::State& st) {
-    auto& o = ortam();
-    double olay_en = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        auto w = hazir_pencere(o);
-        st.ResumeTiming();
-        olay_en = std::max(olay_en, olcerek(*w, [&] { w->git(QStringLiteral("faturalar")); }));
-        st.PauseTiming();
-        w.reset();
-        st.ResumeTiming();
+// The invoices page after `f`: until its table shows rows anew and they are drawn
+// (`goster`), and until every worker is done, the whole list and its summary in (`tam`), in
+// ms; the longest event-loop block over both.
+struct Gorunme {
+    double goster = 0, tam = 0, olay = 0;
+};
+template <class F>
+Gorunme fatura_gorunene_kadar(AnaPencere& w, F&& f) {
+    Gorunme g;
+    int sifirlama = 0;
+    QMetaObject::Connection bag;
+    const auto bagla = [&](Sayfa* p) {
+        if (auto* s = dynamic_cast<FaturalarSayfasi*>(p))
+            bag = QObject::connect(s->tablo->model(), &QAbstractItemModel::modelReset,
+                                   [&] { ++sifirlama; });
+    };
+    const bool vardi = w.kurulu(QStringLiteral("faturalar")) != nullptr;
+    if (vardi) bagla(w.kurulu(QStringLiteral("faturalar")));
+    OlayOlcer olay;
+    QElapsedTimer z;
+    z.start();
+    f();
+    olay.cagri(z.elapsed());
+    auto* s = dynamic_cast<FaturalarSayfasi*>(w.kurulu(QStringLiteral("faturalar")));
+    if (!vardi) {
+        if (s && s->tablo->model()->rowCount() > 0) ++sifirlama;
+        bagla(s);
     }
-    st.counters["olay_ms"] = olay_en;
+    const auto gosterdi = [&] { return sifirlama > 0 && s && s->tablo->model()->rowCount() > 0; };
+    // An empty list is shown once the workers are done.
+    while (!gosterdi() && !(sifirlama > 0 && isciler_bitti(w)) && z.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();  // drawn
+    g.goster = double(z.nsecsElapsed()) / 1e6;
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    QApplication::processEvents();
+    g.tam = double(z.nsecsElapsed()) / 1e6;
+    g.olay = double(olay.en);
+    QObject::disconnect(bag);
+    return g;
 }
 
-// The invoices page reloaded after a change elsewhere until it is drawn.
+// The window once it has settled: what it puts off after it is built (the accounts page
+// makes its detail view 400 ms later) is done before the invoices page is timed.
+std::unique_ptr<AnaPencere> yerlesik_pencere(Ortam& o) {
+    auto w = hazir_pencere(o);
+    QTest::qWait(600);
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    return w;
+}
+
+// The invoices page built (it reads nothing) with the year's invoices in its period: when
+// the clock is past the file's year, "this year" holds none of them, so the period is set
+// to that year by hand.
+FaturalarSayfasi* yil_donemli_sayfa(AnaPencere& w, veri::Veri& v) {
+    auto* s = dynamic_cast<FaturalarSayfasi*>(w.sayfa(QStringLiteral("faturalar")));
+    const QString son = v.deger(QStringLiteral("SELECT MAX(tarih) FROM fatura")).toString();
+    if (son.size() < 4 || son.left(4).toInt() == QDate::currentDate().year()) return s;
+    const QSignalBlocker b1(s->donem->cb), b2(s->donem->bas), b3(s->donem->bit);
+    s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("ozel")));
+    s->donem->bas->setIso(son.left(4) + QStringLiteral("-01-01"));
+    s->donem->bit->setIso(son.left(4) + QStringLiteral("-12-31"));
+    s->donem->_degisti(false);
+    return s;
+}
+
+// The invoices page visited for the first time in a fresh window until its first rows are
+// drawn; "tam_ms" until the whole list and its summary are in.
+void BM_faturalar_ilk(benchmark::State& st) {
+    auto& o = ortam();
+    double olay_en = 0, tam = 0;
+    for (auto _ : st) {
+        auto w = yerlesik_pencere(o);
+        yil_donemli_sayfa(*w, *o.v);
+        const Gorunme g =
+            fatura_gorunene_kadar(*w, [&] { w->git(QStringLiteral("faturalar")); });
+        st.SetIterationTime(g.goster / 1e3);
+        olay_en = std::max(olay_en, g.olay);
+        tam = std::max(tam, g.tam);
+        w.reset();
+    }
+    st.counters["olay_ms"] = olay_en;
+    st.counters["tam_ms"] = tam;
+}
+
+// The invoices page reloaded after a change elsewhere until it is drawn (the rows shown
+// stay until the new ones are in).
 void BM_faturalar(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
+    yil_donemli_sayfa(*w, *o.v);
     w->git(QStringLiteral("faturalar"));
     QApplication::processEvents();
+    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
     double olay_en = 0;
     for (auto _ : st) olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
     st.counters["olay_ms"] = olay_en;
@@ -523,25 +717,27 @@ FaturalarSayfasi* fatura_sayfasi(AnaPencere& w) {
 }
 
 // The invoices page's first read of the whole year: a fresh window's page switched to
-// "all time" until the list is drawn.
+// "all time" until its first rows are drawn; "tam_ms" until the whole list is in.
 void BM_fatura_tum(benchmark::State& st) {
     auto& o = ortam();
-    double olay_en = 0;
+    double olay_en = 0, tam = 0;
     for (auto _ : st) {
-        st.PauseTiming();
-        auto w = hazir_pencere(o);
+        auto w = yerlesik_pencere(o);
         w->git(QStringLiteral("faturalar"));
         QApplication::processEvents();
+        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
         auto* s = dynamic_cast<FaturalarSayfasi*>(w->sayfa(QStringLiteral("faturalar")));
         const int tum = s->donem->cb->findData(QStringLiteral("tum"));
-        st.ResumeTiming();
-        olay_en = std::max(olay_en, olcerek(*w, [&] { s->donem->cb->setCurrentIndex(tum); }));
-        st.PauseTiming();
+        const Gorunme g =
+            fatura_gorunene_kadar(*w, [&] { s->donem->cb->setCurrentIndex(tum); });
+        st.SetIterationTime(g.goster / 1e3);
+        olay_en = std::max(olay_en, g.olay);
+        tam = std::max(tam, g.tam);
         st.counters["satir"] = double(s->tablo->model()->rowCount());
         w.reset();
-        st.ResumeTiming();
     }
     st.counters["olay_ms"] = olay_en;
+    st.counters["tam_ms"] = tam;
 }
 
 // The invoices page's read of the whole year alone, as its worker runs it: on a connection
@@ -780,10 +976,18 @@ double rss_mib() {
     return 0;
 }
 
-// Every page visited, then the busiest account's detail opened and left: the memory then.
+// What the process holds in MiB: the heap's blocks in use (the engine's page caches
+// included) and the engine's own part of them.
+double yigin_mib() { return double(mallinfo2().uordblks) / (1024 * 1024); }
+double motor_mib() { return double(sqlite3_memory_used()) / (1024 * 1024); }
+
+// Every page visited, then the busiest account's detail opened and left: the memory then;
+// after each page also the resident memory ("<page>_mib") and the heap in use
+// ("<page>_yigin_mib"), to tell which page holds what.
 void BM_bellek(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
+    st.counters["giris_yigin_mib"] = yigin_mib();
     for (auto _ : st) {
         for (const ana::SayfaSatiri& s : ana::SAYFALAR) {
             w->git(s.anahtar);
@@ -795,17 +999,22 @@ void BM_bellek(benchmark::State& st) {
                 QApplication::processEvents();
                 QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
             }
+            st.counters[(s.anahtar + QStringLiteral("_mib")).toStdString()] = rss_mib();
+            st.counters[(s.anahtar + QStringLiteral("_yigin_mib")).toStdString()] = yigin_mib();
         }
         w->git(QStringLiteral("cariler"));
         auto* s = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
         s->ac(en_yogun(*o.v));
         QApplication::processEvents();
         st.counters["detayda_mib"] = rss_mib();
+        st.counters["detayda_yigin_mib"] = yigin_mib();
         s->listeye_don();
         QApplication::processEvents();
         QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
     }
     st.counters["bellek_mib"] = rss_mib();
+    st.counters["yigin_mib"] = yigin_mib();
+    st.counters["motor_mib"] = motor_mib();
 }
 
 // ---- One key in each search box until the list shows its result ----------------------
@@ -1015,15 +1224,16 @@ BENCHMARK(BM_bellek)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_fatura_formu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_odeme_formu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_odeme_formu_cari)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_faturalar_ilk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_faturalar_ilk)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_faturalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_donem)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fatura_tum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fatura_tum)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_tum_oku)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fatura_arama_ilk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cari_detay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_giris)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ilk_acilis)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_pano)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pano_degisince)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cariler)->Unit(benchmark::kMillisecond);

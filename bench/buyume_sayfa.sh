@@ -14,7 +14,7 @@ program="${PROGRAM:-$kok/build/bench/bench_buyume_sayfa}"
 tekrar="${TEKRAR:-3}"
 [ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-islemler=(giris pano pano_degisince cariler cariler_arama cari_detay faturalar_ilk faturalar
+islemler=(giris ilk_acilis pano pano_degisince cariler cariler_arama cari_detay faturalar_ilk faturalar
     fatura_arama fatura_donem fatura_tum fatura_formu odeme_formu odeme_formu_cari
     sayfa_ilk/tahsilat sayfa_ilk/hesaplar rapor/yaslandirma rapor/kdv
     rapor/cari_satis rapor/urun_satis rapor/kur_farki rapor_degisince/yaslandirma
@@ -32,7 +32,7 @@ for d in "$@"; do
     if [ ! -f "$dosya" ]; then
         echo "dosya üretiliyor: $dosya" >&2
         TR_BENCH_DOSYA="$dosya" TR_BUYUME_KAT="${etiket%x}" "$program" \
-            --benchmark_filter='^BM_giris$' >/dev/null
+            --benchmark_filter='^BM_giris/' >/dev/null
     fi
 done
 for ((r = 0; r < tekrar; r++)); do
@@ -54,7 +54,8 @@ python3 - "$sonuc" "$@" <<'EOF'
 import statistics, sys
 satirlar = [l.split() for l in open(sys.argv[1]) if l.strip()]
 etiketler = [a.split("=", 1)[0] for a in sys.argv[2:]]
-adlar = {"giris": "main window shown after login", "pano": "dashboard reload",
+adlar = {"giris": "first login until the first page's figures",
+         "ilk_acilis": "first opening of a file without its totals (built)", "pano": "dashboard reload",
          "pano_degisince": "dashboard reload after a write",
          "cariler": "accounts page reload", "cariler_arama": "accounts page search",
          "yedek_elle": "\"Şimdi yedekle\" until told", "yedek_acilis": "opening backup until done",

@@ -11,6 +11,7 @@
 //
 // TR_BENCH_DOSYA=<path.kovd> keeps the generated file there and reuses it on later runs.
 #include "cekirdek/rapor.h"
+#include "cekirdek/rapor_ic.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "cekirdek/cari.h"
+#include "cekirdek/cari_ic.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/veri.h"
@@ -151,17 +153,33 @@ Ortam& ortam() {
         bool yeni = false;
         p->v = yil_uret::ac(p->klasor, "Yoğun Yıl 2024.kovd", yeni);
         if (yeni) yil_uret::doldur(*p->v, [&] { uret(*p->v); });
+        // The kept totals the floors read are made as the program's first read makes them.
+        cari::toplamlar_hazir(*p->v);
+        // The day summary, as the program's opening makes it.
+        rapor::gunluk_hazirla(*p->v);
         return p;
     }();
     return *o;
 }
 
-const QString FATURA_AY =
-    "SELECT COALESCE(SUM(CASE WHEN tip='IADE' THEN -tl_tutar ELSE tl_tutar END),0) FROM fatura "
-    "WHERE yon=? AND durum='kesildi' AND tarih BETWEEN ? AND ?";
-const QString ODEME_AY =
-    "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND tarih "
-    "BETWEEN ? AND ?";
+// A month figure as the dashboard reads it: the kept day summary's rows of the stretch,
+// then the stale dates' own rows (none here).
+int64_t gun_yalin(veri::Veri& v, const char* tur, const QString& bas, const QString& bit) {
+    const bool f = tur[0] == 'f';
+    const QString t = QString::fromLatin1(tur, 1);
+    return adimla(v,
+                  "SELECT tutar FROM rapor_gun WHERE tur=? AND gun>=? AND gun<=? AND gun NOT IN "
+                  "(SELECT gun FROM rapor_bayat WHERE tur=?)",
+                  {tur, bas, bit, t}) +
+           adimla(v,
+                  f ? "SELECT COALESCE(SUM(CASE WHEN tip='IADE' THEN -tl_tutar ELSE tl_tutar "
+                      "END),0) FROM fatura WHERE +yon=? AND durum='kesildi' AND tarih IN (SELECT "
+                      "gun FROM rapor_bayat WHERE tur=? AND gun>=? AND gun<=?)"
+                    : "SELECT COALESCE(SUM(tl_tutar),0) FROM odeme WHERE +yon=? AND "
+                      "durum='gecerli' AND tarih IN (SELECT gun FROM rapor_bayat WHERE tur=? AND "
+                      "gun>=? AND gun<=?)",
+                  {QString::fromLatin1(tur + 2), t, bas, bit});
+}
 // Balances as the reports read them: from the kept per-account totals.
 const QString DEFTER = "SELECT SUM(borc)-SUM(alacak) FROM cari_toplam GROUP BY cari_id";
 const QString UNVAN = "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id";
@@ -176,9 +194,8 @@ void BM_pano_yalin(benchmark::State& st) {
     veri::Veri& v = *o.v;
     for (auto _ : st) {
         int64_t n = adimla(v, DEFTER) + yil_uret::yas_yalin(v) + adimla(v, UNVAN);
-        for (const char* y : {"satis", "alis"}) n += adimla(v, FATURA_AY, {y, "2024-12-01", REF});
-        for (const char* y : {"tahsilat", "odeme"})
-            n += adimla(v, ODEME_AY, {y, "2024-12-01", REF});
+        for (const char* y : {"f:satis", "f:alis", "o:tahsilat", "o:odeme"})
+            n += gun_yalin(v, y, "2024-12-01", REF);
         n += adimla(v,
                     "SELECT h.*, COALESCE(SUM(x.giris),0)-COALESCE(SUM(x.cikis),0) FROM hesap h "
                     "LEFT JOIN hesap_hareket x ON x.hesap_id=h.id WHERE h.aktif=1 GROUP BY h.id");
@@ -194,7 +211,7 @@ void BM_pano_yalin(benchmark::State& st) {
         for (int m = 7; m <= 12; ++m) {
             const QString a = QStringLiteral("2024-%1-01").arg(m, 2, 10, QChar('0'));
             const QString b = QStringLiteral("2024-%1-31").arg(m, 2, 10, QChar('0'));
-            n += adimla(v, FATURA_AY, {"satis", a, b}) + adimla(v, ODEME_AY, {"tahsilat", a, b});
+            n += gun_yalin(v, "f:satis", a, b) + gun_yalin(v, "o:tahsilat", a, b);
         }
         benchmark::DoNotOptimize(n);
     }
@@ -212,8 +229,8 @@ void BM_cari_kartlari(benchmark::State& st) {
 }
 // What the cards read beside the aging.
 int64_t kart_yalin(veri::Veri& v) {
-    return adimla(v, DEFTER) + adimla(v, ODEME_AY, {"tahsilat", "2024-12-01", REF}) +
-           adimla(v, ODEME_AY, {"tahsilat", "2024-11-01", "2024-11-20"}) +
+    return adimla(v, DEFTER) + gun_yalin(v, "o:tahsilat", "2024-12-01", REF) +
+           gun_yalin(v, "o:tahsilat", "2024-11-01", "2024-11-20") +
            adimla(v,
                   "SELECT c.para, SUM(CASE WHEN h.para=c.para THEN h.doviz ELSE 0 END) FROM cari "
                   "c JOIN cari_toplam h ON h.cari_id=c.id WHERE c.aktif=1 AND c.para<>'TRY' "
@@ -254,7 +271,8 @@ void BM_kur_farki_yalin(benchmark::State& st) {
             "SUM(h.borc)-SUM(h.alacak) FROM cari c JOIN cari_toplam h ON h.cari_id=c.id "
             "WHERE c.para<>'TRY' GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
 }
-// The first VAT summary after a change: the summary of the issued invoices read anew.
+// The VAT summary of the year, with the summary of the issued invoices held in memory
+// dropped: read from the kept day summary all the same.
 void BM_kdv_ozeti(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st) {
@@ -262,44 +280,39 @@ void BM_kdv_ozeti(benchmark::State& st) {
         benchmark::DoNotOptimize(rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31").size());
     }
 }
-// Its floor: the summary's three scans stepped bare.
+// What the VAT summary reads from the kept day summary, stepped bare: whether the summary
+// is there, its rows of the period, whether a date of the period is stale.
+int64_t kdv_yalin(veri::Veri& v) {
+    QMutexLocker l(&v.kilit);
+    int64_t n = adimla(v, rapor::ic::yerinde_sorgusu(), rapor::ic::yerinde_degerleri());
+    v.q("BEGIN");
+    n += adimla(v,
+                "SELECT yon, oran, matrah, kdv, tevkifat FROM rapor_kdv WHERE gun BETWEEN ? AND ? "
+                "AND gun NOT IN (SELECT gun FROM rapor_bayat WHERE tur='f')",
+                {"2024-01-01", "2024-12-31"});
+    n += adimla(v, "SELECT 1 FROM rapor_bayat WHERE tur='f' AND gun BETWEEN ? AND ? LIMIT 1",
+                {"2024-01-01", "2024-12-31"});
+    v.q("COMMIT");
+    return n;
+}
+// Its floor.
 void BM_kdv_ozeti_yalin(benchmark::State& st) {
     auto& o = ortam();
-    for (auto _ : st)
-        benchmark::DoNotOptimize(
-            adimla(*o.v, "SELECT id, unvan FROM cari") +
-            adimla(*o.v,
-                   "SELECT id, tarih, yon, tip, kur, cari_id, CASE WHEN tip='IADE' THEN -matrah "
-                   "ELSE matrah END, CASE WHEN tip='IADE' THEN -tl_tutar ELSE tl_tutar END FROM "
-                   "fatura WHERE durum='kesildi' AND typeof(tarih)='text'") +
-            adimla(*o.v,
-                   "SELECT fatura_id, CAST(COALESCE(kdv_oran,0) AS INTEGER), tutar, kdv, "
-                   "tevkifat, ad, birim, miktar, sira, id FROM fatura_satir"));
+    rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31");
+    for (auto _ : st) benchmark::DoNotOptimize(kdv_yalin(*o.v));
 }
-// The VAT summary asked again with nothing changed: from the kept summary.
+// The VAT summary asked again with nothing changed.
 void BM_kdv_ozeti_bellekte(benchmark::State& st) {
     auto& o = ortam();
     rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31");
     for (auto _ : st)
         benchmark::DoNotOptimize(rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31").size());
 }
-// Its floor: what it asks the file, whether anything changed, stepped bare. The checks'
-// temporary table is the connection's own, made by the first summary.
+// Its floor: the same reads.
 void BM_kdv_ozeti_bellekte_yalin(benchmark::State& st) {
     auto& o = ortam();
     rapor::kdv_ozeti(*o.v, "2024-01-01", "2024-12-31");
-    for (auto _ : st)
-        benchmark::DoNotOptimize(
-            adimla(*o.v, "PRAGMA data_version") +
-            adimla(*o.v,
-                   "SELECT 1 FROM sqlite_temp_master WHERE type='table' AND "
-                   "name='cari_toplam_bakildi'") +
-            adimla(*o.v,
-                   "SELECT (SELECT deger FROM meta WHERE anahtar='cari_toplam_kimlik'), (SELECT x "
-                   "FROM temp.cari_toplam_bakildi)") +
-            adimla(*o.v, "SELECT surum FROM temp.cari_toplam_bakildi") +
-            adimla(*o.v, "PRAGMA data_version") +
-            adimla(*o.v, "SELECT COALESCE((SELECT n FROM fatura_damga WHERE id=1),0)"));
+    for (auto _ : st) benchmark::DoNotOptimize(kdv_yalin(*o.v));
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ struct Aday {
     qint64 id = 0;
     qint64 t = 0;
     std::unique_ptr<std::pair<std::string, std::string>> metin;  // only for other texts
-    std::unique_ptr<QVariantList> ek;  // columns the caller keeps with the row
+    qint32 ek = -1;  // where the caller keeps the row's other columns
 
     Aday(std::string_view sira_, std::string_view tarih_, qint64 id_, qint64 t_)
         : sira(gun_sayisi(sira_)), tarih(gun_sayisi(tarih_)), id(id_), t(t_) {
@@ -144,25 +144,49 @@ struct Once {
 class Kuyruk {
   public:
     explicit Kuyruk(qint64 acik) : acik_(acik) {}
-    void ekle(Aday a) {
+    // `birak` is told of each row no longer kept.
+    template <class F>
+    void ekle(Aday a, F&& birak) {
         toplam_ += a.t;
+        // Rows given from the latest back (as the side's index gives them) stay in that
+        // order, the earliest last; any other order makes them a heap, the earliest first.
+        if (sirali_ && !yigin_.empty() && !once(a, yigin_.back())) {
+            sirali_ = false;
+            std::make_heap(yigin_.begin(), yigin_.end(), Sonra{});
+        }
         yigin_.push_back(std::move(a));
+        if (sirali_) {
+            while (!yigin_.empty() && toplam_ - yigin_.back().t >= acik_) {
+                toplam_ -= yigin_.back().t;
+                birak(yigin_.back());
+                yigin_.pop_back();
+            }
+            return;
+        }
         std::push_heap(yigin_.begin(), yigin_.end(), Sonra{});
         while (!yigin_.empty() && toplam_ - yigin_.front().t >= acik_) {
             toplam_ -= yigin_.front().t;
             std::pop_heap(yigin_.begin(), yigin_.end(), Sonra{});
+            birak(yigin_.back());
             yigin_.pop_back();
         }
+    }
+    void ekle(Aday a) {
+        ekle(std::move(a), [](const Aday&) {});
     }
     // Whether the kept rows reach the open total: a row earlier than all of them
     // would not be kept.
     bool dolu() const { return toplam_ >= acik_; }
+    std::size_t boyut() const { return yigin_.size(); }
     // The kept rows in matching order, each with what stays open of it: the FIFO
     // matching (the smaller side set against the larger side's rows in their order)
     // with the rows it covers in full already taken off.
     template <class F>
     void acik_kalanlar(F&& f) {
-        std::sort(yigin_.begin(), yigin_.end(), Once{});
+        if (sirali_)
+            std::reverse(yigin_.begin(), yigin_.end());
+        else
+            std::sort(yigin_.begin(), yigin_.end(), Once{});
         qint64 odenen = toplam_ - acik_;
         for (const Aday& a : yigin_) {
             const qint64 dus = std::min(a.t, odenen);
@@ -174,6 +198,7 @@ class Kuyruk {
   private:
     qint64 acik_;
     qint64 toplam_ = 0;
+    bool sirali_ = true;
     std::vector<Aday> yigin_;
 };
 
@@ -947,11 +972,12 @@ qint64 acik_toplam(Veri& v, qint64 cid, const QString& p, bool& alacagimiz) {
     alacagimiz = false;
     if (tl) {
         Toplam t;
-        if (const auto r = v.q1(QStringLiteral(
-                "SELECT COALESCE(ksum(borc),0), COALESCE(ksum(alacak),0), COALESCE(ksum(eksi_borc),0), "
-                "COALESCE(ksum(eksi_alacak),0) FROM cari_toplam WHERE cari_id=?"),
-                {cid}))
-            t = {sayi(r->at(0)), sayi(r->at(1)), sayi(r->at(2)), sayi(r->at(3))};
+        Adimlar a(v,
+                  "SELECT COALESCE(ksum(borc),0), COALESCE(ksum(alacak),0), "
+                  "COALESCE(ksum(eksi_borc),0), COALESCE(ksum(eksi_alacak),0) FROM cari_toplam "
+                  "WHERE cari_id=?");
+        a.bagla(1, cid);
+        if (a.adim()) t = {a.tam(0), a.tam(1), a.tam(2), a.tam(3)};
         alacagimiz = t.borc > t.alacak;
         acik = t.acik();
     } else {
@@ -981,15 +1007,80 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     bool alacagimiz = false;
     const qint64 acik = acik_toplam(v, cid, p, alacagimiz);
     if (acik == 0) return sonuc;
+    // What an open item shows of its row goes into the row's place in a block of values
+    // as the row is read (the rows it keeps are not read again); its amounts, what stays
+    // open and the days overdue are filled in once known. A row no longer kept gives its
+    // place to the next.
+    constexpr int GENISLIK = 10;
+    struct Yer {
+        std::shared_ptr<KayitBlogu> blok;
+        QVariant* d;
+    };
+    std::vector<Yer> yerler;
+    std::vector<qint32> bos_yerler;
+    qsizetype blok_satir = 32;
+    // A place for the row just read: a free one (its values to be set), else the next of
+    // the last block (its values to be made there, in order).
+    const auto yer_al = [&]() -> std::pair<qint32, bool> {
+        if (!bos_yerler.empty()) {
+            const qint32 y = bos_yerler.back();
+            bos_yerler.pop_back();
+            return {y, false};
+        }
+        if (yerler.empty() || yerler.back().blok->kalan() < GENISLIK) {
+            auto b = std::make_shared<KayitBlogu>(blok_satir * GENISLIK);
+            b->adlar = adlar;
+            blok_satir = std::min<qsizetype>(blok_satir * 2, 1024);
+            yerler.push_back({std::move(b), nullptr});
+        } else {
+            yerler.push_back({yerler.back().blok, nullptr});
+        }
+        yerler.back().d = yerler.back().blok->son();
+        return {qint32(yerler.size() - 1), true};
+    };
+    // Rows share few dates and descriptions: each met again is the text made before.
+    struct Gun {
+        qint32 g = -1;
+        QString metin;
+    };
+    std::array<Gun, 512> gunler;
+    const auto tarih_degeri = [&](const veri::Hucre& h) -> QVariant {
+        if (h.tur() != SQLITE_TEXT) return h.deger();
+        const std::string_view t = h.metin();
+        const qint32 g = gun_sayisi(t);
+        if (g < 0) return h.deger();
+        Gun& y = gunler[std::size_t(g) % gunler.size()];
+        if (y.g != g) y = {g, QString::fromLatin1(t.data(), qsizetype(t.size()))};
+        return y.metin;
+    };
+    std::array<std::pair<std::string, QString>, 4> aciklamalar;
+    unsigned yeni_aciklama = 0;
+    const auto aciklama_degeri = [&](const veri::Hucre& h) -> QVariant {
+        if (h.tur() != SQLITE_TEXT) return h.deger();
+        const std::string_view t = h.metin();
+        for (const auto& [bayt, metin] : aciklamalar)
+            if (!metin.isNull() && bayt == t) return metin;
+        auto& y = aciklamalar[yeni_aciklama++ % aciklamalar.size()];
+        y = {std::string(t), QString::fromUtf8(t.data(), qsizetype(t.size()))};
+        return y.second;
+    };
+    const QVariant para_degeri(p);
+    const auto birak = [&](const Aday& d) {
+        QVariant* r = yerler[std::size_t(d.ek)].d;
+        for (int i = 0; i < GENISLIK; ++i) r[i] = QVariant();
+        bos_yerler.push_back(d.ek);
+    };
     // The rows are then read in any order and only the latest of that side are kept.
     Kuyruk k(acik);
     {        // In lira the side's rows come through its index from the latest back, and
         // only until what they hold reaches the open total: every earlier row is covered.
-        constexpr const char* SUTUNLAR =
-            "SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
-            "fatura_id FROM hareket ";
+        // The row's currency columns count only for the account's own currency.
         const std::string sql =
-            std::string(SUTUNLAR) + (tl ? yan_sondan(alacagimiz) : "WHERE cari_id=?");
+            tl ? std::string("SELECT id, borc, alacak, NULL, NULL, vade, tarih, belge_no, "
+                             "aciklama, fatura_id FROM hareket ") +
+                     yan_sondan(alacagimiz)
+               : std::string("SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, "
+                             "aciklama, fatura_id FROM hareket WHERE cari_id=?");
         Adimlar a(v, sql.c_str());
         a.bagla(1, cid);
         const QByteArray pb8 = p.toUtf8();
@@ -1003,19 +1094,47 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
             const qint64 t = alacagimiz ? x.borc : x.alacak;
             if (t <= 0) continue;
             Aday d(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);
-            // What the open item shows, read with the row: the rows it keeps are not read again.
-            d.ek = std::make_unique<QVariantList>(QVariantList{
-                a.deger(0), a.deger(6), a.deger(5), a.deger(7), a.deger(8), a.deger(9)});
-            k.ekle(std::move(d));
+            const auto [y, yeni] = yer_al();
+            d.ek = y;
+            const Yer& yer = yerler[std::size_t(y)];
+            int i = 0;
+            const auto koy = [&](QVariant&& x) {
+                if (yeni)
+                    yer.blok->ekle(std::move(x));
+                else
+                    yer.d[i] = std::move(x);
+                ++i;
+            };
+            koy(a.deger(0));
+            koy(tarih_degeri(a[6]));
+            koy(tarih_degeri(a[5]));
+            koy(a.deger(7));
+            koy(aciklama_degeri(a[8]));
+            koy({});
+            koy({});
+            koy({});
+            koy(a.deger(9));
+            koy(QVariant(para_degeri));
+            k.ekle(std::move(d), birak);
             if (tl && k.dolu()) break;
         }
     }
+    sonuc.reserve(qsizetype(k.boyut()));
     k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
-        const QVariantList& r = *d.ek;
-        const QVariant vade = vade_of(r[2], r[1]);
-        sonuc.append(Kayit(adlar, QVariantList{r[0], r[1], vade, r[3], r[4], qlonglong(d.t),
-                                               qlonglong(kalan), qlonglong(gecikme(vade, ref)),
-                                               r[5], p}));
+        const Yer& y = yerler[std::size_t(d.ek)];
+        QVariant* r = y.d;
+        r[2] = vade_of(r[2], r[1]);
+        // A plain due date is counted from the number it was read into.
+        qint64 g;
+        const QDate gun(d.sira / 10000, d.sira / 100 % 100, d.sira % 100);
+        if (!d.metin && gun.isValid())
+            g = gun.daysTo(ref);
+        else
+            g = gecikme(r[2], ref);
+        r[5] = qlonglong(d.t);
+        r[6] = qlonglong(kalan);
+        r[7] = qlonglong(g);
+        sonuc.append(Kayit(y.blok, r, GENISLIK));
     });
     return sonuc;
 }
@@ -1084,20 +1203,18 @@ struct Yaslanan {
 std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
                                                    std::optional<qint64> tek = {}) {
     std::unordered_map<qint64, Yaslanan> l;
-    const Kayitlar r =
-        tek ? v.q(QStringLiteral("SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
-                                 "ksum(eksi_alacak) FROM cari_toplam WHERE cari_id=? GROUP "
-                                 "BY cari_id"),
-                  {*tek})
-            : v.q(QStringLiteral("SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
-                                 "ksum(eksi_alacak) FROM cari_toplam GROUP BY cari_id"));
-    for (const Kayit& x : r) {
-        const qint64 tb = sayi(x.at(1)), ta = sayi(x.at(2)), b = tb - ta;
+    Adimlar x(v, tek ? "SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
+                       "ksum(eksi_alacak) FROM cari_toplam WHERE cari_id=? GROUP BY cari_id"
+                     : "SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
+                       "ksum(eksi_alacak) FROM cari_toplam GROUP BY cari_id");
+    if (tek) x.bagla(1, *tek);
+    while (x.adim()) {
+        const qint64 tb = x.tam(1), ta = x.tam(2), b = tb - ta;
         if (alacak_yonu ? b <= 0 : b >= 0) continue;
         Yaslanan h;
-        h.y.cari_id = sayi(x.at(0));
+        h.y.cari_id = x.tam(0);
         h.y.toplam = b < 0 ? -b : b;
-        h.acik = b > 0 ? tb - sayi(x.at(3)) - ta : ta - sayi(x.at(4)) - tb;
+        h.acik = b > 0 ? tb - x.tam(3) - ta : ta - x.tam(4) - tb;
         l.emplace(h.y.cari_id, std::move(h));
     }
     return l;
@@ -1194,6 +1311,27 @@ void yas_tut(bool alacak_yonu, YasBellegi m) {
     if (l.size() > YAS_BAGLANTI) l.pop_back();
 }
 
+// While it lives, the connection's reads share one read transaction (none is begun
+// inside one already open), instead of each account's statement beginning its own.
+class OkumaIslemi {
+  public:
+    explicit OkumaIslemi(Veri& v) : db_(v.db()), acan_(sqlite3_get_autocommit(db_) != 0) {
+        if (!acan_) return;
+        if (const int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
+    }
+    ~OkumaIslemi() {
+        if (acan_ && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);  // nothing was written
+    }
+    OkumaIslemi(const OkumaIslemi&) = delete;
+    OkumaIslemi& operator=(const OkumaIslemi&) = delete;
+
+  private:
+    sqlite3* db_;
+    bool acan_;
+};
+
 }  // namespace
 
 QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_) {
@@ -1203,6 +1341,7 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     const qint64 kimlik = toplamlar_hazir(v);
     // Inside a transaction what is read may still be rolled back: it is not kept.
     const bool kalici = sqlite3_get_autocommit(v.db()) != 0;
+    const OkumaIslemi okuma(v);
     const qint64 isaret =
         sayi(v.deger(QStringLiteral("SELECT COALESCE(MAX(sira),0) FROM cari_isaret")));
     std::unordered_map<qint64, YasSatiri> hesaplar;
@@ -1235,12 +1374,12 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     }
     QList<YasSatiri> sonuc;
     sonuc.reserve(qsizetype(hesaplar.size()));
-    for (const Kayit& c :
-         v.q(QStringLiteral("SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id"))) {
-        auto it = hesaplar.find(sayi(c.at(0)));
+    Adimlar c(v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id");
+    while (c.adim()) {
+        auto it = hesaplar.find(c.tam(0));
         if (it == hesaplar.end()) continue;
         YasSatiri& y = it->second;
-        y.unvan = c.at(1).toString();
+        y.unvan = c.deger(1).toString();
         sonuc.append(std::move(y));
         hesaplar.erase(it);
     }

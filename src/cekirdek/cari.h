@@ -86,6 +86,9 @@ struct BorcAlacak {
 // for a file of an older version (a busy year takes a few seconds, once): called when
 // a file is opened, so that it is not left to the first list.
 void toplamlari_hazirla(veri::Veri& v);
+// Whether `toplamlari_hazirla` has totals to build (missing, incomplete or not ours) or
+// only looks: answered from the schema and a few rows, never by reading the ledger.
+bool toplamlar_kurulacak(veri::Veri& v);
 
 // Lira balance (debits minus credits) of all rows, or of the rows dated up to and
 // including `tarihe_kadar`.

@@ -29,6 +29,10 @@ namespace cari_sema {
     "COALESCE(MAX(sira),0)+1 FROM cari_isaret)) ON CONFLICT (cari_id) DO UPDATE SET "    \
     "sira=excluded.sira;"
 
+// The ledger's row count, one more or one fewer: what the totals count together is
+// told complete by this one row, never by counting the ledger.
+#define TR_SAY(ISARET) "UPDATE hareket_sayisi SET n=n" ISARET "1 WHERE id=1;"
+
 // The latest date is looked up again only when the removed row held it.
 #define TR_CIKAR(R)                                                                          \
     "UPDATE cari_toplam SET borc=borc-COALESCE(" R ".borc,0), alacak=alacak-COALESCE(" R    \
@@ -55,16 +59,16 @@ namespace cari_sema {
     "h.id<>NEW.id); DELETE FROM cari_toplam WHERE n<=0 AND cari_id=(SELECT cari_id FROM "    \
     "hareket WHERE id=NEW.id); INSERT INTO cari_isaret (cari_id, sira) SELECT cari_id, "     \
     "(SELECT COALESCE(MAX(sira),0)+1 FROM cari_isaret) FROM hareket WHERE id=NEW.id ON "     \
-    "CONFLICT (cari_id) DO UPDATE SET sira=excluded.sira;"
+    "CONFLICT (cari_id) DO UPDATE SET sira=excluded.sira; " TR_SAY("-")
 
 // The triggers as the engine keeps their text, so that ours are told from any other.
 inline constexpr const char* const TETIKLER[][2] = {
     {"cari_toplam_ekle",
      "CREATE TRIGGER cari_toplam_ekle AFTER INSERT ON hareket BEGIN " TR_EKLE("NEW") " " TR_ISARET(
-         "NEW") " END"},
+         "NEW") " " TR_SAY("+") " END"},
     {"cari_toplam_sil",
      "CREATE TRIGGER cari_toplam_sil AFTER DELETE ON hareket BEGIN " TR_CIKAR("OLD") " " TR_ISARET(
-         "OLD") " END"},
+         "OLD") " " TR_SAY("-") " END"},
     {"cari_toplam_degis",
      "CREATE TRIGGER cari_toplam_degis AFTER UPDATE OF cari_id, tarih, vade, borc, alacak, para, "
      "doviz_tutar ON hareket BEGIN " TR_CIKAR("OLD") " " TR_EKLE("NEW") " " TR_ISARET(
@@ -82,6 +86,8 @@ inline constexpr const char* const TABLOLAR[][2] = {
     "WITHOUT ROWID"},
     {"cari_isaret", "CREATE TABLE cari_isaret (cari_id INTEGER PRIMARY KEY, sira INTEGER NOT NULL)"},
     {"ix_cari_isaret", "CREATE INDEX ix_cari_isaret ON cari_isaret(sira)"},
+    {"hareket_sayisi",
+     "CREATE TABLE hareket_sayisi (id INTEGER PRIMARY KEY, n INTEGER NOT NULL)"},
     // Each side's rows of an account in matching order, with their amounts: the aging
     // reads an account's open rows from its latest back, and no more.
     {"ix_hareket_yas_borc",
@@ -91,6 +97,10 @@ inline constexpr const char* const TABLOLAR[][2] = {
      "CREATE INDEX ix_hareket_yas_alacak ON hareket(cari_id, COALESCE(vade, tarih), tarih, id, "
      "alacak) WHERE alacak>0"},
 };
+// How many of TABLOLAR are tables of their own (with their indexes) and come first; the
+// rest are indexes of the ledger, which the engine keeps current by itself: built again
+// only when missing or not as ours.
+inline constexpr int KENDI_TABLOLARI = 4;
 
 // The stamp of what the invoice reports read (the invoices, their lines, the accounts'
 // ids and titles): every write to it moves one counter, whose row a write makes again
@@ -129,6 +139,7 @@ inline constexpr const char* const DAMGA_TETIKLERI[][3] = {
 #undef TR_CIKAR
 #undef TR_ISARET
 #undef TR_YERINE
+#undef TR_SAY
 #undef TR_DAMGA
 
 }  // namespace cari_sema

@@ -19,12 +19,14 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/cari_ic.h"
 #include "cekirdek/cari_sema.h"
+#include "cekirdek/ilerleme.h"
 
 namespace cari {
 
 namespace {
 
 using cari_sema::DAMGA_TABLOSU;
+using cari_sema::KENDI_TABLOLARI;
 using cari_sema::DAMGA_TETIKLERI;
 using cari_sema::TABLOLAR;
 using cari_sema::TETIKLER;
@@ -37,8 +39,14 @@ struct Grup {
     std::string son_tarih;
 };
 
+// The ledger's largest row id: how far a scan in the file's order goes.
+qint64 son_satir(veri::Veri& v) {
+    return v.deger(QStringLiteral("SELECT COALESCE(MAX(id),0) FROM hareket")).toLongLong();
+}
+
 // One plain scan of the ledger in the file's order, summed here: sorting the rows
-// by account would cost several times the scan.
+// by account would cost several times the scan. Counted by row id as it goes; the
+// number of rows read is written beside the totals.
 void doldur(veri::Veri& v) {
     sqlite3* db = v.db();
     auto firlat = [&](int rc) {
@@ -47,13 +55,16 @@ void doldur(veri::Veri& v) {
     // Per account its currency groups, few each: found by the account, then by a look along.
     std::unordered_map<qint64, std::vector<std::pair<std::string, Grup>>> gruplar;
     gruplar.reserve(4096);
+    qint64 satir = 0;
     {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(
             db,
-            "SELECT cari_id, para, borc, alacak, doviz_tutar, tarih FROM hareket NOT INDEXED",
+            "SELECT cari_id, para, borc, alacak, doviz_tutar, tarih, id FROM hareket NOT INDEXED",
             -1, &st, nullptr);
         if (rc != SQLITE_OK) firlat(rc);
+        ilerleme::Sayac sayac(QStringLiteral("Cari toplamları hesaplanıyor"), son_satir(v));
+        qint64 son_id = 0;
         qint64 son_cid = 0;
         std::vector<std::pair<std::string, Grup>>* hesap = nullptr;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -87,6 +98,12 @@ void doldur(veri::Veri& v) {
             const std::string_view tv =
                 t ? std::string_view(t, size_t(sqlite3_column_bytes(st, 5))) : std::string_view();
             if (g->n == 1 || tv > g->son_tarih) g->son_tarih.assign(tv);
+            ++satir;
+            const qint64 id = sqlite3_column_int64(st, 6);
+            if (id > son_id) {
+                sayac.ilerle(id - son_id);
+                son_id = id;
+            }
         }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) firlat(rc);
@@ -98,15 +115,61 @@ void doldur(veri::Veri& v) {
         for (const auto& [p, g] : hesap)
             v.q(ekle, {cid, QString::fromStdString(p), g.borc, g.alacak, g.eksi_borc,
                        g.eksi_alacak, g.doviz, g.n, QString::fromStdString(g.son_tarih)});
+    v.q(QStringLiteral("INSERT INTO hareket_sayisi (id, n) VALUES (1, ?)"), {satir});
+}
+
+// What one of TABLOLAR is as ours: in the file under its name with its text.
+bool yerinde(veri::Veri& v, const char* const (&t)[2]) {
+    return v.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? AND sql=?"),
+                {QString::fromUtf8(t[0]), QString::fromUtf8(t[1])})
+        .has_value();
+}
+
+// Builds an index of the ledger, its progress told by the engine's steps: about ten per
+// row read and sorted (told up to the last row, never past it).
+void dizin_kur(veri::Veri& v, const char* const (&t)[2], const QString& ad, qint64 toplam) {
+    struct Izleyen {
+        ilerleme::Sayac sayac;
+        qint64 yapilan = 0, toplam = 0;
+    } iz{ilerleme::Sayac(ad, toplam), 0, toplam};
+    constexpr int ADIM = 1000, ADIM_SATIR = ADIM / 10;
+    sqlite3* db = v.db();
+    // Only where a report listens: a worker's own handler (its interruption) stays.
+    const bool izle = ilerleme::var();
+    if (izle)
+        sqlite3_progress_handler(
+            db, ADIM,
+            [](void* p) {
+                auto* i = static_cast<Izleyen*>(p);
+                if (i->yapilan + ADIM_SATIR < i->toplam) {
+                    i->yapilan += ADIM_SATIR;
+                    i->sayac.ilerle(ADIM_SATIR);
+                }
+                return 0;
+            },
+            &iz);
+    // The sort the index needs on a few threads of the engine's own: about half the time.
+    const qint64 is_parcacigi = v.deger(QStringLiteral("PRAGMA threads")).toLongLong();
+    v.q(QStringLiteral("PRAGMA threads=4"));
+    const auto geri = [&] {
+        if (izle) sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        v.q(QStringLiteral("PRAGMA threads=%1").arg(is_parcacigi));
+    };
+    try {
+        v.q(QString::fromUtf8(t[1]));
+    } catch (...) {
+        geri();
+        throw;
+    }
+    geri();
+    iz.sayac.ilerle(toplam - iz.yapilan);
 }
 
 // Whether the file's totals are ours and complete: the tables and triggers as we make
 // them, and as many rows counted as the ledger holds.
 bool yerinde(veri::Veri& v) {
     for (const auto& t : TABLOLAR)
-        if (!v.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? AND sql=?"),
-                  {QString::fromUtf8(t[0]), QString::fromUtf8(t[1])}))
-            return false;
+        if (!yerinde(v, t)) return false;
     for (const auto& t : TETIKLER) {
         const auto r = v.q1(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='trigger' AND "
                                            "name=? AND tbl_name='hareket'"),
@@ -116,9 +179,9 @@ bool yerinde(veri::Veri& v) {
     if (!v.q1(QStringLiteral("SELECT 1 FROM meta WHERE anahtar=? AND deger GLOB '[1-9]*'"),
               {KIMLIK}))
         return false;
-    const KucukOnbellek k(v);
-    return v.deger(QStringLiteral("SELECT COUNT(*) FROM hareket")).toLongLong() ==
-           v.deger(QStringLiteral("SELECT COALESCE(ksum(n),0) FROM cari_toplam")).toLongLong();
+    const auto r = v.q1(QStringLiteral("SELECT (SELECT n FROM hareket_sayisi WHERE id=1), "
+                                       "(SELECT COALESCE(ksum(n),0) FROM cari_toplam)"));
+    return !r->at(0).isNull() && r->at(0).toLongLong() == r->at(1).toLongLong();
 }
 
 // Whether the invoices' stamp is ours: its table and every trigger on its table as we make them.
@@ -164,10 +227,17 @@ void kimlik_yaz(veri::Veri& v) {
 void kur(veri::Veri& v) {
     QStringList adlar;
     for (const auto& t : TETIKLER) adlar << QString::fromUtf8(t[0]);
-    for (int i = int(std::size(TABLOLAR)) - 1; i >= 0; --i) adlar << QString::fromUtf8(TABLOLAR[i][0]);
+    for (int i = int(std::size(TABLOLAR)) - 1; i >= 0; --i)
+        if (i < KENDI_TABLOLARI || !yerinde(v, TABLOLAR[i])) adlar << QString::fromUtf8(TABLOLAR[i][0]);
     birak(v, adlar);
-    for (const auto& t : TABLOLAR) v.q(QString::fromUtf8(t[1]));
+    for (int i = 0; i < KENDI_TABLOLARI; ++i) v.q(QString::fromUtf8(TABLOLAR[i][1]));
     doldur(v);
+    const qint64 satir = son_satir(v);
+    const QString dizin_adi[] = {QStringLiteral("Borç yaşlandırma dizini hazırlanıyor"),
+                                 QStringLiteral("Alacak yaşlandırma dizini hazırlanıyor")};
+    for (int i = KENDI_TABLOLARI; i < int(std::size(TABLOLAR)); ++i)
+        if (!yerinde(v, TABLOLAR[i]))
+            dizin_kur(v, TABLOLAR[i], dizin_adi[std::min(i - KENDI_TABLOLARI, 1)], satir);
     for (const auto& t : TETIKLER) v.q(QString::fromUtf8(t[1]));
     damga_kur(v);
     kimlik_yaz(v);
@@ -193,6 +263,11 @@ KucukOnbellek::~KucukOnbellek() {
 }
 
 void toplamlari_hazirla(veri::Veri& v) { toplamlar_hazir(v); }
+
+bool toplamlar_kurulacak(veri::Veri& v) {
+    QMutexLocker l(&v.kilit);
+    return !yerinde(v) || !damga_yerinde(v);
+}
 
 qint64 toplamlar_hazir(veri::Veri& v) {
     QMutexLocker l(&v.kilit);

@@ -814,6 +814,43 @@ Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas, const QVariant& bit,
     return sirali;
 }
 
+std::optional<Kayitlar> kisa_liste_ilk(veri::Veri& v, const QVariant& yon, const QVariant& durum,
+                                       const QVariant& bas, const QVariant& bit, int n,
+                                       int pencere) {
+    // Newest first along the date index (the id is its last column); the direction and the
+    // state are told per row, so the engine never walks past the window for them.
+    QByteArray sql =
+        "SELECT f.id, f.yon, f.tip, f.no, f.tarih, f.vade, f.cari_id, f.para, f.kdv, "
+        "f.odenecek, f.tl_tutar, f.aciklama, f.durum, c.unvan, c.vergi_no, "
+        "(?1 IS NULL OR f.yon=?1) AND (?2 IS NULL OR f.durum=?2) "
+        "FROM fatura f CROSS JOIN cari c ON c.id=f.cari_id WHERE 1=1";
+    if (!bos(bas)) sql += " AND f.tarih>=?3";
+    if (!bos(bit)) sql += " AND f.tarih<=?4";
+    sql += " ORDER BY f.tarih DESC, f.id DESC LIMIT ?5";
+    auto adlar = std::make_shared<QStringList>(KISA_LISTE_ALANLARI);
+    const int N = int(adlar->size());
+    Kayitlar sonuc;
+    QMutexLocker kilit(&v.kilit);
+    if (!v.db()) return v.q(QStringLiteral("SELECT 1"));  // refused as every query on a closed file
+    Adimlar f(v, sql.constData());
+    if (!bos(yon)) veri::deger_bagla(f.st(), 1, yon);
+    if (!bos(durum)) veri::deger_bagla(f.st(), 2, durum);
+    if (!bos(bas)) veri::deger_bagla(f.st(), 3, bas);
+    if (!bos(bit)) veri::deger_bagla(f.st(), 4, bit);
+    f.bagla(5, qint64(pencere) + 1);
+    int okunan = 0;
+    while (f.adim()) {
+        if (++okunan > pencere) return std::nullopt;
+        if (!f.tam(N)) continue;
+        QList<QVariant> d;
+        d.reserve(N);
+        for (int i = 0; i < N; ++i) d.append(f.deger(i));
+        sonuc.append(Kayit(adlar, std::move(d)));
+        if (sonuc.size() >= n) break;
+    }
+    return sonuc;
+}
+
 QString odeme_yonu(const Kayit& f) {
     const bool satis = f.metin("yon") == QLatin1String("satis");
     const bool iade = f.metin("tip") == QLatin1String("IADE");

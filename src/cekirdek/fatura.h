@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <utility>
 
 #include "cekirdek/hata.h"
@@ -130,6 +131,13 @@ Kayitlar liste(veri::Veri& v, const QVariant& yon = {}, const QVariant& ara = {}
 extern const QStringList KISA_LISTE_ALANLARI;
 Kayitlar kisa_liste(veri::Veri& v, const QVariant& bas = {}, const QVariant& bit = {},
                     const veri::SatirBicimi* bicim = nullptr, QList<int>* okuma_sirasi = nullptr);
+// The first `n` rows of `liste(v, yon, {}, bas, bit, durum)` with the columns of
+// `kisa_liste`, read in that order from the date index among at most `pencere` invoices of
+// those dates; none when fewer than `n` are among them and more invoices follow (only the
+// whole list tells which come next).
+std::optional<Kayitlar> kisa_liste_ilk(veri::Veri& v, const QVariant& yon, const QVariant& durum,
+                                       const QVariant& bas, const QVariant& bit, int n,
+                                       int pencere = 2000);
 // YYYYMMDD of a date written YYYY-MM-DD (digits and dashes only), else -1: such dates
 // order as their numbers do.
 qint32 gun_sayisi(const QString& t);

@@ -13,6 +13,7 @@
 #include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
+#include "cekirdek/rapor_ic.h"
 #include "cekirdek/veri.h"
 
 namespace rapor {
@@ -29,37 +30,38 @@ QDate referans(const QString& bugun_) {
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
-// A foreign-currency account (no currency reads as lira).
-const QString DOVIZ_CARI = QStringLiteral("COALESCE(NULLIF(c.para,''),'TRY')<>'TRY'");
+// A foreign-currency account (no currency reads as lira), with no function called per account.
+const QString DOVIZ_CARI = QStringLiteral("c.para NOT IN ('', 'TRY')");
 
 QDate ay_basi(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
 qint64 sayi(const QVariant& d) { return d.isNull() ? 0 : d.toLongLong(); }
 
-// Issued invoices of one direction in lira, returns negative; `kosul` limits the dates.
-const QString FATURA_TOPLAM = QStringLiteral(
-    "SELECT COALESCE(ksum(CASE WHEN tip='IADE' THEN -COALESCE(tl_tutar,0) "
-    "ELSE COALESCE(tl_tutar,0) END),0) FROM fatura WHERE yon=? AND durum='kesildi' AND ");
-// Valid payment records of one direction in lira; cheques and notes carried over from the
-// year before (their description tagged "[devir:") are no payment of the month.
-const QString ODEME_TOPLAM = QStringLiteral(
-    "SELECT COALESCE(ksum(tl_tutar),0) FROM odeme WHERE yon=? AND durum='gecerli' AND "
-    "NOT (sekil IN ('cek','senet') AND instr(COALESCE(aciklama,''),'[devir:')>0) AND ");
-const QString ARALIK = QStringLiteral("tarih BETWEEN ? AND ?");
 // Texts starting with a month "YYYY-MM": at least the month itself and below the
 // month with its last character raised by one. Same rows as a prefix test, but the
 // date index can serve it.
-const QString AY_ICI = QStringLiteral("tarih>=? AND tarih<?");
-
 QString ay_sonrasi(const QString& ay) {
     QString s = ay;
     s[s.size() - 1] = QChar(s.back().unicode() + 1);
     return s;
 }
 
-qint64 aralik_toplami(Veri& v, const QString& sql, const QString& yon, const QString& bas,
-                      const QString& bit) {
-    return sayi(v.deger(sql + ARALIK, {yon, bas, bit}));
+// The dashboard figures' kinds: issued invoices in lira (returns negative) and valid
+// payments ('o'), of one direction.
+enum Tur : char { FATURA = 'f', ODEME = 'o' };
+
+// The sum of a kind over the dates from `alt` up to `ust` read whole (from another file).
+qint64 dogrudan_toplam(veri::Baglanti& b, char tur, const QString& yon, const QString& alt,
+                       const QString& ust, bool ust_dahil) {
+    const bool f = tur == FATURA;
+    return sayi(b.deger(
+        QStringLiteral("SELECT COALESCE(ksum(%1),0) FROM %2 WHERE yon=? AND %3 AND tarih>=? AND "
+                       "tarih%4")
+            .arg(f ? QString::fromLatin1(ic::FATURA_TUTARI) : QStringLiteral("tl_tutar"),
+                 f ? QStringLiteral("fatura") : QStringLiteral("odeme"),
+                 QString::fromLatin1(f ? ic::FATURA_SAYILAN : ic::ODEME_SAYILAN),
+                 ust_dahil ? QStringLiteral("<=?") : QStringLiteral("<?")),
+        {yon, alt, ust}));
 }
 
 // The working year of a file made by carry-over, which holds nothing of the years before
@@ -85,13 +87,19 @@ class Kaynaklar {
   public:
     explicit Kaynaklar(Veri& v) : v_(v), yil_(devir_yili(v)) {}
 
-    // Sum of `sql` over a stretch of days in `yil`; none when no file here holds it.
-    std::optional<qint64> toplam(int yil, const QString& sql, const QVariantList& p) {
-        if (yil_ <= 0 || yil >= yil_) return sayi(v_.deger(sql, p));
+    // Sum of a kind over a stretch of days in `yil` (from `alt` up to `ust`, `ust` itself
+    // too with `ust_dahil`); none when no file here holds it. This file's from its kept
+    // day summary.
+    std::optional<qint64> toplam(int yil, char tur, const QString& yon, const QString& alt,
+                                 const QString& ust, bool ust_dahil) {
+        if (yil_ <= 0 || yil >= yil_) {
+            if (!hazir_) hazir_ = ic::gunluk_hazir(v_);
+            return ic::gun_toplami(v_, *hazir_, tur, yon, alt, ust, ust_dahil);
+        }
         veri::Baglanti* b = yil == yil_ - 1 ? onceki() : nullptr;
         if (!b) return std::nullopt;
         try {
-            return sayi(b->deger(sql, p));
+            return dogrudan_toplam(*b, tur, yon, alt, ust, ust_dahil);
         } catch (const hata::MotorHatasi&) {
             return std::nullopt;  // a file of another shape or a damaged one holds no figure
         }
@@ -114,6 +122,7 @@ class Kaynaklar {
 
     Veri& v_;
     const int yil_;
+    std::optional<bool> hazir_;  // whether this file's kept day summary answers
     bool arandi_ = false;
     std::unique_ptr<veri::Baglanti> onceki_;
 };
@@ -149,16 +158,13 @@ QList<Ay> aylik_satis(Veri& v, int ay_sayisi, const QString& bugun_) {
     }
     QList<Ay> sonuc;
     sonuc.reserve(aylar.size());
-    const QString satis_sql = FATURA_TOPLAM + AY_ICI;
-    const QString tahsilat_sql = ODEME_TOPLAM + AY_ICI;
     Kaynaklar k(v);
     for (const QString& ay : aylar) {
         const QString son = ay_sonrasi(ay);
         Ay a;
         a.ay = ay;
-        const auto satis = k.toplam(yili(ay), satis_sql, {QStringLiteral("satis"), ay, son});
-        const auto tahsilat =
-            k.toplam(yili(ay), tahsilat_sql, {QStringLiteral("tahsilat"), ay, son});
+        const auto satis = k.toplam(yili(ay), FATURA, QStringLiteral("satis"), ay, son, false);
+        const auto tahsilat = k.toplam(yili(ay), ODEME, QStringLiteral("tahsilat"), ay, son, false);
         a.dosyada = satis && tahsilat;
         if (a.dosyada) {
             a.satis = *satis;
@@ -184,14 +190,14 @@ Pano pano(Veri& v, const QString& bugun_) {
 
     {
         Kaynaklar k(v);
-        const std::pair<qint64*, std::pair<const QString*, const char*>> aylar[] = {
-            {&p.satis_ay, {&FATURA_TOPLAM, "satis"}},
-            {&p.alis_ay, {&FATURA_TOPLAM, "alis"}},
-            {&p.tahsilat_ay, {&ODEME_TOPLAM, "tahsilat"}},
-            {&p.odeme_ay, {&ODEME_TOPLAM, "odeme"}}};
+        const std::pair<qint64*, std::pair<char, const char*>> aylar[] = {
+            {&p.satis_ay, {FATURA, "satis"}},
+            {&p.alis_ay, {FATURA, "alis"}},
+            {&p.tahsilat_ay, {ODEME, "tahsilat"}},
+            {&p.odeme_ay, {ODEME, "odeme"}}};
         for (const auto& [hedef, sorgu] : aylar) {
-            const auto t = k.toplam(gun.year(), *sorgu.first + ARALIK,
-                                    {QString::fromLatin1(sorgu.second), a, d});
+            const auto t =
+                k.toplam(gun.year(), sorgu.first, QString::fromLatin1(sorgu.second), a, d, true);
             p.ay_dosyada = p.ay_dosyada && t;
             *hedef = t.value_or(0);
         }
@@ -271,15 +277,18 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
     CariKartlari k;
     QMutexLocker l(&v.kilit);
     cari::toplamlar_hazir(v);
-    for (const Kayit& r : v.q(QStringLiteral("SELECT COALESCE(ksum(borc),0)-COALESCE(ksum(alacak),0) "
-                                             "FROM cari_toplam GROUP BY cari_id"))) {
-        const qint64 b = sayi(r.at(0));
-        if (b > 0) {
-            k.alacak += b;
-            ++k.n_borclu;
-        } else if (b < 0) {
-            k.borc -= b;
-            ++k.n_alacakli;
+    {
+        veri::Adimlar bakiyeler(v, "SELECT COALESCE(ksum(borc),0)-COALESCE(ksum(alacak),0) FROM "
+                                   "cari_toplam GROUP BY cari_id");
+        while (bakiyeler.adim()) {
+            const qint64 b = bakiyeler.tam(0);
+            if (b > 0) {
+                k.alacak += b;
+                ++k.n_borclu;
+            } else if (b < 0) {
+                k.borc -= b;
+                ++k.n_alacakli;
+            }
         }
     }
     for (const cari::YasSatiri& y : cari::yaslandirma(v, QStringLiteral("alacak"), iso(gun)))
@@ -292,11 +301,10 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
     const QDate onceki_bas = ay_basi(bas.addDays(-1));
     const QDate onceki_bit = std::min(onceki_bas.addDays(bas.daysTo(gun)), bas.addDays(-1));
     Kaynaklar kaynak(v);
-    const QString sql = ODEME_TOPLAM + ARALIK;
     const auto ay =
-        kaynak.toplam(bas.year(), sql, {QStringLiteral("tahsilat"), iso(bas), iso(gun)});
-    const auto onceki = kaynak.toplam(
-        onceki_bas.year(), sql, {QStringLiteral("tahsilat"), iso(onceki_bas), iso(onceki_bit)});
+        kaynak.toplam(bas.year(), ODEME, QStringLiteral("tahsilat"), iso(bas), iso(gun), true);
+    const auto onceki = kaynak.toplam(onceki_bas.year(), ODEME, QStringLiteral("tahsilat"),
+                                      iso(onceki_bas), iso(onceki_bit), true);
     k.tahsilat_ay = ay.value_or(0);
     k.tahsilat_onceki = onceki.value_or(0);
     k.ay_dosyada = ay.has_value();

@@ -3,9 +3,11 @@
 // their currency break-down, the exchange-difference valuation of
 // foreign-currency accounts and the VAT summary of a period.
 //
-// Everything here only reads. The invoice reports (VAT, sales by customer and by
-// product) answer from a summary of the issued invoices kept for the connection until
-// what it read changes (the file's stamp of the invoices moves, or its data version). Lira amounts are kuruş from
+// Everything here only reads (but for making the kept day summary ready). The dashboard's
+// month figures and the VAT summary answer from a summary per date kept in the file; the
+// sales by customer and by product from a summary of the issued invoices kept for the
+// connection until what it read changes (the file's stamp of the invoices moves, or its
+// data version). Lira amounts are kuruş from
 // `tl_tutar` and the ledger; foreign-currency amounts are hundredths of their
 // currency and always travel with its code. Invoice sums count issued invoices
 // only (a return with a minus sign), payment sums valid records only. An empty
@@ -132,8 +134,21 @@ using KdvOzeti = QMap<std::pair<QString, int>, KdvToplam>;
 
 // Bases, VAT and withholding of the issued invoices dated `bas` to `bit` (both
 // inclusive), in lira: each invoice's sums per rate are converted at its rate and
-// rounded once, returns negative.
+// rounded once, returns negative. Read from the kept day summary.
 KdvOzeti kdv_ozeti(veri::Veri& v, const QString& bas, const QString& bit);
+
+// ---- The kept day summary ------------------------------------------------------------
+
+// The dashboard's month figures and the VAT summary read a summary per date kept in the
+// file (`rapor_gun`, `rapor_kdv`), whose triggers mark every changed date stale
+// (`rapor_bayat`); a stale date is read from its own rows. This builds the summary when it
+// is missing or not ours and brings the stale dates up to date: for the file's opening.
+void gunluk_hazirla(veri::Veri& v);
+// Whether the day summary must be built from the year's rows (an older file: seconds).
+bool gunluk_kurulacak(veri::Veri& v);
+// `kdv_ozeti` when the kept summary answers it alone (no stale date in the period): a
+// few rows per day, for the window's thread; none otherwise.
+std::optional<KdvOzeti> kdv_ozeti_hazirsa(veri::Veri& v, const QString& bas, const QString& bit);
 
 // ---- Sales by customer and by product ------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "cekirdek/hata.h"
 #include "cekirdek/para.h"
 #include "cekirdek/rapor.h"
+#include "cekirdek/rapor_ic.h"
 #include "cekirdek/veri.h"
 
 namespace rapor {
@@ -27,61 +28,11 @@ using veri::Veri;
 
 namespace {
 
-qint64 sayi(const QVariant& d) { return d.isNull() ? 0 : d.toLongLong(); }
-
-// A column as the connection's queries hand it over.
-QVariant sutun(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-            return qlonglong(sqlite3_column_int64(st, i));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(st, i);
-        case SQLITE_TEXT:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                     sqlite3_column_bytes(st, i));
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                              sqlite3_column_bytes(st, i));
-        default:
-            return {};
-    }
-}
-
-// A whole-number column as `sayi` reads it; the common case without a QVariant.
-qint64 tam(sqlite3_stmt* st, int i) {
-    const int t = sqlite3_column_type(st, i);
-    if (t == SQLITE_INTEGER) return sqlite3_column_int64(st, i);
-    if (t == SQLITE_NULL) return 0;
-    return sayi(sutun(st, i));
-}
-
-std::string_view bayt(sqlite3_stmt* st, int i) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return t ? std::string_view(t, size_t(sqlite3_column_bytes(st, i))) : std::string_view();
-}
-
-// Steps one statement of the connection.
-class Adim {
-  public:
-    Adim(Veri& v, const char* sql) : db_(v.db()) {
-        if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr); rc != SQLITE_OK)
-            throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
-    }
-    ~Adim() { sqlite3_finalize(st_); }
-    Adim(const Adim&) = delete;
-    Adim& operator=(const Adim&) = delete;
-    bool adim() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) throw veri::motor_hatasi(rc, veri::Is::Kayit, db_);
-        return false;
-    }
-    sqlite3_stmt* st() const { return st_; }
-
-  private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-};
+using ic::Adim;
+using ic::bayt;
+using ic::sayi;
+using ic::sutun;
+using ic::tam;
 
 // Integer nearest to `d`, a tie going to the even one.
 qint64 yarim_cifte(const Ondalik& d) {
@@ -94,20 +45,8 @@ qint64 yarim_cifte(const Ondalik& d) {
     return n;
 }
 
-// Lira of an amount in an invoice's currency at its rate, rounded once; what cannot be
-// converted is remembered and raised again when a report comes to it.
-struct Lira {
-    qint64 tl = 0;
-    bool bozuk = false;
-};
-Lira liraya(qint64 k, const Ondalik& kur, bool bir) {
-    if (bir) return {k, false};
-    try {
-        return {para::kurus(para::tutar(k) * kur), false};
-    } catch (const hata::Hata&) {
-        return {0, true};
-    }
-}
+using ic::Lira;
+using ic::liraya;
 
 // One VAT rate of an issued invoice: its lines' sums in lira, the return's sign applied.
 struct KdvGrubu {
@@ -452,10 +391,6 @@ bool fatura_ozeti_tut(Veri& v, const FaturaDurumu& d, FaturaOzetiP o) {
 void _ozet_birak() {
     QMutexLocker b(&bellek_kilidi);
     bellek = {};
-}
-
-KdvOzeti kdv_ozeti(Veri& v, const QString& bas, const QString& bit) {
-    return kdv_ozeti(*fatura_ozeti(v), bas, bit);
 }
 
 KdvOzeti kdv_ozeti(const FaturaOzeti& ozet, const QString& bas, const QString& bit) {

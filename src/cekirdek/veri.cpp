@@ -28,6 +28,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/ic.h"
+#include "cekirdek/turkce_sira_ic.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/para.h"
 #include "cekirdek/yollar.h"
@@ -135,10 +136,14 @@ UCollator* turkce_sirala_ac() {
         throw hata::MotorHatasi(SQLITE_ERROR, QStringLiteral("Türkçe sıralama hazırlanamadı."));
     }
     ucol_setStrength(c, UCOL_SECONDARY);
+    turkce_hizli_hazirla(c);
     return c;
 }
 
 int turkce_sirala(void* c, int na, const void* a, int nb, const void* b) {
+    if (const auto r = turkce_hizli(static_cast<const unsigned char*>(a), na,
+                                    static_cast<const unsigned char*>(b), nb))
+        return *r;
     UErrorCode d = U_ZERO_ERROR;
     const UCollationResult r =
         ucol_strcollUTF8(static_cast<UCollator*>(c), static_cast<const char*>(a), na,

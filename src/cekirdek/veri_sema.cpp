@@ -6,6 +6,7 @@
 
 #include "cekirdek/cari_sema.h"
 #include "cekirdek/ic.h"
+#include "cekirdek/rapor_sema.h"
 #include "cekirdek/veri.h"
 
 namespace veri {
@@ -355,6 +356,8 @@ const QHash<QString, Nesne>& nesneler() {
         for (const auto& t : cari_sema::TABLOLAR) nesne_ekle(s, QString::fromUtf8(t[1]), true);
         nesne_ekle(s, QString::fromUtf8(cari_sema::DAMGA_TABLOSU[1]), true);
         for (const auto& t : cari_sema::DAMGA_TETIKLERI) nesne_ekle(s, QString::fromUtf8(t[2]), true);
+        for (const auto& t : rapor_sema::TABLOLAR) nesne_ekle(s, QString::fromUtf8(t[1]), true);
+        for (const auto& t : rapor_sema::TETIKLER) nesne_ekle(s, QString::fromUtf8(t[2]), true);
         return s;
     }();
     return h;
@@ -430,7 +433,11 @@ void eski_turevleri_birak(Baglanti& b) {
         const QString tur = r.at(0).toString(), ad = r.at(1).toString();
         const auto it = nesneler().constFind(ad);
         if (it == nesneler().constEnd() || !it->turev) continue;
-        biri_eski = biri_eski || durum(tur, ad, r.at(2).toString(), r.at(3)) == Durum::Eski;
+        const Durum d = durum(tur, ad, r.at(2).toString(), r.at(3));
+        biri_eski = biri_eski || d == Durum::Eski;
+        // An index of the ledger as ours points at nothing that goes, and is current by
+        // the engine's own doing: kept (building one again reads the whole year).
+        if (tur == u"index" && d == Durum::Bizim) continue;
         eski.append({tur, ad});
     }
     if (!biri_eski) return;

@@ -17,9 +17,18 @@ const QString SQL = QStringLiteral(
     "f.tl_tutar, f.aciklama, f.durum, c.unvan, c.vergi_no FROM fatura f CROSS JOIN cari c ON "
     "c.id=f.cari_id WHERE 1=1");
 
-Kayitlar eski(veri::Veri& v, const QVariant& bas, const QVariant& bit) {
+Kayitlar eski(veri::Veri& v, const QVariant& bas, const QVariant& bit, const QVariant& yon = {},
+             const QVariant& durum = {}) {
     QString sql = SQL;
     QVariantList p;
+    if (!yon.isNull()) {
+        sql += QStringLiteral(" AND f.yon=?");
+        p << yon;
+    }
+    if (!durum.isNull()) {
+        sql += QStringLiteral(" AND f.durum=?");
+        p << durum;
+    }
     if (!bas.isNull()) {
         sql += QStringLiteral(" AND f.tarih>=?");
         p << bas;
@@ -181,6 +190,62 @@ TEST(FaturaKisaListe, GivesTheJoinsRowsInItsOrder) {
             }
             ayni(fatura::kisa_liste(v, bas, bit), e);
         }
+    }
+}
+
+// The first rows of a direction and state: those of the whole list, ties by id included,
+// or none when the window of the newest invoices does not hold enough of them.
+TEST(FaturaKisaListe, FirstRowsAreTheWholeListsFirstRows) {
+    for (const bool tuhaf : {false, true}) {
+        SCOPED_TRACE(tuhaf ? "tuhaf" : "duz");
+        Dosya d(700, tuhaf, tuhaf ? 9 : 4);
+        veri::Veri& v = *d.v;
+        const std::pair<QVariant, QVariant> donemler[] = {
+            {{}, {}},
+            {QStringLiteral("2025-03-15"), {}},
+            {QStringLiteral("2025-02-01"), QStringLiteral("2025-06-30")},
+        };
+        const QVariant yonler[] = {{}, QStringLiteral("satis"), QStringLiteral("alis"),
+                                   QStringLiteral("SATIS")};
+        const QVariant durumlar[] = {{}, QStringLiteral("taslak"), QStringLiteral("bozuk")};
+        int tam = 0, yok = 0, kisa = 0;
+        for (const auto& [bas, bit] : donemler) {
+            const Kayitlar hepsi = eski(v, bas, bit);
+            const qsizetype donemde = hepsi.size();
+            for (const QVariant& yon : yonler)
+                for (const QVariant& durum : durumlar) {
+                    const Kayitlar e = eski(v, bas, bit, yon, durum);
+                    for (const int n : {1, 7, 100, 1000})
+                        for (const int pencere : {60, 2000}) {
+                            SCOPED_TRACE(QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                             .arg(bas.toString(), bit.toString(), yon.toString(),
+                                                  durum.toString())
+                                             .arg(n)
+                                             .arg(pencere)
+                                             .toStdString());
+                            const auto ilk =
+                                fatura::kisa_liste_ilk(v, yon, durum, bas, bit, n, pencere);
+                            // Where the n-th row stands among the period's rows.
+                            qsizetype son = donemde;
+                            if (e.size() >= n) {
+                                const qint64 id = e[n - 1].tam("id");
+                                for (qsizetype i = 0; i < hepsi.size(); ++i)
+                                    if (hepsi[i].tam("id") == id) son = i + 1;
+                            }
+                            const bool bilinir = son <= pencere || donemde <= pencere;
+                            ASSERT_EQ(ilk.has_value(), bilinir);
+                            if (!ilk) {
+                                ++yok;
+                                continue;
+                            }
+                            ayni(*ilk, e.first(std::min<qsizetype>(n, e.size())));
+                            ++(e.size() >= n ? tam : kisa);
+                        }
+                }
+        }
+        EXPECT_GT(tam, 20);
+        EXPECT_GT(yok, 5);
+        EXPECT_GT(kisa, 5);
     }
 }
 

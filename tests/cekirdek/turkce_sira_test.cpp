@@ -1,7 +1,9 @@
 // Names in Turkish alphabetical order in every core list; search text taken literally.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
+#include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/rapor.h"
+#include "cekirdek/turkce_sira_ic.h"
 #include "cekirdek/urun.h"
 #include "cekirdek/veri.h"
 #include "yardim/yardim.h"
@@ -194,4 +197,134 @@ TEST_F(TurkceSira, TheFileDoesNotDependOnTheCollation) {
     EXPECT_EQ(tek("SELECT unvan FROM cari WHERE unvan='Şimşek'"), "Şimşek");
     EXPECT_EQ(tek("UPDATE urun SET ad='Keser' RETURNING ad"), "Keser");
     sqlite3_close(db);
+}
+
+namespace {
+
+// The collation's comparison as ICU gives it, the quick path left out.
+int icu_sirasi(const QByteArray& a, const QByteArray& b) {
+    struct Sirala {
+        UCollator* c = nullptr;
+        Sirala() {
+            UErrorCode d = U_ZERO_ERROR;
+            c = ucol_open("tr", &d);
+            ucol_setStrength(c, UCOL_SECONDARY);
+        }
+        ~Sirala() { ucol_close(c); }
+    };
+    static const Sirala s;
+    UErrorCode d = U_ZERO_ERROR;
+    const int r = ucol_strcollUTF8(s.c, a.constData(), int(a.size()), b.constData(),
+                                   int(b.size()), &d);
+    EXPECT_TRUE(U_SUCCESS(d));
+    return r;
+}
+
+// Whether the quick path gives no answer or the collator's, for `a` against `b`; how
+// many it answered is counted in `yanit`.
+::testing::AssertionResult ayni_sira(const QByteArray& a, const QByteArray& b, int& yanit) {
+    const auto r = veri::turkce_hizli(reinterpret_cast<const unsigned char*>(a.constData()),
+                                      int(a.size()),
+                                      reinterpret_cast<const unsigned char*>(b.constData()),
+                                      int(b.size()));
+    if (!r) return ::testing::AssertionSuccess();
+    ++yanit;
+    const int beklenen = icu_sirasi(a, b);
+    if ((*r > 0) - (*r < 0) == (beklenen > 0) - (beklenen < 0))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << a.toHex(' ').constData() << "\" / \""
+                                         << b.toHex(' ').constData() << "\": quick " << *r
+                                         << ", collator " << beklenen;
+}
+
+}  // namespace
+
+// The quick path of the collation answers as the collator does, or leaves the pair to it:
+// every pair of characters (ASCII, Turkish letters, others with accents, combining marks,
+// a contraction's parts, invalid bytes), every pair of two-character texts over the
+// characters that sort close together, and texts with a shared beginning.
+TEST(TurkceKarsilastirma, QuickPathAgreesWithTheCollator) {
+    {
+        UErrorCode d = U_ZERO_ERROR;
+        UCollator* c = ucol_open("tr", &d);
+        ucol_setStrength(c, UCOL_SECONDARY);
+        veri::turkce_hizli_hazirla(c);
+        ucol_close(c);
+    }
+    ASSERT_BEKLE_TRUE(veri::turkce_hizli_hazir());
+    QList<QByteArray> harfler;
+    for (char c = 0x20; c < 0x7F; ++c) harfler << QByteArray(1, c);
+    for (const char* h : {"Ç", "ç", "Ğ", "ğ", "İ", "ı", "Ö", "ö", "Ş", "ş", "Ü", "ü", "é", "â",
+                          "î", "û", "Â", "ß", "æ", "€", "😀", "\xC2\xA0", "\xC2\xB7", "\t",
+                          "\xCC\x87", "\xCC\xA7", "\xCC\x88", "\xEF\xB7\x91"})
+        harfler << QByteArray(h);
+    const QList<QByteArray> bozuk = {"\xC3", "\xFF", "\xC1\x81", "\x80", QByteArray(1, '\0')};
+    int yanit = 0;
+    for (const QByteArray& a : harfler + bozuk)
+        for (const QByteArray& b : harfler + bozuk) ASSERT_TRUE(ayni_sira(a, b, yanit));
+
+    const QList<QByteArray> yakin = {"a",  "A",  "c",  "C",  "ç",  "Ç",  "g", "ğ",
+                                     "Ğ",  "h",  "i",  "I",  "ı",  "İ",  "j", "o",
+                                     "ö",  "s",  "ş",  "u",  "ü",  " ",  "-", ".",
+                                     "0",  "4",  "9",  "L",  "é",  "\xCC\x87", "\xCC\xA7",
+                                     "\xC2\xB7", "\xEF\xB7\x91"};
+    QList<QByteArray> ikili;
+    for (const QByteArray& x : yakin)
+        for (const QByteArray& y : yakin) ikili << x + y;
+    for (const QByteArray& a : ikili)
+        for (const QByteArray& b : ikili) ASSERT_TRUE(ayni_sira(a, b, yanit));
+
+    // Longer texts with a shared beginning, parting anywhere.
+    QRandomGenerator rnd(2024);
+    const auto metin = [&] {
+        QByteArray s;
+        for (int i = 0, n = rnd.bounded(7); i < n; ++i) s += yakin[rnd.bounded(yakin.size())];
+        return s;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const QByteArray bas = rnd.bounded(2) ? QByteArray("Yılmaz Gıda ") : metin();
+        ASSERT_TRUE(ayni_sira(bas + metin(), bas + metin(), yanit));
+    }
+    // Most texts of plain letters go the quick path.
+    EXPECT_GT(yanit, 300000);
+    int tek = 0;
+    EXPECT_TRUE(ayni_sira("Çağlar Şimşek", "Cem Irmak", tek));
+    EXPECT_TRUE(ayni_sira("İnci 2", "ınci 10", tek));
+    EXPECT_EQ(tek, 2);
+}
+
+// Names that sort close together keep the collator's order (and its ties, broken by the
+// row) in the engine's ORDER BY.
+TEST_F(TurkceSira, TrickyNamesKeepTheCollatorsOrder) {
+    ASSERT_BEKLE_TRUE(veri::turkce_hizli_hazir());  // the quick path is taken where it can be
+    const QStringList adlar = {
+        "İnci",       "inci",        "INCI",        "ınci",        "Irmak",      "ırmak",
+        "İrmak",      "irmak",       "Çelik",       "çelik",       "Celik",      "celik",
+        "c\u0327elik", "Ğ",          "ğ",           "G",           "g",          "Öz",
+        "oz",         "Öztürk",      "Ozturk",      "Şahin",       "sahin",      "ŞAHİN",
+        "Üstün",      "ustun",       "Ali 2",       "Ali 10",      "Ali10",      "Ali  2",
+        "Ali-2",      "Ali.2",       "Ali, Veli",   "A.Ş.",        "AŞ",         "a ş",
+        "Ümit",       "Ümit ",       "",            " ",           "123",        "12 3",
+        "Café",       "Cafe",        "I\u0307nci",  "Tezgâh",      "Tezgah",     "ALİ",
+        "ali",        "IŞIK",        "ışık",        "Işık Ltd. Şti.", "ISIK",     "L·L",
+        "LL",         "0",           "9",           "_a",          "(a)",        "a\tb"};
+    v->q("CREATE TEMP TABLE t (ad TEXT)");
+    for (const QString& ad : adlar) v->q("INSERT INTO temp.t (ad) VALUES (?)", {ad});
+    QStringList beklenen = adlar;
+    std::stable_sort(beklenen.begin(), beklenen.end(), veri::tr_once);
+    QStringList sql;
+    for (const Kayit& r : v->q("SELECT ad FROM temp.t ORDER BY ad COLLATE TURKCE, rowid"))
+        sql << r.at(0).toString();
+    EXPECT_EQ(sql, beklenen);
+    // Ties are ties in both.
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM temp.t a JOIN temp.t b ON a.rowid<b.rowid AND "
+                       "a.ad=b.ad COLLATE TURKCE")
+                  .toInt(),
+              [&] {
+                  int n = 0;
+                  for (int i = 0; i < adlar.size(); ++i)
+                      for (int j = i + 1; j < adlar.size(); ++j)
+                          n += veri::tr_karsilastir(adlar[i], adlar[j]) == 0;
+                  return n;
+              }());
 }

@@ -19,6 +19,7 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
+#include "cekirdek/rapor.h"
 
 namespace T = tema;
 
@@ -78,6 +79,38 @@ VeriP temiz_kopya_sun(const QString& yol, QWidget* ust, const QString& acik_yol,
     ortak::bilgi(ust, QStringLiteral("Temizlenmiş kopya oluşturuldu:\n") + deger::ayrik(kopya) +
                           QStringLiteral("\n\nAsıl dosya değiştirilmedi. Kopya şimdi açılıyor."));
     return guvenli_ac(kopya, ust, acik_yol);
+}
+
+// Builds what the file keeps beside its ledger when it must (the first opening of a busy
+// year: seconds) on a thread of its own, each step counted in the waiting window while
+// the window answers; only looked at otherwise. One transaction: cut off, the file is as
+// it was and is built again at its next opening.
+// A file that cannot take them now (a full disk) is still opened; the lists and reports
+// that read them say why or read the rows themselves.
+void toplamlari_kur(const VeriP& d, QWidget* ust) {
+    const auto hazirla = [d] {
+        try {
+            cari::toplamlari_hazirla(*d);
+        } catch (const std::exception&) {
+        }
+        try {
+            rapor::gunluk_hazirla(*d);
+        } catch (const std::exception&) {
+        }
+    };
+    bool kurulacak = true;
+    try {
+        kurulacak = cari::toplamlar_kurulacak(*d) || rapor::gunluk_kurulacak(*d);
+    } catch (const std::exception&) {
+    }
+    if (!kurulacak) {
+        hazirla();
+        return;
+    }
+    const NormalImlec imlec;
+    auto durum = std::make_shared<ortak::IsDurumu>();
+    durum->yaz(QStringLiteral("Veri dosyası hazırlanıyor…"));
+    ortak::uzun_is(ust, QStringLiteral("Veri dosyası hazırlanıyor…"), hazirla, durum);
 }
 
 }  // namespace
@@ -175,10 +208,8 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol, bool
         d = std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);
         if (acilis_denetimi(*d)) {
             donem::kalan_gecicileri_sil(*d);
-            // A file that cannot take its totals now (a full disk) is still opened; the
-            // lists that read them say why.
             try {
-                cari::toplamlari_hazirla(*d);
+                toplamlari_kur(d, ust);
             } catch (const std::exception&) {
             }
             return d;

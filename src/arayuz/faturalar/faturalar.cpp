@@ -242,13 +242,18 @@ void FaturalarSayfasi::hideEvent(QHideEvent* e) {
     Sayfa::hideEvent(e);
     // Another page chosen (not the window minimised): a year's invoices are not kept
     // for a page nobody sees.
-    if (e->spontaneous() || tablo->model()->rowCount() == 0) return;
+    if (e->spontaneous()) return;
+    if (tablo->model()->rowCount() == 0) {
+        _gosterilen.clear();
+        return;
+    }
     isci->birak();
     _arama_z->stop();
     if (const auto r = tablo->secili()) _birakilan_secim = r->deger(QStringLiteral("id"));
     _tum = {};
     _bekleyen = {};
     tablo->yukle({});
+    _gosterilen.clear();
     ozet->clear();
     _birakildi = true;
 #ifdef __GLIBC__
@@ -322,7 +327,12 @@ void FaturalarSayfasi::yenile() {
     // The period's invoices are read once and read again only when the file changed since
     // or a period they do not cover is asked for.
     const QVariant b = bas ? QVariant(*bas) : QVariant(), s = bit ? QVariant(*bit) : QVariant();
-    if (!faturalar::guncel(_tum, ana->v(), b, s) && _oku(b, s)) return;
+    const QString anahtar = y + u'|' + b.toString() + u'|' + s.toString() + u'|' + d;
+    if (!faturalar::guncel(_tum, ana->v(), b, s) && _oku(b, s)) {
+        _ilk_goster(anahtar, y, d, b, s);
+        return;
+    }
+    _gosterilen = anahtar;
     faturalar::Ozet& o = _ozet;
     o = {};
     Kayitlar satirlar = faturalar::suz(_tum, y, ara->text(), b, s, d, &o);
@@ -345,13 +355,41 @@ void FaturalarSayfasi::yenile() {
     ozet->setText(faturalar::ozet_metni(o));
 }
 
+void FaturalarSayfasi::_ilk_goster(const QString& anahtar, const QString& y, const QString& d,
+                                   const QVariant& b, const QVariant& s) {
+    if (anahtar == _gosterilen || !ara->text().isEmpty() || tablo->proxy->sortColumn() >= 0)
+        return;
+    // A screenful of the tallest window, and some to scroll.
+    const int n = std::max(100, tablo->viewport()->height() / 20 + 1);
+    const std::optional<Kayitlar> ilk = faturalar::ilk_faturalar(ana->v(), y, d, b, s, n);
+    if (!ilk) return;
+    _gosterilen = anahtar;
+    tablo->yukle(*ilk);
+    // The invoice selected when the rows were let go, if it is among them (kept for the
+    // whole list otherwise).
+    if (!_birakilan_secim.isNull())
+        for (int i = 0; i < tablo->proxy->rowCount(); ++i)
+            if (const auto r = tablo->_satir(tablo->proxy->index(i, 0));
+                r && r->deger(QStringLiteral("id")) == _birakilan_secim) {
+                tablo->selectRow(i);
+                tablo->scrollTo(tablo->proxy->index(i, 0));
+                break;
+            }
+    ortak::sabit_kolonlari_daralt(tablo);
+    const QList<ortak::Kolon>& kolonlar = tablo->model_->kolonlar();
+    for (int i = 0; i < kolonlar.size(); ++i)
+        if (kolonlar[i].baslik == u"Açıklama") tablo->setColumnWidth(i, kolonlar[i].genislik);
+}
+
 bool FaturalarSayfasi::_oku(const QVariant& b, const QVariant& s) {
     veri::Veri& v = ana->v();
     // The same state of the file and a period covering this one already on its way.
     if (isci->bekliyor() && faturalar::guncel(_bekleyen, v, b, s)) return true;
-    // Inside a transaction another connection would not see what it wrote yet.
+    // Inside a transaction another connection would not see what it wrote yet. The
+    // invoices are counted no further than the threshold.
     if (v.derinlik() > 0 ||
-        v.deger(QStringLiteral("SELECT COUNT(*) FROM fatura")).toLongLong() < isci_esik) {
+        v.deger(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM fatura LIMIT ?)"), {isci_esik})
+                .toLongLong() < isci_esik) {
         isci->birak();
         _tum = faturalar::tum_faturalar(v, b, s);
         return false;
@@ -364,7 +402,13 @@ bool FaturalarSayfasi::_oku(const QVariant& b, const QVariant& s) {
     _bekleyen.bit = s.toString();
     ozet->setText(QStringLiteral("Faturalar okunuyor…"));
     isci->baslat(
-        v, [b, s](veri::Veri& iv) { return faturalar::tum_faturalar(iv, b, s); },
+        v,
+        [b, s](veri::Veri& iv) {
+            // The texts the search compares are made here too: a search then only looks.
+            faturalar::TumFaturalar t = faturalar::tum_faturalar(iv, b, s);
+            faturalar::arama_hazirla(t);
+            return t;
+        },
         [this, vp = &v, degisim = _bekleyen.degisim](const faturalar::TumFaturalar& t) {
             if (&ana->v() != vp) return;  // the file was switched meanwhile
             _tum = t;

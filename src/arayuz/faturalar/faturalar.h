@@ -96,6 +96,11 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas = {}, const QVaria
 // Makes the searched texts of at most `en_cok` more rows of `t` (every row's with -1);
 // true once every row has them.
 bool arama_hazirla(const TumFaturalar& t, int en_cok = -1);
+// The first `n` rows `suz` gives for `yon` and `durum` (each may be empty) on the rows of the
+// dates `bas` to `bit`, without search, read from the file's date index, with the columns of
+// `tum_faturalar`; none when the index's first invoices do not tell them.
+std::optional<Kayitlar> ilk_faturalar(veri::Veri& v, const QString& yon, const QString& durum,
+                                      const QVariant& bas, const QVariant& bit, int n);
 // Whether `t` still holds what the file `v` holds (nothing was written since) for every
 // date from `bas` to `bit`.
 bool guncel(const TumFaturalar& t, veri::Veri& v, const QVariant& bas = {},
@@ -138,7 +143,8 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     QLabel* ozet = nullptr;
 
     // Invoices in the file from which the page reads them on a worker, the rows shown
-    // staying meanwhile; fewer are read at once. Tests lower it.
+    // staying meanwhile (for other filters, their first screenful is shown at once); fewer
+    // are read at once. Tests lower it.
     static inline qint64 isci_esik = 5000;
     ortak::Isci* isci = nullptr;
 
@@ -153,7 +159,15 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     // way from a worker (the page is filled again when they arrive).
     bool _oku(const QVariant& bas, const QVariant& bit);
 
+    // Shows the first screenful of the list for the filters `anahtar` names at once, while
+    // the whole list is on its way: only in the list's own order, without search, and
+    // not over rows already shown for the same filters.
+    void _ilk_goster(const QString& anahtar, const QString& yon, const QString& durum,
+                     const QVariant& bas, const QVariant& bit);
+
     faturalar::TumFaturalar _tum;
+    // The filters of the rows shown: direction, period and state.
+    QString _gosterilen;
     faturalar::Ozet _ozet;  // of the rows shown
     // What the worker is reading: the file, its change count and the dates (no rows).
     faturalar::TumFaturalar _bekleyen;

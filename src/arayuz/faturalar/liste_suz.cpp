@@ -91,6 +91,25 @@ TumFaturalar tum_faturalar(veri::Veri& v, const QVariant& bas, const QVariant& b
     return t;
 }
 
+std::optional<Kayitlar> ilk_faturalar(veri::Veri& v, const QString& yon, const QString& durum,
+                                      const QVariant& bas, const QVariant& bit, int n) {
+    const auto bos_degil = [](const QString& m) { return m.isEmpty() ? QVariant() : QVariant(m); };
+    std::optional<Kayitlar> ilk = fatura::kisa_liste_ilk(v, bos_degil(yon), bos_degil(durum),
+                                                         bos(bas) ? QVariant() : bas,
+                                                         bos(bit) ? QVariant() : bit, n);
+    if (!ilk) return ilk;
+    auto adlar = std::make_shared<QStringList>(fatura::KISA_LISTE_ALANLARI);
+    adlar->append(QStringLiteral("_soluk"));
+    for (Kayit& r : *ilk) {
+        QList<QVariant> d;
+        d.reserve(SOLUK + 1);
+        for (int i = 0; i < SOLUK; ++i) d.append(r.at(i));
+        d.append(durum_kodu(r.at(DURUM).toString()) == 3);
+        r = Kayit(adlar, std::move(d));
+    }
+    return ilk;
+}
+
 bool arama_hazirla(const TumFaturalar& t, int en_cok) {
     // An account's texts (the SQL folds its title, not its tax number) are made once for
     // all its rows.

@@ -92,7 +92,8 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
     // The invoice report `k` from `o`.
     void _fatura_raporu(const QString& k, const rapor::FaturaOzeti& o, const QString& bas,
                         const QString& bit);
-    void _kdv(const rapor::FaturaOzeti& o, const QString& bas, const QString& bit);
+    void _kdv(const QString& bas, const QString& bit);
+    void _kdv_goster(const rapor::KdvOzeti& oz);
     void _cari_satis(const rapor::FaturaOzeti& o, const QString& bas, const QString& bit);
     void _urun_satis(const rapor::FaturaOzeti& o, const QString& bas, const QString& bit);
 
@@ -104,4 +105,12 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
         std::shared_ptr<const raporlar::YasTablosu> tablo;
     };
     std::optional<SonYas> son_yas_;
+    // The VAT summary last read on a worker, with the state of the invoices and the period
+    // it stands for.
+    struct SonKdv {
+        rapor::FaturaDurumu durum;
+        QString yol, bas, bit;
+        rapor::KdvOzeti oz;
+    };
+    std::optional<SonKdv> son_kdv_;
 };

@@ -509,13 +509,14 @@ void RaporlarSayfasi::yenile() {
     const auto [b, s] = donem->aralik();
     const QString bas = b && !b->isEmpty() ? *b : QStringLiteral("1900-01-01");
     const QString bit = s && !s->isEmpty() ? *s : QStringLiteral("2999-12-31");
+    if (k == u"kdv") return _kdv(bas, bit);
     veri::Veri& v = ana->v();
     if (R::FaturaOzetiP o = R::kayitli_fatura_ozeti(v); o || !ortak::Isci::agir(v))
         return _fatura_raporu(k, o ? *o : *R::fatura_ozeti(v), bas, bit);
     // A busy year and the invoices changed since they were summed up: read again on a
     // connection of its own, kept for the window's when none of them was written meanwhile.
     for (ortak::Tablo* t : {t_kdv, t_cari, t_urun}) t->yukle({}, false);
-    yigin->setCurrentWidget(k == u"kdv" ? t_kdv : k == u"cari_satis" ? t_cari : t_urun);
+    yigin->setCurrentWidget(k == u"cari_satis" ? t_cari : t_urun);
     ozet->setText(QStringLiteral("Hesaplanıyor…"));
     const std::optional<R::FaturaDurumu> durum = R::fatura_durumu(v);
     isci->baslat(
@@ -533,7 +534,6 @@ void RaporlarSayfasi::yenile() {
 
 void RaporlarSayfasi::_fatura_raporu(const QString& k, const R::FaturaOzeti& o,
                                      const QString& bas, const QString& bit) {
-    if (k == u"kdv") return _kdv(o, bas, bit);
     if (k == u"cari_satis") return _cari_satis(o, bas, bit);
     _urun_satis(o, bas, bit);
 }
@@ -626,9 +626,37 @@ void RaporlarSayfasi::_yaslandirma() {
         });
 }
 
-void RaporlarSayfasi::_kdv(const R::FaturaOzeti& o, const QString& bas, const QString& bit) {
+void RaporlarSayfasi::_kdv(const QString& bas, const QString& bit) {
+    veri::Veri& v = ana->v();
     yigin->setCurrentWidget(t_kdv);
-    const R::KdvOzeti oz = R::kdv_ozeti(o, bas, bit);
+    // From the kept day summary: on a busy year with dates in the period changed since it
+    // was brought up to date, those dates are read on a connection of its own.
+    if (!ortak::Isci::agir(v)) return _kdv_goster(R::kdv_ozeti(v, bas, bit));
+    if (const std::optional<R::KdvOzeti> oz = R::kdv_ozeti_hazirsa(v, bas, bit))
+        return _kdv_goster(*oz);
+    const std::optional<R::FaturaDurumu> durum = R::fatura_durumu(v);
+    if (durum && son_kdv_ && son_kdv_->durum == *durum && son_kdv_->yol == v.yol &&
+        son_kdv_->bas == bas && son_kdv_->bit == bit)
+        return _kdv_goster(son_kdv_->oz);
+    t_kdv->yukle({}, false);
+    ozet->setText(QStringLiteral("Hesaplanıyor…"));
+    isci->baslat(
+        v, [bas, bit](veri::Veri& iv) { return R::kdv_ozeti(iv, bas, bit); },
+        [this, durum, bas, bit, yol = v.yol](const R::KdvOzeti& oz) {
+            if (ana->v().yol != yol) return;  // the file was switched meanwhile
+            // Kept only when nothing it read was written meanwhile.
+            if (durum && R::fatura_durumu(ana->v()) == durum)
+                son_kdv_ = SonKdv{*durum, yol, bas, bit, oz};
+            _kdv_goster(oz);
+        },
+        [this](const QString& m) {
+            ozet->setText(QString());
+            ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);
+        });
+}
+
+void RaporlarSayfasi::_kdv_goster(const R::KdvOzeti& oz) {
+    yigin->setCurrentWidget(t_kdv);
     QList<std::pair<QString, int>> anahtarlar = oz.keys();
     std::stable_sort(anahtarlar.begin(), anahtarlar.end(), [](const auto& a, const auto& b) {
         const bool as = a.first == u"satis", bs = b.first == u"satis";

@@ -4,6 +4,7 @@
 #include "arayuz/faturalar/faturalar.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -817,6 +818,105 @@ TEST_F(FaturalarTest, ManyInvoicesAreReadOnAWorkerWhileThePageAnswers) {
         EXPECT_FALSE(s->isci->bekliyor());
         EXPECT_EQ(idler(), (QList<qint64>{s4, s3, s2, s1}));
     });
+}
+
+// On a file read by a worker the first screenful of the list comes from the date index at
+// once; the whole list, its totals, its search and its other orders once it is read.
+TEST_F(FaturalarTest, FirstScreenfulAtOnceTheWholeListItsTotalsAndSearchAfter) {
+    const qint64 esik = FaturalarSayfasi::isci_esik;
+    FaturalarSayfasi::isci_esik = 1;
+    struct Geri {
+        qint64 e;
+        ~Geri() { FaturalarSayfasi::isci_esik = e; }
+    } geri{esik};
+    // Three invoices a day (ties ordered by id), a tenth of them purchases, every amount
+    // its own; the oldest sale's description found by no other.
+    const char* durumlar[] = {"kesildi", "kesildi", "taslak", "iptal"};
+    v->islem([&] {
+        for (int n = 0; n < 400; ++n) {
+            const qint64 tutar = 100000 + (n * 37 % 400) * 100;
+            v->ekle("fatura",
+                    Kayit{{"yon", n % 10 == 5 ? "alis" : "satis"},
+                          {"no", QStringLiteral("ŞB2025%1").arg(n, 9, 10, QChar('0'))},
+                          {"tarih", QDate(2025, 1, 1).addDays(n / 3).toString(Qt::ISODate)},
+                          {"cari_id", n % 2 ? musteri : tedarikci},
+                          {"kdv", tutar / 6},
+                          {"odenecek", tutar},
+                          {"tl_tutar", tutar},
+                          {"aciklama", n == 0 ? QStringLiteral("Eski sipariş")
+                                              : QStringLiteral("Sipariş %1").arg(n)},
+                          {"durum", durumlar[n % 4]}});
+        }
+    });
+    const Kayitlar tam = fatura::liste(*v, "satis");
+    QList<qint64> tam_idler;
+    for (const Kayit& r : tam) tam_idler << r.tam("id");
+    w->show();
+    goster();
+    EXPECT_TRUE(s->isci->bekliyor());
+    const qsizetype ilk = s->tablo->model()->rowCount();
+    ASSERT_GE(ilk, 20);
+    ASSERT_LT(ilk, tam.size());
+    EXPECT_EQ(idler(), tam_idler.first(ilk));
+    EXPECT_EQ(s->ozet->text(), QStringLiteral("Faturalar okunuyor…"));
+    ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 15000));
+    EXPECT_EQ(idler(), tam_idler);
+    EXPECT_EQ(s->ozet->text(), faturalar::ozet_metni(*v, tam));
+
+    // The search covers every invoice of the period.
+    s->ara->setText(QStringLiteral("eski SİPARİŞ"));
+    Q_EMIT s->ara->arandi(s->ara->text());
+    ASSERT_EQ(idler(), QList<qint64>{tam_idler.last()});
+    s->ara->clear();
+    Q_EMIT s->ara->arandi(QString());
+    EXPECT_EQ(idler(), tam_idler);
+
+    // Another order is that of the whole list; a new invoice read again lands in it.
+    const int tutar_k = 7;
+    ASSERT_EQ(s->tablo->model()->headerData(tutar_k, Qt::Horizontal).toString(), u"Tutar");
+    s->tablo->sortByColumn(tutar_k, Qt::DescendingOrder);
+    const qint64 yeni = fatura("satis", musteri, "2025-06-01", "1500");
+    w->degisti();
+    ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 15000));
+    QList<std::pair<qint64, qint64>> beklenen;
+    for (const Kayit& r : fatura::liste(*v, "satis")) beklenen << std::pair(r.tam("odenecek"), r.tam("id"));
+    std::stable_sort(beklenen.begin(), beklenen.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<qint64> sirali;
+    for (const auto& b : beklenen) sirali << b.second;
+    EXPECT_EQ(idler(), sirali);
+    EXPECT_GE(satir_no(yeni), 0);
+    // Come back to in that order, or with a search, the page shows no first screenful:
+    // nothing until the whole list tells.
+    const auto geri_gel = [&] {
+        w->git(QStringLiteral("cariler"));
+        w->git(QStringLiteral("faturalar"));
+        EXPECT_TRUE(s->isci->bekliyor());
+        EXPECT_EQ(s->tablo->model()->rowCount(), 0);
+        ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 15000));
+    };
+    geri_gel();
+    EXPECT_EQ(idler(), sirali);
+    s->tablo->sortByColumn(-1, Qt::AscendingOrder);
+    s->ara->setText(QStringLiteral("eski sipariş"));
+    Q_EMIT s->ara->arandi(s->ara->text());
+    geri_gel();
+    EXPECT_EQ(idler(), QList<qint64>{tam_idler.last()});
+    s->ara->clear();
+    Q_EMIT s->ara->arandi(QString());
+
+    // Leaving and coming back after a new invoice: it heads the first screenful.
+    w->git(QStringLiteral("cariler"));
+    const qint64 son = fatura("satis", tedarikci, "2025-12-31", "80");
+    w->degisti();
+    w->git(QStringLiteral("faturalar"));
+    EXPECT_TRUE(s->isci->bekliyor());
+    ASSERT_GE(s->tablo->model()->rowCount(), 20);
+    ASSERT_LT(s->tablo->model()->rowCount(), tam.size());
+    EXPECT_EQ(idler().first(), son);
+    ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 15000));
+    EXPECT_EQ(idler().size(), tam.size() + 2);
+    EXPECT_EQ(s->ozet->text(), faturalar::ozet_metni(*v, fatura::liste(*v, "satis")));
 }
 
 TEST_F(FaturalarTest, LeavingThePageLetsGoOfItsRowsComingBackShowsThemAgain) {

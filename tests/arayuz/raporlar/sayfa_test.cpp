@@ -593,8 +593,8 @@ TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) 
     s.filtre("kdv");
     EXPECT_FALSE(s.isci->bekliyor());
     EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
-    // A write to the invoices (one that moves no figure): they are summed up again, on a
-    // worker; the table says so meanwhile.
+    // A write to the invoices (one that moves no figure): the VAT summary reads the date it
+    // staled on a worker; the table says so meanwhile. Then shown again at once.
     const QString ayni_tarih =
         QStringLiteral("UPDATE fatura SET tarih=tarih WHERE id=(SELECT MIN(id) FROM fatura)");
     s.filtre("kur_farki");
@@ -605,9 +605,16 @@ TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) 
     EXPECT_EQ(s.t_kdv->model()->rowCount(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
     EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
-    // Kept for the window's connection: the other invoice reports answer at once.
-    s.filtre("cari_satis");
+    s.filtre("kur_farki");
+    s.filtre("kdv");
     EXPECT_FALSE(s.isci->bekliyor());
+    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    // The invoices are summed up again, on a worker, for the first of the other invoice
+    // reports; kept for the window's connection, the next answers at once.
+    s.filtre("cari_satis");
+    EXPECT_TRUE(s.isci->bekliyor());
+    EXPECT_EQ(s.ozet->text(), "Hesaplanıyor…");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
     EXPECT_EQ(hucreler(s.t_cari), beklenen[1]);
     s.filtre("urun_satis");
     EXPECT_FALSE(s.isci->bekliyor());
@@ -617,6 +624,11 @@ TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) 
     s.filtre("kdv");
     ASSERT_TRUE(s.isci->bekliyor());
     v->yaz(ayni_tarih);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
+    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    s.filtre("kur_farki");
+    s.filtre("kdv");
+    EXPECT_TRUE(s.isci->bekliyor());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
     EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
     s.filtre("cari_satis");
