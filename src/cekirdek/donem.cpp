@@ -133,7 +133,8 @@ std::shared_ptr<veri::Veri> yeni_firma(const QString& yol, const Kayit& kart) {
 
 void yarim_kalanlari_temizle(const QStringList& klasorler) {
     static const QRegularExpression gecici(
-        QStringLiteral(R"(\.kovd(\.yeni\.yaziliyor|\.kurtar\.yaziliyor)(-wal|-shm|-journal)?$)"),
+        QStringLiteral(
+            R"(\.kovd(\.yeni\.yaziliyor|\.kurtar\.yaziliyor|\.temiz\.yaziliyor)(-wal|-shm|-journal)?$)"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString& k : klasorler) {
         if (k.isEmpty() || !QFileInfo(k).isDir()) continue;
@@ -142,7 +143,8 @@ void yarim_kalanlari_temizle(const QStringList& klasorler) {
             if (!m.hasMatch()) continue;
             const QString veri_yolu = fi.absoluteFilePath().left(
                 fi.absoluteFilePath().size() - (fi.fileName().size() - m.capturedStart(1)));
-            if (m.captured(1).compare(YENI_EK, Qt::CaseInsensitive) == 0)
+            if (m.captured(1).compare(YENI_EK, Qt::CaseInsensitive) == 0 ||
+                m.captured(1).compare(veri::TEMIZ_GECICI_EK, Qt::CaseInsensitive) == 0)
                 QFile::remove(fi.absoluteFilePath());
             else
                 yedek::geri_gecicilerini_sil(veri_yolu);

@@ -220,6 +220,12 @@ pdf::TabloP _kalem_tablo(const Kayit& r, const Stiller& st, double gen);
 }  // namespace belgeler
 
 namespace veri {
+// The objects of the database on `b` that yabanci_nesne refuses and a cleaned copy can
+// lose, as (kind, name): every such trigger, view and index, and a table holding no name
+// of the program's. A table by one of our names with another text carries the program's
+// data and is not listed; nor is the engine's own index of a listed table.
+QList<std::pair<QString, QString>> birakilacak_yabancilar(Baglanti& b);
+
 // Binds `d` to parameter `i` as the data file's queries bind their values.
 void deger_bagla(sqlite3_stmt* st, int i, const QVariant& d);
 

@@ -807,7 +807,7 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
             throw hata::DegerHatasi(YABANCI_DOSYA);
         if (!bos && surum <= SEMA_SURUM) {
             const QString yabanci = yabanci_nesne(bak);
-            if (!yabanci.isEmpty()) throw hata::DegerHatasi(yabanci_nesne_mesaji(yabanci));
+            if (!yabanci.isEmpty()) throw YabanciNesneHatasi(yabanci_nesne_mesaji(yabanci));
         }
     }
     // The log and its index that this opening makes are removed again when it fails and

@@ -70,6 +70,26 @@ QString yabanci_nesne(Baglanti& b);
 inline QString yabanci_nesne_mesaji(const QString& nesne) {
     return QStringLiteral("Veri dosyasında %1. Dosya açılmadı.").arg(nesne);
 }
+// The opening's refusal of such a file, with that message.
+class YabanciNesneHatasi : public hata::DegerHatasi {
+  public:
+    using DegerHatasi::DegerHatasi;
+};
+// A copy of the data file `yol` that opening refuses for objects the program does not
+// make, without them: "<ad> (temizlenmiş).kovd" in the same folder (" (temizlenmiş 2)" …
+// when the name is taken; nothing is overwritten), `ad` being the file's name without its
+// extension as the caller cleaned it for a file name. `yol` and its side files are only
+// read; an interrupted write's journal or log is replayed in the copy. Nothing of the
+// file runs in the copy: triggers and views are off while the foreign ones are dropped.
+// A table by one of the program's names is never dropped: a copy still refused is deleted
+// and the reason raised as DegerHatasi. The copy's path, synced with its folder. Stops
+// soon after `vazgec` (when given) is set, leaving nothing behind.
+QString temiz_kopya(const QString& yol, const QString& ad,
+                    const std::atomic<bool>* vazgec = nullptr);
+// The ending of the name a cleaned copy is built under; one left by a cut is removed
+// with the other temporaries of a folder.
+inline const QString TEMIZ_GECICI_EK = QStringLiteral(".temiz.yaziliyor");
+
 // Drops the objects holding a name of the accounts module's whose text is not as this
 // version makes it (an older version's, or not ours), before anything is written: the
 // module builds them again.

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "cekirdek/cari_sema.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/rapor_sema.h"
 #include "cekirdek/veri.h"
 
@@ -408,6 +409,19 @@ QString yabanci_nesne(Baglanti& b) {
         return QStringLiteral("programın yapmadığı bir %1 var: %2").arg(tur_adi(tur), gosterilen_ad(ad));
     }
     return {};
+}
+
+QList<std::pair<QString, QString>> birakilacak_yabancilar(Baglanti& b) {
+    QList<std::pair<QString, QString>> l;
+    for (const Kayit& r :
+         b.q(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"))) {
+        const QString tur = r.at(0).toString(), ad = r.at(1).toString();
+        if (durum(tur, ad, r.at(2).toString(), r.at(3)) != Durum::Yabanci) continue;
+        if (tur == u"table" && nesneler().contains(ad)) continue;
+        if (tur == u"index" && r.at(3).isNull()) continue;
+        l.append({tur, ad});
+    }
+    return l;
 }
 
 void eski_turevleri_birak(Baglanti& b) {

@@ -43,6 +43,44 @@ class NormalImlec {
     bool acik_;
 };
 
+const QString KOPYA_OLMADI = QStringLiteral("Temizlenmiş kopya oluşturulamadı: ");
+
+// A file refused for objects the program does not make: a copy without them is offered
+// beside it, and opened as any file is; the file itself stays as it is.
+VeriP temiz_kopya_sun(const QString& yol, QWidget* ust, const QString& acik_yol,
+                      const QString& bas) {
+    const QString soru =
+        bas + QStringLiteral(
+                  "\n\nBu nesneler çıkarılmış bir kopya dosyanın yanında oluşturulabilir; "
+                  "asıl dosya değiştirilmez.");
+    if (!ortak::sor(ust, soru,
+                    {.evet = QStringLiteral("Temizlenmiş kopya oluştur"),
+                     .hayir = QStringLiteral("Kapat")}))
+        return {};
+    QString kopya;
+    auto durum = std::make_shared<ortak::IsDurumu>();
+    durum->vazgecilebilir = true;
+    try {
+        kopya = ortak::uzun_is(
+            ust, QStringLiteral("Temizlenmiş kopya oluşturuluyor…"),
+            [yol, ad = ortak::dosya_adi(QFileInfo(yol).completeBaseName()), durum] {
+                return veri::temiz_kopya(yol, ad, &durum->vazgec);
+            },
+            durum);
+    } catch (const std::exception& e) {
+        const QString m = ortak::hata_metni(e);
+        if (durum->vazgec) {
+            ortak::bilgi(ust, m);
+            return {};
+        }
+        ortak::hata(ust, m.startsWith(KOPYA_OLMADI) ? m : KOPYA_OLMADI + m);
+        return {};
+    }
+    ortak::bilgi(ust, QStringLiteral("Temizlenmiş kopya oluşturuldu:\n") + deger::ayrik(kopya) +
+                          QStringLiteral("\n\nAsıl dosya değiştirilmedi. Kopya şimdi açılıyor."));
+    return guvenli_ac(kopya, ust, acik_yol);
+}
+
 // Builds what the file keeps beside its ledger when it must (the first opening of a busy
 // year: seconds) on a thread of its own, each step counted in the waiting window while
 // the window answers; only looked at otherwise. One transaction: cut off, the file is as
@@ -153,7 +191,7 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
     }
 }
 
-VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
+VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol, bool kopya_sun) {
     // A file that is not there is told, and nothing is made in its place; a repair that
     // was cut off just before its last rename is finished first.
     const auto yok = [&] { return !QFileInfo(yol).isFile() && !yedek::kurtarilani_yerine_koy(yol); };
@@ -164,6 +202,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
     };
     if (yok()) return yok_de();
     QString neden;
+    bool yabanci = false;
     VeriP d;
     try {
         d = std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);
@@ -183,6 +222,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         d.reset();
         if (yok()) return yok_de();
         neden = ortak::hata_metni(e);
+        yabanci = dynamic_cast<const veri::YabanciNesneHatasi*>(&e) != nullptr;
     }
     const QString bas =
         QStringLiteral("Veri dosyası açılamadı:\n") + deger::ayrik(yol) + QStringLiteral("\n\n") + neden;
@@ -196,6 +236,7 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol) {
         return {};
     }
 
+    if (yabanci && kopya_sun) return temiz_kopya_sun(yol, ust, acik_yol, bas);
     return yedekten_kurtar(yol, ust, bas);
 }
 

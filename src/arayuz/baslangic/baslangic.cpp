@@ -367,6 +367,11 @@ void Giris::_giris() {
 VeriP Giris::_ac_ve_dogrula(const donem::YilGirdisi& y) {
     VeriP d = baslangic::guvenli_ac(y.yol, this, acik_yol);
     if (!d) return {};
+    // A cleaned copy opened instead: the list shows it chosen, also when the login fails.
+    if (!donem::ayni_yol(d->yol, y.yol)) {
+        son_dosyalar.prepend(d->yol);
+        _yukle(d->yol);
+    }
     const auto reddet = [&](const QString& neden) {
         d->kapat();
         mesaj->setText(neden);

@@ -33,8 +33,11 @@ using VeriP = yedek::VeriP;
 // user has been told why (boxes over `ust`). `acik_yol` names a file that the caller
 // holds open elsewhere (the main window's file): it is never replaced by a restore.
 // A missing file is never made: "Veri dosyası bulunamadı: <path>" is told, no restore
-// offered, and nothing written (the caller reads its list again).
-VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol = {});
+// offered, and nothing written (the caller reads its list again). A file refused for
+// objects the program does not make is offered, with `kopya_sun`, a cleaned copy beside
+// it instead of a restore; the copy, once made, is opened the same way and returned.
+VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol = {},
+                 bool kopya_sun = true);
 // The check opening runs before the window shows: the header and schema as the engine
 // reads them, and SQLite's quick check of every table of at most ACILISTA_DENETLENEN
 // rows with its indexes. The larger ones are left to the full check the main window

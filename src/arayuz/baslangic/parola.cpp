@@ -32,7 +32,8 @@ bool sifirla(QDialog* dlg, const QString& yol, const QString& acik_yol, const QL
         ortak::hata(dlg, QStringLiteral("Parolalar aynı değil."));
         return false;
     }
-    VeriP d = baslangic::guvenli_ac(yol, dlg, acik_yol);
+    // A reset belongs to the listed file: a cleaned copy is offered by the login only.
+    VeriP d = baslangic::guvenli_ac(yol, dlg, acik_yol, false);
     if (!d) {
         // A file gone missing: back to the start screen, which lists what is there.
         if (!QFileInfo(yol).isFile()) dlg->reject();
@@ -177,7 +178,7 @@ DestekSifirla::DestekSifirla(const QString& yol_, QWidget* ust, const QString& a
     yonerge->setObjectName(QStringLiteral("etiket"));
     l->addWidget(yonerge);
 
-    if (VeriP d = baslangic::guvenli_ac(yol, this, acik_yol)) {
+    if (VeriP d = baslangic::guvenli_ac(yol, this, acik_yol, false)) {
         try {
             talep = donem::talep_kodu(*d);
         } catch (...) {
