@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -572,6 +573,8 @@ TEST(YedekGuvenilirlik, CocukYazici) {
         while (!dur) {
             try {
                 yedek::al(v, {}, (i++ % 3) != 0);
+                printf("yedek\n");
+                fflush(stdout);
             } catch (const std::exception&) {
             }
         }
@@ -603,11 +606,25 @@ TEST(YedekGuvenilirlik, KilledWriterLosesNoCommittedRowAndNoBackupIsDamaged) {
         p.setProcessEnvironment(env);
         p.start(QFileInfo("/proc/self/exe").symLinkTarget(), {"--gtest_filter=YedekGuvenilirlik.CocukYazici"});
         ASSERT_TRUE(p.waitForStarted(10000));
+        // The child's first commit (and, in the first round, its first backup) is waited
+        // for, so a slow start on a busy machine still kills a writer at work.
+        QByteArray cikti;
+        const auto hazir = [&] {
+            return cikti.contains('\n') && (tur > 0 || cikti.contains("yedek\n"));
+        };
+        QElapsedTimer bekle;
+        bekle.start();
+        while (!hazir() && bekle.elapsed() < 60000 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            cikti += p.readAllStandardOutput();
+        }
+        ASSERT_TRUE(hazir()) << "the child wrote nothing: " << cikti.toStdString();
         QThread::msleep(300 + rng->bounded(700));
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(10000);
+        cikti += p.readAllStandardOutput();
         QList<qint64> yazilan;
-        for (const QByteArray& satir : p.readAllStandardOutput().split('\n')) {
+        for (const QByteArray& satir : cikti.split('\n')) {
             bool tamam = false;
             const qint64 id = satir.trimmed().toLongLong(&tamam);
             if (tamam) yazilan << id;
