@@ -1214,7 +1214,8 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     };
     // The rows are then read in any order and only the latest of that side are kept.
     Kuyruk k(acik);
-    {        // In lira the side's rows come through its index from the latest back, and
+    {
+        // In lira the side's rows come through its index from the latest back, and
         // only until what they hold reaches the open total: every earlier row is covered.
         // The row's currency columns count only for the account's own currency.
         const std::string sql =
@@ -1236,7 +1237,9 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
             const qint64 t = alacagimiz ? x.borc : x.alacak;
             if (t <= 0) continue;
             Aday d(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);
-            const auto [y, yeni] = yer_al();
+            const auto alinan = yer_al();
+            const auto y = std::get<0>(alinan);
+            const bool yeni = std::get<1>(alinan);
             d.ek = y;
             const Yer& yer = yerler[std::size_t(y)];
             int i = 0;
