@@ -239,6 +239,16 @@ class CarilerSayfasi : public Sayfa,
     void _kartlari_yaz(const rapor::CariKartlari& k);
 
     cariler::TumListe _tum;
+    // A reload behind the detail view left the list as it was.
+    bool liste_bayat_ = false;
+    // What the cards were worked out on: the file, its change count and the day.
+    struct KartIzi {
+        const veri::Veri* veri = nullptr;
+        QString yol;
+        qint64 degisim = -1, gun = 0;
+        bool operator==(const KartIzi&) const = default;
+    };
+    KartIzi kart_izi_, kart_istek_izi_;
 };
 
 // The detail view of one account, the page's second view.
@@ -253,6 +263,8 @@ class CariDetay : public QWidget {
     void bosalt();
     // Fills the open items' tab.
     void _acik_yukle();
+    // Fills the invoices' and the payments' tabs.
+    void _listeleri_yukle();
     void _ekstre(bool detayli);
     ortak::MenuOgeleri _hareket_menu(const Kayit& r);
     void _hareket_ac(const Kayit& r);
@@ -283,9 +295,10 @@ class CariDetay : public QWidget {
     bool acik_okundu = false;
     ortak::Tablo* faturalar = nullptr;
     ortak::Tablo* odemeler = nullptr;
+    bool listeler_okundu = false;
     QLabel* kart = nullptr;
     // On a busy file the open items' summary, the invoices and payments and the open items
-    // are read on workers of their own.
+    // are read on workers of their own; the tabs' rows when their tab is first shown.
     ortak::Isci* ozet_isci = nullptr;
     ortak::Isci* liste_isci = nullptr;
     ortak::Isci* acik_isci = nullptr;

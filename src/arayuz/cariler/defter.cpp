@@ -367,10 +367,17 @@ DefterSayfasi::Okunan _parca(veri::Veri& v, C::EkstreParcalari& e, qint64 ilk, q
 
 const QString OKUNAMADI = QStringLiteral("Cari hareketleri okunamadı: ");
 
-// Rows of a statement let go of on a thread of their own.
-constexpr qsizetype BOSALT_ESIGI = 20000;
+// Rows let go of on a thread of their own.
+constexpr qsizetype BOSALT_ESIGI = 5000;
 
 }  // namespace
+
+void _bosalt(ortak::Tablo* t) {
+    Kayitlar eski = t->model_->birak();
+    // A busy account's many rows are let go of off the window's thread.
+    if (eski.size() > BOSALT_ESIGI)
+        std::thread([l = std::move(eski)]() mutable { l = Kayitlar(); }).detach();
+}
 
 DefterSayfasi::DefterSayfasi(ortak::Tablo* tablo, std::function<veri::Veri&()> veri)
     : QObject(tablo), tablo_(tablo), veri_(std::move(veri)), isci_(new ortak::Isci(this)) {
@@ -445,11 +452,8 @@ void DefterSayfasi::kapat() {
     parcalar_.clear();
     cid_ = 0;
     kuruluyor_ = true;
-    Kayitlar eski = tablo_->model_->birak();
+    _bosalt(tablo_);
     kuruluyor_ = false;
-    // A busy account's many rows are let go of off the window's thread.
-    if (eski.size() > BOSALT_ESIGI)
-        std::thread([l = std::move(eski)]() mutable { l = Kayitlar(); }).detach();
 }
 
 bool DefterSayfasi::bitti() const {

@@ -358,6 +358,9 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
     lay->addWidget(sek, 1);
     connect(sek, &QTabWidget::currentChanged, this, ortak::korumali(this, [this] {
                 if (sek->currentWidget() == acik && !acik_okundu) _acik_yukle();
+                if ((sek->currentWidget() == faturalar || sek->currentWidget() == odemeler) &&
+                    !listeler_okundu)
+                    _listeleri_yukle();
             }));
 }
 
@@ -369,6 +372,32 @@ void CariDetay::_acik_yukle() {
         this, v.derinlik() == 0 && ortak::Isci::agir(v), acik_isci,
         [c = *cid](veri::Veri& iv) { return C::acik_kalemler(iv, c, {}, true); },
         [this](const Kayitlar& k) { acik->yukle(k, false); });
+}
+
+void CariDetay::_listeleri_yukle() {
+    if (!cid) return;
+    listeler_okundu = true;
+    const QString db = donem->isChecked() ? bas->iso() : QString();
+    const QString dt = donem->isChecked() ? bit->iso() : QString();
+    struct Listeler {
+        Kayitlar faturalar, odemeler;
+    };
+    veri::Veri& v = ana->v();
+    _oku(
+        this, v.derinlik() == 0 && ortak::Isci::agir(v), liste_isci,
+        [c = *cid, db, dt](veri::Veri& iv) {
+            const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);
+            const QVariant ft = dt.isEmpty() ? QVariant() : QVariant(dt);
+            Listeler l{F::liste(iv, {}, {}, fb, ft, {}, qlonglong(c)),
+                       O::liste(iv, {}, {}, db, dt, c, {}, true)};
+            for (Kayit& r : l.odemeler)
+                r[QStringLiteral("_soluk")] = r.metin(QStringLiteral("durum")) == u"iptal";
+            return l;
+        },
+        [this](const Listeler& l) {
+            faturalar->yukle(l.faturalar, false);
+            odemeler->yukle(l.odemeler, false);
+        });
 }
 
 QString CariDetay::_bakiye_alti(qint64 b, qint64 tl, const QString& pb, qint64 risk,
@@ -460,7 +489,7 @@ void CariDetay::yenile() {
     // Another account's rows go at once; those of the same account stay until the new ones
     // are in.
     if (gosterilen_ != cid) {
-        for (ortak::Tablo* t : {acik, faturalar, odemeler}) t->yukle({}, false);
+        for (ortak::Tablo* t : {acik, faturalar, odemeler}) _bosalt(t);
         bakiye_alt->setText(_bakiye_alti(b, tl, pb, risk, std::nullopt));
         gosterilen_ = cid;
     }
@@ -483,24 +512,8 @@ void CariDetay::yenile() {
 
     acik_okundu = false;
     if (sek->currentWidget() == acik) _acik_yukle();
-    struct Listeler {
-        Kayitlar faturalar, odemeler;
-    };
-    _oku(
-        this, iscide_, liste_isci,
-        [c = *cid, db, dt](veri::Veri& iv) {
-            const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);
-            const QVariant ft = dt.isEmpty() ? QVariant() : QVariant(dt);
-            Listeler l{F::liste(iv, {}, {}, fb, ft, {}, qlonglong(c)),
-                       O::liste(iv, {}, {}, db, dt, c, {}, true)};
-            for (Kayit& r : l.odemeler)
-                r[QStringLiteral("_soluk")] = r.metin(QStringLiteral("durum")) == u"iptal";
-            return l;
-        },
-        [this](const Listeler& l) {
-            faturalar->yukle(l.faturalar, false);
-            odemeler->yukle(l.odemeler, false);
-        });
+    listeler_okundu = false;
+    if (sek->currentWidget() == faturalar || sek->currentWidget() == odemeler) _listeleri_yukle();
 
     // Card.
     QStringList tel;
@@ -546,7 +559,8 @@ void CariDetay::bosalt() {
     for (ortak::Isci* i : {ozet_isci, liste_isci, acik_isci}) i->birak();
     gosterilen_.reset();
     acik_okundu = false;
-    for (ortak::Tablo* t : {acik, faturalar, odemeler}) t->yukle({}, false);
+    listeler_okundu = false;
+    for (ortak::Tablo* t : {acik, faturalar, odemeler}) _bosalt(t);
 }
 
 // ---- Actions -----------------------------------------------------------------------------------

@@ -20,6 +20,9 @@ QList<ortak::Kolon> _hareket_kolonlari();
 // Text of one invoice line under its ledger row; `para` is the invoice's currency.
 QString _kalem_metni(const Kayit& k, const QString& para);
 
+// Empties `t`; many rows are let go of on a thread of their own.
+void _bosalt(ortak::Tablo* t);
+
 // Statement rows with, under each invoice's row, its lines as grey rows.
 Kayitlar _kalemli(veri::Veri& v, Kayitlar satirlar);
 

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
@@ -35,6 +36,7 @@
 #include "cekirdek/excel.h"
 #include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace C = cari;
 namespace R = rapor;
@@ -373,6 +375,13 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     });
 
     kart_isci = new ortak::Isci(this);
+    // Back at the list without the reload that goes with it: the reload follows.
+    connect(yigin, &QStackedWidget::currentChanged, this, [this](int i) {
+        if (i == 0 && liste_bayat_)
+            QTimer::singleShot(0, this, ortak::korumali(this, [this] {
+                                   if (liste_bayat_ && !_detayda() && isVisible()) yenile();
+                               }));
+    });
     // The detail view is made once the window has settled rather than on the first opening.
     QTimer::singleShot(DETAY_HAZIRLIK_MS, this, [this] { detay(); });
 }
@@ -440,6 +449,15 @@ void CarilerSayfasi::yenile() {
         }
     }
 
+    // Behind the detail view the list, its cards and its preview wait for the way back,
+    // which reloads the page.
+    if (_detayda()) {
+        liste_bayat_ = true;
+        detay_->yenile();
+        return;
+    }
+    liste_bayat_ = false;
+
     const QVariant onceki = grup->currentData();
     {
         const QSignalBlocker b(grup);
@@ -451,11 +469,15 @@ void CarilerSayfasi::yenile() {
     }
 
     // After ledger rows were written, the changed accounts' rows come from the kept totals.
-    if (!taze && !degisenleri_yenile(_tum, v)) _tum = tum_liste(v);
+    if (!taze && !guncel(_tum, v) && !degisenleri_yenile(_tum, v)) _tum = tum_liste(v);
     _listele();
-    _kartlar();
+    // The cards stand while nothing was written since they were worked out (the same day).
+    const KartIzi iz{&v, v.yol, yedek::degisim_sayaci(v), QDate::currentDate().toJulianDay()};
+    if (iz != kart_izi_ && !(kart_isci->bekliyor() && iz == kart_istek_izi_)) {
+        kart_istek_izi_ = iz;
+        _kartlar();
+    }
     _alt_yenile();
-    if (_detayda()) detay_->yenile();
 }
 
 void CarilerSayfasi::_suz() {
@@ -670,6 +692,7 @@ void CarilerSayfasi::_kartlar() {
 }
 
 void CarilerSayfasi::_kartlari_yaz(const R::CariKartlari& k) {
+    kart_izi_ = kart_istek_izi_;
     QStringList alacak, borc;
     for (const R::DovizToplam& d : k.doviz) {
         if (d.alacak) alacak << ortak::para_tr(d.alacak, d.para);
