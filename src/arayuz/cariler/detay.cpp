@@ -382,9 +382,8 @@ void CariDetay::_listeleri_yukle() {
     struct Listeler {
         Kayitlar faturalar, odemeler;
     };
-    veri::Veri& v = ana->v();
     _oku(
-        this, v.derinlik() == 0 && ortak::Isci::agir(v), liste_isci,
+        this, iscide_, liste_isci,
         [c = *cid, db, dt](veri::Veri& iv) {
             const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);
             const QVariant ft = dt.isEmpty() ? QVariant() : QVariant(dt);
@@ -512,8 +511,10 @@ void CariDetay::yenile() {
 
     acik_okundu = false;
     if (sek->currentWidget() == acik) _acik_yukle();
+    // On a busy file the invoices and payments are read when their tab is shown.
     listeler_okundu = false;
-    if (sek->currentWidget() == faturalar || sek->currentWidget() == odemeler) _listeleri_yukle();
+    if (!iscide_ || sek->currentWidget() == faturalar || sek->currentWidget() == odemeler)
+        _listeleri_yukle();
 
     // Card.
     QStringList tel;
