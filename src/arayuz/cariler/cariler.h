@@ -237,10 +237,10 @@ class CarilerSayfasi : public Sayfa,
     // Fills the table and the totals line from the held list with the filters set.
     void _listele();
     void _kartlari_yaz(const rapor::CariKartlari& k);
+    // Works the cards out again unless nothing was written since they were.
+    void _kartlari_tazele();
 
     cariler::TumListe _tum;
-    // A reload behind the detail view left the list as it was.
-    bool liste_bayat_ = false;
     // What the cards were worked out on: the file, its change count and the day.
     struct KartIzi {
         const veri::Veri* veri = nullptr;
@@ -308,6 +308,8 @@ class CariDetay : public QWidget {
     std::optional<qint64> gosterilen_;
     // Whether this reload reads on the workers.
     bool iscide_ = false;
+    // The card's text, shown in `kart` when its tab is.
+    QString kart_metni_;
     // The line under the balance, with what is overdue once known.
     QString _bakiye_alti(qint64 b, qint64 tl, const QString& pb, qint64 risk,
                          std::optional<qint64> geciken) const;

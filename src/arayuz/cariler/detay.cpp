@@ -206,7 +206,9 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
     ozet_isci = new ortak::Isci(this);
     liste_isci = new ortak::Isci(this);
     acik_isci = new ortak::Isci(this);
+    // In its place before its tabs are added, so that they are styled once.
     sek = new QTabWidget;
+    lay->addWidget(sek, 1);
     hareket = new ortak::Tablo(_hareket_kolonlari(), nullptr,
                                [this](const Kayit& r) { return _hareket_menu(r); });
     hareket->setSortingEnabled(false);
@@ -355,12 +357,13 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
     sek->addTab(faturalar, QStringLiteral("Faturalar"));
     sek->addTab(odemeler, QStringLiteral("Tahsilat / ödemeler"));
     sek->addTab(kart, QStringLiteral("Kart bilgileri"));
-    lay->addWidget(sek, 1);
     connect(sek, &QTabWidget::currentChanged, this, ortak::korumali(this, [this] {
                 if (sek->currentWidget() == acik && !acik_okundu) _acik_yukle();
                 if ((sek->currentWidget() == faturalar || sek->currentWidget() == odemeler) &&
                     !listeler_okundu)
                     _listeleri_yukle();
+                if (sek->currentWidget() == kart && kart->text() != kart_metni_)
+                    kart->setText(kart_metni_);
             }));
 }
 
@@ -552,7 +555,9 @@ void CariDetay::yenile() {
                 QStringLiteral("</td><td>") +
                 (_bos(deger) ? QStringLiteral("—") : deger.toHtmlEscaped()) +
                 QStringLiteral("</td></tr>");
-    kart->setText(html + QStringLiteral("</table>"));
+    kart_metni_ = html + QStringLiteral("</table>");
+    // Laying out the card's table takes a while: on a busy file it is done when its tab is shown.
+    if (!iscide_ || sek->currentWidget() == kart) kart->setText(kart_metni_);
 }
 
 void CariDetay::bosalt() {

@@ -375,14 +375,15 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     });
 
     kart_isci = new ortak::Isci(this);
-    // Back at the list without the reload that goes with it: the reload follows.
+    // Back at the list: the cards left behind the detail view are brought up to date.
     connect(yigin, &QStackedWidget::currentChanged, this, [this](int i) {
-        if (i == 0 && liste_bayat_)
+        if (i == 0)
             QTimer::singleShot(0, this, ortak::korumali(this, [this] {
-                                   if (liste_bayat_ && !_detayda() && isVisible()) yenile();
+                                   if (!_detayda() && isVisible()) _kartlari_tazele();
                                }));
     });
-    // The detail view is made once the window has settled rather than on the first opening.
+    // The detail view is made once the window has settled (at the latest by then) rather
+    // than on the first opening.
     QTimer::singleShot(DETAY_HAZIRLIK_MS, this, [this] { detay(); });
 }
 
@@ -449,14 +450,12 @@ void CarilerSayfasi::yenile() {
         }
     }
 
-    // Behind the detail view the list, its cards and its preview wait for the way back,
-    // which reloads the page.
-    if (_detayda()) {
-        liste_bayat_ = true;
+    // The detail view's reads set off first, to run while the list is made.
+    const bool detayda = _detayda();
+    if (detayda) {
         detay_->yenile();
-        return;
+        if (!_detayda()) return;  // its account is gone: the way back reloaded the page
     }
-    liste_bayat_ = false;
 
     const QVariant onceki = grup->currentData();
     {
@@ -471,13 +470,18 @@ void CarilerSayfasi::yenile() {
     // After ledger rows were written, the changed accounts' rows come from the kept totals.
     if (!taze && !guncel(_tum, v) && !degisenleri_yenile(_tum, v)) _tum = tum_liste(v);
     _listele();
-    // The cards stand while nothing was written since they were worked out (the same day).
-    const KartIzi iz{&v, v.yol, yedek::degisim_sayaci(v), QDate::currentDate().toJulianDay()};
-    if (iz != kart_izi_ && !(kart_isci->bekliyor() && iz == kart_istek_izi_)) {
-        kart_istek_izi_ = iz;
-        _kartlar();
-    }
+    // Behind the detail view the cards wait for the way back to the list.
+    if (!detayda) _kartlari_tazele();
     _alt_yenile();
+}
+
+void CarilerSayfasi::_kartlari_tazele() {
+    // The cards stand while nothing was written since they were worked out (the same day).
+    veri::Veri& v = ana->v();
+    const KartIzi iz{&v, v.yol, yedek::degisim_sayaci(v), QDate::currentDate().toJulianDay()};
+    if (iz == kart_izi_ || (kart_isci->bekliyor() && iz == kart_istek_izi_)) return;
+    kart_istek_izi_ = iz;
+    _kartlar();
 }
 
 void CarilerSayfasi::_suz() {
@@ -558,7 +562,7 @@ void CarilerSayfasi::listeye_don() {
 
 CariDetay* CarilerSayfasi::detay() {
     if (!detay_) {
-        detay_ = new CariDetay(this);
+            detay_ = new CariDetay(this);
         yigin->addWidget(detay_);
     }
     return detay_;
@@ -693,6 +697,8 @@ void CarilerSayfasi::_kartlar() {
 
 void CarilerSayfasi::_kartlari_yaz(const R::CariKartlari& k) {
     kart_izi_ = kart_istek_izi_;
+    // The page's figures are in: the detail view is made now, if not made yet.
+    if (!detay_) QTimer::singleShot(0, this, [this] { detay(); });
     QStringList alacak, borc;
     for (const R::DovizToplam& d : k.doviz) {
         if (d.alacak) alacak << ortak::para_tr(d.alacak, d.para);
