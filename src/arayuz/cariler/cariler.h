@@ -67,6 +67,10 @@ class DefterSayfasi : public QObject {
 
     // Shows the statement from `bas` to `bit` (each optional) at its latest rows.
     void ac(qint64 cid, const QString& bas = {}, const QString& bit = {}, bool kalemler = false);
+    // Whether it shows that statement (or has it on its way) as the file holds it: nothing
+    // was written since it was opened.
+    bool gosteriyor(qint64 cid, const QString& bas = {}, const QString& bit = {},
+                    bool kalemler = false);
     // Empties the table and forgets the statement.
     void kapat();
     // Reads every row not read yet (for an export of the whole statement).
@@ -109,6 +113,9 @@ class DefterSayfasi : public QObject {
     qint64 cid_ = 0;
     QString bas_, bit_;
     bool kalemler_ = false;
+    // The file and its change count when opened.
+    const veri::Veri* acilan_ = nullptr;
+    qint64 degisim_ = -1;
     bool isci_ile_ = false;
     bool kuruluyor_ = false;
     bool planli_ = false;

@@ -20,6 +20,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace C = cari;
 namespace B = belgeler;
@@ -404,6 +405,14 @@ bool DefterSayfasi::eventFilter(QObject* o, QEvent* e) {
     return QObject::eventFilter(o, e);
 }
 
+bool DefterSayfasi::gosteriyor(qint64 cid, const QString& bas, const QString& bit,
+                               bool kalemler) {
+    if (cid_ == 0 || cid_ != cid || bas_ != bas || bit_ != bit || kalemler_ != kalemler)
+        return false;
+    veri::Veri& v = veri_();
+    return (e_ || isci_->bekliyor()) && acilan_ == &v && degisim_ == yedek::degisim_sayaci(v);
+}
+
 void DefterSayfasi::ac(qint64 cid, const QString& bas, const QString& bit, bool kalemler) {
     kapat();
     cid_ = cid;
@@ -411,6 +420,8 @@ void DefterSayfasi::ac(qint64 cid, const QString& bas, const QString& bit, bool 
     bit_ = bit;
     kalemler_ = kalemler;
     veri::Veri& v = veri_();
+    acilan_ = &v;
+    degisim_ = yedek::degisim_sayaci(v);
     isci_ile_ = _iscide(v);
     if (!isci_ile_) {
         _kur(_acilis(v, cid, bas, bit, kalemler));

@@ -759,7 +759,9 @@ void CarilerSayfasi::_alt_yenile() {
         alt_defter->kapat();
         return;
     }
-    alt_defter->ac(cid, {}, {}, alt_kalem->isChecked());
+    // Back from the account's detail with nothing written: the statement it showed stands.
+    if (!alt_defter->gosteriyor(cid, {}, {}, alt_kalem->isChecked()))
+        alt_defter->ac(cid, {}, {}, alt_kalem->isChecked());
 }
 
 void CarilerSayfasi::_kalem_degisti(bool acik) {
