@@ -218,31 +218,15 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
                 if (r) _hareket_ac(*r);
             }));
 
+    const QString tarih = QStringLiteral("Tarih"), aciklama = QStringLiteral("Açıklama"),
+                  tutar = QStringLiteral("Tutar");
     acik = new ortak::Tablo({
-        Kolon{.baslik = QStringLiteral("Tarih"),
-              .alan = QStringLiteral("tarih"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("Belge no"),
-              .alan = QStringLiteral("belge_no"),
-              .genislik = 170},
-        Kolon{.baslik = QStringLiteral("Açıklama"),
-              .alan = QStringLiteral("aciklama"),
-              .esnek = true},
-        Kolon{.baslik = QStringLiteral("Vade"),
-              .alan = QStringLiteral("vade"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("Tutar"),
-              .alan = QStringLiteral("tutar"),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("para")},
-        Kolon{.baslik = QStringLiteral("Kalan"),
-              .alan = QStringLiteral("kalan"),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("para")},
+        _tarih_kolonu(tarih, QStringLiteral("tarih")),
+        _metin_kolonu(QStringLiteral("Belge no"), QStringLiteral("belge_no"), 170),
+        _metin_kolonu(aciklama, QStringLiteral("aciklama")),
+        _tarih_kolonu(QStringLiteral("Vade"), QStringLiteral("vade")),
+        _para_kolonu(tutar, QStringLiteral("tutar"), 120),
+        _para_kolonu(QStringLiteral("Kalan"), QStringLiteral("kalan"), 120),
         Kolon{.baslik = QStringLiteral("Durum"),
               .alan = Kolon::Fn([](const Kayit& r) {
                   const qint64 g = r.tam(QStringLiteral("gecikme"));
@@ -265,36 +249,16 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
             }));
 
     faturalar = new ortak::Tablo({
-        Kolon{.baslik = QStringLiteral("Tarih"),
-              .alan = QStringLiteral("tarih"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("No"), .alan = QStringLiteral("no"), .genislik = 160},
-        Kolon{.baslik = QStringLiteral("Yön"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(r.metin(QStringLiteral("yon")) == u"satis"
-                                      ? QStringLiteral("Satış")
-                                      : QStringLiteral("Alış"));
-              }),
-              .genislik = 70},
-        Kolon{.baslik = QStringLiteral("Tip"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(_etiket(F::TIPLER, r.metin(QStringLiteral("tip"))));
-              }),
-              .genislik = 90},
-        Kolon{.baslik = QStringLiteral("Durum"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(_etiket(F::DURUMLAR, r.metin(QStringLiteral("durum"))));
-              }),
-              .genislik = 80},
-        Kolon{.baslik = QStringLiteral("Açıklama"),
-              .alan = QStringLiteral("aciklama"),
-              .esnek = true},
-        Kolon{.baslik = QStringLiteral("Tutar"),
-              .alan = QStringLiteral("odenecek"),
-              .tip = QStringLiteral("para"),
-              .genislik = 130,
-              .para_alani = QStringLiteral("para")},
+        _tarih_kolonu(tarih, QStringLiteral("tarih")),
+        _metin_kolonu(QStringLiteral("No"), QStringLiteral("no"), 160),
+        _iki_etiket_kolonu(QStringLiteral("Yön"), QStringLiteral("yon"), QStringLiteral("satis"),
+                           QStringLiteral("Satış"), QStringLiteral("Alış"), 70),
+        _etiket_kolonu(QStringLiteral("Tip"), QStringLiteral("tip"),
+                       [](const QString& k) { return _etiket(F::TIPLER, k); }, 90),
+        _etiket_kolonu(QStringLiteral("Durum"), QStringLiteral("durum"),
+                       [](const QString& k) { return _etiket(F::DURUMLAR, k); }, 80),
+        _metin_kolonu(aciklama, QStringLiteral("aciklama")),
+        _para_kolonu(tutar, QStringLiteral("odenecek"), 130),
     });
     connect(faturalar, &ortak::Tablo::cift_tik, this,
             _korumali(this, [this](const std::optional<Kayit>& r) {
@@ -302,23 +266,13 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
             }));
 
     odemeler = new ortak::Tablo({
-        Kolon{.baslik = QStringLiteral("Tarih"),
-              .alan = QStringLiteral("tarih"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("No"), .alan = QStringLiteral("no"), .genislik = 130},
-        Kolon{.baslik = QStringLiteral("Tür"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(r.metin(QStringLiteral("yon")) == u"tahsilat"
-                                      ? QStringLiteral("Tahsilat")
-                                      : QStringLiteral("Ödeme"));
-              }),
-              .genislik = 80},
-        Kolon{.baslik = QStringLiteral("Şekil"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(O::etiket(O::SEKILLER, r.metin(QStringLiteral("sekil"))));
-              }),
-              .genislik = 100},
+        _tarih_kolonu(tarih, QStringLiteral("tarih")),
+        _metin_kolonu(QStringLiteral("No"), QStringLiteral("no"), 130),
+        _iki_etiket_kolonu(QStringLiteral("Tür"), QStringLiteral("yon"),
+                           QStringLiteral("tahsilat"), QStringLiteral("Tahsilat"),
+                           QStringLiteral("Ödeme"), 80),
+        _etiket_kolonu(QStringLiteral("Şekil"), QStringLiteral("sekil"),
+                       [](const QString& k) { return O::etiket(O::SEKILLER, k); }, 100),
         Kolon{.baslik = QStringLiteral("Hesap / evrak"),
               .alan = Kolon::Fn([](const Kayit& r) {
                   const QString h = r.metin(QStringLiteral("hesap_ad"));
@@ -331,14 +285,8 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
                                   ortak::tarih_tr(ev));
               }),
               .genislik = 200},
-        Kolon{.baslik = QStringLiteral("Açıklama"),
-              .alan = QStringLiteral("aciklama"),
-              .esnek = true},
-        Kolon{.baslik = QStringLiteral("Tutar"),
-              .alan = QStringLiteral("tutar"),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("para")},
+        _metin_kolonu(aciklama, QStringLiteral("aciklama")),
+        _para_kolonu(tutar, QStringLiteral("tutar"), 120),
     });
     connect(odemeler, &ortak::Tablo::cift_tik, this,
             _korumali(this, [this](const std::optional<Kayit>& r) {
