@@ -186,6 +186,25 @@ QString uzun_hucre(const OkunanSatir& s) {
     return {};
 }
 
+// Runs `f` under the savepoint `ad`: when it fails, what it wrote is rolled back and the
+// failure goes on up.
+template <class F>
+void kayit_noktasinda(veri::Veri& v, const QString& ad, F&& f) {
+    v.q(QStringLiteral("SAVEPOINT ") + ad);
+    try {
+        f();
+    } catch (...) {
+        // Gone already when the engine undid the whole transaction.
+        try {
+            v.q(QStringLiteral("ROLLBACK TO ") + ad);
+            v.q(QStringLiteral("RELEASE ") + ad);
+        } catch (const hata::MotorHatasi&) {
+        }
+        throw;
+    }
+    v.q(QStringLiteral("RELEASE ") + ad);
+}
+
 [[noreturn]] void durdu(int n, const QString& neden, int eklenen, int atlanan, const char* ne) {
     QString m = satir(n) + neden;
     if (!m.endsWith(QLatin1Char('.'))) m += QLatin1Char('.');
@@ -358,20 +377,10 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                                 << satir(n) + deger::ayrik(unvan) + QStringLiteral(" — ") + u;
                         if (!onizleme) {
                             // One savepoint per account: a refused account leaves nothing behind.
-                            v.q(QStringLiteral("SAVEPOINT aktarim_satiri"));
-                            try {
+                            kayit_noktasinda(v, QStringLiteral("aktarim_satiri"), [&] {
                                 cari::ekle(v, kart, bakiye > 0 ? bakiye : 0,
                                            bakiye < 0 ? -bakiye : 0);
-                            } catch (...) {
-                                // Gone already when the engine undid the whole transaction.
-                                try {
-                                    v.q(QStringLiteral("ROLLBACK TO aktarim_satiri"));
-                                    v.q(QStringLiteral("RELEASE aktarim_satiri"));
-                                } catch (const hata::MotorHatasi&) {
-                                }
-                                throw;
-                            }
-                            v.q(QStringLiteral("RELEASE aktarim_satiri"));
+                            });
                         }
                         Kayit kopya = d;
                         kopya["acilis"] = qlonglong(bakiye);
@@ -393,19 +402,10 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
         };
         // Inside a savepoint too, so that a caller's own transaction gets all or nothing.
         auto geri_alinir = [&] {
-            v.q(QStringLiteral("SAVEPOINT cari_aktarimi"));
-            try {
+            kayit_noktasinda(v, QStringLiteral("cari_aktarimi"), [&] {
                 tumu();
                 ilerleme::bildir(QStringLiteral("Veri dosyasına yazılıyor…"));
-            } catch (...) {
-                try {
-                    v.q(QStringLiteral("ROLLBACK TO cari_aktarimi"));
-                    v.q(QStringLiteral("RELEASE cari_aktarimi"));
-                } catch (const hata::MotorHatasi&) {
-                }
-                throw;
-            }
-            v.q(QStringLiteral("RELEASE cari_aktarimi"));
+            });
         };
         if (onizleme) {
             tumu();
