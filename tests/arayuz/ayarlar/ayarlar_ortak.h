@@ -39,11 +39,7 @@ class AyarlarTest : public ana_test::AnaTest {
     }
 
     // The texts of the boxes shown so far.
-    QStringList metinler() const {
-        QStringList l;
-        for (const auto& k : kanca.kutular) l << k.metin;
-        return l;
-    }
+    QStringList metinler() const { return kanca.metinler(); }
 
     // Toasts on the dialog.
     QStringList toastlar() const {
