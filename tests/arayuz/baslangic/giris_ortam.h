@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QString>
 
-#include "arayuz/ortak/ortak.h"
+#include "arayuz/ortak/bekleme.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
 #include "yardim/yardim.h"
