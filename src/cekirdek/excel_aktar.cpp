@@ -173,17 +173,22 @@ std::optional<Ondalik> sayi(const QVariant& d) {
     return a;
 }
 
-// The message for a row holding a text longer than real data ever has; none otherwise.
-QString uzun_hucre(const OkunanSatir& s) {
+// Whether the row holds a text longer than real data ever has: then it is skipped, and
+// `sonuc` says so.
+bool uzun_hucreli(const OkunanSatir& s, AktarimSonucu& sonuc) {
     for (const auto& [k, d] : s.d) {
         Q_UNUSED(k);
         if (!ondalik_mi(d) && d.typeId() == QMetaType::QString &&
-            d.toString().size() > EN_UZUN_HUCRE)
-            return satir(s.no) +
-                   QStringLiteral("bir hücre çok uzun (en fazla %1 karakter), atlandı.")
-                       .arg(EN_UZUN_HUCRE);
+            d.toString().size() > EN_UZUN_HUCRE) {
+            sonuc.uyarilar << satir(s.no) +
+                                  QStringLiteral("bir hücre çok uzun (en fazla %1 karakter), "
+                                                 "atlandı.")
+                                      .arg(EN_UZUN_HUCRE);
+            ++sonuc.atlanan;
+            return true;
+        }
     }
-    return {};
+    return false;
 }
 
 // Runs `f` under the savepoint `ad`: when it fails, what it wrote is rolled back and the
@@ -308,11 +313,7 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                 sayac.ilerle();
                 {
                     const int n = s.no;
-                    if (const QString m = uzun_hucre(s); !m.isEmpty()) {
-                        sonuc.uyarilar << m;
-                        ++sonuc.atlanan;
-                        continue;
-                    }
+                    if (uzun_hucreli(s, sonuc)) continue;
                     Kayit d = s.d;
                     const QString unvan = metin(d.deger(QStringLiteral("unvan")));
                     if (unvan.trimmed().isEmpty()) {
@@ -429,11 +430,7 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol) {
     const QList<OkunanSatir> satirlar = _oku(yol, URUN_SUTUN);
     for (const OkunanSatir& s : satirlar) {
         const int n = s.no;
-        if (const QString m = uzun_hucre(s); !m.isEmpty()) {
-            sonuc.uyarilar << m;
-            ++sonuc.atlanan;
-            continue;
-        }
+        if (uzun_hucreli(s, sonuc)) continue;
         Kayit d = s.d;
         const QString ad = metin(d.deger(QStringLiteral("ad")));
         if (ad.trimmed().isEmpty()) {
