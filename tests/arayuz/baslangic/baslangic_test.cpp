@@ -198,12 +198,12 @@ class Baslangic : public ::testing::Test {
         QDir().mkpath(tmp.yol(ad));
         return tmp.yol(ad);
     }
-    // A year file of its own in the default folder whose user is "İsmail" / "parola1".
-    QString kullanicili_yil() {
+    // A year file of its own in the default folder whose user is `ad` / "parola1".
+    QString kullanicili_yil(const QString& ad = QStringLiteral("İsmail")) {
         klasor("Veri");
         const QString yol = tmp.yol("Veri/Demir 2025.kovd");
         yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
-                    [](Veri& v) { donem::kullanici_olustur(v, "İsmail", "parola1"); });
+                    [&](Veri& v) { donem::kullanici_olustur(v, ad, "parola1"); });
         return yol;
     }
     QStringList metinler() const { return k.metinler(); }
@@ -1012,10 +1012,7 @@ TEST_F(Baslangic, AFileLeftHalfMadeIsRemoved) {
 }
 
 TEST_F(Baslangic, EnterInADialogPressesItsMainButtonOnly) {
-    klasor("Veri");
-    const QString yol = tmp.yol("Veri/Demir 2025.kovd");
-    yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
-                [](Veri& v) { donem::kullanici_olustur(v, "ali", "parola1"); });
+    const QString yol = kullanicili_yil("ali");
     AnahtarCifti anahtar;
     donem::sifirlama_acik() = anahtar.acik();
 
@@ -1250,10 +1247,7 @@ TEST_F(Baslangic, ForgottenPasswordDoesNothingWithoutAYearAndSupportMayBeOff) {
 }
 
 TEST_F(Baslangic, SupportSignedReset) {
-    klasor("Veri");
-    const QString yol = tmp.yol("Veri/Demir 2025.kovd");
-    yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
-                [](Veri& v) { donem::kullanici_olustur(v, "ali", "parola1"); });
+    const QString yol = kullanicili_yil("ali");
     AnahtarCifti anahtar;
     donem::sifirlama_acik() = anahtar.acik();
 
