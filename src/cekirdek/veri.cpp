@@ -392,13 +392,16 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
 Baglanti::~Baglanti() { kapat(); }
 
 Baglanti::Baglanti(Baglanti&& o) noexcept
-    : db_(std::exchange(o.db_, nullptr)), hazir_(std::exchange(o.hazir_, {})) {}
+    : db_(std::exchange(o.db_, nullptr)),
+      hazir_(std::exchange(o.hazir_, {})),
+      odunc_(std::exchange(o.odunc_, 0)) {}
 
 Baglanti& Baglanti::operator=(Baglanti&& o) noexcept {
     if (this != &o) {
         kapat();
         db_ = std::exchange(o.db_, nullptr);
         hazir_ = std::exchange(o.hazir_, {});
+        odunc_ = std::exchange(o.odunc_, 0);
     }
     return *this;
 }
