@@ -352,8 +352,9 @@ TEST_F(AramaTest, EnterRightAfterTypingActsOnTheRowsOfTheTextTyped) {
     }
 }
 
-// On a busy year the invoices are matched on a worker and put in after the accounts: the
-// same rows as read at once; Enter typed before they arrive acts once they are in.
+// On a busy year the invoices' index is read on a worker after each change of the file and
+// the invoices put in after the accounts: the same rows as read at once; Enter typed
+// before they arrive acts once they are in.
 TEST_F(AramaTest, ABusyYearsInvoicesArriveFromAWorker) {
     const qint64 tl = cari("Kuzey Gıda");
     fatura(tl, "BXR2025000000007", "2025-04-02", 11800);
@@ -369,6 +370,7 @@ TEST_F(AramaTest, ABusyYearsInvoicesArriveFromAWorker) {
         Esik() { ortak::Isci::esik = 0; }
         ~Esik() { ortak::Isci::esik = eski; }
     } esik;
+    v->ayar_yaz(QStringLiteral("son_bakis"), QStringLiteral("1"));  // the index read is old
     Arama a(w.get());
     a.show();
     a.kutu->setFocus();
@@ -379,6 +381,7 @@ TEST_F(AramaTest, ABusyYearsInvoicesArriveFromAWorker) {
     EXPECT_EQ(a.liste->currentRow(), 0);
 
     a.kutu->clear();
+    v->ayar_yaz(QStringLiteral("son_bakis"), QStringLiteral("2"));
     yardim::yaz(a.kutu, QStringLiteral("bxr2025000000007"));
     ASSERT_TRUE(a.z->isActive());  // not searched yet
     bool acildi = false;
