@@ -334,8 +334,30 @@ void FaturalarSayfasi::yenile() {
         _ilk_goster(anahtar, y, d, b, s);
         return;
     }
+    // A busy list is filtered on a worker (its searched texts all made, so that it only
+    // reads them); the rows shown stay until the new ones arrive, and only the newest
+    // filters' arrive.
+    const QString ara_metni = ara->text();
+    if (_tum.satirlar.size() >= suz_esik && faturalar::arama_hazirla(_tum, 0)) {
+        struct Suzulen {
+            Kayitlar satirlar;
+            faturalar::Ozet ozet;
+        };
+        _bekleyen = {};  // no read on its way
+        isci->baslat(
+            ana->v(),
+            [t = _tum, y, ara_metni, b, s, d](veri::Veri&) {
+                Suzulen r;
+                r.satirlar = faturalar::suz(t, y, ara_metni, b, s, d, &r.ozet);
+                return r;
+            },
+            [this, anahtar](const Suzulen& r) { _goster(anahtar, r.satirlar, r.ozet); },
+            [this](const QString& m) { ortak::hata(this, m); });
+        return;
+    }
+    isci->birak();
     faturalar::Ozet o;
-    Kayitlar satirlar = faturalar::suz(_tum, y, ara->text(), b, s, d, &o);
+    Kayitlar satirlar = faturalar::suz(_tum, y, ara_metni, b, s, d, &o);
     _goster(anahtar, satirlar, o);
 }
 

@@ -146,6 +146,8 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     // staying meanwhile (for other filters, their first screenful is shown at once); fewer
     // are read at once. Tests lower it.
     static inline qint64 isci_esik = 5000;
+    // Rows held from which a search or filter runs on the worker too. Tests lower it.
+    static inline qint64 suz_esik = 20000;
     ortak::Isci* isci = nullptr;
 
   protected:

@@ -1002,4 +1002,26 @@ TEST_F(FaturalarTest, AWorkersRowsAreThoseOfTheNewestSearch) {
     }
     EXPECT_NE(sql(QStringLiteral("ışık")), sql(QStringLiteral("İNCİ")));
     EXPECT_TRUE(sql(QStringLiteral("INCI")).isEmpty());
+
+    // A busy list is searched on a worker as well: the rows of the newest text, the
+    // rows shown staying meanwhile.
+    const qint64 suz = FaturalarSayfasi::suz_esik;
+    FaturalarSayfasi::suz_esik = 1;
+    struct SuzGeri {
+        qint64 e;
+        ~SuzGeri() { FaturalarSayfasi::suz_esik = e; }
+    } suz_geri{suz};
+    for (const char* m : {"IŞIK", "isik", "İNCİ", "INCI", "kış", "zzz", ""}) {
+        SCOPED_TRACE(m);
+        ara("ılık");
+        ASSERT_TRUE(s->isci->bekliyor());
+        const QList<qint64> once = idler();
+        ara(m);
+        ASSERT_TRUE(s->isci->bekliyor());
+        EXPECT_EQ(idler(), once);
+        ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 10000));
+        EXPECT_EQ(idler(), sql(QString::fromUtf8(m)));
+        EXPECT_EQ(s->ozet->text(), faturalar::ozet_metni(*v, fatura::liste(*v, "satis",
+                                                                            QString::fromUtf8(m))));
+    }
 }
