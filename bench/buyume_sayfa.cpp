@@ -25,7 +25,7 @@
 //   kapanis:       closing the window after a change (default backup mode) until closed.
 //   cari_detay:    the busiest account's detail opened from the accounts page (its row
 //                  selected) until its statement is shown; cari_detay_yenile: that detail
-//                  reloaded after a write; cari_detay_don: from it back to the list and the
+//                  reloaded after a write on its account; cari_detay_don: from it back to the list and the
 //                  account's preview; cari_detay_basa: Ctrl+Home in its statement, opened at
 //                  the latest rows, until the first row is shown ("tus": the keys it took);
 //   faturalar_ilk, faturalar: the invoices page's first visit in a settled window until its
@@ -617,7 +617,8 @@ void BM_cari_detay(benchmark::State& st) {
     st.counters["olay_ms"] = olay_en;
 }
 
-// The same detail reloaded after a write (the page's reload with the detail shown).
+// The same detail reloaded after a write on its account (the page's reload with the detail
+// shown); the rows written are taken off again at the end.
 void BM_cari_detay_yenile(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
@@ -625,7 +626,15 @@ void BM_cari_detay_yenile(benchmark::State& st) {
     CarilerSayfasi* s = yogun_secili(*w, cid);
     detay_ac(*w, s, cid);
     double olay_en = 0;
-    for (auto _ : st) olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
+    QList<qint64> yazilan;
+    for (auto _ : st) {
+        st.PauseTiming();
+        yazilan << cari::duzeltme_ekle(*o.v, cid, 100, "borc", "2025-12-31", "Ölçüm");
+        st.ResumeTiming();
+        olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
+    }
+    w.reset();
+    for (const qint64 h : yazilan) cari::hareket_sil(*o.v, h);
     st.counters["olay_ms"] = olay_en;
 }
 

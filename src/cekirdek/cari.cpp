@@ -1315,6 +1315,14 @@ AcikOzet acik_ozet(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     }
     k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
         ++o.n;
+        // A plain due date is counted from its number, as in acik_kalemler.
+        if (!d.metin) {
+            const QDate gun(d.sira / 10000, d.sira / 100 % 100, d.sira % 100);
+            if (gun.isValid() && ref.isValid()) {
+                if (gun < ref) o.geciken += kalan;
+                return;
+            }
+        }
         // An empty due date counts as the row's date, as in acik_kalemler.
         std::string vade = d.sira_metni();
         if (vade.empty()) vade = d.tarih_metni();

@@ -20,6 +20,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace C = cari;
 namespace B = belgeler;
@@ -51,43 +52,67 @@ QString _bakiye_metin(const QVariant& b, const QString& para) {
     return ortak::para_tr(mutlak, para) + (t > 0 ? QStringLiteral(" B") : QStringLiteral(" A"));
 }
 
+ortak::Kolon _tarih_kolonu(const QString& baslik, ortak::Kolon::Alan alan) {
+    return {.baslik = baslik, .alan = std::move(alan), .tip = QStringLiteral("tarih"), .genislik = 100};
+}
+
+ortak::Kolon _para_kolonu(const QString& baslik, ortak::Kolon::Alan alan, int genislik,
+                          const QString& para_alani) {
+    return {.baslik = baslik,
+            .alan = std::move(alan),
+            .tip = QStringLiteral("para"),
+            .genislik = genislik,
+            .para_alani = para_alani};
+}
+
+ortak::Kolon _metin_kolonu(const QString& baslik, const QString& alan, int genislik) {
+    return {.baslik = baslik, .alan = alan, .genislik = genislik, .esnek = genislik == 0};
+}
+
+ortak::Kolon _iki_etiket_kolonu(const QString& baslik, const QString& anahtar,
+                                const QString& deger, const QString& evet, const QString& hayir,
+                                int genislik) {
+    return {.baslik = baslik,
+            .alan = ortak::Kolon::Fn([=](const Kayit& r) {
+                return QVariant(r.metin(anahtar) == deger ? evet : hayir);
+            }),
+            .genislik = genislik};
+}
+
+ortak::Kolon _etiket_kolonu(const QString& baslik, const QString& anahtar,
+                            QString (*etiket)(const QString&), int genislik) {
+    return {.baslik = baslik,
+            .alan = ortak::Kolon::Fn(
+                [=](const Kayit& r) { return QVariant(etiket(r.metin(anahtar))); }),
+            .genislik = genislik};
+}
+
 QList<ortak::Kolon> _hareket_kolonlari() {
     using ortak::Kolon;
+    const QString pb = QStringLiteral("pb");
     return {
-        Kolon{.baslik = QStringLiteral("Tarih"),
-              .alan = QStringLiteral("tarih"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("Belge no"),
-              .alan = QStringLiteral("belge_no"),
-              .genislik = 170},
+        _tarih_kolonu(QStringLiteral("Tarih"), QStringLiteral("tarih")),
+        _metin_kolonu(QStringLiteral("Belge no"), QStringLiteral("belge_no"), 170),
         Kolon{.baslik = QStringLiteral("Açıklama"),
               .alan = Kolon::Fn([](const Kayit& r) {
                   return QVariant(ortak::kisalt(r.deger(QStringLiteral("aciklama")).toString()));
               }),
               .esnek = true,
               .tam = [](const Kayit& r) { return r.deger(QStringLiteral("aciklama")); }},
-        Kolon{.baslik = QStringLiteral("Vade"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  const QVariant vade = r.deger(QStringLiteral("vade"));
-                  if (_bos(vade) || vade.toString() == r.deger(QStringLiteral("tarih")).toString())
-                      return QVariant(QString());
-                  return vade;
-              }),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("Borç"),
-              .alan =
-                  Kolon::Fn([](const Kayit& r) { return _sifirsiz(r, QStringLiteral("pb_borc")); }),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("pb")},
-        Kolon{.baslik = QStringLiteral("Alacak"),
-              .alan = Kolon::Fn(
-                  [](const Kayit& r) { return _sifirsiz(r, QStringLiteral("pb_alacak")); }),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("pb")},
+        _tarih_kolonu(QStringLiteral("Vade"), Kolon::Fn([](const Kayit& r) {
+                          const QVariant vade = r.deger(QStringLiteral("vade"));
+                          if (_bos(vade) ||
+                              vade.toString() == r.deger(QStringLiteral("tarih")).toString())
+                              return QVariant(QString());
+                          return vade;
+                      })),
+        _para_kolonu(QStringLiteral("Borç"),
+                     Kolon::Fn([](const Kayit& r) { return _sifirsiz(r, QStringLiteral("pb_borc")); }),
+                     120, pb),
+        _para_kolonu(
+            QStringLiteral("Alacak"),
+            Kolon::Fn([](const Kayit& r) { return _sifirsiz(r, QStringLiteral("pb_alacak")); }),
+            120, pb),
         Kolon{.baslik = QStringLiteral("Bakiye"),
               .alan = QStringLiteral("pb_bakiye"),
               .tip = QStringLiteral("bakiye"),
@@ -367,10 +392,17 @@ DefterSayfasi::Okunan _parca(veri::Veri& v, C::EkstreParcalari& e, qint64 ilk, q
 
 const QString OKUNAMADI = QStringLiteral("Cari hareketleri okunamadı: ");
 
-// Rows of a statement let go of on a thread of their own.
-constexpr qsizetype BOSALT_ESIGI = 20000;
+// Rows let go of on a thread of their own.
+constexpr qsizetype BOSALT_ESIGI = 5000;
 
 }  // namespace
+
+void _bosalt(ortak::Tablo* t) {
+    Kayitlar eski = t->model_->birak();
+    // A busy account's many rows are let go of off the window's thread.
+    if (eski.size() > BOSALT_ESIGI)
+        std::thread([l = std::move(eski)]() mutable { l = Kayitlar(); }).detach();
+}
 
 DefterSayfasi::DefterSayfasi(ortak::Tablo* tablo, std::function<veri::Veri&()> veri)
     : QObject(tablo), tablo_(tablo), veri_(std::move(veri)), isci_(new ortak::Isci(this)) {
@@ -397,6 +429,14 @@ bool DefterSayfasi::eventFilter(QObject* o, QEvent* e) {
     return QObject::eventFilter(o, e);
 }
 
+bool DefterSayfasi::gosteriyor(qint64 cid, const QString& bas, const QString& bit,
+                               bool kalemler) {
+    if (cid_ == 0 || cid_ != cid || bas_ != bas || bit_ != bit || kalemler_ != kalemler)
+        return false;
+    veri::Veri& v = veri_();
+    return (e_ || isci_->bekliyor()) && acilan_ == &v && degisim_ == yedek::degisim_sayaci(v);
+}
+
 void DefterSayfasi::ac(qint64 cid, const QString& bas, const QString& bit, bool kalemler) {
     kapat();
     cid_ = cid;
@@ -404,6 +444,8 @@ void DefterSayfasi::ac(qint64 cid, const QString& bas, const QString& bit, bool 
     bit_ = bit;
     kalemler_ = kalemler;
     veri::Veri& v = veri_();
+    acilan_ = &v;
+    degisim_ = yedek::degisim_sayaci(v);
     isci_ile_ = _iscide(v);
     if (!isci_ile_) {
         _kur(_acilis(v, cid, bas, bit, kalemler));
@@ -445,11 +487,8 @@ void DefterSayfasi::kapat() {
     parcalar_.clear();
     cid_ = 0;
     kuruluyor_ = true;
-    Kayitlar eski = tablo_->model_->birak();
+    _bosalt(tablo_);
     kuruluyor_ = false;
-    // A busy account's many rows are let go of off the window's thread.
-    if (eski.size() > BOSALT_ESIGI)
-        std::thread([l = std::move(eski)]() mutable { l = Kayitlar(); }).detach();
 }
 
 bool DefterSayfasi::bitti() const {
