@@ -157,7 +157,12 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     }
 
     _dosya_yazisi();
-    git(QStringLiteral("cariler"));
+    // The first page comes in the next turns of the event loop, its build in one and its
+    // figures in the next, so that the window's frame is shown without waiting for it;
+    // anything that asks for a page first has it built and shown at once.
+    _ilk = QStringLiteral("cariler");
+    _secili_yaz(*_ilk);
+    QTimer::singleShot(1, this, [this] { _ilk_adim(); });
 
     try {
         const QVariant p = kullanici_ayar.deger(QStringLiteral("pencere"));
@@ -438,7 +443,29 @@ Sayfa* AnaPencere::kurulu(const QString& anahtar) const {
     return nullptr;
 }
 
+void AnaPencere::_ilk_adim() {
+    if (!_ilk) return;
+    if (!kurulu(*_ilk)) {
+        _kur(*_ilk);
+        QTimer::singleShot(1, this, [this] { _ilk_adim(); });
+        return;
+    }
+    const QString k = *_ilk;
+    git(k);
+}
+
+void AnaPencere::_ilk_bitir() {
+    if (!_ilk) return;
+    const QString k = *_ilk;
+    git(k);
+}
+
 Sayfa* AnaPencere::sayfa(const QString& anahtar) {
+    _ilk_bitir();
+    return _kur(anahtar);
+}
+
+Sayfa* AnaPencere::_kur(const QString& anahtar) {
     if (Sayfa* w = kurulu(anahtar)) return w;
     int sira = -1;
     for (int i = 0; i < ana::SAYFALAR.size(); ++i)
@@ -464,14 +491,20 @@ Sayfa* AnaPencere::sayfa(const QString& anahtar) {
 
 // ---- Navigation and change propagation ----------------------------------------------------
 
-void AnaPencere::git(const QString& anahtar, const std::optional<QString>& filtre) {
-    Sayfa* w = sayfa(anahtar);
-    if (!w) return;
+void AnaPencere::_secili_yaz(const QString& anahtar) {
     if (auto* b = menu_dugmeleri.value(anahtar)) b->setChecked(true);
     if (const auto* s = satir(anahtar)) {
         baslik->setText(s->baslik);
         alt_baslik->setText(s->alt);
     }
+}
+
+void AnaPencere::git(const QString& anahtar, const std::optional<QString>& filtre) {
+    // The first page not shown yet gives way to the one asked for.
+    _ilk.reset();
+    Sayfa* w = _kur(anahtar);
+    if (!w) return;
+    _secili_yaz(anahtar);
     if (anahtar == u"cariler") {
         auto* l = sunar<SayfaListe>(w);
         if (l && l->ic_yigin() && l->ic_yigin()->currentIndex() != 0) {

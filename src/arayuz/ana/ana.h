@@ -111,6 +111,12 @@ class AnaPencere : public QMainWindow {
     Sayfa* sayfa(const QString& anahtar);
     // The page under `anahtar` when it is built, else null.
     Sayfa* kurulu(const QString& anahtar) const;
+    // The first page while it is not shown yet.
+    std::optional<QString> _ilk;
+    void _ilk_adim();
+    void _ilk_bitir();
+    Sayfa* _kur(const QString& anahtar);
+    void _secili_yaz(const QString& anahtar);
 
     // ---- Navigation and change propagation ----
     void git(const QString& sayfa, const std::optional<QString>& filtre = std::nullopt);
