@@ -500,10 +500,10 @@ void AnaPencere::_secili_yaz(const QString& anahtar) {
 }
 
 void AnaPencere::git(const QString& anahtar, const std::optional<QString>& filtre) {
-    // The first page not shown yet gives way to the one asked for.
-    _ilk.reset();
     Sayfa* w = _kur(anahtar);
     if (!w) return;
+    // The first page not shown yet gives way to the one asked for.
+    _ilk.reset();
     _secili_yaz(anahtar);
     if (anahtar == u"cariler") {
         auto* l = sunar<SayfaListe>(w);
