@@ -157,9 +157,9 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     }
 
     _dosya_yazisi();
-    // The first page comes in the next turns of the event loop, its build in one and its
-    // figures in the next, so that the window's frame is shown without waiting for it;
-    // anything that asks for a page first has it built and shown at once.
+    // The first page comes in the next turns of the event loop, built in one and loaded in
+    // the next, so that no turn holds the window for the whole; the menu and the title show
+    // it from the start.
     _ilk = QStringLiteral("cariler");
     _secili_yaz(*_ilk);
     QTimer::singleShot(1, this, [this] { _ilk_adim(); });

@@ -107,16 +107,18 @@ class AnaPencere : public QMainWindow {
     QTimer* _surum_zaman = nullptr;
     std::optional<qint64> _yedek_gorulen;
 
-    // The page under `anahtar`, built now when it was not yet; null for an unknown key.
+    // The page under `anahtar`, built now when it was not yet (the first page, when it is not
+    // shown yet, built and shown first); null for an unknown key.
     Sayfa* sayfa(const QString& anahtar);
     // The page under `anahtar` when it is built, else null.
     Sayfa* kurulu(const QString& anahtar) const;
-    // The first page while it is not shown yet.
+    // The first page while it is not shown yet: built in a turn of the event loop after the
+    // window's, shown and loaded in the next (`_ilk_adim`), unless a page is asked for first.
     std::optional<QString> _ilk;
     void _ilk_adim();
     void _ilk_bitir();
-    Sayfa* _kur(const QString& anahtar);
-    void _secili_yaz(const QString& anahtar);
+    Sayfa* _kur(const QString& anahtar);  // as `sayfa`, the first page left as it is
+    void _secili_yaz(const QString& anahtar);  // its row in the menu and its title
 
     // ---- Navigation and change propagation ----
     void git(const QString& sayfa, const std::optional<QString>& filtre = std::nullopt);
