@@ -303,7 +303,9 @@ TEST_F(CariGecen, AFileWithoutTheSummaryGetsItAloneAtOpening) {
         EXPECT_EQ(cari::vadesi_gecenler(*v, "2025-02-01"), (cari::Gecenler{900, 1})) << bozma;
         EXPECT_FALSE(cari::toplamlar_kurulacak(*v)) << bozma;
         EXPECT_EQ(ozet(), tutulan) << bozma;
-        if (!QByteArray(bozma).startsWith("DELETE")) EXPECT_EQ(kimlik(), once) << bozma;
+        if (!QByteArray(bozma).startsWith("DELETE")) {
+            EXPECT_EQ(kimlik(), once) << bozma;
+        }
     }
 }
 

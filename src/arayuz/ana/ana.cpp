@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 #include "arayuz/ana/arama.h"
 #include "arayuz/ana/ic.h"
@@ -445,12 +446,16 @@ Sayfa* AnaPencere::kurulu(const QString& anahtar) const {
 
 void AnaPencere::_ilk_adim() {
     if (!_ilk) return;
-    if (!kurulu(*_ilk)) {
-        _kur(*_ilk);
+    const QString k = *_ilk;
+    if (!kurulu(k)) {
+        // Built in one turn, put in its place in the next.
+        if (!(_onceden ? _kur(k) : _onceden.emplace(k, _yap(k)).second.data())) {
+            _ilk.reset();
+            return;
+        }
         QTimer::singleShot(1, this, [this] { _ilk_adim(); });
         return;
     }
-    const QString k = *_ilk;
     git(k);
 }
 
@@ -465,18 +470,26 @@ Sayfa* AnaPencere::sayfa(const QString& anahtar) {
     return _kur(anahtar);
 }
 
+int AnaPencere::_sira(const QString& anahtar) const {
+    for (int i = 0; i < ana::SAYFALAR.size(); ++i)
+        if (ana::SAYFALAR[i].anahtar == anahtar) return i;
+    return -1;
+}
+
+Sayfa* AnaPencere::_yap(const QString& anahtar) {
+    if (_sira(anahtar) < 0 || !_yapici) return nullptr;
+    _sayfa_yeri = yigin;
+    const auto birak = qScopeGuard([this] { _sayfa_yeri = nullptr; });
+    return _yapici(anahtar, this);
+}
+
 Sayfa* AnaPencere::_kur(const QString& anahtar) {
     if (Sayfa* w = kurulu(anahtar)) return w;
-    int sira = -1;
-    for (int i = 0; i < ana::SAYFALAR.size(); ++i)
-        if (ana::SAYFALAR[i].anahtar == anahtar) sira = i;
-    if (sira < 0 || !_yapici) return nullptr;
+    const int sira = _sira(anahtar);
+    if (sira < 0) return nullptr;
     Sayfa* w = nullptr;
-    {
-        _sayfa_yeri = yigin;
-        const auto birak = qScopeGuard([this] { _sayfa_yeri = nullptr; });
-        w = _yapici(anahtar, this);
-    }
+    if (_onceden && _onceden->first == anahtar) w = std::exchange(_onceden, std::nullopt)->second;
+    if (!w) w = _yap(anahtar);
     if (!w) return nullptr;
     sayfalar.append({anahtar, w});
     // The page takes its stand-in's place; the page shown stays shown.

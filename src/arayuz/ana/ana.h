@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QMap>
 #include <QObject>
 #include <QPair>
@@ -118,6 +119,10 @@ class AnaPencere : public QMainWindow {
     void _ilk_adim();
     void _ilk_bitir();
     Sayfa* _kur(const QString& anahtar);  // as `sayfa`, the first page left as it is
+    Sayfa* _yap(const QString& anahtar);  // a page built, not yet in its place
+    int _sira(const QString& anahtar) const;
+    // The first page built ahead, until it is put in its place.
+    std::optional<std::pair<QString, QPointer<Sayfa>>> _onceden;
     void _secili_yaz(const QString& anahtar);  // its row in the menu and its title
 
     // ---- Navigation and change propagation ----

@@ -126,7 +126,9 @@ class AnaTest : public ::testing::Test {
     // `ilk_sayfa` is false.
     AnaPencere& pencere(AnaPencere::SayfaYapici y = deneme_sayfasi, bool ilk_sayfa = true) {
         w = std::make_unique<AnaPencere>(v, std::move(y));
-        if (ilk_sayfa) EXPECT_TRUE(QTest::qWaitFor([&] { return !w->_ilk; }, yardim::BEKLEME_MS));
+        if (ilk_sayfa) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w->_ilk; }, yardim::BEKLEME_MS));
+        }
         return *w;
     }
 

@@ -57,6 +57,27 @@ TEST_F(Tembel, APageAskedForBeforeTheFirstIsShown) {
         EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("cariler"));
         EXPECT_EQ(ana_test::gunluk(), QStringList{"yenile:cariler"});
     }
+    {
+        // Built ahead but not yet in its place when another page is chosen: put in its place
+        // when chosen later, never built twice.
+        ana_test::gunluk().clear();
+        kurulan.clear();
+        AnaPencere& a = sayan_pencere();
+        QElapsedTimer z;
+        z.start();
+        while (kurulan.value("cariler") == 0 && z.elapsed() < 15000)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(kurulu().isEmpty());
+        a.git("faturalar");
+        QTest::qWait(100);  // nor does it come over the page chosen
+        EXPECT_EQ(kurulu(), QStringList{"faturalar"});
+        EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("faturalar"));
+        a.git("cariler");
+        EXPECT_EQ(kurulan.value("cariler"), 1);
+        EXPECT_EQ(a.yigin->widget(0), a.kurulu("cariler"));
+        EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("cariler"));
+        EXPECT_EQ(ana_test::gunluk(), (QStringList{"yenile:faturalar", "yenile:cariler"}));
+    }
     for (const bool menu : {false, true}) {
         ana_test::gunluk().clear();
         kurulan.clear();
