@@ -276,8 +276,9 @@ struct OlayOlcer {
     void cagri(qint64 ms) { en = std::max(en, ms); }
 };
 
-// Waits until no worker of the window awaits an answer.
+// Waits until the first page is shown and no worker of the window awaits an answer.
 bool isciler_bitti(AnaPencere& w) {
+    if (w._ilk) return false;
     for (auto* i : w.findChildren<ortak::Isci*>())
         if (i->bekliyor()) return false;
     return true;
@@ -324,13 +325,9 @@ void BM_giris(benchmark::State& st) {
         QElapsedTimer zp;
         zp.start();
         auto w = std::make_unique<AnaPencere>(d);
-        fprintf(stderr, "IZ yapildi %.1f\n", zp.nsecsElapsed()/1e6);
         w->son_dosya_kaydet();
-        fprintf(stderr, "IZ kaydet %.1f\n", zp.nsecsElapsed()/1e6);
         ortak::pencere_goster(w.get());
-        fprintf(stderr, "IZ goster %.1f\n", zp.nsecsElapsed()/1e6);
         QTest::qWaitForWindowExposed(w.get());
-        fprintf(stderr, "IZ exposed %.1f\n", zp.nsecsElapsed()/1e6);
         QApplication::processEvents();
         const double pencere = double(zp.nsecsElapsed()) / 1e6;
         QElapsedTimer zk;
@@ -387,6 +384,8 @@ void BM_ilk_acilis(benchmark::State& st) {
             for (const auto& t : cari_sema::TETIKLER) adlar << QString::fromUtf8(t[0]);
             for (const auto& t : cari_sema::DAMGA_TETIKLERI) adlar << QString::fromUtf8(t[0]);
             for (const auto& t : cari_sema::TABLOLAR) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::VADE_TETIKLERI) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::VADE_TABLOSU) adlar << QString::fromUtf8(t[0]);
             adlar << QString::fromUtf8(cari_sema::DAMGA_TABLOSU[0]);
             b.q(QStringLiteral("BEGIN"));
             for (const QString& ad : adlar)

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <sqlite3.h>
@@ -1544,6 +1545,60 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
         hesaplar.erase(it);
     }
     return sonuc;
+}
+
+Gecenler vadesi_gecenler(Veri& v, const QString& bugun_) {
+    const QDate ref = referans(bugun_);
+    const QByteArray gun = iso_metin(ref).toLatin1(), ay = gun.left(7),
+                     ay_sonu = iso_metin(QDate(ref.year(), ref.month(), 1).addMonths(1)).toLatin1();
+    const auto metin = [](Adimlar& a, int i, const QByteArray& t) {
+        sqlite3_bind_text(a.st(), i, t.constData(), int(t.size()), SQLITE_STATIC);
+    };
+    Gecenler g;
+    QMutexLocker l(&v.kilit);
+    toplamlar_hazir(v);
+    const OkumaIslemi okuma(v);
+    auto hesaplar = yan_hesaplari(v, true);
+    std::unordered_set<qint64> kayitli, duzensiz;
+    {
+        Adimlar c(v, "SELECT id FROM cari");
+        while (c.adim()) kayitli.insert(c.tam(0));
+        Adimlar d(v,
+                  "SELECT DISTINCT cari_id FROM cari_vade INDEXED BY ix_cari_vade_duzensiz WHERE "
+                  "ay=0 AND gun NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
+        while (d.adim()) duzensiz.insert(d.tam(0));
+    }
+    // With plain due dates every row due from the reference day on comes after the overdue
+    // ones in matching order: what those rows hold stays open first, the rest of what is
+    // open is overdue (on the earliest row too, when the rows do not reach it). What is
+    // due from the day on: the rest of its month by day, the months after it by month.
+    Adimlar sonra(v,
+                  "SELECT (SELECT COALESCE(ksum(tutar),0) FROM cari_vade WHERE cari_id=?1 AND "
+                  "ay=0 AND gun>=?2 AND gun<?3)+(SELECT COALESCE(ksum(tutar),0) FROM cari_vade "
+                  "WHERE cari_id=?1 AND ay=1 AND gun>?4), EXISTS (SELECT 1 FROM cari_vade WHERE "
+                  "cari_id=?1 AND ay=0 AND gun<?2)");
+    metin(sonra, 2, gun);
+    metin(sonra, 3, ay_sonu);
+    metin(sonra, 4, ay);
+    std::optional<SondanYasla> tek_tek;
+    for (auto& [cid, h] : hesaplar) {
+        if (!kayitli.contains(cid) || h.acik <= 0) continue;
+        qint64 t = 0;
+        if (duzensiz.contains(cid)) {
+            if (!tek_tek) tek_tek.emplace(v, true);
+            tek_tek->yasla(h, ref);
+            for (size_t i = 1; i < h.y.dilimler.size(); ++i) t += h.y.dilimler[i];
+        } else {
+            sonra.sifirla();
+            sonra.bagla(1, cid);
+            if (sonra.adim() && sonra.tam(1) && h.acik > sonra.tam(0)) t = h.acik - sonra.tam(0);
+        }
+        if (t > 0) {
+            g.toplam += t;
+            ++g.n;
+        }
+    }
+    return g;
 }
 
 qint64 vadesi_gecen(Veri& v, const QString& bugun_) {
