@@ -21,6 +21,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/ilerleme.h"
 
 namespace pdf {
 
@@ -1014,14 +1015,29 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
             sayfa_bos = true;
         };
         QList<BlokP> kuyruk(hikaye.begin(), hikaye.end());
+        // How far the document is, by the height of what is drawn (in whole points).
+        const bool say = ilerleme::var();
+        qint64 boy = 0, cizilen = 0;
+        if (say)
+            for (const BlokP& k : kuyruk)
+                if (k) boy += qint64(k->yukseklik(b, fgen));
+        int bildirilen = 0;
         while (!kuyruk.isEmpty()) {
+            ilerleme::durdur_mu();
+            if (say && sayfa != bildirilen) {
+                bildirilen = sayfa;
+                ilerleme::bildir(QStringLiteral("PDF yazılıyor: %1. sayfa").arg(sayfa),
+                                 std::min(cizilen, boy), boy);
+            }
             BlokP k = kuyruk.takeFirst();
             if (!k) continue;
             const double kalan = falt - y;
             const double h = k->yukseklik(b, fgen);
             auto ciz = [&](const BlokP& x) {
                 x->ciz(b, p, blok_x(b, *x, fx, fgen), y, fgen);
-                y += x->yukseklik(b, fgen);
+                const double xh = x->yukseklik(b, fgen);
+                y += xh;
+                cizilen += qint64(xh);
                 sayfa_bos = false;
             };
             if (h <= kalan + 1e-6) {
@@ -1063,7 +1079,10 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
     }
     const QByteArray veri = yazar_ekle(tampon.data(), belge.yazar);
     QSaveFile f(yol);
-    if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size())
+        throw DosyaYazilamadi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
+    ilerleme::durdur_mu();  // the last moment a stopped document leaves nothing
+    if (!f.commit())
         throw DosyaYazilamadi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
     // The saved file syncs itself, not the folder entry that its rename made.
     try {

@@ -182,6 +182,7 @@ class DosyaYazilamadi : public hata::DegerHatasi {
 // Lays `hikaye` out over pages and writes the PDF to `yol` through a temporary
 // file in the same folder. Throws DosyaYazilamadi when the file cannot be written,
 // hata::DegerHatasi when the document cannot be drawn. Returns the number of pages.
+// Reports its pages (ilerleme); stopped (ilerleme::Durduruldu) it leaves nothing.
 int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol);
 
 // Where `yaz` draws instead of a PDF file while one is set on this thread (a benchmark

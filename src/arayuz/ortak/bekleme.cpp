@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "cekirdek/veri.h"
+
 namespace ortak {
 
 namespace {
@@ -179,6 +181,29 @@ bool BeklemePenceresi::bekle(const std::function<bool()>& bitti, QDeadlineTimer 
     hide();
     if (--g_bekleyen == 0) qApp->removeEventFilter(tutucu());
     return sonuc;
+}
+
+bool yazma_isi(QWidget* ust, const QString& baslik, veri::Veri& v,
+               std::function<void(veri::Veri&)> is) {
+    try {
+        if (v.derinlik() > 0) {
+            is(v);
+            return true;
+        }
+        auto durum = std::make_shared<IsDurumu>();
+        durum->vazgecilebilir = true;
+        uzun_is(
+            ust, baslik,
+            [havuz = v.yardimcilar(), durum, is = std::move(is)] {
+                const ilerleme::VazgecKapsami vk(&durum->vazgec);
+                const veri::Yardimci y(havuz);
+                is(*y);
+            },
+            durum);
+    } catch (const ilerleme::Durduruldu&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace ortak

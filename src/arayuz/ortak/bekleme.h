@@ -18,6 +18,10 @@
 #include "cekirdek/ilerleme.h"
 #include "cekirdek/yedek.h"
 
+namespace veri {
+class Veri;
+}
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -132,5 +136,13 @@ auto uzun_is(QWidget* ust, const QString& baslik, F is, std::shared_ptr<IsDurumu
     if (o->hata) std::rethrow_exception(o->hata);
     if constexpr (!std::is_void_v<R>) return std::move(*o->sonuc.r);
 }
+
+// Writes a document or workbook from the open file `v` through `is` on a thread of its
+// own, on a spare connection of the file (inside an open transaction, which another
+// connection would not see, on `v` here at once), while a BeklemePenceresi titled `baslik`
+// shows the work's reports and offers "Vazgeç". True when it ran to its end, false when
+// stopped at one of its checkpoints (ilerleme::Durduruldu); other errors reach the caller.
+bool yazma_isi(QWidget* ust, const QString& baslik, veri::Veri& v,
+               std::function<void(veri::Veri&)> is);
 
 }  // namespace ortak
