@@ -1,6 +1,7 @@
 // Exports of a big list from the real window, offscreen, on the file TR_BENCH_DOSYA (opened
 // for writing: use a copy): the busiest account's statement to Excel and as the detailed
-// PDF, from the detail's menu until the file is written. Each row gives the time and, in
+// PDF, from the detail's menu, and the invoices page's list of every invoice to Excel,
+// until the file is written. Each row gives the time and, in
 // olay_ms, the window's longest event-loop block meanwhile (less the time its thread waited
 // for a processor).
 //
@@ -20,11 +21,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "../tests/yardim/bekleme_izi.h"
 #include "arayuz/ana/ana.h"
 #include "arayuz/cariler/cariler.h"
+#include "arayuz/faturalar/faturalar.h"
+#include "arayuz/ortak/donem_secici.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tema/tema.h"
@@ -78,6 +82,31 @@ CariDetay* yogun_detay(AnaPencere& w, veri::Veri& v) {
     return s->detay();
 }
 
+// Runs `baslat` from the event loop and waits for a file `*.uzanti` in `hedef` (emptied
+// first), then for the wait window's end; the longest block meanwhile.
+qint64 olc(const QString& hedef, const QString& uzanti, const std::function<void()>& baslat) {
+    QDir(hedef).removeRecursively();
+    QDir().mkpath(hedef);
+    yardim::BoslukOlcer olcer;
+    QTimer t;
+    t.setInterval(5);
+    QObject::connect(&t, &QTimer::timeout, [&] { olcer.tik(); });
+    t.start();
+    olcer.tik(false);
+    QTimer::singleShot(0, baslat);
+    QTest::qWaitFor([&] { return !QDir(hedef).entryList({"*." + uzanti}, QDir::Files).isEmpty(); },
+                    3600 * 1000);
+    olcer.tik();
+    // TR_BENCH_CIKTI keeps the file written (to compare two builds' output).
+    if (const QString kopya = qEnvironmentVariable("TR_BENCH_CIKTI"); !kopya.isEmpty()) {
+        QFile::remove(kopya);
+        QFile::copy(QDir(hedef).entryInfoList({"*." + uzanti}, QDir::Files)[0].filePath(), kopya);
+    }
+    // The toast and the wait window's end.
+    QTest::qWaitFor([&] { return !ortak::bekleniyor(); }, 600000);
+    return olcer.en_bosluk;
+}
+
 // Chooses the detail menu's entry `etiket` and waits for the file; the time, the longest
 // block in olay_ms.
 void menuden(benchmark::State& st, const QString& etiket, const QString& uzanti) {
@@ -98,31 +127,7 @@ void menuden(benchmark::State& st, const QString& etiket, const QString& uzanti)
                               ? ortak::cikti_klasoru(*o.v, QStringLiteral("Ekstreler"))
                               : o.klasor.filePath(QStringLiteral("cikti"));
     qint64 en = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        QDir(hedef).removeRecursively();
-        QDir().mkpath(hedef);
-        st.ResumeTiming();
-        yardim::BoslukOlcer olcer;
-        QTimer t;
-        t.setInterval(5);
-        QObject::connect(&t, &QTimer::timeout, [&] { olcer.tik(); });
-        t.start();
-        olcer.tik(false);
-        QTimer::singleShot(0, eylem, &QAction::trigger);
-        QTest::qWaitFor([&] { return !QDir(hedef).entryList({"*." + uzanti}, QDir::Files).isEmpty(); },
-                        3600 * 1000);
-        olcer.tik();
-        en = std::max(en, olcer.en_bosluk);
-        // TR_BENCH_CIKTI keeps the file written (to compare two builds' output).
-        if (const QString kopya = qEnvironmentVariable("TR_BENCH_CIKTI"); !kopya.isEmpty()) {
-            QFile::remove(kopya);
-            QFile::copy(QDir(hedef).entryInfoList({"*." + uzanti}, QDir::Files)[0].filePath(),
-                        kopya);
-        }
-        // The toast and the wait window's end.
-        QTest::qWaitFor([&] { return !ortak::bekleniyor(); }, 600000);
-    }
+    for (auto _ : st) en = std::max(en, olc(hedef, uzanti, [eylem] { eylem->trigger(); }));
     st.counters["olay_ms"] = double(en);
 }
 
@@ -133,7 +138,29 @@ void BM_ekstre_pdf(benchmark::State& st) {
     menuden(st, QStringLiteral("Ekstre PDF (detaylı)"), QStringLiteral("pdf"));
 }
 
+// The invoices page showing every invoice of the year, its list to Excel.
+void BM_faturalar_excel(benchmark::State& st) {
+    auto& o = ortam();
+    AnaPencere w(o.v);
+    w.show();
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    w.git(QStringLiteral("faturalar"));
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    auto* s = dynamic_cast<FaturalarSayfasi*>(w.sayfa(QStringLiteral("faturalar")));
+    s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
+    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    QApplication::processEvents();
+    qint64 en = 0;
+    for (auto _ : st)
+        en = std::max(en, olc(o.klasor.filePath(QStringLiteral("cikti")), QStringLiteral("xlsx"), [&] {
+                 ortak::excel_aktar(s, *s->tablo, QStringLiteral("Faturalar"), *o.v);
+             }));
+    st.counters["olay_ms"] = double(en);
+    st.counters["satir"] = double(s->tablo->model()->rowCount());
+}
+
 }  // namespace
 
+BENCHMARK(BM_faturalar_excel)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ekstre_excel)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ekstre_pdf)->Unit(benchmark::kMillisecond)->Iterations(1);
