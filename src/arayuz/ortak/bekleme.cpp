@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "cekirdek/veri.h"
 
@@ -73,6 +76,12 @@ IsDurumu::Anlik IsDurumu::oku() const {
 }
 
 bool bekleniyor() { return g_bekleyen > 0; }
+
+void ic::bellegi_birak() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 QString yedek_adimi(yedek::Adim a, qint64 yapilan, qint64 toplam) {
     const qint64 yuzde = toplam > 0 ? yapilan * 100 / toplam : 0;

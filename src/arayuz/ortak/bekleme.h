@@ -89,6 +89,9 @@ yedek::Ilerleme yedek_ilerlemesi(std::shared_ptr<IsDurumu> durum);
 ilerleme::Bildirim is_ilerlemesi(std::shared_ptr<IsDurumu> durum);
 
 namespace ic {
+// Gives the memory the work let go of back to the system on its own thread: else the thread's
+// end does it while the window waits to join it (a big export's rows: tens of ms).
+void bellegi_birak();
 template <class R>
 struct UzunSonuc {
     std::optional<R> r;
@@ -122,6 +125,7 @@ auto uzun_is(QWidget* ust, const QString& baslik, F is, std::shared_ptr<IsDurumu
         } catch (...) {
             o->hata = std::current_exception();
         }
+        ic::bellegi_birak();
         std::lock_guard l(o->m);
         o->bitti = true;
     });
