@@ -75,6 +75,9 @@ class DefterSayfasi : public QObject {
     void kapat();
     // Reads every row not read yet (for an export of the whole statement).
     void tumu();
+    // Writes the whole statement as the table shows it to a workbook (ortak::excel_aktar,
+    // sheet `ad`): its rows are read on a worker, the table keeps the parts it holds.
+    void excel_aktar(QWidget* ust, const QString& ad);
     // Every row read.
     bool bitti() const;
     // Whether the statement or a part of it is on its way from the worker.

@@ -15,9 +15,11 @@
 
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/cariler/ic.h"
+#include "arayuz/ortak/bekleme.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
@@ -514,6 +516,48 @@ void DefterSayfasi::tumu() {
         }
 }
 
+namespace {
+
+// Every row of the statement as the table holds them once all are read: the carried
+// balance row of a period, then its rows, a part at a time from the first.
+Kayitlar _tum_satirlar(veri::Veri& v, qint64 cid, const QString& bas, const QString& bit,
+                       bool kalemler) {
+    C::EkstreParcalari e(v, cid, bas, bit);
+    Kayitlar l;
+    l.reserve((bas.isEmpty() ? 0 : 1) + e.n());
+    if (!bas.isEmpty()) l << _devir_satiri(bas, e.devir(), e.pb(), e.pb_devir());
+    constexpr qint64 PARCA = 5000;
+    ilerleme::Sayac sayac(QStringLiteral("Cari hareketleri okunuyor"), e.n());
+    for (qint64 ilk = 0; ilk < e.n(); ilk += PARCA) {
+        ilerleme::durdur_mu();
+        const qint64 adet = std::min(PARCA, e.n() - ilk);
+        Kayitlar p = e.oku(v, ilk, adet);
+        if (kalemler) p = _kalemli(v, std::move(p));
+        l += std::move(p);
+        sayac.ilerle(adet);
+    }
+    return l;
+}
+
+}  // namespace
+
+void DefterSayfasi::excel_aktar(QWidget* ust, const QString& ad) {
+    veri::Veri& v = veri_();
+    if (cid_ == 0) return ortak::excel_aktar(ust, *tablo_, ad, v);
+    std::function<Kayitlar()> oku;
+    if (v.derinlik() == 0) {
+        // Read on a spare connection of the file, off the window's thread.
+        oku = [havuz = v.yardimcilar(), cid = cid_, bas = bas_, bit = bit_, k = kalemler_] {
+            const veri::Yardimci y(havuz);
+            return _tum_satirlar(*y, cid, bas, bit, k);
+        };
+    } else {
+        // Another connection would not see what the open transaction wrote.
+        oku = [l = _tum_satirlar(v, cid_, bas_, bit_, kalemler_)] { return l; };
+    }
+    ortak::excel_aktar(ust, ad, v, std::move(oku), tablo_->model_->kolonlar());
+}
+
 void DefterSayfasi::_yerlestir(const Okunan& a) {
     int satir = _ust();
     for (int i = 0; i < parcalar_.size(); ++i) {
@@ -639,14 +683,15 @@ bool _yazilabilir(const QString& yol) {
     return f.open(QIODevice::ReadWrite);  // opens without truncating
 }
 
-// Writes through `yaz` and opens the result; a target that cannot be written is reported.
-void _pdf(QWidget* ust, const QString& yol, const std::function<void()>& yaz) {
+// Writes through `yaz` on a worker and opens the result; a target that cannot be written is
+// reported, a stopped one is left as it was.
+void _pdf(QWidget* ust, veri::Veri& v, const QString& yol, std::function<void(veri::Veri&)> yaz) {
     if (!_yazilabilir(yol)) {
         ortak::hata(ust, PDF_YAZILAMADI);
         return;
     }
     try {
-        yaz();
+        if (!ortak::yazma_isi(ust, QStringLiteral("PDF hazırlanıyor…"), v, std::move(yaz))) return;
     } catch (const C::CariHatasi&) {
         throw;
     } catch (const hata::DegerHatasi& e) {
@@ -676,7 +721,7 @@ void ekstre_pdf(QWidget* ust, veri::Veri& v, qint64 cid, const QString& bas, con
     const QString klasor = ortak::cikti_klasoru(v, QStringLiteral("Ekstreler"));
     const QString yol =
         QDir(klasor).filePath(_ekstre_adi(c.metin(QStringLiteral("unvan")), _bugun(), detayli));
-    _pdf(ust, yol, [&] { B::ekstre_pdf(v, cid, yol, bas, bit, detayli); });
+    _pdf(ust, v, yol, [=](veri::Veri& iv) { B::ekstre_pdf(iv, cid, yol, bas, bit, detayli); });
 }
 
 void mutabakat_pdf(QWidget* ust, veri::Veri& v, qint64 cid) {
@@ -684,7 +729,7 @@ void mutabakat_pdf(QWidget* ust, veri::Veri& v, qint64 cid) {
     const QString klasor = ortak::cikti_klasoru(v, QStringLiteral("Mutabakat"));
     const QString yol =
         QDir(klasor).filePath(_mutabakat_adi(c.metin(QStringLiteral("unvan")), _bugun()));
-    _pdf(ust, yol, [&] { B::mutabakat_pdf(v, cid, yol); });
+    _pdf(ust, v, yol, [=](veri::Veri& iv) { B::mutabakat_pdf(iv, cid, yol); });
 }
 
 // ---- Small texts ----------------------------------------------------------------------------

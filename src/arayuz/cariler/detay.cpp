@@ -160,10 +160,8 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
                                        QStringLiteral("pdf")},
                                       {QStringLiteral("Hareketleri Excel'e aktar"),
                                        [this] {
-                                           defter->tumu();
-                                           ortak::excel_aktar(
-                                               this, *hareket,
-                                               QStringLiteral("Ekstre ") + unvan->text(), ana->v());
+                                           defter->excel_aktar(
+                                               this, QStringLiteral("Ekstre ") + unvan->text());
                                        },
                                        QStringLiteral("excel")},
                                       ortak::AYRAC,
