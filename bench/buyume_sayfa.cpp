@@ -80,6 +80,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -257,6 +258,28 @@ Ortam& ortam() {
     return *o;
 }
 
+// Runs the event loop until `bitti` answers, as the program's own loop runs: it waits for
+// the next event and wakes at once for it (a 1 ms timer keeps it looking), where
+// QTest::qWaitFor would sleep 10 ms between turns and add that to what is timed.
+template <class F>
+bool dongu_bekle(F&& bitti, int sure_ms = 120000) {
+    QElapsedTimer z;
+    z.start();
+    QTimer uyan;
+    uyan.start(1);
+    while (!bitti()) {
+        if (z.elapsed() > sure_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// The window shown on the screen, waited for in the same way.
+bool acik_bekle(QWidget* w) {
+    return dongu_bekle([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, 5000);
+}
+
 // The longest lateness of a 5 ms timer while it runs.
 struct OlayOlcer {
     QTimer t;
@@ -289,7 +312,7 @@ std::unique_ptr<AnaPencere> hazir_pencere(Ortam& o) {
     auto w = std::make_unique<AnaPencere>(o.v);
     w->show();
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     return w;
 }
 
@@ -306,7 +329,7 @@ void BM_giris(benchmark::State& st) {
     // file's header as they do at start.
     auto g = std::make_unique<Giris>(QStringList{yol}, yol);
     g->show();
-    QTest::qWaitForWindowExposed(g.get());
+    acik_bekle(g.get());
     QApplication::processEvents();
     for (auto _ : st) {
         OlayOlcer olay;
@@ -327,12 +350,12 @@ void BM_giris(benchmark::State& st) {
         auto w = std::make_unique<AnaPencere>(d);
         w->son_dosya_kaydet();
         ortak::pencere_goster(w.get());
-        QTest::qWaitForWindowExposed(w.get());
+        acik_bekle(w.get());
         QApplication::processEvents();
         const double pencere = double(zp.nsecsElapsed()) / 1e6;
         QElapsedTimer zk;
         zk.start();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         QApplication::processEvents();
         st.PauseTiming();
         st.counters["acilis_ms"] = acilis;
@@ -395,7 +418,7 @@ void BM_ilk_acilis(benchmark::State& st) {
             b.q(QStringLiteral("COMMIT"));
             b.q(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         }
-        QTest::qWaitForWindowExposed(&g);
+        acik_bekle(&g);
         QApplication::processEvents();
         OlayOlcer olay;
         st.ResumeTiming();
@@ -416,7 +439,7 @@ void BM_pano(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
     w->git(QStringLiteral("pano"));
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     qint64 olay_en = 0;
     for (auto _ : st) {
         OlayOlcer olay;
@@ -425,7 +448,7 @@ void BM_pano(benchmark::State& st) {
         w->degisti();
         olay.cagri(z.elapsed());
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         QApplication::processEvents();
         olay_en = std::max(olay_en, olay.en);
     }
@@ -445,7 +468,7 @@ void BM_cariler(benchmark::State& st) {
         QApplication::processEvents();
         st.PauseTiming();
         olay.cagri(z.elapsed());
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         kart = std::max(kart, double(z.nsecsElapsed()) / 1e6);
         olay_en = std::max(olay_en, olay.en);
         st.ResumeTiming();
@@ -491,7 +514,7 @@ void yedek_olc(benchmark::State& st, const char* kip, F basla) {
         z.start();
         basla(*w);
         cagri = std::max(cagri, double(z.nsecsElapsed()) / 1e6);
-        QTest::qWaitFor([&] { return !w->_yedek_calisiyor(); }, 600000);
+        dongu_bekle([&] { return !w->_yedek_calisiyor(); }, 600000);
         QApplication::processEvents();
         olay_en = std::max(olay_en, olay.en);
         st.PauseTiming();
@@ -533,7 +556,7 @@ void BM_kapanis(benchmark::State& st) {
         w->_yedek_zaman->stop();
         w->show();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         d->ekle("cari", Kayit{{"unvan", QStringLiteral("Kapanış sınaması")}});
         st.ResumeTiming();
         OlayOlcer olay;
@@ -565,7 +588,7 @@ double olcerek(AnaPencere& w, F&& f) {
     f();
     olay.cagri(z.elapsed());
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     QApplication::processEvents();
     return double(olay.en);
 }
@@ -577,7 +600,7 @@ double olcerek(AnaPencere& w, F&& f) {
 CarilerSayfasi* yogun_secili(AnaPencere& w, qint64 cid) {
     w.git(QStringLiteral("cariler"));
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     auto* s = dynamic_cast<CarilerSayfasi*>(w.sayfa(QStringLiteral("cariler")));
     for (int i = 0; i < s->tablo->model()->rowCount(); ++i)
         if (const auto r = s->tablo->_satir(s->tablo->model()->index(i, 0));
@@ -586,7 +609,7 @@ CarilerSayfasi* yogun_secili(AnaPencere& w, qint64 cid) {
             break;
         }
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     return s;
 }
 
@@ -594,7 +617,7 @@ CarilerSayfasi* yogun_secili(AnaPencere& w, qint64 cid) {
 void detay_ac(AnaPencere& w, CarilerSayfasi* s, qint64 cid) {
     s->ac(cid);
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     QApplication::processEvents();
 }
 
@@ -610,7 +633,7 @@ void BM_cari_detay(benchmark::State& st) {
         st.PauseTiming();
         s->listeye_don();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         st.ResumeTiming();
     }
     st.counters["olay_ms"] = olay_en;
@@ -686,14 +709,14 @@ void BM_cari_detay_basa(benchmark::State& st) {
                                    QTest::keyClick(t, Qt::Key_Home, Qt::ControlModifier);
                                    ++n;
                                    QApplication::processEvents();
-                                   QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+                                   dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
                                }
                            }));
         tus = std::max(tus, double(n));
         st.PauseTiming();
         s->listeye_don();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         st.ResumeTiming();
     }
     st.counters["olay_ms"] = olay_en;
@@ -706,7 +729,7 @@ void BM_pano_degisince(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
     w->git(QStringLiteral("pano"));
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     double olay_en = 0;
     int n = 0;
     for (auto _ : st) {
@@ -752,7 +775,7 @@ Gorunme fatura_gorunene_kadar(AnaPencere& w, F&& f) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();  // drawn
     g.goster = double(z.nsecsElapsed()) / 1e6;
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     QApplication::processEvents();
     g.tam = double(z.nsecsElapsed()) / 1e6;
     g.olay = double(olay.en);
@@ -765,7 +788,7 @@ Gorunme fatura_gorunene_kadar(AnaPencere& w, F&& f) {
 std::unique_ptr<AnaPencere> yerlesik_pencere(Ortam& o) {
     auto w = hazir_pencere(o);
     QTest::qWait(600);
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     return w;
 }
 
@@ -811,7 +834,7 @@ void BM_faturalar(benchmark::State& st) {
     yil_donemli_sayfa(*w, *o.v);
     w->git(QStringLiteral("faturalar"));
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     double olay_en = 0;
     for (auto _ : st) olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
     st.counters["olay_ms"] = olay_en;
@@ -835,7 +858,7 @@ void BM_fatura_tum(benchmark::State& st) {
         auto w = yerlesik_pencere(o);
         w->git(QStringLiteral("faturalar"));
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         auto* s = dynamic_cast<FaturalarSayfasi*>(w->sayfa(QStringLiteral("faturalar")));
         const int tum = s->donem->cb->findData(QStringLiteral("tum"));
         const Gorunme g =
@@ -985,10 +1008,10 @@ void rapor_olc(benchmark::State& st, const char* rapor, bool yazarak) {
     auto w = hazir_pencere(o);
     w->git(QStringLiteral("raporlar"));
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     auto* s = dynamic_cast<RaporlarSayfasi*>(w->sayfa(QStringLiteral("raporlar")));
     s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     double olay_en = 0;
     int n = 0;
     for (auto _ : st) {
@@ -996,7 +1019,7 @@ void rapor_olc(benchmark::State& st, const char* rapor, bool yazarak) {
         // Another report first, so that each round chooses this one anew.
         s->filtre(QString::fromLatin1(std::strcmp(rapor, "kdv") ? "kdv" : "kur_farki"));
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         if (yazarak) o.v->ayar_yaz(QStringLiteral("son_bakis"), QString::number(++n));
         st.ResumeTiming();
         olay_en = std::max(olay_en, olcerek(*w, [&] { s->filtre(QString::fromLatin1(rapor)); }));
@@ -1035,7 +1058,7 @@ void BM_kaydet_yenile(benchmark::State& st) {
         cari::hareket_sil(*o.v, hid);
         w->degisti();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         st.ResumeTiming();
     }
     st.counters["olay_ms"] = olay_en;
@@ -1102,12 +1125,12 @@ void BM_bellek(benchmark::State& st) {
         for (const ana::SayfaSatiri& s : ana::SAYFALAR) {
             w->git(s.anahtar);
             QApplication::processEvents();
-            QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+            dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
             // The invoices of the whole year, whatever year the clock is in.
             if (auto* f = dynamic_cast<FaturalarSayfasi*>(w->sayfa(s.anahtar))) {
                 f->donem->cb->setCurrentIndex(f->donem->cb->findData(QStringLiteral("tum")));
                 QApplication::processEvents();
-                QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+                dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
             }
             st.counters[(s.anahtar + QStringLiteral("_mib")).toStdString()] = rss_mib();
             st.counters[(s.anahtar + QStringLiteral("_yigin_mib")).toStdString()] = yigin_mib();
@@ -1120,7 +1143,7 @@ void BM_bellek(benchmark::State& st) {
         st.counters["detayda_yigin_mib"] = yigin_mib();
         s->listeye_don();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     }
     st.counters["bellek_mib"] = rss_mib();
     st.counters["yigin_mib"] = yigin_mib();
@@ -1189,10 +1212,10 @@ void sayfa_tus(benchmark::State& st, const char* anahtar, std::function<void(S&)
     auto w = hazir_pencere(o);
     w->git(QString::fromLatin1(anahtar));
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     auto* s = dynamic_cast<S*>(w->sayfa(QString::fromLatin1(anahtar)));
     if (hazirla) hazirla(*s);
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     s->ara->_z->setInterval(0);
     tus_olc(
         st, s->ara, [&] { return !s->ara->_z->isActive() && isciler_bitti(*w); },
