@@ -385,6 +385,12 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     // The detail view is made once the window has settled (at the latest by then) rather
     // than on the first opening.
     QTimer::singleShot(DETAY_HAZIRLIK_MS, this, [this] { detay(); });
+    // On a busy file the cards' worker sets off with the page, to run while the list is put
+    // in place (the page's first load then finds it on its way).
+    if (ana->vp()) try {
+            if (ortak::Isci::agir(ana->v())) _kartlari_tazele();
+        } catch (...) {
+        }
 }
 
 // ---- Layout on a low screen -----------------------------------------------------------------
