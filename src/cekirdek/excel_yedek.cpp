@@ -460,33 +460,80 @@ class Kuyruk {
     bool bitti_ = false, vazgecti_ = false;
 };
 
+// The copy opened for reading the lists.
+veri::Baglanti okuma_baglantisi(const QString& kaynak_db) {
+    veri::Baglanti b(kaynak_db, veri::Baglanti::Kip::SaltOkuSabit);
+    // The sheets' joins revisit pages: a year's file is held in memory while they run.
+    b.q(QStringLiteral("PRAGMA cache_size=-65536"));
+    b.q(QStringLiteral("PRAGMA mmap_size=268435456"));
+    return b;
+}
+
+// Each account with the totals of its ledger rows, by id. The accounts go in parts of
+// consecutive ids, each summed on a connection and thread of its own: a part's sums are
+// its accounts' alone, so they are the same as one query over every account gives.
+QHash<qint64, Kayit> cari_toplamlari(const QString& kaynak_db, const QList<qint64>& sirali) {
+    QList<qint64> idler = sirali;
+    std::sort(idler.begin(), idler.end());
+    const int n = int(std::clamp<qsizetype>(idler.size() / 500, 1,
+                                            std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
+    const QString sql =
+        QStringLiteral("SELECT c.*, COALESCE(ksum(h.borc),0) b, COALESCE(ksum(h.alacak),0) a, "
+                       "COALESCE(ksum(") +
+        cari::DOVIZ_SQL +
+        QStringLiteral("),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
+                       "WHERE c.id BETWEEN ? AND ? GROUP BY c.id");
+    std::vector<QList<Kayit>> parcalar(static_cast<std::size_t>(n));
+    std::vector<std::exception_ptr> hatalar(static_cast<std::size_t>(n));
+    std::vector<std::thread> isler;
+    for (int i = 0; i < n && !idler.isEmpty(); ++i) {
+        const qint64 ilk = idler[qsizetype(idler.size() * i / n)];
+        const qint64 son = idler[qsizetype(idler.size() * (i + 1) / n - 1)];
+        isler.emplace_back([&, i, ilk, son] {
+            try {
+                veri::Baglanti b = okuma_baglantisi(kaynak_db);
+                b.tara(sql, {ilk, son}, [&](const Kayit& r) { parcalar[std::size_t(i)].append(r); });
+            } catch (...) {
+                hatalar[std::size_t(i)] = std::current_exception();
+            }
+        });
+    }
+    for (std::thread& t : isler) t.join();
+    for (const std::exception_ptr& e : hatalar)
+        if (e) std::rethrow_exception(e);
+    QHash<qint64, Kayit> h;
+    h.reserve(idler.size());
+    for (const QList<Kayit>& p : parcalar)
+        for (const Kayit& r : p) h.insert(r.deger("id").toLongLong(), r);
+    return h;
+}
+
 // Every list of the copy, row by row in the sheets' order, as the cells to write.
-void oku(veri::Baglanti& b, Kuyruk& q) {
+void oku(const QString& kaynak_db, veri::Baglanti& b, Kuyruk& q) {
     // Cariler, and the accounts' order for their ledger rows.
     QList<qint64> cariler;
+    b.tara(QStringLiteral("SELECT id FROM cari ORDER BY unvan COLLATE TURKCE, id"), {},
+           [&](const Kayit& r) { cariler.append(r.at(0).toLongLong()); });
     {
         q.sayfa(0);
+        const QHash<qint64, Kayit> toplamlar = cari_toplamlari(kaynak_db, cariler);
         Alanlar k;
-        b.tara(QStringLiteral("SELECT c.*, COALESCE(ksum(h.borc),0) b, COALESCE(ksum(h.alacak),0) a, "
-                              "COALESCE(ksum(") +
-                   cari::DOVIZ_SQL +
-                   QStringLiteral("),0) d FROM cari c LEFT JOIN hareket h ON h.cari_id=c.id "
-                                  "GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"),
-               {}, [&](const Kayit& r) {
-                   cariler.append(k(r, "id").toLongLong());
-                   const qint64 borc = kurus(k(r, "b")).value_or(0);
-                   const qint64 alacak = kurus(k(r, "a")).value_or(0);
-                   const QString durum = borc > alacak ? QStringLiteral("Borçlu (bize borçlu)")
-                                         : borc < alacak
-                                             ? QStringLiteral("Alacaklı (biz borçluyuz)")
-                                             : QStringLiteral("Kapalı");
-                   const bool doviz = !esit(k(r, "para"), "TRY");
-                   q.satir({k(r, "kod"), k(r, "unvan"), etiket(TUR_CARI, k(r, "tur")),
-                            k(r, "vergi_no"), k(r, "vergi_dairesi"), k(r, "tel"), k(r, "eposta"),
-                            k(r, "il"), k(r, "ilce"), k(r, "adres"), k(r, "grup"), tl_k(borc),
-                            tl_k(alacak), tl_k(borc - alacak), durum, aktif(k(r, "aktif")),
-                            k(r, "para"), doviz ? _tl(k(r, "d")) : QVariant()});
-               });
+        for (const qint64 id : std::as_const(cariler)) {
+            const auto it = toplamlar.constFind(id);
+            if (it == toplamlar.constEnd()) continue;
+            const Kayit& r = *it;
+            const qint64 borc = kurus(k(r, "b")).value_or(0);
+            const qint64 alacak = kurus(k(r, "a")).value_or(0);
+            const QString durum = borc > alacak   ? QStringLiteral("Borçlu (bize borçlu)")
+                                  : borc < alacak ? QStringLiteral("Alacaklı (biz borçluyuz)")
+                                                  : QStringLiteral("Kapalı");
+            const bool doviz = !esit(k(r, "para"), "TRY");
+            q.satir({k(r, "kod"), k(r, "unvan"), etiket(TUR_CARI, k(r, "tur")), k(r, "vergi_no"),
+                     k(r, "vergi_dairesi"), k(r, "tel"), k(r, "eposta"), k(r, "il"), k(r, "ilce"),
+                     k(r, "adres"), k(r, "grup"), tl_k(borc), tl_k(alacak), tl_k(borc - alacak),
+                     durum, aktif(k(r, "aktif")), k(r, "para"),
+                     doviz ? _tl(k(r, "d")) : QVariant()});
+        }
     }
 
     // Cari hareketleri: account by account in the order above, each one's rows by date
@@ -592,15 +639,6 @@ void oku(veri::Baglanti& b, Kuyruk& q) {
     }
 }
 
-// The copy opened for reading the lists.
-veri::Baglanti okuma_baglantisi(const QString& kaynak_db) {
-    veri::Baglanti b(kaynak_db, veri::Baglanti::Kip::SaltOkuSabit);
-    // The sheets' joins revisit pages: a year's file is held in memory while they run.
-    b.q(QStringLiteral("PRAGMA cache_size=-65536"));
-    b.q(QStringLiteral("PRAGMA mmap_size=268435456"));
-    return b;
-}
-
 }  // namespace
 
 void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir,
@@ -647,10 +685,10 @@ void yaz(const QString& kaynak_db, const QString& yol, int en_cok_satir,
     // The lists are read and converted on a thread of their own while this one writes
     // their cells; the workbook is only touched here.
     Kuyruk q;
-    std::thread okuyucu([&q, b = std::move(b)]() mutable {
+    std::thread okuyucu([&q, &kaynak_db, b = std::move(b)]() mutable {
         std::exception_ptr e;
         try {
-            oku(b, q);
+            oku(kaynak_db, b, q);
         } catch (const Kuyruk::Durdu&) {
         } catch (...) {
             e = std::current_exception();
