@@ -486,19 +486,28 @@ QHash<qint64, Kayit> cari_toplamlari(const QString& kaynak_db, const QList<qint6
     std::vector<QList<Kayit>> parcalar(static_cast<std::size_t>(n));
     std::vector<std::exception_ptr> hatalar(static_cast<std::size_t>(n));
     std::vector<std::thread> isler;
-    for (int i = 0; i < n && !idler.isEmpty(); ++i) {
-        const qint64 ilk = idler[qsizetype(idler.size() * i / n)];
-        const qint64 son = idler[qsizetype(idler.size() * (i + 1) / n - 1)];
-        isler.emplace_back([&, i, ilk, son] {
-            try {
-                veri::Baglanti b = okuma_baglantisi(kaynak_db);
-                b.tara(sql, {ilk, son}, [&](const Kayit& r) { parcalar[std::size_t(i)].append(r); });
-            } catch (...) {
-                hatalar[std::size_t(i)] = std::current_exception();
-            }
-        });
+    const auto bekle = [&] {
+        for (std::thread& t : isler) t.join();
+    };
+    try {
+        for (int i = 0; i < n && !idler.isEmpty(); ++i) {
+            const qint64 ilk = idler[qsizetype(idler.size() * i / n)];
+            const qint64 son = idler[qsizetype(idler.size() * (i + 1) / n - 1)];
+            isler.emplace_back([&, i, ilk, son] {
+                try {
+                    veri::Baglanti b = okuma_baglantisi(kaynak_db);
+                    b.tara(sql, {ilk, son},
+                           [&](const Kayit& r) { parcalar[std::size_t(i)].append(r); });
+                } catch (...) {
+                    hatalar[std::size_t(i)] = std::current_exception();
+                }
+            });
+        }
+    } catch (...) {
+        bekle();  // a thread could not be started: those already running are waited for
+        throw;
     }
-    for (std::thread& t : isler) t.join();
+    bekle();
     for (const std::exception_ptr& e : hatalar)
         if (e) std::rethrow_exception(e);
     QHash<qint64, Kayit> h;
