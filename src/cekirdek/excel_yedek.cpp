@@ -460,11 +460,11 @@ class Kuyruk {
     bool bitti_ = false, vazgecti_ = false;
 };
 
-// The copy opened for reading the lists.
-veri::Baglanti okuma_baglantisi(const QString& kaynak_db) {
+// The copy opened for reading the lists, with `onbellek_kib` of page cache.
+veri::Baglanti okuma_baglantisi(const QString& kaynak_db, int onbellek_kib = 65536) {
     veri::Baglanti b(kaynak_db, veri::Baglanti::Kip::SaltOkuSabit);
     // The sheets' joins revisit pages: a year's file is held in memory while they run.
-    b.q(QStringLiteral("PRAGMA cache_size=-65536"));
+    b.q(QStringLiteral("PRAGMA cache_size=-%1").arg(onbellek_kib));
     b.q(QStringLiteral("PRAGMA mmap_size=268435456"));
     return b;
 }
@@ -495,7 +495,8 @@ QHash<qint64, Kayit> cari_toplamlari(const QString& kaynak_db, const QList<qint6
             const qint64 son = idler[qsizetype(idler.size() * (i + 1) / n - 1)];
             isler.emplace_back([&, i, ilk, son] {
                 try {
-                    veri::Baglanti b = okuma_baglantisi(kaynak_db);
+                    // The parts' caches together as large as the one reader's.
+                    veri::Baglanti b = okuma_baglantisi(kaynak_db, 65536 / n);
                     b.tara(sql, {ilk, son},
                            [&](const Kayit& r) { parcalar[std::size_t(i)].append(r); });
                 } catch (...) {
