@@ -173,17 +173,41 @@ std::optional<Ondalik> sayi(const QVariant& d) {
     return a;
 }
 
-// The message for a row holding a text longer than real data ever has; none otherwise.
-QString uzun_hucre(const OkunanSatir& s) {
+// Whether the row holds a text longer than real data ever has: then it is skipped, and
+// `sonuc` says so.
+bool uzun_hucreli(const OkunanSatir& s, AktarimSonucu& sonuc) {
     for (const auto& [k, d] : s.d) {
         Q_UNUSED(k);
         if (!ondalik_mi(d) && d.typeId() == QMetaType::QString &&
-            d.toString().size() > EN_UZUN_HUCRE)
-            return satir(s.no) +
-                   QStringLiteral("bir hücre çok uzun (en fazla %1 karakter), atlandı.")
-                       .arg(EN_UZUN_HUCRE);
+            d.toString().size() > EN_UZUN_HUCRE) {
+            sonuc.uyarilar << satir(s.no) +
+                                  QStringLiteral("bir hücre çok uzun (en fazla %1 karakter), "
+                                                 "atlandı.")
+                                      .arg(EN_UZUN_HUCRE);
+            ++sonuc.atlanan;
+            return true;
+        }
     }
-    return {};
+    return false;
+}
+
+// Runs `f` under the savepoint `ad`: when it fails, what it wrote is rolled back and the
+// failure goes on up.
+template <class F>
+void kayit_noktasinda(veri::Veri& v, const QString& ad, F&& f) {
+    v.q(QStringLiteral("SAVEPOINT ") + ad);
+    try {
+        f();
+    } catch (...) {
+        // Gone already when the engine undid the whole transaction.
+        try {
+            v.q(QStringLiteral("ROLLBACK TO ") + ad);
+            v.q(QStringLiteral("RELEASE ") + ad);
+        } catch (const hata::MotorHatasi&) {
+        }
+        throw;
+    }
+    v.q(QStringLiteral("RELEASE ") + ad);
 }
 
 [[noreturn]] void durdu(int n, const QString& neden, int eklenen, int atlanan, const char* ne) {
@@ -289,11 +313,7 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                 sayac.ilerle();
                 {
                     const int n = s.no;
-                    if (const QString m = uzun_hucre(s); !m.isEmpty()) {
-                        sonuc.uyarilar << m;
-                        ++sonuc.atlanan;
-                        continue;
-                    }
+                    if (uzun_hucreli(s, sonuc)) continue;
                     Kayit d = s.d;
                     const QString unvan = metin(d.deger(QStringLiteral("unvan")));
                     if (unvan.trimmed().isEmpty()) {
@@ -358,20 +378,10 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                                 << satir(n) + deger::ayrik(unvan) + QStringLiteral(" — ") + u;
                         if (!onizleme) {
                             // One savepoint per account: a refused account leaves nothing behind.
-                            v.q(QStringLiteral("SAVEPOINT aktarim_satiri"));
-                            try {
+                            kayit_noktasinda(v, QStringLiteral("aktarim_satiri"), [&] {
                                 cari::ekle(v, kart, bakiye > 0 ? bakiye : 0,
                                            bakiye < 0 ? -bakiye : 0);
-                            } catch (...) {
-                                // Gone already when the engine undid the whole transaction.
-                                try {
-                                    v.q(QStringLiteral("ROLLBACK TO aktarim_satiri"));
-                                    v.q(QStringLiteral("RELEASE aktarim_satiri"));
-                                } catch (const hata::MotorHatasi&) {
-                                }
-                                throw;
-                            }
-                            v.q(QStringLiteral("RELEASE aktarim_satiri"));
+                            });
                         }
                         Kayit kopya = d;
                         kopya["acilis"] = qlonglong(bakiye);
@@ -393,19 +403,10 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
         };
         // Inside a savepoint too, so that a caller's own transaction gets all or nothing.
         auto geri_alinir = [&] {
-            v.q(QStringLiteral("SAVEPOINT cari_aktarimi"));
-            try {
+            kayit_noktasinda(v, QStringLiteral("cari_aktarimi"), [&] {
                 tumu();
                 ilerleme::bildir(QStringLiteral("Veri dosyasına yazılıyor…"));
-            } catch (...) {
-                try {
-                    v.q(QStringLiteral("ROLLBACK TO cari_aktarimi"));
-                    v.q(QStringLiteral("RELEASE cari_aktarimi"));
-                } catch (const hata::MotorHatasi&) {
-                }
-                throw;
-            }
-            v.q(QStringLiteral("RELEASE cari_aktarimi"));
+            });
         };
         if (onizleme) {
             tumu();
@@ -429,11 +430,7 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol) {
     const QList<OkunanSatir> satirlar = _oku(yol, URUN_SUTUN);
     for (const OkunanSatir& s : satirlar) {
         const int n = s.no;
-        if (const QString m = uzun_hucre(s); !m.isEmpty()) {
-            sonuc.uyarilar << m;
-            ++sonuc.atlanan;
-            continue;
-        }
+        if (uzun_hucreli(s, sonuc)) continue;
         Kayit d = s.d;
         const QString ad = metin(d.deger(QStringLiteral("ad")));
         if (ad.trimmed().isEmpty()) {

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QList>
 
+#include "cekirdek/deger.h"
+
 namespace kontrol {
 
 namespace {
@@ -10,19 +12,10 @@ namespace {
 // Text of an argument by the shared input convention.
 QString _metin(const QVariant& d) {
     if (!d.isValid() || d.isNull()) return {};
+    if (deger::tamsayi_turu(d)) return d.toULongLong() == 0 ? QString() : d.toString();
     switch (d.typeId()) {
         case QMetaType::Bool:
             if (!d.toBool()) return {};
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            if (d.toULongLong() == 0) return {};
             break;
         case QMetaType::Double:
         case QMetaType::Float:

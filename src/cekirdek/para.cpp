@@ -1,4 +1,5 @@
 #include "cekirdek/para.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/ic.h"
 
 #include <QVarLengthArray>
@@ -116,24 +117,11 @@ std::string mutlak_sabit(const Ondalik& d) {
     return s;
 }
 
-bool tamsayi_turu(int tur) {
-    switch (tur) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return true;
-        default:
-            return false;
-    }
+// A truth value and a character count as whole numbers here.
+bool tamsayi_turu(const QVariant& x) {
+    const int tur = x.typeId();
+    return deger::tamsayi_turu(x, true) || tur == QMetaType::Char || tur == QMetaType::SChar ||
+           tur == QMetaType::UChar;
 }
 
 Ondalik tamsayidan(const QVariant& x) {
@@ -179,7 +167,7 @@ Ondalik dec(const QVariant& x, const Ondalik& varsayilan) {
     if (bos(x)) return varsayilan;
     if (ondalik_mi(x)) return x.value<Ondalik>();
     int tur = x.typeId();
-    if (tamsayi_turu(tur)) return tamsayidan(x);
+    if (tamsayi_turu(x)) return tamsayidan(x);
     if (tur == QMetaType::Double) return dec(x.toDouble(), varsayilan);
     if (tur == QMetaType::Float) {
         std::optional<Ondalik> d = Ondalik::kayan(x.toFloat());
@@ -298,7 +286,7 @@ Ondalik dec_tr(const char* x, const Ondalik& varsayilan) {
 Ondalik dec_tr(const QVariant& x, const Ondalik& varsayilan) {
     if (bos(x) || ondalik_mi(x)) return dec(x, varsayilan);
     int tur = x.typeId();
-    if (tamsayi_turu(tur) || tur == QMetaType::Double || tur == QMetaType::Float)
+    if (tamsayi_turu(x) || tur == QMetaType::Double || tur == QMetaType::Float)
         return dec(x, varsayilan);
     return dec_tr(x.toString(), varsayilan);
 }
@@ -375,7 +363,7 @@ Ondalik tutar(const QVariant& k) {
     if (bos(k)) return kurustan(SIFIR);
     if (ondalik_mi(k)) return tutar(k.value<Ondalik>());
     int tur = k.typeId();
-    if (tamsayi_turu(tur)) return kurustan(tamsayidan(k));
+    if (tamsayi_turu(k)) return kurustan(tamsayidan(k));
     if (tur == QMetaType::Double || tur == QMetaType::Float) return tutar(k.toDouble());
     return tutar(k.toString());
 }
@@ -446,7 +434,7 @@ Ondalik oran_coz(const char* metin) { return oran_coz(QString::fromUtf8(metin));
 Ondalik oran_coz(const QVariant& metin) {
     if (bos(metin)) return SIFIR;
     int tur = metin.typeId();
-    if (ondalik_mi(metin) || tamsayi_turu(tur) || tur == QMetaType::Double ||
+    if (ondalik_mi(metin) || tamsayi_turu(metin) || tur == QMetaType::Double ||
         tur == QMetaType::Float) {
         Ondalik d = dec(metin);
         return d.sifir() ? SIFIR : d;

@@ -8,6 +8,7 @@
 #include "cekirdek/ic.h"
 #include "cekirdek/rapor_sema.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/veri_ic.h"
 
 namespace veri {
 
@@ -441,10 +442,16 @@ void eski_turevleri_birak(Baglanti& b) {
         eski.append({tur, ad});
     }
     if (!biri_eski) return;
-    b.q(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    _tek_islem(b, [&] {
         for (const auto& [tur, ad] : eski)
             b.q(QStringLiteral("DROP %1 IF EXISTS \"%2\"").arg(tur.toUpper(), ad));
+    });
+}
+
+void _tek_islem(Baglanti& b, const std::function<void()>& f) {
+    b.q(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        f();
         b.q(QStringLiteral("COMMIT"));
     } catch (...) {
         try {

@@ -17,6 +17,7 @@
 #include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/veri_ic.h"
 
 namespace veri {
 
@@ -101,8 +102,7 @@ void temizle(Baglanti& b, const std::atomic<bool>* vazgec) {
     if (yabancilar.isEmpty()) return;
     ilerleme::Sayac sayac(QStringLiteral("Programın yapmadığı nesneler siliniyor"),
                           yabancilar.size(), QStringLiteral("nesne"));
-    b.q(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    _tek_islem(b, [&] {
         // What names a table goes before it.
         for (const char* tur : {"trigger", "view", "index", "table"})
             for (const auto& [t, ad] : yabancilar)
@@ -111,14 +111,7 @@ void temizle(Baglanti& b, const std::atomic<bool>* vazgec) {
                     b.q(QStringLiteral("DROP %1 IF EXISTS %2").arg(t.toUpper(), tirnakla(ad)));
                     sayac.ilerle();
                 }
-        b.q(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            b.q(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-        throw;
-    }
+    });
 }
 
 }  // namespace

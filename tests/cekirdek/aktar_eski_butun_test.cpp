@@ -10,6 +10,7 @@
 #include "cekirdek/logo.h"
 #include "cekirdek/veri.h"
 #include "yardim/eski_db.h"
+#include "yardim/eski_ortam.h"
 #include "yardim/yardim.h"
 
 using veri::Baglanti;
@@ -17,35 +18,7 @@ using veri::Veri;
 
 namespace {
 
-class EskiButun : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        eski = tmp.yol("eski.db");
-        yardim::eski_olustur(eski);
-        yol = tmp.yol("yeni.kovd");
-        v = std::make_unique<Veri>(yol);
-    }
-    void yaz(const QString& sql, const QVariantList& p = {}) {
-        Baglanti db(eski);
-        db.yaz(sql, p);
-    }
-    qint64 say(const QString& sql, const QVariantList& p = {}) {
-        return v->deger(sql, p).toLongLong();
-    }
-    qint64 bakiye(const QString& unvan) {
-        return cari::bakiye(*v, say("SELECT id FROM cari WHERE unvan=?", {unvan}));
-    }
-    // The data file's bytes with every committed change in the file itself.
-    QByteArray baytlar() {
-        v->q("PRAGMA wal_checkpoint(TRUNCATE)");
-        QFile f(yol);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
-    yardim::GeciciKlasor tmp;
-    QString eski, yol;
-    std::unique_ptr<Veri> v;
-};
+class EskiButun : public yardim::EskiOrtam {};
 
 QString resim_yaz(const QString& yol, int en, int boy, const char* bicim) {
     QImage r(en, boy, QImage::Format_RGB32);

@@ -10,6 +10,7 @@
 #include "cekirdek/ic.h"
 #include "cekirdek/veri.h"
 #include "yardim/eski_db.h"
+#include "yardim/eski_ortam.h"
 #include "yardim/yardim.h"
 
 using veri::Baglanti;
@@ -17,24 +18,7 @@ using veri::Veri;
 
 namespace {
 
-class EskiAktar : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        eski = tmp.yol("eski.db");
-        yardim::eski_olustur(eski);
-        v = std::make_unique<Veri>(tmp.yol("yeni.kovd"));
-    }
-    void yaz(const QString& sql, const QVariantList& p = {}) {
-        Baglanti db(eski);
-        db.yaz(sql, p);
-    }
-    qint64 say(const QString& sql, const QVariantList& p = {}) {
-        return v->deger(sql, p).toLongLong();
-    }
-    yardim::GeciciKlasor tmp;
-    QString eski;
-    std::unique_ptr<Veri> v;
-};
+class EskiAktar : public yardim::EskiOrtam {};
 
 TEST(EskiTanima, OnlyADatabaseWithBothLegacyTables) {
     yardim::GeciciKlasor tmp;
@@ -173,16 +157,14 @@ TEST_F(EskiAktar, UnreadableValuesAreCountedAndReportedNeverGuessed) {
     EXPECT_EQ(o.hareket, 1);
     EXPECT_EQ(o.okunamayan, 6);
     const QString hepsi = o.atlanan.join(u'\n');
-    EXPECT_TRUE(hepsi.contains("Ürün Somun: değer okunamadı (\"bedava\")")) << hepsi.toStdString();
-    EXPECT_TRUE(hepsi.contains("Fatura A-1: tarih okunamadı (\"31.02.2026\")."))
-        << hepsi.toStdString();
-    EXPECT_TRUE(hepsi.contains("Fatura A-2: satır değeri okunamadı (\"iki\")."))
-        << hepsi.toStdString();
-    EXPECT_TRUE(hepsi.contains("Cari hareketi 1: tarih okunamadı (\"dün\")."))
-        << hepsi.toStdString();
-    EXPECT_TRUE(hepsi.contains("Cari hareketi 2: tutar okunamadı (\"beş\")."))
-        << hepsi.toStdString();
-    EXPECT_TRUE(hepsi.contains("Cari Ali: eski bakiye okunamadı")) << hepsi.toStdString();
+    for (const char* neden :
+         {"Ürün Somun: değer okunamadı (\"bedava\")",
+          "Fatura A-1: tarih okunamadı (\"31.02.2026\").",
+          "Fatura A-2: satır değeri okunamadı (\"iki\").",
+          "Cari hareketi 1: tarih okunamadı (\"dün\").",
+          "Cari hareketi 2: tutar okunamadı (\"beş\").", "Cari Ali: eski bakiye okunamadı"})
+        EXPECT_TRUE(hepsi.contains(QString::fromUtf8(neden))) << neden << '\n'
+                                                              << hepsi.toStdString();
     EXPECT_EQ(o.atlanan.last(), "6 kayıt okunamayan bir değer yüzünden aktarılmadı.");
     // Nothing is dated today in place of an unreadable date.
     EXPECT_EQ(say("SELECT COUNT(*) FROM hareket WHERE tarih=?",

@@ -14,6 +14,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/veri.h"
 #include "yardim/eski_db.h"
+#include "yardim/eski_ortam.h"
 #include "yardim/yardim.h"
 
 using veri::Baglanti;
@@ -28,34 +29,7 @@ QString sonsuz(const QString& ad) {
            "n AS ad, n AS bakiye, 'TRY' AS para_birimi, n AS firma_unvani FROM s";
 }
 
-class EskiTuzak : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        eski = tmp.yol("eski.db");
-        yardim::eski_olustur(eski);
-        yol = tmp.yol("yeni.kovd");
-        v = std::make_unique<Veri>(yol);
-    }
-    void yaz(const QString& sql, const QVariantList& p = {}) {
-        Baglanti db(eski);
-        db.yaz(sql, p);
-    }
-    qint64 say(const QString& sql, const QVariantList& p = {}) {
-        return v->deger(sql, p).toLongLong();
-    }
-    qint64 bakiye(const QString& unvan) {
-        return cari::bakiye(*v, say("SELECT id FROM cari WHERE unvan=?", {unvan}));
-    }
-    QByteArray baytlar() {
-        v->q("PRAGMA wal_checkpoint(TRUNCATE)");
-        QFile f(yol);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
-    yardim::GeciciKlasor tmp;
-    QString eski, yol;
-    std::unique_ptr<Veri> v;
-};
+class EskiTuzak : public yardim::EskiOrtam {};
 
 TEST_F(EskiTuzak, EveryDocumentAndFigureIsKeptOrToldAndTheBalancesAgree) {
     // The settings and the cash table are views that never end; the bank is in "TL".

@@ -9,6 +9,7 @@
 
 #include "cekirdek/cari.h"
 #include "cekirdek/veri.h"
+#include "yardim/veri_dosyasi.h"
 #include "yardim/yardim.h"
 
 namespace cari_test {
@@ -25,22 +26,9 @@ struct Satir {
     QVariant aciklama = {};
 };
 
-class CariTest : public ::testing::Test {
+class CariTest : public yardim::VeriDosyasi {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.gecerli());
-        yol = tmp.yol(QStringLiteral("Deneme Ticaret 2024.kovd"));
-        v = std::make_unique<veri::Veri>(yol);
-    }
-    void TearDown() override {
-        if (v) v->kapat();
-    }
-
-    // Closes the file and opens it again, so results come from disk.
-    void yeniden_ac() {
-        v->kapat();
-        v = std::make_unique<veri::Veri>(yol);
-    }
+    CariTest() : VeriDosyasi(QStringLiteral("Deneme Ticaret 2024.kovd")) {}
 
     qint64 hesap(const QString& unvan, const QString& para = QStringLiteral("TRY"), Kayit ek = {}) {
         ek.ayarla(QStringLiteral("unvan"), unvan);
@@ -66,10 +54,6 @@ class CariTest : public ::testing::Test {
     qint64 satir_sayisi(const QString& tablo = QStringLiteral("hareket")) {
         return v->deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tablo)).toLongLong();
     }
-
-    yardim::GeciciKlasor tmp;
-    QString yol;
-    std::unique_ptr<veri::Veri> v;
 };
 
 // Runs `f` and answers the message of the CariHatasi it raises ("" when none).

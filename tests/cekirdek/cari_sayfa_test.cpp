@@ -9,8 +9,32 @@ using namespace cari_test;
 
 namespace {
 
+// The periods a whole statement is read over.
+struct Donem {
+    const char* bas;
+    const char* bit;
+};
+const Donem DONEMLER[] = {{"", ""},
+                          {"2024-01-15", ""},
+                          {"", "2024-01-20"},
+                          {"2024-01-10", "2024-01-25"},
+                          {"2024-01-30", "2024-01-05"},  // start after end: nothing
+                          {"2024-03-01", ""}};
+
 class CariSayfa : public CariTest {
   protected:
+    // A lira account and a dollar one with many rows, and one without any, in the file
+    // opened again.
+    QList<qint64> uc_hesap() {
+        const qint64 lira = hesap("Lira Ltd");
+        const qint64 dolar = hesap("Dolar Inc", "USD");
+        const qint64 bos = hesap("Boş");
+        doldur(lira, "TRY", 230, 7);
+        doldur(dolar, "USD", 170, 11);
+        yeniden_ac();
+        return {lira, dolar, bos};
+    }
+
     // Rows on few days (so many share a date), in lira and, on a foreign account, in its
     // currency, another one and lira only; some amounts negative, some due dates empty.
     void doldur(qint64 cid, const QString& pb, int n, quint32 tohum) {
@@ -56,25 +80,8 @@ class CariSayfa : public CariTest {
 };
 
 TEST_F(CariSayfa, PagesFromTheEndGiveTheWholeStatementRowForRow) {
-    const qint64 lira = hesap("Lira Ltd");
-    const qint64 dolar = hesap("Dolar Inc", "USD");
-    const qint64 bos = hesap("Boş");
-    doldur(lira, "TRY", 230, 7);
-    doldur(dolar, "USD", 170, 11);
-    yeniden_ac();
-
-    struct Donem {
-        const char* bas;
-        const char* bit;
-    };
-    const Donem donemler[] = {{"", ""},
-                              {"2024-01-15", ""},
-                              {"", "2024-01-20"},
-                              {"2024-01-10", "2024-01-25"},
-                              {"2024-01-30", "2024-01-05"},  // start after end: nothing
-                              {"2024-03-01", ""}};
-    for (const qint64 cid : {lira, dolar, bos})
-        for (const Donem& d : donemler)
+    for (const qint64 cid : uc_hesap())
+        for (const Donem& d : DONEMLER)
             for (const int n : {1, 7, 50, 1000}) {
                 const QString bas = QString::fromLatin1(d.bas), bit = QString::fromLatin1(d.bit);
                 SCOPED_TRACE(QStringLiteral("cari %1 %2..%3 sayfa %4")
@@ -100,26 +107,10 @@ TEST_F(CariSayfa, PagesFromTheEndGiveTheWholeStatementRowForRow) {
 }
 
 TEST_F(CariSayfa, PartsReadAnywhereInAnyOrderGiveTheStatementsRowsAndBalances) {
-    const qint64 lira = hesap("Lira Ltd");
-    const qint64 dolar = hesap("Dolar Inc", "USD");
-    const qint64 bos = hesap("Boş");
-    doldur(lira, "TRY", 230, 7);
-    doldur(dolar, "USD", 170, 11);
-    yeniden_ac();
-    struct Donem {
-        const char* bas;
-        const char* bit;
-    };
-    const Donem donemler[] = {{"", ""},
-                              {"2024-01-15", ""},
-                              {"", "2024-01-20"},
-                              {"2024-01-10", "2024-01-25"},
-                              {"2024-01-30", "2024-01-05"},
-                              {"2024-03-01", ""}};
     // Parts as a view asks for them: the latest first, then a jump to the start, the middle,
     // steps down from the start and up from the end, each time with what was read before.
-    for (const qint64 cid : {lira, dolar, bos})
-        for (const Donem& d : donemler)
+    for (const qint64 cid : uc_hesap())
+        for (const Donem& d : DONEMLER)
             for (const int adet : {1, 7, 40}) {
                 const QString bas = QString::fromLatin1(d.bas), bit = QString::fromLatin1(d.bit);
                 SCOPED_TRACE(QStringLiteral("cari %1 %2..%3 parça %4")

@@ -163,16 +163,17 @@ ws.append([None, "Mü", None, "1" + "0" * 24])
     EXPECT_EQ(on.eklenen, 0);
     EXPECT_EQ(on.atlanan, 4);
     EXPECT_EQ(say("cari"), 0);
-    EXPECT_EQ(on.uyarilar,
-              (QStringList{
-                  "Satır 5: ünvan boş, atlandı.",
-                  "Satır 6:   Gama   — E-posta adresi geçersiz görünüyor.",
-                  "Satır 7: Delta — Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı "
-                  "ya da kontrol hanesi tutmuyor).",
-                  "Satır 11: Açılış bakiyesi okunamadı: \"abc\"",
-                  "Satır 12: Vade (gün) okunamadı: \"otuz\"",
-                  "Satır 15: Açılış bakiyesi çok büyük: \"1000000000000000000000000\"",
-              }));
+    // What the rows themselves are told for, the same in the preview and the import.
+    const QStringList satir_uyarilari{
+        "Satır 5: ünvan boş, atlandı.",
+        "Satır 6:   Gama   — E-posta adresi geçersiz görünüyor.",
+        "Satır 7: Delta — Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı "
+        "ya da kontrol hanesi tutmuyor).",
+        "Satır 11: Açılış bakiyesi okunamadı: \"abc\"",
+        "Satır 12: Vade (gün) okunamadı: \"otuz\"",
+        "Satır 15: Açılış bakiyesi çok büyük: \"1000000000000000000000000\"",
+    };
+    EXPECT_EQ(on.uyarilar, satir_uyarilari);
     ASSERT_EQ(on.satirlar.size(), 9);
     QList<qint64> bakiyeler;
     for (const Kayit& s : on.satirlar) bakiyeler << s.tam("acilis");
@@ -185,17 +186,8 @@ ws.append([None, "Mü", None, "1" + "0" * 24])
     const excel::AktarimSonucu r = excel::cari_ice_al(v, kitap);
     EXPECT_EQ(r.eklenen, 8);
     EXPECT_EQ(r.atlanan, 5);
-    EXPECT_EQ(r.uyarilar,
-              (QStringList{
-                  "Satır 4: Beta — aynı vergi no'lu cari zaten var, atlandı.",
-                  "Satır 5: ünvan boş, atlandı.",
-                  "Satır 6:   Gama   — E-posta adresi geçersiz görünüyor.",
-                  "Satır 7: Delta — Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı "
-                  "ya da kontrol hanesi tutmuyor).",
-                  "Satır 11: Açılış bakiyesi okunamadı: \"abc\"",
-                  "Satır 12: Vade (gün) okunamadı: \"otuz\"",
-                  "Satır 15: Açılış bakiyesi çok büyük: \"1000000000000000000000000\"",
-              }));
+    EXPECT_EQ(r.uyarilar, QStringList{"Satır 4: Beta — aynı vergi no'lu cari zaten var, atlandı."} +
+                              satir_uyarilari);
     // The too large balance of row 15 costs that row only.
     EXPECT_FALSE(cari("Mü"));
     EXPECT_EQ(say("cari"), 8);

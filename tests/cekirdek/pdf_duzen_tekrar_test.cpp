@@ -10,25 +10,12 @@
 
 #include "cekirdek/pdf_duzen.h"
 #include "cekirdek/yollar.h"
+#include "yardim/pdf_ortam.h"
 #include "yardim/yardim.h"
 
 namespace {
 
-class Ortam : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char ad[] = "test";
-        static char* argv[] = {ad, nullptr};
-        app = new QGuiApplication(argc, argv);
-        pdf::yazi_kaydet("DejaVu", yollar::kaynak("fontlar", "DejaVuSans.ttf"), false);
-        pdf::yazi_kaydet("DejaVu-Bold", yollar::kaynak("fontlar", "DejaVuSans-Bold.ttf"), true);
-        pdf::kalin_yuz("DejaVu", "DejaVu-Bold");
-    }
-    void TearDown() override { delete app; }
-    QGuiApplication* app = nullptr;
-};
-const auto* ortam = ::testing::AddGlobalTestEnvironment(new Ortam);
+const auto* ortam = ::testing::AddGlobalTestEnvironment(new yardim::PdfOrtam);
 
 pdf::Stil stil(pdf::Hiza h = pdf::Hiza::Sol) { return pdf::Stil{"n", "DejaVu", 9, 11, Qt::black, h}; }
 

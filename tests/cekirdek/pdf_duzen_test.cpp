@@ -11,26 +11,12 @@
 #include "cekirdek/hata.h"
 
 #include "cekirdek/yollar.h"
+#include "yardim/pdf_ortam.h"
 #include "yardim/yardim.h"
 
 namespace {
 
-class Ortam : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char ad[] = "test";
-        static char* argv[] = {ad, nullptr};
-        app = new QGuiApplication(argc, argv);
-        fontlar_tamam = pdf::yazi_kaydet("DejaVu", yollar::kaynak("fontlar", "DejaVuSans.ttf"), false) &&
-                        pdf::yazi_kaydet("DejaVu-Bold", yollar::kaynak("fontlar", "DejaVuSans-Bold.ttf"), true);
-        pdf::kalin_yuz("DejaVu", "DejaVu-Bold");
-    }
-    void TearDown() override { delete app; }
-    QGuiApplication* app = nullptr;
-    static inline bool fontlar_tamam = false;
-};
-const auto* ortam = ::testing::AddGlobalTestEnvironment(new Ortam);
+const auto* ortam = ::testing::AddGlobalTestEnvironment(new yardim::PdfOrtam);
 
 pdf::Stil stil(double boy = 8.5, pdf::Hiza h = pdf::Hiza::Sol, const QString& yazi = "DejaVu") {
     return pdf::Stil{"n", yazi, boy, boy + 2.5, Qt::black, h};
@@ -57,7 +43,9 @@ QString pdf_metin(const QString& yol, int sayfa = 0) {
 
 }  // namespace
 
-TEST(PdfDuzen, FontsOfTheResourceFolderAreRegistered) { EXPECT_TRUE(Ortam::fontlar_tamam); }
+TEST(PdfDuzen, FontsOfTheResourceFolderAreRegistered) {
+    EXPECT_TRUE(yardim::PdfOrtam::fontlar_tamam);
+}
 
 TEST(PdfDuzen, MarkupEscapingKeepsDataAsText) {
     EXPECT_EQ(pdf::kacis("A & B <x>\nC"), "A &amp; B &lt;x&gt;<br/>C");

@@ -9,6 +9,7 @@
 #include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/rapor.h"
+#include "yardim/firma.h"
 #include "yardim/yardim.h"
 
 using veri::Veri;
@@ -50,9 +51,7 @@ class YeniYil : public ::testing::Test {
         ASSERT_TRUE(tmp.gecerli());
         {
             Veri v(eski);
-            v.firma_yaz({{"unvan", "Yıldız Gıda"}});
-            donem::_meta_yaz(v, "calisma_yili", 2026);
-            v.ayar_yaz("yedek_excel", "0");
+            yardim::firma_kur(v, "Yıldız Gıda", 2026);
             const qint64 c = v.ekle("cari", {{"unvan", "Akın Yapı"}});
             satis(v, c, "2026-08-14", "1000");
             satis(v, c, "2026-10-02", "2000");

@@ -14,6 +14,7 @@
 #include "cekirdek/odeme.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/veri.h"
+#include "yardim/veri_dosyasi.h"
 #include "yardim/yardim.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -41,21 +42,9 @@ Kayit kalem(const QString& fiyat, int kdv, const QString& miktar = QStringLitera
     return Kayit{{"ad", "Kalem"}, {"miktar", miktar}, {"fiyat", fiyat}, {"kdv_oran", kdv}};
 }
 
-class RaporDosya : public ::testing::Test {
+class RaporDosya : public yardim::VeriDosyasi {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.gecerli());
-        yol = tmp.yol(QStringLiteral("Deneme Ticaret 2025.kovd"));
-        v = std::make_unique<Veri>(yol);
-    }
-    void TearDown() override {
-        if (v) v->kapat();
-    }
-    // Closes and reopens the file, so the figures come from disk.
-    void yeniden_ac() {
-        v->kapat();
-        v = std::make_unique<Veri>(yol);
-    }
+    RaporDosya() : VeriDosyasi(QStringLiteral("Deneme Ticaret 2025.kovd")) {}
 
     qint64 cari(const QString& unvan, const QString& pb = QStringLiteral("TRY"), qint64 borc = 0,
                 qint64 alacak = 0, const QString& tarih = {}, const QVariant& kur = {}) {
@@ -90,10 +79,6 @@ class RaporDosya : public ::testing::Test {
         return odeme(yon, cid, tarih, tutar,
                      Kayit{{"sekil", sekil}, {"evrak_no", "E-1"}, {"evrak_vade", vade}});
     }
-
-    yardim::GeciciKlasor tmp;
-    QString yol;
-    std::unique_ptr<Veri> v;
 };
 
 // The worked company, looked at on 2025-03-20. Amounts in kuruş (cents for

@@ -16,6 +16,7 @@
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 #include "yardim/yardim.h"
+#include "yardim/yarida.h"
 
 using veri::Veri;
 
@@ -26,29 +27,10 @@ QByteArray icerik(const QString& yol) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<yok>");
 }
 
-// Runs `sql` on `yol` through a plain connection in a child that dies in the middle of
-// its transaction, after the engine has already written changed pages into the file:
-// the rollback journal beside it is hot.
+// yardim::yarida_olsun, and the hot journal checked: the read-only look alone cannot
+// get past it.
 void yarida_olsun(const QString& yol, const QStringList& sql) {
-    const QByteArray ad = QFile::encodeName(yol);
-    const pid_t p = fork();
-    ASSERT_GE(p, 0);
-    if (p == 0) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(ad.constData(), &db) != SQLITE_OK) _exit(2);
-        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA cache_size=2", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
-        for (const QString& s : sql)
-            if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-                _exit(4);
-        _exit(0);  // no commit, no rollback, no close
-    }
-    int durum = 0;
-    waitpid(p, &durum, 0);
-    ASSERT_TRUE(WIFEXITED(durum) && WEXITSTATUS(durum) == 0) << durum;
-    ASSERT_GT(QFileInfo(yol + "-journal").size(), 0);
-    // What the read-only look alone cannot get past.
+    ASSERT_NO_FATAL_FAILURE(yardim::yarida_olsun(yol, sql));
     sqlite3* db = nullptr;
     const QByteArray uri = veri::salt_okunur_uri(yol).toUtf8();
     sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);

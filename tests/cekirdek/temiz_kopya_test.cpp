@@ -19,6 +19,8 @@
 #include "cekirdek/hata.h"
 #include "cekirdek/ilerleme.h"
 #include "cekirdek/veri.h"
+#include "yardim/sema.h"
+#include "yardim/yarida.h"
 #include "yardim/yardim.h"
 
 using veri::Baglanti;
@@ -55,12 +57,6 @@ void program_dosyasi(const QString& yol) {
     });
     cari::toplamlari_hazirla(v);
     v.kapat();
-}
-
-void ekle(const QString& yol, const QStringList& ifadeler) {
-    Baglanti b(yol, Baglanti::Kip::VarOlan);
-    for (const QString& s : ifadeler) b.q(s);
-    b.q("PRAGMA journal_mode=DELETE");
 }
 
 struct Sayim {
@@ -132,7 +128,7 @@ TEST(TemizKopya, CopyLosesEveryForeignObjectKeepsTheDataAndLeavesTheFileAsItWas)
     ASSERT_EQ(sayim.cari, 300);
     const QString yol = tmp.yol("Gelen 2026.kovd");
     ASSERT_TRUE(QFile::copy(temiz, yol));
-    ekle(yol, YABANCILAR);
+    yardim::dosyada_calistir(yol, YABANCILAR);
     ASSERT_TRUE(refused(yol));
     const QStringList once = ozet(yol);
 
@@ -184,7 +180,8 @@ TEST(TemizKopya, ATableByTheProgramsNameWithAnotherTextIsKeptAndTheCopyDeleted) 
     yardim::GeciciKlasor tmp;
     const QString yol = tmp.yol("Gelen.kovd");
     program_dosyasi(yol);
-    ekle(yol, {"CREATE VIEW ozet AS SELECT 1", "ALTER TABLE sayac ADD COLUMN ek TEXT"});
+    yardim::dosyada_calistir(
+        yol, {"CREATE VIEW ozet AS SELECT 1", "ALTER TABLE sayac ADD COLUMN ek TEXT"});
     ASSERT_TRUE(refused(yol));
     const QStringList once = ozet(yol);
     try {
@@ -204,8 +201,8 @@ TEST(TemizKopya, ATableByTheProgramsNameWithAnotherTextIsKeptAndTheCopyDeleted) 
     // A newer version's file is not cleaned of what that version made.
     const QString yeni = tmp.yol("Yeni.kovd");
     program_dosyasi(yeni);
-    ekle(yeni,
-         {"CREATE VIEW ozet AS SELECT 1", "UPDATE meta SET deger='99' WHERE anahtar='sema_surum'"});
+    yardim::dosyada_calistir(yeni, {"CREATE VIEW ozet AS SELECT 1",
+                                    "UPDATE meta SET deger='99' WHERE anahtar='sema_surum'"});
     try {
         veri::temiz_kopya(yeni, "Yeni");
         FAIL() << "copied";
@@ -221,31 +218,6 @@ TEST(TemizKopya, ATableByTheProgramsNameWithAnotherTextIsKeptAndTheCopyDeleted) 
 
 namespace {
 
-// A plain connection in a child dies in the middle of its work: with `wal`, its committed
-// transactions only in the log beside the file; else in the middle of `sql`, its changed
-// pages already in the file, the journal beside it hot.
-void yarida_olsun(const QString& yol, bool wal, const QStringList& sql) {
-    const QByteArray ad = QFile::encodeName(yol);
-    const pid_t p = fork();
-    ASSERT_GE(p, 0);
-    if (p == 0) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(ad.constData(), &db) != SQLITE_OK) _exit(2);
-        sqlite3_exec(db, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", nullptr,
-                     nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA cache_size=2", nullptr, nullptr, nullptr);
-        if (!wal) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (const QString& s : sql)
-            if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-                _exit(3);
-        _exit(0);
-    }
-    int durum = 0;
-    waitpid(p, &durum, 0);
-    ASSERT_TRUE(WIFEXITED(durum) && WEXITSTATUS(durum) == 0);
-    ASSERT_GT(QFileInfo(yol + (wal ? "-wal" : "-journal")).size(), 0);
-}
 
 }  // namespace
 
@@ -257,16 +229,19 @@ TEST(TemizKopya, AnInterruptedWritesJournalOrLogIsReplayedInTheCopyOnly) {
         program_dosyasi(yol);
         if (wal) {
             // The foreign trigger and the last settings lie only in the log.
-            yarida_olsun(yol, true,
-                         {"CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET "
-                          "borc = borc * 2 "
-                          "WHERE id = NEW.id; END",
-                          "INSERT INTO ayar (anahtar, deger) VALUES ('logdaki', 'var')"});
+            yardim::yarida_olsun(
+                yol,
+                {"CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET "
+                 "borc = borc * 2 "
+                 "WHERE id = NEW.id; END",
+                 "INSERT INTO ayar (anahtar, deger) VALUES ('logdaki', 'var')"},
+                true);
         } else {
-            ekle(yol, {"CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET borc "
-                       "= borc * 2 "
-                       "WHERE id = NEW.id; END"});
-            yarida_olsun(yol, false, {"UPDATE cari SET adres=hex(randomblob(700))"});
+            yardim::dosyada_calistir(
+                yol, {"CREATE TRIGGER katla AFTER INSERT ON hareket BEGIN UPDATE hareket SET borc "
+                      "= borc * 2 "
+                      "WHERE id = NEW.id; END"});
+            yardim::yarida_olsun(yol, {"UPDATE cari SET adres=hex(randomblob(700))"});
         }
         ASSERT_TRUE(refused(yol));
         const QStringList once = ozet(yol);
@@ -306,15 +281,7 @@ TEST(TemizKopya, ThousandsOfChainedViewsGoCountedAndTheWorkStopsWhenAsked) {
     yardim::GeciciKlasor tmp;
     const QString yol = tmp.yol("Zincir.kovd");
     program_dosyasi(yol);
-    {
-        Baglanti b(yol, Baglanti::Kip::VarOlan);
-        b.q("BEGIN");
-        b.q("CREATE VIEW z0 AS SELECT * FROM cari");
-        for (int i = 1; i < 3000; ++i)
-            b.q(QString("CREATE VIEW z%1 AS SELECT * FROM z%2").arg(i).arg(i - 1));
-        b.q("COMMIT");
-        b.q("PRAGMA journal_mode=DELETE");
-    }
+    yardim::gorunum_zinciri(yol, 3000);
     const QStringList once = ozet(yol);
 
     // Stopped half way through the drops: nothing is left beside the file.

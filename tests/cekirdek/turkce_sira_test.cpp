@@ -15,6 +15,7 @@
 #include "cekirdek/turkce_sira_ic.h"
 #include "cekirdek/urun.h"
 #include "cekirdek/veri.h"
+#include "yardim/veri_dosyasi.h"
 #include "yardim/yardim.h"
 
 namespace {
@@ -33,23 +34,9 @@ QStringList sutun(const Kayitlar& l, const char* ad) {
     return r;
 }
 
-class TurkceSira : public ::testing::Test {
+class TurkceSira : public yardim::VeriDosyasi {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.gecerli());
-        yol = tmp.yol("sira.kovd");
-        v = std::make_unique<veri::Veri>(yol);
-    }
-    void TearDown() override {
-        if (v) v->kapat();
-    }
-    void yeniden_ac() {
-        v->kapat();
-        v = std::make_unique<veri::Veri>(yol);
-    }
-    yardim::GeciciKlasor tmp;
-    QString yol;
-    std::unique_ptr<veri::Veri> v;
+    TurkceSira() : VeriDosyasi("sira.kovd") {}
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "yardim/sema.h"
 #include "yardim/yardim.h"
 
 using veri::Baglanti;
@@ -110,11 +111,7 @@ TEST(VeriAcilis, OlderFileGainsMissingColumnsAndDefaults) {
     {
         // The previous schema: every table, but cari without para and odeme without cari_kur.
         Baglanti b(yol);
-        for (QString ifade : veri::SEMA) {
-            ifade.replace(",\n        para TEXT NOT NULL DEFAULT 'TRY')", ")");
-            ifade.replace(",\n        cari_kur TEXT)", ")");
-            b.q(ifade);
-        }
+        yardim::onceki_sema(b);
         ASSERT_FALSE(sutun_adlari(b, "cari").contains("para"));
         ASSERT_FALSE(sutun_adlari(b, "odeme").contains("cari_kur"));
         b.q("INSERT INTO cari (unvan) VALUES ('Eski Müşteri')");

@@ -11,6 +11,7 @@
 #include "cekirdek/hata.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
+#include "yardim/sema.h"
 #include "yardim/yardim.h"
 
 using veri::Baglanti;
@@ -30,12 +31,6 @@ void program_dosyasi(const QString& yol) {
     v.ekle("cari", {{"unvan", "Acar Ltd"}});
     cari::toplamlari_hazirla(v);
     v.kapat();
-}
-
-void ekle(const QString& yol, const QStringList& ifadeler) {
-    Baglanti b(yol, Baglanti::Kip::VarOlan);
-    for (const QString& s : ifadeler) b.q(s);
-    b.q("PRAGMA journal_mode=DELETE");
 }
 
 QString isole(const QString& s) { return QChar(0x2068) + s + QChar(0x2069); }
@@ -82,7 +77,7 @@ TEST_P(YabanciNesne, RefusedAtOpeningRestoreAndBackupCheckFileUnchanged) {
     yardim::GeciciKlasor tmp;
     const QString yol = tmp.yol("Gelen.kovd");
     program_dosyasi(yol);
-    ekle(yol, GetParam().ifadeler);
+    yardim::dosyada_calistir(yol, GetParam().ifadeler);
     const QByteArray once = icerik(yol);
 
     try {
@@ -163,11 +158,7 @@ TEST(YabanciNesneAcilis, AnOlderFileOfOursOpensAndItsTotalsAreBuiltAgain) {
         // The schema before the columns added later, the invoice number index of then and
         // totals of another make under our names.
         Baglanti b(yol);
-        for (QString s : veri::SEMA) {
-            s.replace(",\n        para TEXT NOT NULL DEFAULT 'TRY')", ")");
-            s.replace(",\n        cari_kur TEXT)", ")");
-            b.q(s);
-        }
+        yardim::onceki_sema(b);
         b.q("CREATE INDEX ix_fatura_no ON fatura(yon, no)");
         b.q("INSERT INTO meta VALUES ('sema_surum', '1')");
         b.q("INSERT INTO cari (unvan) VALUES ('Eski Ltd')");
@@ -203,15 +194,7 @@ TEST(YabanciNesneAcilis, ThousandsOfChainedViewsAreRefusedInUnderASecond) {
     yardim::GeciciKlasor tmp;
     const QString yol = tmp.yol("Zincir.kovd");
     program_dosyasi(yol);
-    {
-        Baglanti b(yol, Baglanti::Kip::VarOlan);
-        b.q("BEGIN");
-        b.q("CREATE VIEW z0 AS SELECT * FROM cari");
-        for (int i = 1; i < 8000; ++i)
-            b.q(QString("CREATE VIEW z%1 AS SELECT * FROM z%2").arg(i).arg(i - 1));
-        b.q("COMMIT");
-        b.q("PRAGMA journal_mode=DELETE");
-    }
+    yardim::gorunum_zinciri(yol, 8000);
     const QByteArray once = icerik(yol);
     QElapsedTimer t;
     t.start();

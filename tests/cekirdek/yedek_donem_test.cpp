@@ -10,6 +10,7 @@
 #include "cekirdek/donem.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/yedek.h"
+#include "yardim/firma.h"
 #include "yardim/yardim.h"
 
 using veri::Veri;
@@ -57,9 +58,7 @@ class BaskaYil : public ::testing::Test {
         ASSERT_TRUE(tmp.gecerli());
         {
             Veri v(eski);
-            v.firma_yaz({{"unvan", "Yıldız Gıda"}});
-            donem::_meta_yaz(v, "calisma_yili", 2026);
-            v.ayar_yaz("yedek_excel", "0");
+            yardim::firma_kur(v, "Yıldız Gıda", 2026);
             v.ekle("cari", {{"unvan", "Eski Yıl Carisi"}});
             const auto [y, ozet] = donem::devret(v);
             ASSERT_EQ(y, yeni);

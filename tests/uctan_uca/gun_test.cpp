@@ -310,11 +310,7 @@ class Gun : public ::testing::Test {
         return QStringLiteral("<no row>");
     }
 
-    QStringList kutu_metinleri() const {
-        QStringList l;
-        for (const auto& k : kanca.kutular) l << k.metin;
-        return l;
-    }
+    QStringList kutu_metinleri() const { return kanca.metinler(); }
 
     // Screenshot of the window with the current page when TR_EKRAN_KLASORU is set.
     void goruntu(const QString& ad, QWidget* p = nullptr) {

@@ -38,6 +38,13 @@ class SahteKancalar {
     // ("" or no entry left: the default button, else the escape button).
     QList<Kutu> kutular;
     QStringList cevaplar;
+    // The texts of the boxes, in order, and of the last one (empty when none was shown).
+    QStringList metinler() const {
+        QStringList l;
+        for (const Kutu& k : kutular) l << k.metin;
+        return l;
+    }
+    QString son_metin() const { return kutular.isEmpty() ? QString() : kutular.last().metin; }
 
     // Record dialogs: each is handed to `pencere` (the test fills and saves it there and
     // returns its result); without one it is closed unanswered. Class names are recorded.

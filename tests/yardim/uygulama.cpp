@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cstdlib>
 
+#include "arayuz/ortak/girdi.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/doviz.h"
 #include "guncelleme.h"
@@ -67,6 +68,16 @@ void yaz(QWidget* w, const QString& metin) {
         else
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+void yaz_bitir(ortak::ParaGiris* g, const QString& metin) {
+    g->setFocus();
+    g->selectAll();
+    if (metin.isEmpty())
+        g->del();
+    else
+        yaz(g, metin);
+    Q_EMIT g->editingFinished();
 }
 
 void ag_kapali() {

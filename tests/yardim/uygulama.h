@@ -5,6 +5,10 @@ class QApplication;
 class QString;
 class QWidget;
 
+namespace ortak {
+class ParaGiris;
+}
+
 namespace yardim {
 
 QApplication& uygulama();
@@ -16,5 +20,9 @@ void ag_kapali();
 // Types `metin` into `w` key by key (QTest::keyClicks takes ASCII only); other letters
 // arrive as key events carrying their text.
 void yaz(QWidget* w, const QString& metin);
+
+// Types `metin` over the whole text of the amount field `g` (the empty text clears it) and
+// finishes the edit as leaving the field does.
+void yaz_bitir(ortak::ParaGiris* g, const QString& metin);
 
 }  // namespace yardim

@@ -188,12 +188,7 @@ void AnaPencere::eski_aktar() {
     baslangic::eski_ozet_goster(
         this, baslangic::eski_aktarim_ozeti(
                   QStringLiteral("Aktarılan: %1 cari, %2 ürün, %3 fatura, %4 cari hareketi, %5 "
-                                 "kasa / banka hesabı.")
-                      .arg(o.cari)
-                      .arg(o.urun)
-                      .arg(o.fatura)
-                      .arg(o.hareket)
-                      .arg(o.hesap),
+                                 "kasa / banka hesabı."),
                   o));
     degisti();
 }

@@ -46,6 +46,16 @@ QString atlanan_uyarisi(const QString& ne, const QStringList& atlanan) {
     return m;
 }
 
+// After a login change: `tamam` when every year file took it, else `kismen` and the
+// files that did not.
+void sonucu_bildir(QWidget* ust, const QStringList& atlanan, const QString& tamam,
+                   const QString& kismen) {
+    if (atlanan.isEmpty())
+        ortak::bildir(ust, tamam);
+    else
+        ortak::uyar(ust, atlanan_uyarisi(kismen, atlanan));
+}
+
 }  // namespace
 
 QWidget* AyarlarDialog::_guvenlik() {
@@ -163,11 +173,8 @@ void AyarlarDialog::_kullanici_kaydet() {
     }
     for (QLineEdit* e : {s_eski, s1, s2}) e->clear();
     _guvenlik_durum();
-    if (atlanan.isEmpty())
-        ortak::bildir(this, QStringLiteral("Kullanıcı bilgisi kaydedildi."));
-    else
-        ortak::uyar(this, atlanan_uyarisi(
-                              QStringLiteral("Kullanıcı bilgisi bu dosyaya kaydedildi."), atlanan));
+    sonucu_bildir(this, atlanan, QStringLiteral("Kullanıcı bilgisi kaydedildi."),
+                  QStringLiteral("Kullanıcı bilgisi bu dosyaya kaydedildi."));
 }
 
 void AyarlarDialog::_kurtarma_yenile() {
@@ -213,11 +220,8 @@ void AyarlarDialog::_parola_kaldir() {
     }
     for (QLineEdit* e : {s_eski, s1, s2}) e->clear();
     _guvenlik_durum();
-    if (atlanan.isEmpty())
-        ortak::bildir(this, QStringLiteral("Parola kaldırıldı. Açılışta parola sorulmayacak."));
-    else
-        ortak::uyar(this,
-                    atlanan_uyarisi(QStringLiteral("Parola bu dosyada kaldırıldı."), atlanan));
+    sonucu_bildir(this, atlanan, QStringLiteral("Parola kaldırıldı. Açılışta parola sorulmayacak."),
+                  QStringLiteral("Parola bu dosyada kaldırıldı."));
 }
 
 void AyarlarDialog::_parola_belirle() {

@@ -71,9 +71,10 @@ void kurtarma_kodu_goster(QWidget* ust, const QString& kod);
 // The file is read on a worker under a waiting window that can be stopped; `iz` (when
 // given) gets its fingerprint.
 QString eski_veritabani_sec(QWidget* ust, QString* iz = nullptr);
-// Summary of a legacy import: `sayilar` (the counts line), then what was done that the
-// counts do not tell, what was left out and the accounts whose balance differs from the
-// legacy program's (the first fifteen named).
+// Summary of a legacy import: `sayilar` (the counts line, %1 to %5 standing for the
+// accounts, products, invoices, account moves and cash / bank accounts of `o`), then
+// what was done that the counts do not tell, what was left out and the accounts whose
+// balance differs from the legacy program's (the first fifteen named).
 QString eski_aktarim_ozeti(const QString& sayilar, const aktar_eski::Ozet& o);
 // The summary's information box; a long one scrolls inside a box that fits the screen.
 void eski_ozet_goster(QWidget* ust, const QString& metin);

@@ -85,7 +85,7 @@ QString baslangic::eski_veritabani_sec(QWidget* ust, QString* iz) {
 
 QString baslangic::eski_aktarim_ozeti(const QString& sayilar, const aktar_eski::Ozet& o) {
     constexpr int GOSTERILEN = 15;
-    QString m = sayilar;
+    QString m = sayilar.arg(o.cari).arg(o.urun).arg(o.fatura).arg(o.hareket).arg(o.hesap);
     if (!o.notlar.isEmpty()) m += QStringLiteral("\n\n") + o.notlar.join(u'\n');
     if (!o.atlanan.isEmpty()) m += QStringLiteral("\n\n") + o.atlanan.join(u'\n');
     if (!o.farklar.isEmpty()) {
@@ -179,12 +179,7 @@ void Giris::_eski() {
     baslangic::eski_ozet_goster(
         this, baslangic::eski_aktarim_ozeti(
                   QStringLiteral("Aktarıldı: %1 cari, %2 ürün, %3 fatura, %4 hareket, %5 kasa / "
-                                 "banka hesabı.")
-                      .arg(o.cari)
-                      .arg(o.urun)
-                      .arg(o.fatura)
-                      .arg(o.hareket)
-                      .arg(o.hesap),
+                                 "banka hesabı."),
                   o));
     _yeni_acildi(d.v);
 }

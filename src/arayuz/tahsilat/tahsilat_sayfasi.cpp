@@ -39,6 +39,16 @@ const QString TAHSILAT = QStringLiteral("tahsilat");
 
 bool acik_durum(const QString& d) { return d == u"portfoy" || d == u"verildi"; }
 
+// The amount in the row's currency; an export adds its lira worth beside it.
+Kolon tutar_kolonu() {
+    return Kolon{.baslik = QStringLiteral("Tutar"),
+                 .alan = "tutar",
+                 .tip = QStringLiteral("para"),
+                 .genislik = 120,
+                 .para_alani = QStringLiteral("para"),
+                 .tl_alani = QStringLiteral("tl_tutar")};
+}
+
 QList<Kolon> kayit_kolonlari() {
     return {
         Kolon{.baslik = QStringLiteral("Tarih"),
@@ -81,12 +91,7 @@ QList<Kolon> kayit_kolonlari() {
               .genislik = 180},  // "No 1234567 · Portföyde" whole
         // Narrow enough that the account's title keeps its width at 1366 px.
         Kolon{.baslik = QStringLiteral("Açıklama"), .alan = "aciklama", .genislik = 120},
-        Kolon{.baslik = QStringLiteral("Tutar"),
-              .alan = "tutar",
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("para"),
-              .tl_alani = QStringLiteral("tl_tutar")},
+        tutar_kolonu(),
     };
 }
 
@@ -122,12 +127,7 @@ QList<Kolon> evrak_kolonlari() {
                       return O::etiket(O::EVRAK_DURUM, r.metin(QStringLiteral("evrak_durum")));
                   },
               .genislik = 120},
-        Kolon{.baslik = QStringLiteral("Tutar"),
-              .alan = "tutar",
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("para"),
-              .tl_alani = QStringLiteral("tl_tutar")},
+        tutar_kolonu(),
     };
 }
 

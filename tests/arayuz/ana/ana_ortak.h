@@ -17,6 +17,7 @@
 #include "cekirdek/ic.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"
+#include "yardim/ana_pencere.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
 #include "yardim/yardim.h"
@@ -103,12 +104,7 @@ class AnaTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (w) {
-            w->close();
-            w.reset();
-        }
-        guncelleme::durdur(2000);
-        QThreadPool::globalInstance()->waitForDone(3000);
+        yardim::pencereyi_kapat(w);
         if (v) v->kapat();
         qunsetenv("TARVELO_CARI_AYAR");
     }
@@ -116,9 +112,7 @@ class AnaTest : public ::testing::Test {
     // A data file with a company title and a working year, backups without Excel copies.
     static yedek::VeriP dosya(const QString& p, const QString& unvan, int yil) {
         auto d = std::make_shared<veri::Veri>(p);
-        d->firma_yaz(Kayit{{"unvan", unvan}});
-        donem::_meta_yaz(*d, QStringLiteral("calisma_yili"), yil);
-        d->ayar_yaz(QStringLiteral("yedek_excel"), QStringLiteral("0"));
+        yardim::firma_kur(*d, unvan, yil);
         return d;
     }
 

@@ -3,7 +3,9 @@
 // main-window tests' fixture), a home folder of its own for error reports, and the
 // dialog built over the window and driven widget by widget.
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,11 +41,7 @@ class AyarlarTest : public ana_test::AnaTest {
     }
 
     // The texts of the boxes shown so far.
-    QStringList metinler() const {
-        QStringList l;
-        for (const auto& k : kanca.kutular) l << k.metin;
-        return l;
-    }
+    QStringList metinler() const { return kanca.metinler(); }
 
     // Toasts on the dialog.
     QStringList toastlar() const {
@@ -56,6 +54,17 @@ class AyarlarTest : public ana_test::AnaTest {
     QByteArray eski_ev;
     std::unique_ptr<AyarlarDialog> d;
 };
+
+// The bytes of a plain picture of `en` × `boy` pixels in the image format `bicim`.
+inline QByteArray resim(int en, int boy, const char* bicim, const QColor& renk = Qt::darkCyan) {
+    QImage i(en, boy, QImage::Format_RGB32);
+    i.fill(renk);
+    QByteArray b;
+    QBuffer t(&b);
+    t.open(QIODevice::WriteOnly);
+    i.save(&t, bicim);
+    return b;
+}
 
 // Runs `iste` on the next modal dialog titled `baslik` once it is up (dialogs the
 // widget kit does not route through its hooks).

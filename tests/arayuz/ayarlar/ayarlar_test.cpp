@@ -36,16 +36,6 @@ QString gecerli_vkn() {
     return {};
 }
 
-QByteArray resim(int en, int boy, const char* bicim) {
-    QImage i(en, boy, QImage::Format_RGB32);
-    i.fill(Qt::darkCyan);
-    QByteArray b;
-    QBuffer t(&b);
-    t.open(QIODevice::WriteOnly);
-    i.save(&t, bicim);
-    return b;
-}
-
 QStringList ogeler(QComboBox* c) {
     QStringList l;
     for (int i = 0; i < c->count(); ++i) l << c->itemText(i);

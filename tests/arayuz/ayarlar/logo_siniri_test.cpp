@@ -1,30 +1,13 @@
 // A chosen logo is stored within 800 × 800 pixels, and a file over the size cap is refused.
-#include <QBuffer>
-#include <QImage>
-
 #include "arayuz/ayarlar/ayarlar_ortak.h"
 #include "cekirdek/logo.h"
 
 using namespace ayarlar_test;
 
-namespace {
-
-QByteArray resim(int en, int boy, const char* bicim) {
-    QImage r(en, boy, QImage::Format_RGB32);
-    r.fill(Qt::darkGreen);
-    QByteArray b;
-    QBuffer t(&b);
-    t.open(QIODevice::WriteOnly);
-    r.save(&t, bicim);
-    return b;
-}
-
-}  // namespace
-
 TEST_F(AyarlarTest, AChosenLogoIsCappedOnBothSidesAndInBytes) {
     AyarlarDialog& a = ac();
     const QString uzun = tmp.yol("uzun.png"), buyuk = tmp.yol("buyuk.bmp");
-    dosya_yaz(uzun, resim(800, 9000, "PNG"));
+    dosya_yaz(uzun, resim(800, 9000, "PNG", Qt::darkGreen));
     dosya_yaz(buyuk, QByteArray(int(logo::DOSYA_SINIR) + 1, 'x'));
 
     kanca.acma_cevaplari = {uzun};

@@ -46,6 +46,15 @@ class Yedekleme : public AyarlarTest {
         AyarlarTest::SetUp();
         klasor = QFileInfo(yol).absolutePath() + "/Yedekler";
     }
+    // A backup in "disari/yeni.kovd" of a newer format, of the open file's company and
+    // year, so that only its format stands in the way.
+    void yeni_bicimli_yedek() {
+        veri::Veri y(tmp.yol("disari/yeni.kovd"));
+        donem::_meta_yaz(y, "firma_kod", donem::firma_kod(*v));
+        donem::_meta_yaz(y, "calisma_yili", donem::yil(*v));
+        y.yaz("UPDATE meta SET deger='99' WHERE anahtar='sema_surum'");
+        y.kapat();
+    }
     QString klasor;
 };
 
@@ -395,13 +404,7 @@ TEST_F(Yedekleme, GoodBackupIsRestoredAndTheWindowAdoptsIt) {
 TEST_F(Yedekleme, FailedRestoreLeavesTheWindowOnAWorkingFile) {
     // A backup of a newer format passes the check but does not open: the service puts
     // the safety copy back; the window must take it.
-    // Of the open file's company and year, so that only its format stands in the way.
-    auto yeni_bicim = std::make_shared<veri::Veri>(tmp.yol("disari/yeni.kovd"));
-    donem::_meta_yaz(*yeni_bicim, "firma_kod", donem::firma_kod(*v));
-    donem::_meta_yaz(*yeni_bicim, "calisma_yili", donem::yil(*v));
-    yeni_bicim->yaz("UPDATE meta SET deger='99' WHERE anahtar='sema_surum'");
-    yeni_bicim->kapat();
-    yeni_bicim.reset();
+    yeni_bicimli_yedek();
     cari::ekle(*v, Kayit{{"unvan", "Kalacak cari"}});
     AyarlarDialog& a = ac(QStringLiteral("Yedekleme"));
     kanca.acma_cevaplari = {tmp.yol("disari/yeni.kovd")};
@@ -430,13 +433,7 @@ TEST_F(Yedekleme, FailedRestoreLeavesTheWindowOnAWorkingFile) {
 TEST_F(Yedekleme, RestoreThatLeavesNothingOpenClosesTheWindow) {
     // Both the chosen backup and the safety copy of the open file are of a newer
     // format: nothing can be opened again.
-    // Of the open file's company and year, so that only its format stands in the way.
-    auto yeni_bicim = std::make_shared<veri::Veri>(tmp.yol("disari/yeni.kovd"));
-    donem::_meta_yaz(*yeni_bicim, "firma_kod", donem::firma_kod(*v));
-    donem::_meta_yaz(*yeni_bicim, "calisma_yili", donem::yil(*v));
-    yeni_bicim->yaz("UPDATE meta SET deger='99' WHERE anahtar='sema_surum'");
-    yeni_bicim->kapat();
-    yeni_bicim.reset();
+    yeni_bicimli_yedek();
     v->yaz("UPDATE meta SET deger='99' WHERE anahtar='sema_surum'");
     struct Izci : QObject {
         int kapanis = 0;

@@ -18,6 +18,7 @@
 #include "cekirdek/cari_sema.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/veri.h"
+#include "giris_ortam.h"
 #include "yardim/bekleme_izi.h"
 #include "yardim/kesinti_vfs.h"
 #include "yardim/sahte_kanca.h"
@@ -92,20 +93,11 @@ void toplamlar_dogru(veri::Veri& v) {
     EXPECT_FALSE(cari::toplamlar_kurulacak(v));
 }
 
-class AcilisHazirlik : public ::testing::Test {
+class AcilisHazirlik : public GirisOrtam {
   protected:
     void SetUp() override {
-        yardim::uygulama();
-        eski_veri = qgetenv("TARVELO_CARI_VERI");
-        varsayilan = tmp.yol("Veri");
-        QDir().mkpath(varsayilan);
-        qputenv("TARVELO_CARI_VERI", varsayilan.toUtf8());
+        GirisOrtam::SetUp();
         yol = QDir(varsayilan).filePath("Demir 2025.kovd");
-    }
-    void TearDown() override {
-        qputenv("TARVELO_CARI_VERI", eski_veri);
-        EXPECT_TRUE(k.beklenmeyenler.isEmpty()) << k.beklenmeyenler.join("\n").toStdString();
-        EXPECT_FALSE(ortak::bekleniyor());
     }
     // Logs in through the start screen; the file logged into.
     baslangic::VeriP giris() {
@@ -116,10 +108,7 @@ class AcilisHazirlik : public ::testing::Test {
         g.giris_b->click();
         return g.v;
     }
-    yardim::GeciciKlasor tmp;
-    yardim::SahteKancalar k;
-    QString varsayilan, yol;
-    QByteArray eski_veri;
+    QString yol;
 };
 
 }  // namespace

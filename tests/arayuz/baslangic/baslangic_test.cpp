@@ -198,18 +198,20 @@ class Baslangic : public ::testing::Test {
         QDir().mkpath(tmp.yol(ad));
         return tmp.yol(ad);
     }
-    // A year file of its own in the default folder whose user is "İsmail" / "parola1".
-    QString kullanicili_yil() {
+    // A year file of its own in the default folder whose user is `ad` / "parola1".
+    QString kullanicili_yil(const QString& ad = QStringLiteral("İsmail")) {
         klasor("Veri");
         const QString yol = tmp.yol("Veri/Demir 2025.kovd");
         yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
-                    [](Veri& v) { donem::kullanici_olustur(v, "İsmail", "parola1"); });
+                    [&](Veri& v) { donem::kullanici_olustur(v, ad, "parola1"); });
         return yol;
     }
-    QStringList metinler() const {
-        QStringList l;
-        for (const auto& x : k.kutular) l << x.metin;
-        return l;
+    QStringList metinler() const { return k.metinler(); }
+    // Types a name and a password into the start dialog and presses its login button.
+    static void giris_yap(Giris& g, const QString& ad, const QString& sifre) {
+        g.ad->setText(ad);
+        g.sifre->setText(sifre);
+        g.giris_b->click();
     }
 
     yardim::GeciciKlasor tmp;
@@ -653,9 +655,7 @@ TEST_F(Baslangic, AStaleFirstUserLayoutNeverOverwritesAUserCreatedMeanwhile) {
     EXPECT_EQ(g.v, nullptr);
     EXPECT_EQ(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
     EXPECT_EQ(kullanici_adi(yol), "sahip");
-    g.ad->setText("sahip");
-    g.sifre->setText("gizli12");
-    g.giris_b->click();
+    giris_yap(g, "sahip", "gizli12");
     ASSERT_NE(g.v, nullptr);
     g.v->kapat();
 }
@@ -1012,10 +1012,7 @@ TEST_F(Baslangic, AFileLeftHalfMadeIsRemoved) {
 }
 
 TEST_F(Baslangic, EnterInADialogPressesItsMainButtonOnly) {
-    klasor("Veri");
-    const QString yol = tmp.yol("Veri/Demir 2025.kovd");
-    yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
-                [](Veri& v) { donem::kullanici_olustur(v, "ali", "parola1"); });
+    const QString yol = kullanicili_yil("ali");
     AnahtarCifti anahtar;
     donem::sifirlama_acik() = anahtar.acik();
 
@@ -1123,13 +1120,9 @@ TEST_F(Baslangic, RecoveryCodeReset) {
     // works, the old one does not.
     EXPECT_EQ(g._secili_yil()->yol, y25);
     EXPECT_EQ(g.ad->text(), "veli");
-    g.ad->setText("ali");
-    g.sifre->setText("parola1");
-    g.giris_b->click();
+    giris_yap(g, "ali", "parola1");
     EXPECT_EQ(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
-    g.ad->setText("Veli");
-    g.sifre->setText("yeni1");
-    g.giris_b->click();
+    giris_yap(g, "Veli", "yeni1");
     ASSERT_NE(g.v, nullptr);
     g.v->kapat();
 }
@@ -1254,10 +1247,7 @@ TEST_F(Baslangic, ForgottenPasswordDoesNothingWithoutAYearAndSupportMayBeOff) {
 }
 
 TEST_F(Baslangic, SupportSignedReset) {
-    klasor("Veri");
-    const QString yol = tmp.yol("Veri/Demir 2025.kovd");
-    yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025,
-                [](Veri& v) { donem::kullanici_olustur(v, "ali", "parola1"); });
+    const QString yol = kullanicili_yil("ali");
     AnahtarCifti anahtar;
     donem::sifirlama_acik() = anahtar.acik();
 
@@ -1354,9 +1344,7 @@ TEST_F(Baslangic, SupportSignedReset) {
               "Sıfırlama kodu geçersiz (bu talep koduna ait değil ya da eksik yazıldı).");
     EXPECT_EQ(kullanici_adi(yol), "veli");
 
-    g.ad->setText("veli");
-    g.sifre->setText("yeni1");
-    g.giris_b->click();
+    giris_yap(g, "veli", "yeni1");
     ASSERT_NE(g.v, nullptr);
     g.v->kapat();
 }

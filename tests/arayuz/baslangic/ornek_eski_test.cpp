@@ -37,11 +37,7 @@ class OrnekEski : public ::testing::Test {
         EXPECT_TRUE(k.beklenmeyenler.isEmpty()) << k.beklenmeyenler.join("\n").toStdString();
     }
     QString ornek_yol() const { return QDir(varsayilan).filePath("Örnek Firma.kovd"); }
-    QStringList metinler() const {
-        QStringList l;
-        for (const auto& x : k.kutular) l << x.metin;
-        return l;
-    }
+    QStringList metinler() const { return k.metinler(); }
     yardim::GeciciKlasor tmp;
     yardim::SahteKancalar k;
     QString varsayilan;

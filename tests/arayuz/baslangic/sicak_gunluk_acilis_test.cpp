@@ -15,6 +15,7 @@
 #include "cekirdek/veri.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
+#include "yardim/yarida.h"
 #include "yardim/yardim.h"
 
 namespace {
@@ -22,26 +23,6 @@ namespace {
 QByteArray icerik(const QString& yol) {
     QFile f(yol);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<yok>");
-}
-
-// A plain connection in a child dies in the middle of `sql`, its changed pages already in
-// the file: the journal beside it is hot.
-void yarida_olsun(const QString& yol, const char* sql) {
-    const QByteArray ad = QFile::encodeName(yol);
-    const pid_t p = fork();
-    ASSERT_GE(p, 0);
-    if (p == 0) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(ad.constData(), &db) != SQLITE_OK) _exit(2);
-        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA cache_size=2", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        _exit(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 3);
-    }
-    int durum = 0;
-    waitpid(p, &durum, 0);
-    ASSERT_TRUE(WIFEXITED(durum) && WEXITSTATUS(durum) == 0);
-    ASSERT_GT(QFileInfo(yol + "-journal").size(), 0);
 }
 
 }  // namespace
@@ -61,7 +42,8 @@ TEST(SicakGunlukAcilis, AFileOfOursWithAHotJournalOpensWithItsDataAndAForeignOne
         veri::Baglanti b(yol);
         b.q("PRAGMA journal_mode=DELETE");  // as a restored backup is before its first opening
     }
-    yarida_olsun(yol, "UPDATE cari SET unvan=hex(randomblob(700)), adres=hex(randomblob(700))");
+    yardim::yarida_olsun(
+        yol, {"UPDATE cari SET unvan=hex(randomblob(700)), adres=hex(randomblob(700))"});
     QWidget ust;
     auto v = baslangic::guvenli_ac(yol, &ust);
     ASSERT_NE(v, nullptr);
@@ -77,7 +59,7 @@ TEST(SicakGunlukAcilis, AFileOfOursWithAHotJournalOpensWithItsDataAndAForeignOne
         b.q("CREATE TABLE notlar (id INTEGER PRIMARY KEY, metin TEXT)");
         for (int i = 0; i < 300; ++i) b.q("INSERT INTO notlar (metin) VALUES (hex(randomblob(500)))");
     }
-    yarida_olsun(yabanci, "UPDATE notlar SET metin=hex(randomblob(700))");
+    yardim::yarida_olsun(yabanci, {"UPDATE notlar SET metin=hex(randomblob(700))"});
     const QByteArray dosya = icerik(yabanci), gunluk = icerik(yabanci + "-journal");
     EXPECT_EQ(baslangic::guvenli_ac(yabanci, &ust), nullptr);
     ASSERT_EQ(kanca.kutular.size(), 1);

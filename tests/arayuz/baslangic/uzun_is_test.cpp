@@ -16,6 +16,7 @@
 #include "cekirdek/ic.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
+#include "giris_ortam.h"
 #include "yardim/bekleme_izi.h"
 #include "yardim/eski_db.h"
 #include "yardim/sahte_kanca.h"
@@ -26,25 +27,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-class UzunIs : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        yardim::uygulama();
-        eski_veri = qgetenv("TARVELO_CARI_VERI");
-        varsayilan = tmp.yol("Veri");
-        QDir().mkpath(varsayilan);
-        qputenv("TARVELO_CARI_VERI", varsayilan.toUtf8());
-    }
-    void TearDown() override {
-        qputenv("TARVELO_CARI_VERI", eski_veri);
-        EXPECT_TRUE(k.beklenmeyenler.isEmpty()) << k.beklenmeyenler.join("\n").toStdString();
-        EXPECT_FALSE(ortak::bekleniyor());
-    }
-    yardim::GeciciKlasor tmp;
-    yardim::SahteKancalar k;
-    QString varsayilan;
-    QByteArray eski_veri;
-};
+class UzunIs : public GirisOrtam {};
 
 TEST_F(UzunIs, TheImportIntoANewCompanyCountsTheLegacyRecords) {
     const QString eski = tmp.yol("eski.db");

@@ -72,9 +72,6 @@ class CariSinir : public ::testing::Test {
     bool kabul() {
         return QTest::qWaitFor([&] { return form->result() == QDialog::Accepted; }, 3000);
     }
-    QString son_kutu() const {
-        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
-    }
 
     yardim::GeciciKlasor tmp;
     yardim::SahteKancalar kanca;
@@ -113,12 +110,13 @@ TEST_F(CariSinir, AcilisTutariVeKuruSinirda) {
                d.kisayol, true);
         if (!d.kayit) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return kanca.kutular.size() > kutu; }, 3000));
-            EXPECT_TRUE(son_kutu().endsWith(QString::fromUtf8(d.sorun))) << son_kutu().toStdString();
+            EXPECT_TRUE(kanca.son_metin().endsWith(QString::fromUtf8(d.sorun)))
+                << kanca.son_metin().toStdString();
             EXPECT_NE(form->result(), QDialog::Accepted);
             EXPECT_EQ(yardim::dosya_izi(yol), once);
             continue;
         }
-        ASSERT_TRUE(kabul()) << son_kutu().toStdString();
+        ASSERT_TRUE(kabul()) << kanca.son_metin().toStdString();
         EXPECT_EQ(yardim::dosyada_satirlar(yol, "SELECT borc, doviz_tutar, kur FROM hareket "
                                                 "ORDER BY id DESC LIMIT 1"),
                   QStringList{QString::fromUtf8(d.kayit)});

@@ -33,6 +33,7 @@
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"
+#include "yardim/ana_pencere.h"
 #include "yardim/bos_sayfa.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
@@ -96,19 +97,12 @@ class CariTest : public ::testing::Test {
         yardim::ag_kapali();
         yol = tmp.yol(QStringLiteral("veri/Deneme Ltd 2025.kovd"));
         v = std::make_shared<veri::Veri>(yol);
-        v->firma_yaz(Kayit{{"unvan", "Deneme Ltd"}});
-        donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);
-        v->ayar_yaz(QStringLiteral("yedek_excel"), QStringLiteral("0"));
+        yardim::firma_kur(*v);
         if (veri_kur) doldur();
     }
 
     void TearDown() override {
-        if (w) {
-            w->close();
-            w.reset();
-        }
-        guncelleme::durdur(2000);
-        QThreadPool::globalInstance()->waitForDone(3000);
+        yardim::pencereyi_kapat(w);
         if (v) v->kapat();
         qunsetenv("TARVELO_CARI_AYAR");
     }
@@ -235,11 +229,7 @@ class CariTest : public ::testing::Test {
         return l;
     }
 
-    QStringList kutu_metinleri() const {
-        QStringList l;
-        for (const auto& k : kanca.kutular) l << k.metin;
-        return l;
-    }
+    QStringList kutu_metinleri() const { return kanca.metinler(); }
 
     static QString bugun() { return QDate::currentDate().toString("yyyyMMdd"); }
 

@@ -24,6 +24,25 @@ class Dekont : public CariTest {
 
 Ondalik D(const char* t) { return *Ondalik::oku(std::string_view(t)); }
 
+// A gate the rate hook waits at on the worker until the test opens it.
+class Kapi {
+  public:
+    void bekle() {
+        QMutexLocker l(&m_);
+        while (!acik_) c_.wait(&m_);
+    }
+    void ac() {
+        QMutexLocker l(&m_);
+        acik_ = true;
+        c_.wakeAll();
+    }
+
+  private:
+    QMutex m_;
+    QWaitCondition c_;
+    bool acik_ = false;
+};
+
 }  // namespace
 
 TEST_F(Dekont, LiraNoteWithoutRateAndTheCoresRefusal) {
@@ -140,12 +159,9 @@ TEST_F(Dekont, ForeignNoteWithoutARateIsRefused) {
 }
 
 TEST_F(Dekont, ARateArrivingAfterTheDialogIsGoneIsDropped) {
-    QMutex m;
-    QWaitCondition c;
-    bool birak = false;
+    Kapi kapi;
     kanca.kur = [&](const QString&, const QString&, const QString&) {
-        QMutexLocker l(&m);
-        while (!birak) c.wait(&m);
+        kapi.bekle();
         return ortak::KurCevabi{D("35"), "19.12.2025"};
     };
     {
@@ -154,11 +170,7 @@ TEST_F(Dekont, ARateArrivingAfterTheDialogIsGoneIsDropped) {
             QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 1; }, 3000));
         delete d;
     }
-    {
-        QMutexLocker l(&m);
-        birak = true;
-        c.wakeAll();
-    }
+    kapi.ac();
     ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
     yardim::gelenleri_isle();
     EXPECT_TRUE(kanca.kutular.isEmpty());
@@ -166,22 +178,15 @@ TEST_F(Dekont, ARateArrivingAfterTheDialogIsGoneIsDropped) {
 }
 
 TEST_F(Dekont, AFailedFetchAfterTheDialogClosedShowsNothing) {
-    QMutex m;
-    QWaitCondition c;
-    bool birak = false;
+    Kapi kapi;
     kanca.kur = [&](const QString&, const QString&, const QString&) {
-        QMutexLocker l(&m);
-        while (!birak) c.wait(&m);
+        kapi.bekle();
         return ortak::KurCevabi{std::nullopt, QStringLiteral("Kur alınamadı.")};
     };
     DekontForm d(*v, dolar);
     ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 1; }, 3000));
     d.vazgec_b->click();
-    {
-        QMutexLocker l(&m);
-        birak = true;
-        c.wakeAll();
-    }
+    kapi.ac();
     ASSERT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
     yardim::gelenleri_isle();
     EXPECT_EQ(d.result(), QDialog::Rejected);

@@ -64,10 +64,6 @@ class YonIsareti : public CariTest {
                        {p, unvan, vno});
         return p;
     }
-
-    QString son_kutu() const {
-        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
-    }
 };
 
 }  // namespace
@@ -109,7 +105,7 @@ TEST_F(YonIsareti, OutsideTextsAreIsolatedAndTheProgramsWordsAfterThemStand) {
          [&] {
              kanca.cevaplar = {QStringLiteral("Vazgeç")};
              s->sil(cid);
-             return son_kutu();
+             return kanca.son_metin();
          }},
         {"core's import warning naming a row's account", satir_unvani,
          QStringLiteral("0 cari eklendi, 1 atlandı.\n\nSatır 2: "),
@@ -118,7 +114,7 @@ TEST_F(YonIsareti, OutsideTextsAreIsolatedAndTheProgramsWordsAfterThemStand) {
              kanca.acma_cevaplari = {kitap_yolu};
              kanca.cevaplar = {QStringLiteral("Aktar"), QString()};
              menu_sec(s->excel_b, QStringLiteral("Excel'den cari aktar…"));
-             return son_kutu();
+             return kanca.son_metin();
          }},
         {"restore question naming the backup file", yedek_adi,
          QStringLiteral("Şu anki veriler seçilen yedekle DEĞİŞTİRİLECEK:\n\n"),
@@ -130,7 +126,7 @@ TEST_F(YonIsareti, OutsideTextsAreIsolatedAndTheProgramsWordsAfterThemStand) {
              kanca.acma_cevaplari = {yedek_yolu};
              kanca.cevaplar = {QStringLiteral("Vazgeç")};
              d.geri_b->click();
-             return son_kutu();
+             return kanca.son_metin();
          }},
     };
     for (const auto& d : durumlar) {

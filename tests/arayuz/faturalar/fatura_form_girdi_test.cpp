@@ -17,30 +17,17 @@ using namespace fatura_form_test;
 
 class FaturaGirdi : public FaturaFormTest {
   protected:
-    // Types `metin` over the field's text and finishes the edit as leaving it does.
-    static void yaz_bitir(ortak::ParaGiris* g, const QString& metin) {
-        g->setFocus();
-        g->selectAll();
-        if (metin.isEmpty())
-            g->del();
-        else
-            yardim::yaz(g, metin);
-        Q_EMIT g->editingFinished();
-    }
     // A sales invoice of one line named "Kalem" with the given figures, VAT 20 %.
     std::unique_ptr<FaturaForm> tek_kalem(const QString& miktar, const QString& fiyat,
                                           const QString& isk = {}) {
         auto f = ac(QStringLiteral("satis"), std::nullopt, musteri);
         const auto s = f->_satirlar()[0];
         yardim::yaz(s.ad, QStringLiteral("Kalem"));
-        yaz_bitir(s.miktar, miktar);
-        yaz_bitir(s.fiyat, fiyat);
-        if (!isk.isEmpty()) yaz_bitir(s.isk, isk);
+        yardim::yaz_bitir(s.miktar, miktar);
+        yardim::yaz_bitir(s.fiyat, fiyat);
+        if (!isk.isEmpty()) yardim::yaz_bitir(s.isk, isk);
         s.kdv->setCurrentIndex(s.kdv->findData(20));
         return f;
-    }
-    QString son_kutu() const {
-        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
     }
     QString dosyada(const QString& sql) const { return yardim::dosyada(yol, sql); }
 };
@@ -99,13 +86,13 @@ TEST_F(FaturaGirdi, KalemAlanlariYazildigiGibiKalirYaIsaretlenir) {
         f->taslak_b->click();
         if (d.sorun) {
             ASSERT_GT(kanca.kutular.size(), kutu);
-            EXPECT_EQ(son_kutu(), QString::fromUtf8(d.sorun));
+            EXPECT_EQ(kanca.son_metin(), QString::fromUtf8(d.sorun));
             EXPECT_NE(f->result(), QDialog::Accepted);
             EXPECT_EQ(f->focusWidget(), alan);
             EXPECT_EQ(yardim::dosya_izi(yol), once);
             continue;
         }
-        ASSERT_EQ(f->result(), QDialog::Accepted) << son_kutu().toStdString();
+        ASSERT_EQ(f->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
         const QString fid = QString::number(*f->fid);
         EXPECT_EQ(yardim::dosyada_satirlar(
                       yol,
@@ -172,7 +159,7 @@ TEST_F(FaturaGirdi, KesirliFiyatKayittaKarttaVePdfteAyni) {
             << kart.keys().join(",").toStdString();
         EXPECT_EQ(kart.value(QStringLiteral("Genel toplam")), d.kartta[1]);
         f->kes_b->click();
-        ASSERT_EQ(f->result(), QDialog::Accepted) << son_kutu().toStdString();
+        ASSERT_EQ(f->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
         const QString fid = QString::number(*f->fid);
         EXPECT_EQ(yardim::dosyada_satirlar(yol,
                                            "SELECT miktar, fiyat, iskonto, tutar, kdv FROM "
@@ -236,12 +223,12 @@ TEST_F(FaturaGirdi, KurBaskaParayaGecmezVeNotBasligiKaydirmaz) {
     EXPECT_EQ(yerler(), notlu);
     auto s = f->_satirlar()[0];
     yardim::yaz(s.ad, QStringLiteral("Kalem"));
-    yaz_bitir(s.fiyat, QStringLiteral("10"));
+    yardim::yaz_bitir(s.fiyat, QStringLiteral("10"));
     f->no->setText(QStringLiteral("A-1"));
     const QString once = yardim::dosya_izi(yol);
     f->kes_b->click();
-    EXPECT_EQ(son_kutu(), ortak::kur_yok_mesaji(QStringLiteral("Kur (1 döviz = TL)"),
-                                                QStringLiteral("EUR"), f->tarih->iso()));
+    EXPECT_EQ(kanca.son_metin(), ortak::kur_yok_mesaji(QStringLiteral("Kur (1 döviz = TL)"),
+                                                       QStringLiteral("EUR"), f->tarih->iso()));
     EXPECT_NE(f->result(), QDialog::Accepted);
     EXPECT_EQ(yardim::dosya_izi(yol), once);
     // Back to the dollar: the rate typed for it is gone too, never brought back.
@@ -277,7 +264,7 @@ TEST_F(FaturaGirdi, AlanlarDegeriTamYaDaBasindanGosterir) {
     auto f = ac(QStringLiteral("satis"), std::nullopt, musteri);
     const auto s = f->_satirlar()[0];
     for (const char* isk : {"12,345", "99,9999", "100"}) {
-        yaz_bitir(s.isk, QString::fromLatin1(isk));
+        yardim::yaz_bitir(s.isk, QString::fromLatin1(isk));
         const auto sigar = [&] {
             return s.isk->fontMetrics().horizontalAdvance(s.isk->text()) <= yazi_alani(s.isk);
         };

@@ -40,9 +40,6 @@ class FaturaKayit : public FaturaFormTest {
             if (a->text() == metin) return a->trigger();
         FAIL() << "no entry " << metin.toStdString();
     }
-    QString son_kutu() const {
-        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
-    }
     // Types a priced line into the focused name editor.
     void fiyatli_kalem(FaturaForm& f, const QString& fiyat = QStringLiteral("100")) {
         f._odakla(f._satirlar().last().ad);
@@ -72,7 +69,7 @@ TEST_F(FaturaKayit, NewInvoiceAsItOpens) {
     EXPECT_EQ(f->width(), 1180);
     // Ctrl+S presses the issue button (the button's own animated click).
     tus(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return son_kutu() == "Cari seçin."; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kanca.son_metin() == "Cari seçin."; }, 3000));
 
     // The preview follows the year of the date.
     f->tarih->setIso(QStringLiteral("2031-02-03"));
@@ -103,7 +100,7 @@ TEST_F(FaturaKayit, TheFormsOwnChecksAndQuestions) {
     for (QPushButton* b : {f->taslak_b, f->pdf_b, f->kes_b}) {
         f->_odakla(f->_satirlar()[0].ad);
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(son_kutu(), "Cari seçin.");
+        EXPECT_EQ(kanca.son_metin(), "Cari seçin.");
         EXPECT_EQ(kanca.kutular.last().ikon, QMessageBox::Critical);
         EXPECT_EQ(kanca.kutular.last().baslik, "Tarvelo Rizu");
         EXPECT_EQ(odak(), f->cari);
@@ -111,12 +108,12 @@ TEST_F(FaturaKayit, TheFormsOwnChecksAndQuestions) {
     // Typed text that names no account is no account either.
     f->cari->setEditText(QStringLiteral("Ay Tic"));
     QTest::mouseClick(f->kes_b, Qt::LeftButton);
-    EXPECT_EQ(son_kutu(), "Cari seçin.");
+    EXPECT_EQ(kanca.son_metin(), "Cari seçin.");
 
     f->cari->setCari(musteri);
     f->_satirlar()[0].ad->setText(QStringLiteral("   "));
     QTest::mouseClick(f->kes_b, Qt::LeftButton);
-    EXPECT_EQ(son_kutu(), "En az bir kalem girin.");
+    EXPECT_EQ(kanca.son_metin(), "En az bir kalem girin.");
 
     // Two lines without price: one question; "Vazgeç" leaves everything as it was.
     auto s = f->_satirlar();
@@ -135,7 +132,7 @@ TEST_F(FaturaKayit, TheFormsOwnChecksAndQuestions) {
     // "Kaydet": a sales invoice of zero is refused by the core, the form stays open.
     kanca.cevaplar << "Kaydet";
     QTest::mouseClick(f->kes_b, Qt::LeftButton);
-    EXPECT_EQ(son_kutu(), "Fatura tutarı sıfır olamaz.");
+    EXPECT_EQ(kanca.son_metin(), "Fatura tutarı sıfır olamaz.");
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->fid);
     // The same lines on a return are saved.
@@ -153,10 +150,10 @@ TEST_F(FaturaKayit, TheFormsOwnChecksAndQuestions) {
     d->kur->clear();
     fiyatli_kalem(*d);
     QTest::mouseClick(d->kes_b, Qt::LeftButton);
-    EXPECT_EQ(son_kutu(), "\"Kur (1 döviz = TL)\" alanında " +
-                              QDate::currentDate().toString("dd.MM.yyyy") +
-                              " tarihi için EUR kuru yok. Kuru elle yazın ya da TCMB düğmesiyle "
-                              "alın.");
+    EXPECT_EQ(kanca.son_metin(),
+              "\"Kur (1 döviz = TL)\" alanında " + QDate::currentDate().toString("dd.MM.yyyy") +
+                  " tarihi için EUR kuru yok. Kuru elle yazın ya da TCMB düğmesiyle "
+                  "alın.");
     EXPECT_EQ(QApplication::focusWidget(), d->kur);
     EXPECT_EQ(v->deger(QStringLiteral("SELECT COUNT(*) FROM fatura")).toInt(), 1);
 }
@@ -220,7 +217,7 @@ TEST_F(FaturaKayit, DraftThenIssuedWithItsNumber) {
     fiyatli_kalem(*y);
     y->no->setText("  " + beklenen + " ");
     QTest::mouseClick(y->kes_b, Qt::LeftButton);
-    EXPECT_EQ(son_kutu(), beklenen + " numaralı fatura bu cari için zaten kayıtlı.");
+    EXPECT_EQ(kanca.son_metin(), beklenen + " numaralı fatura bu cari için zaten kayıtlı.");
     EXPECT_TRUE(y->isVisible());
     EXPECT_FALSE(y->fid);
     y->no->setText(QStringLiteral(" ABC2026000000777 "));
@@ -237,7 +234,8 @@ TEST_F(FaturaKayit, PurchaseWithoutNumber) {
     kanca.cevaplar << "Vazgeç";
     QTest::mouseClick(f->pdf_b, Qt::LeftButton);
     ASSERT_FALSE(kanca.kutular.isEmpty());
-    EXPECT_EQ(son_kutu(), "Tedarikçinin fatura numarası girilmedi. Numarasız kaydedilsin mi?");
+    EXPECT_EQ(kanca.son_metin(),
+              "Tedarikçinin fatura numarası girilmedi. Numarasız kaydedilsin mi?");
     EXPECT_EQ(kanca.kutular.last().dugmeler, (QStringList{"Kaydet", "Vazgeç"}));
     EXPECT_EQ(odak(), f->no);
     EXPECT_FALSE(f->fid);
@@ -295,7 +293,7 @@ TEST_F(FaturaKayit, CancellingAndACancelledInvoice) {
     EXPECT_EQ(kanca.kutular.size(), kutu);
     // Saving it by other means is the core's refusal.
     i->_kaydet(QStringLiteral("kesildi"));
-    EXPECT_EQ(son_kutu(), "İptal edilmiş fatura değiştirilemez.");
+    EXPECT_EQ(kanca.son_metin(), "İptal edilmiş fatura değiştirilemez.");
 }
 
 TEST_F(FaturaKayit, DeletingADraftAndRefusalsOfTheCore) {
@@ -319,7 +317,7 @@ TEST_F(FaturaKayit, DeletingADraftAndRefusalsOfTheCore) {
     F::kes(*v, taslak);
     kanca.cevaplar << "Sil";
     sec(*g, QStringLiteral("Taslağı sil"));
-    EXPECT_EQ(son_kutu(), "Kesilmiş fatura silinmez; iptal edin.");
+    EXPECT_EQ(kanca.son_metin(), "Kesilmiş fatura silinmez; iptal edin.");
     EXPECT_EQ(kanca.kutular.last().ikon, QMessageBox::Critical);
     EXPECT_TRUE(g->isVisible());
     const qint64 kesik = fatura(QStringLiteral("kesildi"));
@@ -327,7 +325,7 @@ TEST_F(FaturaKayit, DeletingADraftAndRefusalsOfTheCore) {
     v->yaz(QStringLiteral("DELETE FROM fatura WHERE id=?"), {kesik});
     kanca.cevaplar << "İptal et";
     sec(*h, QStringLiteral("Faturayı iptal et"));
-    EXPECT_EQ(son_kutu(), "Fatura bulunamadı.");
+    EXPECT_EQ(kanca.son_metin(), "Fatura bulunamadı.");
     EXPECT_TRUE(h->isVisible());
     EXPECT_TRUE(kanca.beklenmeyenler.isEmpty());
 }
@@ -438,7 +436,7 @@ TEST_F(FaturaKayit, PdfOfTheInvoice) {
     auto e = ac(QStringLiteral("satis"), taslak);
     e->_satirlar()[0].fiyat->setText(QStringLiteral("120"));
     e->_kaydet(QStringLiteral("taslak"), true);
-    EXPECT_EQ(son_kutu(), "PDF yazılamadı; aynı dosya başka bir programda açık olabilir.");
+    EXPECT_EQ(kanca.son_metin(), "PDF yazılamadı; aynı dosya başka bir programda açık olabilir.");
     EXPECT_EQ(e->result(), QDialog::Accepted);
     EXPECT_EQ(F::getir(*v, taslak).tam("odenecek"), 12000);
     EXPECT_EQ(kanca.acilanlar.size(), acilan);

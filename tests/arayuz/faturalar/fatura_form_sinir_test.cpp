@@ -16,18 +16,6 @@ using namespace fatura_form_test;
 
 class FaturaSinir : public FaturaFormTest {
   protected:
-    static void yaz_bitir(ortak::ParaGiris* g, const QString& metin) {
-        g->setFocus();
-        g->selectAll();
-        if (metin.isEmpty())
-            g->del();
-        else
-            yardim::yaz(g, metin);
-        Q_EMIT g->editingFinished();
-    }
-    QString son_kutu() const {
-        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
-    }
     QString dosyada(const QString& sql) const { return yardim::dosyada(yol, sql); }
 };
 
@@ -56,11 +44,11 @@ TEST_F(FaturaSinir, TutarSiniriKartVeKayitta) {
         yardim::yaz(s.ad, QStringLiteral("Kalem"));
         s.kdv->setCurrentIndex(s.kdv->findData(0));
         // A figure of an earlier state on the card first.
-        yaz_bitir(s.miktar, QStringLiteral("1"));
-        yaz_bitir(s.fiyat, QStringLiteral("5"));
+        yardim::yaz_bitir(s.miktar, QStringLiteral("1"));
+        yardim::yaz_bitir(s.fiyat, QStringLiteral("5"));
         ASSERT_EQ(toplamlar(*f).value(QStringLiteral("Genel toplam")), "5,00 ₺");
-        yaz_bitir(s.miktar, QString::fromUtf8(d.miktar));
-        yaz_bitir(s.fiyat, QString::fromUtf8(d.fiyat));
+        yardim::yaz_bitir(s.miktar, QString::fromUtf8(d.miktar));
+        yardim::yaz_bitir(s.fiyat, QString::fromUtf8(d.fiyat));
         EXPECT_EQ(s.fiyat->sorun(), QString::fromUtf8(d.isaret));
         EXPECT_EQ(toplamlar(*f).value(QStringLiteral("Genel toplam")), QString::fromUtf8(d.genel));
         if (d.sorun) {
@@ -72,17 +60,17 @@ TEST_F(FaturaSinir, TutarSiniriKartVeKayitta) {
         f->taslak_b->click();
         if (d.sorun) {
             ASSERT_GT(kanca.kutular.size(), kutu);
-            EXPECT_EQ(son_kutu(), QString::fromUtf8(d.sorun));
+            EXPECT_EQ(kanca.son_metin(), QString::fromUtf8(d.sorun));
             EXPECT_NE(f->result(), QDialog::Accepted);
             EXPECT_EQ(yardim::dosya_izi(yol), once);
             // Back within the bound: the card shows the figures of now.
-            yaz_bitir(s.miktar, QStringLiteral("1"));
-            yaz_bitir(s.fiyat, QStringLiteral("600.000.000.000"));
+            yardim::yaz_bitir(s.miktar, QStringLiteral("1"));
+            yardim::yaz_bitir(s.fiyat, QStringLiteral("600.000.000.000"));
             EXPECT_EQ(toplamlar(*f).value(QStringLiteral("Genel toplam")), "600.000.000.000,00 ₺");
             EXPECT_NE(yaziyla(*f), "Tutar işlenemeyecek kadar büyük.");
             continue;
         }
-        ASSERT_EQ(f->result(), QDialog::Accepted) << son_kutu().toStdString();
+        ASSERT_EQ(f->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
         EXPECT_EQ(dosyada("SELECT odenecek FROM fatura WHERE id=" + QString::number(*f->fid)),
                   QString::number(para::kurus(para::dec_tr(QString::fromUtf8(d.fiyat)))));
     }
@@ -111,7 +99,7 @@ TEST_F(FaturaSinir, KurDortBasamakHerKayitYolunda) {
         const auto s = f->_satirlar()[0];
         yardim::yaz(s.ad, QStringLiteral("Kalem"));
         s.kdv->setCurrentIndex(s.kdv->findData(0));
-        yaz_bitir(s.fiyat, QStringLiteral("1000"));
+        yardim::yaz_bitir(s.fiyat, QStringLiteral("1000"));
         f->kur->setFocus();
         yardim::yaz(f->kur, QString::fromUtf8(d.kur));
         const QString once = yardim::dosya_izi(yol);
@@ -125,15 +113,15 @@ TEST_F(FaturaSinir, KurDortBasamakHerKayitYolunda) {
                         3000);
         if (!d.kayit) {
             ASSERT_GT(kanca.kutular.size(), kutu);
-            EXPECT_TRUE(son_kutu().endsWith("Virgülden sonra en çok 4 basamak yazılabilir."))
-                << son_kutu().toStdString();
+            EXPECT_TRUE(kanca.son_metin().endsWith("Virgülden sonra en çok 4 basamak yazılabilir."))
+                << kanca.son_metin().toStdString();
             EXPECT_NE(f->result(), QDialog::Accepted);
             EXPECT_EQ(f->kur->text(), QString::fromUtf8(d.kur));
             EXPECT_EQ(f->kur->objectName(), "hatali");
             EXPECT_EQ(yardim::dosya_izi(yol), once);
             continue;
         }
-        ASSERT_EQ(f->result(), QDialog::Accepted) << son_kutu().toStdString();
+        ASSERT_EQ(f->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
         EXPECT_EQ(yardim::dosyada_satirlar(
                       yol, "SELECT kur, tl_tutar FROM fatura WHERE id=" + QString::number(*f->fid)),
                   QStringList{QString::fromUtf8(d.kayit)});
@@ -158,7 +146,7 @@ TEST_F(FaturaSinir, SifirMiktarliKalemKalir) {
     EXPECT_EQ(f->_satirlar()[0].miktar->objectName(), "");
     EXPECT_EQ(toplamlar(*f).value(QStringLiteral("Genel toplam")), "24,00 ₺");
     f->kes_b->click();
-    ASSERT_EQ(f->result(), QDialog::Accepted) << son_kutu().toStdString();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
     const qint64 fid = *f->fid;
     const QString sql = "SELECT ad, miktar, fiyat, tutar, kdv FROM fatura_satir WHERE fatura_id=" +
                         QString::number(fid) + " ORDER BY sira";
@@ -180,7 +168,7 @@ TEST_F(FaturaSinir, SifirMiktarliKalemKalir) {
     EXPECT_EQ(toplamlar(*g).value(QStringLiteral("Genel toplam")), "24,00 ₺");
     g->aciklama->setPlainText(QStringLiteral("Yeniden kaydedildi"));
     g->kes_b->click();
-    ASSERT_EQ(g->result(), QDialog::Accepted) << son_kutu().toStdString();
+    ASSERT_EQ(g->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
     EXPECT_EQ(yardim::dosyada_satirlar(yol, sql), satirlar);
     // Copied.
     auto [baslik, kalemler] = fatura::kopyala(*v, fid);

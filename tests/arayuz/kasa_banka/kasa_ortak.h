@@ -20,6 +20,7 @@
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"
+#include "yardim/ana_pencere.h"
 #include "yardim/bos_sayfa.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
@@ -40,9 +41,7 @@ class KasaTest : public ::testing::Test {
         qputenv("TARVELO_CARI_AYAR", tmp.yol("kullanici").toUtf8());
         yardim::ag_kapali();
         v = std::make_shared<veri::Veri>(tmp.yol(QStringLiteral("veri/Deneme Ltd 2025.kovd")));
-        v->firma_yaz(Kayit{{"unvan", "Deneme Ltd"}});
-        donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);
-        v->ayar_yaz(QStringLiteral("yedek_excel"), QStringLiteral("0"));
+        yardim::firma_kur(*v);
         // A new file comes with its "Ana Kasa"; it gets its opening row as an added one would.
         kasa = v->deger("SELECT id FROM hesap WHERE ad='Ana Kasa'").toLongLong();
         v->ekle("hesap_hareket", Kayit{{"hesap_id", kasa},
@@ -62,12 +61,7 @@ class KasaTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (w) {
-            w->close();
-            w.reset();
-        }
-        guncelleme::durdur(2000);
-        QThreadPool::globalInstance()->waitForDone(3000);
+        yardim::pencereyi_kapat(w);
         if (v) v->kapat();
         qunsetenv("TARVELO_CARI_AYAR");
     }
@@ -89,11 +83,7 @@ class KasaTest : public ::testing::Test {
     }
 
     // Texts of the message boxes shown so far.
-    QStringList kutu_metinleri() const {
-        QStringList l;
-        for (const auto& k : kanca.kutular) l << k.metin;
-        return l;
-    }
+    QStringList kutu_metinleri() const { return kanca.metinler(); }
 
     yardim::GeciciKlasor tmp;
     yardim::SahteKancalar kanca;

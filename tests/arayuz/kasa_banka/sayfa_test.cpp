@@ -15,6 +15,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/ic.h"
 #include "yardim/openpyxl.h"
+#include "yardim/tablo.h"
 
 using namespace kasa_test;
 
@@ -22,22 +23,6 @@ namespace {
 
 class KasaSayfaTest : public KasaTest {
   protected:
-    // Display texts of a table, row by row.
-    static QList<QStringList> hucreler(const ortak::Tablo* t) {
-        QList<QStringList> l;
-        for (int r = 0; r < t->model()->rowCount(); ++r) {
-            QStringList s;
-            for (int c = 0; c < t->model()->columnCount(); ++c)
-                s << t->model()->index(r, c).data().toString();
-            l << s;
-        }
-        return l;
-    }
-    static void donem(KasaBankaSayfasi& s, const QString& bas, const QString& bit) {
-        s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("ozel")));
-        s.donem->bas->setIso(bas);
-        s.donem->bit->setIso(bit);
-    }
     static void sec(KasaBankaSayfasi& s, qint64 hid) {
         const Kayitlar r = s.hesap->satirlar();
         for (int i = 0; i < r.size(); ++i)
@@ -75,14 +60,14 @@ TEST_F(KasaSayfaTest, AccountsInTheirOwnCurrencyAndTotalsPerCurrency) {
     v->yaz("UPDATE hesap SET aktif=0 WHERE id=?", {pasif});
 
     KasaBankaSayfasi& s = sayfa();
-    EXPECT_EQ(hucreler(s.hesap), (QList<QStringList>{
-                                     {"Ana Kasa", "Kasa", "1.000,00 ₺"},
-                                     {"Eski Kasa", "Kasa", "777,00 ₺"},
-                                     {"Garanti USD", "Banka", "200,00 $"},
-                                     {"Ziraat TL", "Banka", "5.000,00 ₺"},
-                                     {"Eski cüzdan", "cuzdan", "0,00 ₺"},
-                                     {"POS EUR", "POS / Kredi kartı", "45,50 €"},
-                                 }));
+    EXPECT_EQ(yardim::hucreler(s.hesap), (QList<QStringList>{
+                                             {"Ana Kasa", "Kasa", "1.000,00 ₺"},
+                                             {"Eski Kasa", "Kasa", "777,00 ₺"},
+                                             {"Garanti USD", "Banka", "200,00 $"},
+                                             {"Ziraat TL", "Banka", "5.000,00 ₺"},
+                                             {"Eski cüzdan", "cuzdan", "0,00 ₺"},
+                                             {"POS EUR", "POS / Kredi kartı", "45,50 €"},
+                                         }));
     EXPECT_EQ(s.toplam->text(), "Toplam: 6.000,00 ₺  ·  45,50 €  ·  200,00 $");
     EXPECT_TRUE(s.hesap->model()->index(1, 0).data(Qt::ForegroundRole).isValid());
     EXPECT_FALSE(s.hesap->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
@@ -165,25 +150,26 @@ TEST_F(KasaSayfaTest, PeriodWithBroughtForwardRowAndRunningBalance) {
     KasaBankaSayfasi& s = sayfa();
     EXPECT_EQ(s.donem->cb->currentData().toString(), "bu_ay");
     sec(s, usd);
-    donem(s, "2025-02-01", "2025-02-28");
-    EXPECT_EQ(hucreler(s.hareketler), (QList<QStringList>{
-                                          {"01.02.2025", "Devreden bakiye", "", "", "250,00 $"},
-                                          {"05.02.2025", "Masraf", "", "12,50 $", "237,50 $"},
-                                          {"25.02.2025", "Gelir", "3,00 $", "", "240,50 $"},
-                                      }));
+    yardim::ozel_donem(s.donem, "2025-02-01", "2025-02-28");
+    EXPECT_EQ(yardim::hucreler(s.hareketler),
+              (QList<QStringList>{
+                  {"01.02.2025", "Devreden bakiye", "", "", "250,00 $"},
+                  {"05.02.2025", "Masraf", "", "12,50 $", "237,50 $"},
+                  {"25.02.2025", "Gelir", "3,00 $", "", "240,50 $"},
+              }));
     // The header does not sort the movements.
     QTest::mouseClick(s.hareketler->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(s.hareketler->horizontalHeader()->sectionPosition(3) + 5, 5));
-    EXPECT_EQ(hucreler(s.hareketler)[0][1], "Devreden bakiye");
+    EXPECT_EQ(yardim::hucreler(s.hareketler)[0][1], "Devreden bakiye");
 
     // A period without movements shows the brought-forward row alone.
-    donem(s, "2025-06-01", "2025-06-30");
-    EXPECT_EQ(hucreler(s.hareketler),
+    yardim::ozel_donem(s.donem, "2025-06-01", "2025-06-30");
+    EXPECT_EQ(yardim::hucreler(s.hareketler),
               (QList<QStringList>{{"01.06.2025", "Devreden bakiye", "", "", "250,49 $"}}));
 
     // All time: no brought-forward row; the balance starts from zero.
     s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("tum")));
-    const auto tum = hucreler(s.hareketler);
+    const auto tum = yardim::hucreler(s.hareketler);
     ASSERT_EQ(tum.size(), 5);
     EXPECT_EQ(tum[0], (QStringList{"02.01.2025", "Açılış bakiyesi", "200,00 $", "", "200,00 $"}));
     EXPECT_EQ(tum[4][4], "250,49 $");
@@ -198,9 +184,9 @@ TEST_F(KasaSayfaTest, ABusyYearsAccountsAndMovementsArriveFromWorkers) {
     {
         KasaBankaSayfasi& s = sayfa();
         sec(s, usd);
-        donem(s, "2025-02-01", "2025-02-28");
-        hesaplar = hucreler(s.hesap);
-        hareketler = hucreler(s.hareketler);
+        yardim::ozel_donem(s.donem, "2025-02-01", "2025-02-28");
+        hesaplar = yardim::hucreler(s.hesap);
+        hareketler = yardim::hucreler(s.hareketler);
         w.reset();
     }
     ASSERT_EQ(hareketler.size(), 2);
@@ -210,14 +196,15 @@ TEST_F(KasaSayfaTest, ABusyYearsAccountsAndMovementsArriveFromWorkers) {
         ~Esik() { ortak::Isci::esik = eski; }
     } esik;
     KasaBankaSayfasi& s = sayfa();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hucreler(s.hesap) == hesaplar; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return yardim::hucreler(s.hesap) == hesaplar; }, 10000));
     sec(s, usd);
     s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("tum")));
-    donem(s, "2025-02-01", "2025-02-28");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hucreler(s.hareketler) == hareketler; }, 10000));
+    yardim::ozel_donem(s.donem, "2025-02-01", "2025-02-28");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return yardim::hucreler(s.hareketler) == hareketler; }, 10000));
     for (auto* i : s.findChildren<ortak::Isci*>())
         ASSERT_TRUE(QTest::qWaitFor([&] { return !i->bekliyor(); }, 10000));
-    EXPECT_EQ(hucreler(s.hareketler), hareketler);
+    EXPECT_EQ(yardim::hucreler(s.hareketler), hareketler);
 }
 
 TEST_F(KasaSayfaTest, RowMenusOfferDeletionOnlyForRowsEnteredHere) {
@@ -242,7 +229,7 @@ TEST_F(KasaSayfaTest, RowMenusOfferDeletionOnlyForRowsEnteredHere) {
     odeme::virman(*v, kasa, banka, 1000, "2025-02-07");
 
     KasaBankaSayfasi& s = sayfa();
-    donem(s, "2025-01-01", "2025-12-31");
+    yardim::ozel_donem(s.donem, "2025-01-01", "2025-12-31");
     QStringList menuler;
     for (const Kayit& r : s.hareketler->satirlar())
         menuler << r.metin("tur") + "|" + r.metin("virman_no").left(4) + "|" +
@@ -402,7 +389,7 @@ TEST_F(KasaSayfaTest, MovementsExportedAsShown) {
     odeme::gelir_gider(*v, usd, 1250, "gider", "2025-02-05", "Masraf");
     KasaBankaSayfasi& s = sayfa();
     sec(s, usd);
-    donem(s, "2025-02-01", "2025-02-28");
+    yardim::ozel_donem(s.donem, "2025-02-01", "2025-02-28");
     const QString yol = tmp.yol("hareketler.xlsx");
     kanca.kayit_cevaplari = {yol};
     QTest::mouseClick(s.excel_b, Qt::LeftButton);

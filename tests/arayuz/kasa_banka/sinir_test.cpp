@@ -21,9 +21,6 @@ class KasaSinir : public KasaTest {
         yardim::yaz(e, metin);
         Q_EMIT e->editingFinished();
     }
-    QString son_kutu() const {
-        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
-    }
     QString iz() const { return yardim::dosya_izi(v->yol); }
 };
 
@@ -64,13 +61,13 @@ TEST_F(KasaSinir, VirmanGelirGiderVeAcilisSinira) {
             alana_yaz(alan, QString::fromUtf8(t.tutar));
             QTest::mouseClick(kaydet, Qt::LeftButton);
             if (t.kabul) {
-                EXPECT_EQ(d->result(), QDialog::Accepted) << son_kutu().toStdString();
+                EXPECT_EQ(d->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
                 continue;
             }
             EXPECT_EQ(alan->objectName(), "hatali");
             ASSERT_GT(kanca.kutular.size(), kutu);
-            EXPECT_TRUE(son_kutu().endsWith(": Tutar işlenemeyecek kadar büyük."))
-                << son_kutu().toStdString();
+            EXPECT_TRUE(kanca.son_metin().endsWith(": Tutar işlenemeyecek kadar büyük."))
+                << kanca.son_metin().toStdString();
             EXPECT_NE(d->result(), QDialog::Accepted);
             EXPECT_EQ(iz(), once);
         }

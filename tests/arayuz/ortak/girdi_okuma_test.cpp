@@ -119,7 +119,6 @@ class GirdiOkuma : public ::testing::Test {
         }
         return s + QString::number(v->degisim_sayisi());
     }
-    QString son_kutu() const { return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin; }
 
     yardim::GeciciKlasor tmp;
     yardim::SahteKancalar kanca;
@@ -333,6 +332,17 @@ TEST_F(GirdiOkuma, FormlarBozukSayiyiKaydetmezIyisiniTamYazar) {
     const qint64 banka = odeme::hesap_ekle(*v, {{"tur", "banka"}, {"ad", "Banka"}});
     auto son = [this](const char* sql) { return v->deger(QString::fromUtf8(sql)); };
     auto kurus_yazi = [](const QVariant& d) { return QVariant(para::kurus(para::dec(d))); };
+    // A new account's and a new product's form, the name filled.
+    auto yeni_cari = [](GirdiOkuma& t) -> QDialog* {
+        auto* f = new CariForm(*t.v);
+        f->unvan->setText(QStringLiteral("Yeni cari"));
+        return f;
+    };
+    auto yeni_urun = [](GirdiOkuma& t) -> QDialog* {
+        auto* f = new UrunForm(*t.v);
+        f->ad->setText(QStringLiteral("Vida"));
+        return f;
+    };
     auto fatura = [this](qint64 cid) {
         auto* f = new FaturaForm(*v, QStringLiteral("satis"), std::nullopt, cid);
         const FaturaForm::Satir s = f->_satirlar()[0];
@@ -341,25 +351,14 @@ TEST_F(GirdiOkuma, FormlarBozukSayiyiKaydetmezIyisiniTamYazar) {
         return f;
     };
     const QList<Alan> alanlar = {
-        {"cari açılış bakiyesi",
-         [](GirdiOkuma& t) -> QDialog* {
-             auto* f = new CariForm(*t.v);
-             f->unvan->setText(QStringLiteral("Yeni cari"));
-             return f;
-         },
+        {"cari açılış bakiyesi", yeni_cari,
          [](QDialog& d) -> QWidget* { return as<CariForm>(d).acilis; },
          [](QDialog& d) { return as<CariForm>(d).kaydet; }, QStringLiteral("Açılış bakiyesi (TL)"),
          [&](veri::Veri&) {
              return son("SELECT borc FROM hareket WHERE tur='acilis' AND cari_id=(SELECT MAX(id) "
                         "FROM cari)");
          }},
-        {"cari risk limiti",
-         [](GirdiOkuma& t) -> QDialog* {
-             auto* f = new CariForm(*t.v);
-             f->unvan->setText(QStringLiteral("Yeni cari"));
-             return f;
-         },
-         [](QDialog& d) -> QWidget* { return as<CariForm>(d).risk; },
+        {"cari risk limiti", yeni_cari, [](QDialog& d) -> QWidget* { return as<CariForm>(d).risk; },
          [](QDialog& d) { return as<CariForm>(d).kaydet; }, QStringLiteral("Risk limiti (TL)"),
          [&](veri::Veri&) { return son("SELECT risk_limit FROM cari ORDER BY id DESC LIMIT 1"); }},
         {"tahsilat tutarı",
@@ -392,29 +391,18 @@ TEST_F(GirdiOkuma, FormlarBozukSayiyiKaydetmezIyisiniTamYazar) {
          [](QDialog& d) -> QWidget* { return as<FaturaForm>(d)._satirlar()[0].isk; },
          [](QDialog& d) { return as<FaturaForm>(d).kes_b; }, QStringLiteral("1. kalem, İsk. %"),
          nullptr, -1},
-        {"dövizli faturanın kuru",
-         [&](GirdiOkuma& t) -> QDialog* { return fatura(t.dolar); },
+        {"dövizli faturanın kuru", [&](GirdiOkuma& t) -> QDialog* { return fatura(t.dolar); },
          [](QDialog& d) -> QWidget* { return as<FaturaForm>(d).kur; },
          [](QDialog& d) { return as<FaturaForm>(d).kes_b; }, QStringLiteral("Kur (1 döviz = TL)"),
          nullptr, 4},
-        {"ürün satış fiyatı",
-         [](GirdiOkuma& t) -> QDialog* {
-             auto* f = new UrunForm(*t.v);
-             f->ad->setText(QStringLiteral("Vida"));
-             return f;
-         },
+        {"ürün satış fiyatı", yeni_urun,
          [](QDialog& d) -> QWidget* { return as<UrunForm>(d).satis; },
-         [](QDialog& d) { return as<UrunForm>(d).kaydet; }, QStringLiteral("Satış fiyatı (KDV hariç)"),
+         [](QDialog& d) { return as<UrunForm>(d).kaydet; },
+         QStringLiteral("Satış fiyatı (KDV hariç)"),
          [&](veri::Veri&) {
              return kurus_yazi(son("SELECT satis_fiyat FROM urun ORDER BY id DESC LIMIT 1"));
          }},
-        {"ürün alış fiyatı",
-         [](GirdiOkuma& t) -> QDialog* {
-             auto* f = new UrunForm(*t.v);
-             f->ad->setText(QStringLiteral("Vida"));
-             return f;
-         },
-         [](QDialog& d) -> QWidget* { return as<UrunForm>(d).alis; },
+        {"ürün alış fiyatı", yeni_urun, [](QDialog& d) -> QWidget* { return as<UrunForm>(d).alis; },
          [](QDialog& d) { return as<UrunForm>(d).kaydet; }, QStringLiteral("Alış fiyatı"),
          [&](veri::Veri&) {
              return kurus_yazi(son("SELECT alis_fiyat FROM urun ORDER BY id DESC LIMIT 1"));
@@ -481,7 +469,7 @@ TEST_F(GirdiOkuma, FormlarBozukSayiyiKaydetmezIyisiniTamYazar) {
             EXPECT_EQ(w->objectName(), "hatali");
             a.kaydet(*pencere)->click();
             ASSERT_GT(kanca.kutular.size(), kutu);
-            EXPECT_EQ(son_kutu(), a.baslik + QStringLiteral(": ") + ornek);
+            EXPECT_EQ(kanca.son_metin(), a.baslik + QStringLiteral(": ") + ornek);
             EXPECT_EQ(kanca.kutular.last().ikon, QMessageBox::Critical);
             EXPECT_NE(pencere->result(), QDialog::Accepted);
             EXPECT_TRUE(pencere->isVisible());
@@ -501,7 +489,7 @@ TEST_F(GirdiOkuma, FormlarBozukSayiyiKaydetmezIyisiniTamYazar) {
             EXPECT_EQ(qobject_cast<QLineEdit*>(w)->text(),
                       QString::fromUtf8(fiyat && i.fiyatta ? i.fiyatta : i.gosterilen));
             a.kaydet(*pencere)->click();
-            EXPECT_EQ(pencere->result(), QDialog::Accepted) << son_kutu().toStdString();
+            EXPECT_EQ(pencere->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
             EXPECT_EQ(a.saklanan(*v).toLongLong(), i.kurus);
         }
     }
@@ -515,7 +503,7 @@ TEST_F(GirdiOkuma, RiskLimitiEksiOlamaz) {
     const QString once = iz();
     yaz_bitir(f->risk, "-500");
     f->kaydet->click();
-    EXPECT_EQ(son_kutu(), "Risk limiti (TL): Sıfırdan küçük olamaz.");
+    EXPECT_EQ(kanca.son_metin(), "Risk limiti (TL): Sıfırdan küçük olamaz.");
     EXPECT_EQ(f->sekmeler->currentIndex(), 2);
     EXPECT_EQ(iz(), once);
     // The core refuses it too, and a negative term.
@@ -605,7 +593,8 @@ TEST_F(GirdiOkuma, FormlarImkansizTarihiKaydetmez) {
             yaz_bitir(t, QString::fromUtf8(kotu));
             EXPECT_EQ(t->text(), kotu);
             a.kaydet(*pencere)->click();
-            EXPECT_EQ(son_kutu(), a.baslik + QStringLiteral(": Tarih geçersiz (ör. 15.02.2027)."));
+            EXPECT_EQ(kanca.son_metin(),
+                      a.baslik + QStringLiteral(": Tarih geçersiz (ör. 15.02.2027)."));
             EXPECT_NE(pencere->result(), QDialog::Accepted);
             EXPECT_EQ(pencere->focusWidget(), t);
             EXPECT_EQ(t->text(), kotu);
@@ -619,7 +608,7 @@ TEST_F(GirdiOkuma, FormlarImkansizTarihiKaydetmez) {
         yaz_bitir(t, QStringLiteral("15.02.2027"));
         EXPECT_EQ(t->text(), "15.02.2027");
         a.kaydet(*pencere)->click();
-        EXPECT_EQ(pencere->result(), QDialog::Accepted) << son_kutu().toStdString();
+        EXPECT_EQ(pencere->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
         EXPECT_EQ(v->deger(QString::fromUtf8(a.sql)).toString(), "2027-02-15");
     }
 }

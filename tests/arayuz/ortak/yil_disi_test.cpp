@@ -51,14 +51,6 @@ class YilDisi : public ::testing::Test {
     }
 
   public:
-    static void yaz_bitir(ortak::ParaGiris* g, const QString& metin) {
-        g->setFocus();
-        g->selectAll();
-        yardim::yaz(g, metin);
-        Q_EMIT g->editingFinished();
-    }
-
-  public:
     yardim::GeciciKlasor tmp;
     yardim::SahteKancalar kanca;
     QString yol;
@@ -79,7 +71,7 @@ TEST_F(YilDisi, DefterVeHesapKayitlariCalismaYiliniSorar) {
         {"income", "Gelir",
          [](YilDisi& t, const QString& tarih) {
              auto* f = new VirmanForm(*t.v, t.kasa, nullptr, QStringLiteral("gelir"));
-             yaz_bitir(f->tutar, QStringLiteral("250"));
+             yardim::yaz_bitir(f->tutar, QStringLiteral("250"));
              f->tarih->setIso(tarih);
              return std::pair<QDialog*, QPushButton*>{f, f->kaydet_b};
          },
@@ -87,7 +79,7 @@ TEST_F(YilDisi, DefterVeHesapKayitlariCalismaYiliniSorar) {
         {"expense", "Gider",
          [](YilDisi& t, const QString& tarih) {
              auto* f = new VirmanForm(*t.v, t.kasa, nullptr, QStringLiteral("gider"));
-             yaz_bitir(f->tutar, QStringLiteral("250"));
+             yardim::yaz_bitir(f->tutar, QStringLiteral("250"));
              f->tarih->setIso(tarih);
              return std::pair<QDialog*, QPushButton*>{f, f->kaydet_b};
          },
@@ -95,7 +87,7 @@ TEST_F(YilDisi, DefterVeHesapKayitlariCalismaYiliniSorar) {
         {"debit note", "Dekont",
          [](YilDisi& t, const QString& tarih) {
              auto* f = new DekontForm(*t.v, t.musteri);
-             yaz_bitir(f->tutar, QStringLiteral("250"));
+             yardim::yaz_bitir(f->tutar, QStringLiteral("250"));
              f->tarih->setIso(tarih);
              return std::pair<QDialog*, QPushButton*>{f, f->kaydet_b};
          },
@@ -105,7 +97,7 @@ TEST_F(YilDisi, DefterVeHesapKayitlariCalismaYiliniSorar) {
              auto* f = new CariForm(*t.v);
              f->unvan->setText(QStringLiteral("Yeni Cari ") + tarih);
              f->sekmeler->setCurrentIndex(2);
-             yaz_bitir(f->acilis, QStringLiteral("250"));
+             yardim::yaz_bitir(f->acilis, QStringLiteral("250"));
              f->acilis_tarih->setIso(tarih);
              return std::pair<QDialog*, QPushButton*>{f, f->kaydet};
          },
@@ -150,7 +142,7 @@ TEST_F(YilDisi, DefterVeHesapKayitlariCalismaYiliniSorar) {
     // The core's refusal comes before the question: a transfer to the same account.
     VirmanForm f(*v, kasa);
     f.show();
-    yaz_bitir(f.tutar, QStringLiteral("10"));
+    yardim::yaz_bitir(f.tutar, QStringLiteral("10"));
     f.tarih->setIso(QStringLiteral("2025-02-15"));
     const int kutu = int(kanca.kutular.size());
     f.kaydet_b->click();
@@ -167,7 +159,7 @@ TEST_F(YilDisi, CariKartiKuruParaDegisinceBosalir) {
     f.sekmeler->setCurrentIndex(2);
     QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000);
     QApplication::processEvents();
-    yaz_bitir(f.acilis, QStringLiteral("100"));
+    yardim::yaz_bitir(f.acilis, QStringLiteral("100"));
     f.acilis_tarih->setIso(QStringLiteral("2026-03-10"));
     f.acilis_kur->giris->setFocus();
     yardim::yaz(f.acilis_kur->giris, QStringLiteral("30"));

@@ -37,9 +37,11 @@
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "guncelleme.h"
+#include "yardim/ana_pencere.h"
 #include "yardim/bos_sayfa.h"
 #include "yardim/openpyxl.h"
 #include "yardim/sahte_kanca.h"
+#include "yardim/tablo.h"
 #include "yardim/uygulama.h"
 #include "yardim/yardim.h"
 
@@ -71,19 +73,12 @@ class RaporTest : public ::testing::Test {
         qputenv("TARVELO_CARI_AYAR", tmp.yol("kullanici").toUtf8());
         yardim::ag_kapali();
         v = std::make_shared<veri::Veri>(tmp.yol(QStringLiteral("veri/Deneme Ltd 2025.kovd")));
-        v->firma_yaz(Kayit{{"unvan", "Deneme Ltd"}});
-        donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);
-        v->ayar_yaz(QStringLiteral("yedek_excel"), QStringLiteral("0"));
+        yardim::firma_kur(*v);
         doldur();
     }
 
     void TearDown() override {
-        if (w) {
-            w->close();
-            w.reset();
-        }
-        guncelleme::durdur(2000);
-        QThreadPool::globalInstance()->waitForDone(3000);
+        yardim::pencereyi_kapat(w);
         if (v) v->kapat();
         qunsetenv("TARVELO_CARI_AYAR");
     }
@@ -146,21 +141,6 @@ class RaporTest : public ::testing::Test {
         auto* s = dynamic_cast<RaporlarSayfasi*>(w->sayfa(QStringLiteral("raporlar")));
         s->_bugun = BUGUN;
         return *s;
-    }
-    static void donem(RaporlarSayfasi& s, const QString& bas, const QString& bit) {
-        s.donem->cb->setCurrentIndex(s.donem->cb->findData(QStringLiteral("ozel")));
-        s.donem->bas->setIso(bas);
-        s.donem->bit->setIso(bit);
-    }
-    static QList<QStringList> hucreler(const ortak::Tablo* t) {
-        QList<QStringList> l;
-        for (int r = 0; r < t->model()->rowCount(); ++r) {
-            QStringList s;
-            for (int c = 0; c < t->model()->columnCount(); ++c)
-                s << t->model()->index(r, c).data().toString();
-            l << s;
-        }
-        return l;
     }
     static QString renk(const ortak::Tablo* t, int r, int c) {
         const QVariant x = t->model()->index(r, c).data(Qt::ForegroundRole);
@@ -226,7 +206,7 @@ TEST_F(RaporTest, AgingFirstInFirstOutWithBuckets) {
     s.yenile();
     // Akın: 300 + 360 − 30 (return) − 400 (collection): the first invoice is paid and
     // 230 of the second is left, 33 days overdue.
-    EXPECT_EQ(hucreler(s.t_yas),
+    EXPECT_EQ(yardim::hucreler(s.t_yas),
               (QList<QStringList>{
                   {"Akın Yapı", "", "", "230,00 ₺", "", "", "230,00 ₺", "33"},
                   {"Beta Gıda", "", "30,30 ₺", "", "", "", "30,30 ₺", "15"},
@@ -241,7 +221,7 @@ TEST_F(RaporTest, AgingFirstInFirstOutWithBuckets) {
     EXPECT_TRUE(s.aciklama->text().startsWith("Ödemeler en eski vadeli borçtan"));
 
     QTest::mouseClick(s.yon->dugmesi("borc"), Qt::LeftButton);
-    const auto borc = hucreler(s.t_yas);
+    const auto borc = yardim::hucreler(s.t_yas);
     ASSERT_EQ(borc.size(), 2);
     EXPECT_EQ(borc[0],
               (QStringList{"Euro Tedarik", "", "1.900,00 ₺", "", "", "", "1.900,00 ₺", "5"}));
@@ -381,14 +361,15 @@ TEST_F(RaporTest, ExchangeDifferencesShowTheirLastColumnWithoutScrollingSideways
 TEST_F(RaporTest, VatSummaryOfThePeriod) {
     RaporlarSayfasi& s = sayfa();
     s.filtre("kdv");
-    donem(s, "2025-01-01", "2025-03-31");
-    EXPECT_EQ(hucreler(s.t_kdv), (QList<QStringList>{
-                                     {"Satış (hesaplanan KDV)", "%20", "582,00 ₺", "116,40 ₺"},
-                                     {"Satış (hesaplanan KDV)", "%1", "30,00 ₺", "0,30 ₺"},
-                                     {"Satış (hesaplanan KDV)", "%0", "3.512,35 ₺", "0,00 ₺"},
-                                     {"Alış (indirilecek KDV)", "%20", "500,00 ₺", "100,00 ₺"},
-                                     {"Alış (indirilecek KDV)", "%0", "1.900,00 ₺", "0,00 ₺"},
-                                 }));
+    yardim::ozel_donem(s.donem, "2025-01-01", "2025-03-31");
+    EXPECT_EQ(yardim::hucreler(s.t_kdv),
+              (QList<QStringList>{
+                  {"Satış (hesaplanan KDV)", "%20", "582,00 ₺", "116,40 ₺"},
+                  {"Satış (hesaplanan KDV)", "%1", "30,00 ₺", "0,30 ₺"},
+                  {"Satış (hesaplanan KDV)", "%0", "3.512,35 ₺", "0,00 ₺"},
+                  {"Alış (indirilecek KDV)", "%20", "500,00 ₺", "100,00 ₺"},
+                  {"Alış (indirilecek KDV)", "%0", "1.900,00 ₺", "0,00 ₺"},
+              }));
     EXPECT_EQ(s.ozet->text(),
               "Hesaplanan 116,70 ₺  −  indirilecek 100,00 ₺  =  16,70 ₺ (bilgi amaçlı)");
 
@@ -401,7 +382,7 @@ TEST_F(RaporTest, VatSummaryOfThePeriod) {
               "16,60 ₺ (bilgi amaçlı)");
 
     // A range that ends before it starts is empty.
-    donem(s, "2025-03-31", "2025-01-01");
+    yardim::ozel_donem(s.donem, "2025-03-31", "2025-01-01");
     EXPECT_EQ(s.t_kdv->model()->rowCount(), 0);
     EXPECT_EQ(s.ozet->text(), "Hesaplanan 0,00 ₺  −  indirilecek 0,00 ₺  =  0,00 ₺ (bilgi amaçlı)");
 }
@@ -409,21 +390,23 @@ TEST_F(RaporTest, VatSummaryOfThePeriod) {
 TEST_F(RaporTest, SalesByCustomerAndTheirShares) {
     RaporlarSayfasi& s = sayfa();
     s.filtre("cari_satis");
-    donem(s, "2025-01-01", "2025-03-31");
+    yardim::ozel_donem(s.donem, "2025-01-01", "2025-03-31");
     // Delta's base: 100 dollars at 35,12345 is 3.512,345 lira, rounded half to even; its
     // posted amount was rounded half up.
-    EXPECT_EQ(hucreler(s.t_cari), (QList<QStringList>{
-                                      {"Delta Export", "1", "3.512,34 ₺", "3.512,35 ₺", "%82,8"},
-                                      {"Akın Yapı", "3", "525,00 ₺", "630,00 ₺", "%14,9"},
-                                      {"Gama Ltd", "1", "57,00 ₺", "68,40 ₺", "%1,6"},
-                                      {"Beta Gıda", "1", "30,00 ₺", "30,30 ₺", "%0,7"},
-                                  }));
+    EXPECT_EQ(yardim::hucreler(s.t_cari),
+              (QList<QStringList>{
+                  {"Delta Export", "1", "3.512,34 ₺", "3.512,35 ₺", "%82,8"},
+                  {"Akın Yapı", "3", "525,00 ₺", "630,00 ₺", "%14,9"},
+                  {"Gama Ltd", "1", "57,00 ₺", "68,40 ₺", "%1,6"},
+                  {"Beta Gıda", "1", "30,00 ₺", "30,30 ₺", "%0,7"},
+              }));
     EXPECT_EQ(s.ozet->text(), "4 müşteri  ·  toplam 4.241,05 ₺");
     EXPECT_EQ(s.aciklama->text(), "İade faturaları düşülür. Tutarlar TL karşılığıdır.");
 
     // Sales and returns that cancel out: no share computed from a total of nothing.
-    donem(s, "2025-04-01", "2025-04-30");
-    EXPECT_EQ(hucreler(s.t_cari), (QList<QStringList>{{"Sıfır Ltd", "2", "0,00 ₺", "0,00 ₺", ""}}));
+    yardim::ozel_donem(s.donem, "2025-04-01", "2025-04-30");
+    EXPECT_EQ(yardim::hucreler(s.t_cari),
+              (QList<QStringList>{{"Sıfır Ltd", "2", "0,00 ₺", "0,00 ₺", ""}}));
     EXPECT_EQ(s.ozet->text(), "1 müşteri  ·  toplam 0,00 ₺");
 
     // "Tüm zamanlar": every issued sale.
@@ -434,23 +417,25 @@ TEST_F(RaporTest, SalesByCustomerAndTheirShares) {
 TEST_F(RaporTest, SalesByProductPerNameAndUnit) {
     RaporlarSayfasi& s = sayfa();
     s.filtre("urun_satis");
-    donem(s, "2025-01-01", "2025-03-31");
-    EXPECT_EQ(hucreler(s.t_urun), (QList<QStringList>{
-                                      {"Danışmanlık", "1", "Saat", "3.512,35 ₺", "3.512,35 ₺"},
-                                      {"Vida", "130", "Adet", "325,00 ₺", "2,50 ₺"},
-                                      {"Montaj", "1", "Saat", "200,00 ₺", "200,00 ₺"},
-                                      {"Vida", "1", "Kutu", "50,00 ₺", "50,00 ₺"},
-                                      {"Un", "3", "Kg", "30,00 ₺", "10,00 ₺"},
-                                      {"vida", "2", "Adet", "5,00 ₺", "2,50 ₺"},
-                                      // 2,00 over 3 metres is 0,6666…: cut to a price's
-                                      // four places, not rounded.
-                                      {"Kablo", "3", "Metre", "2,00 ₺", "0,6666 ₺"},
-                                  }));
+    yardim::ozel_donem(s.donem, "2025-01-01", "2025-03-31");
+    EXPECT_EQ(yardim::hucreler(s.t_urun),
+              (QList<QStringList>{
+                  {"Danışmanlık", "1", "Saat", "3.512,35 ₺", "3.512,35 ₺"},
+                  {"Vida", "130", "Adet", "325,00 ₺", "2,50 ₺"},
+                  {"Montaj", "1", "Saat", "200,00 ₺", "200,00 ₺"},
+                  {"Vida", "1", "Kutu", "50,00 ₺", "50,00 ₺"},
+                  {"Un", "3", "Kg", "30,00 ₺", "10,00 ₺"},
+                  {"vida", "2", "Adet", "5,00 ₺", "2,50 ₺"},
+                  // 2,00 over 3 metres is 0,6666…: cut to a price's
+                  // four places, not rounded.
+                  {"Kablo", "3", "Metre", "2,00 ₺", "0,6666 ₺"},
+              }));
     EXPECT_EQ(s.ozet->text(), "7 kalem  ·  toplam matrah 4.124,35 ₺");
 
     // Returns equal to the sales: quantity 0 and no average.
-    donem(s, "2025-04-01", "2025-04-30");
-    EXPECT_EQ(hucreler(s.t_urun), (QList<QStringList>{{"Vida", "0", "Adet", "0,00 ₺", ""}}));
+    yardim::ozel_donem(s.donem, "2025-04-01", "2025-04-30");
+    EXPECT_EQ(yardim::hucreler(s.t_urun),
+              (QList<QStringList>{{"Vida", "0", "Adet", "0,00 ₺", ""}}));
 }
 
 TEST_F(RaporTest, ExchangeDifferencesWithRatesOfTheStrip) {
@@ -460,7 +445,7 @@ TEST_F(RaporTest, ExchangeDifferencesWithRatesOfTheStrip) {
     KurSeridi* k = serit(liste("USD", "36.0000"));
     s.filtre("kur_farki");
     // Euro has no rate anywhere (the rate hook answers none).
-    const QList<QStringList> satirlar = hucreler(s.t_kur);
+    const QList<QStringList> satirlar = yardim::hucreler(s.t_kur);
     EXPECT_EQ(
         satirlar,
         (QList<QStringList>{
@@ -483,8 +468,9 @@ TEST_F(RaporTest, ExchangeDifferencesWithRatesOfTheStrip) {
     QObject::connect(k, &KurSeridi::degisti, w.get(), [this] { w->_kurlar_degisti(); });
     k->yenile(QStringLiteral("tcmb"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.ozet->text().contains("alınamadı"); }, 5000));
-    EXPECT_EQ(hucreler(s.t_kur)[1], (QStringList{"Euro Tedarik", "EUR", "50,00 € A", "1.900,00 A",
-                                                 "40,0000", "2.000,00 A", "-100,00 ₺"}));
+    EXPECT_EQ(yardim::hucreler(s.t_kur)[1],
+              (QStringList{"Euro Tedarik", "EUR", "50,00 € A", "1.900,00 A", "40,0000",
+                           "2.000,00 A", "-100,00 ₺"}));
     EXPECT_EQ(renk(s.t_kur, 1, 6), "#DC2626");
     EXPECT_EQ(s.ozet->text(), "2 döviz cari  ·  toplam kur farkı -12,35 ₺");
 
@@ -522,7 +508,7 @@ TEST_F(RaporTest, ExcelOutputReadBack) {
 
     // The product report's name holds a "/".
     s.filtre("urun_satis");
-    donem(s, "2025-01-01", "2025-03-31");
+    yardim::ozel_donem(s.donem, "2025-01-01", "2025-03-31");
     const QString yol2 = tmp.yol("urun.xlsx");
     kanca.kayit_cevaplari = {yol2};
     QTest::mouseClick(s.excel_b, Qt::LeftButton);
@@ -573,11 +559,11 @@ TEST_F(RaporTest, AgingPdfReadBack) {
 
 TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) {
     RaporlarSayfasi& s = sayfa();
-    donem(s, "2025-01-01", "2025-03-31");
+    yardim::ozel_donem(s.donem, "2025-01-01", "2025-03-31");
     QList<QList<QStringList>> beklenen;
     for (const char* k : {"kdv", "cari_satis", "urun_satis"}) {
         s.filtre(k);
-        beklenen << hucreler(qobject_cast<ortak::Tablo*>(s.yigin->currentWidget()));
+        beklenen << yardim::hucreler(qobject_cast<ortak::Tablo*>(s.yigin->currentWidget()));
     }
     // Every file counts as busy while this runs.
     struct Esik {
@@ -592,7 +578,7 @@ TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) 
                        {"tutar", "5"}, {"sekil", "nakit"}});
     s.filtre("kdv");
     EXPECT_FALSE(s.isci->bekliyor());
-    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    EXPECT_EQ(yardim::hucreler(s.t_kdv), beklenen[0]);
     // A write to the invoices (one that moves no figure): the VAT summary reads the date it
     // staled on a worker; the table says so meanwhile. Then shown again at once.
     const QString ayni_tarih =
@@ -604,37 +590,37 @@ TEST_F(RaporTest, BusyYearSumsTheInvoicesOffTheScreenOnceForEveryInvoiceReport) 
     EXPECT_EQ(s.ozet->text(), "Hesaplanıyor…");
     EXPECT_EQ(s.t_kdv->model()->rowCount(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
-    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    EXPECT_EQ(yardim::hucreler(s.t_kdv), beklenen[0]);
     s.filtre("kur_farki");
     s.filtre("kdv");
     EXPECT_FALSE(s.isci->bekliyor());
-    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    EXPECT_EQ(yardim::hucreler(s.t_kdv), beklenen[0]);
     // The invoices are summed up again, on a worker, for the first of the other invoice
     // reports; kept for the window's connection, the next answers at once.
     s.filtre("cari_satis");
     EXPECT_TRUE(s.isci->bekliyor());
     EXPECT_EQ(s.ozet->text(), "Hesaplanıyor…");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
-    EXPECT_EQ(hucreler(s.t_cari), beklenen[1]);
+    EXPECT_EQ(yardim::hucreler(s.t_cari), beklenen[1]);
     s.filtre("urun_satis");
     EXPECT_FALSE(s.isci->bekliyor());
-    EXPECT_EQ(hucreler(s.t_urun), beklenen[2]);
+    EXPECT_EQ(yardim::hucreler(s.t_urun), beklenen[2]);
     // A write to the invoices while the worker reads: its summary is shown but not kept.
     v->yaz(ayni_tarih);
     s.filtre("kdv");
     ASSERT_TRUE(s.isci->bekliyor());
     v->yaz(ayni_tarih);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
-    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    EXPECT_EQ(yardim::hucreler(s.t_kdv), beklenen[0]);
     s.filtre("kur_farki");
     s.filtre("kdv");
     EXPECT_TRUE(s.isci->bekliyor());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
-    EXPECT_EQ(hucreler(s.t_kdv), beklenen[0]);
+    EXPECT_EQ(yardim::hucreler(s.t_kdv), beklenen[0]);
     s.filtre("cari_satis");
     EXPECT_TRUE(s.isci->bekliyor());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isci->bekliyor(); }, 20000));
-    EXPECT_EQ(hucreler(s.t_cari), beklenen[1]);
+    EXPECT_EQ(yardim::hucreler(s.t_cari), beklenen[1]);
 }
 
 // An invoice report read again on a worker still fills its table's width: the name
@@ -644,7 +630,7 @@ TEST_F(RaporTest, AnInvoiceReportReadOnAWorkerFillsItsWidth) {
     w->resize(1366, 768);
     w->show();
     w->git(QStringLiteral("raporlar"));
-    donem(s, "2025-01-01", "2025-03-31");
+    yardim::ozel_donem(s.donem, "2025-01-01", "2025-03-31");
     const auto dolu = [&](ortak::Tablo* t) {
         QCoreApplication::processEvents();
         QHeaderView* h = t->horizontalHeader();

@@ -12,6 +12,8 @@
 #include "cekirdek/ic.h"
 #include "yardim/dosya_izi.h"
 
+using yardim::yaz_bitir;
+
 namespace {
 
 class OdemeGirdi : public TahsilatOrtam {
@@ -30,12 +32,6 @@ class OdemeGirdi : public TahsilatOrtam {
         f->show();
         return f;
     }
-    static void yaz_bitir(ortak::ParaGiris* g, const QString& metin) {
-        g->setFocus();
-        g->selectAll();
-        yardim::yaz(g, metin);
-        Q_EMIT g->editingFinished();
-    }
     void bekle(OdemeForm& f) {
         QTest::qWaitFor(
             [&] {
@@ -46,9 +42,7 @@ class OdemeGirdi : public TahsilatOrtam {
         QApplication::processEvents();
         (void)f;
     }
-    QString son_kutu() const {
-        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
-    }
+    QString son_kutu() const { return kanca.son_metin(); }
     QString iz() const { return yardim::dosya_izi(yol); }
     qint64 eur_cari = 0;
 };

@@ -11,6 +11,8 @@
 #include "cekirdek/para.h"
 #include "yardim/dosya_izi.h"
 
+using yardim::yaz_bitir;
+
 namespace {
 
 class OdemeSinir : public TahsilatOrtam {
@@ -31,12 +33,6 @@ class OdemeSinir : public TahsilatOrtam {
         if (!oid) f->tarih->setIso(QStringLiteral("2026-03-10"));
         return f;
     }
-    static void yaz_bitir(ortak::ParaGiris* g, const QString& metin) {
-        g->setFocus();
-        g->selectAll();
-        yardim::yaz(g, metin);
-        Q_EMIT g->editingFinished();
-    }
     void bekle() {
         QTest::qWaitFor(
             [&] {
@@ -46,9 +42,7 @@ class OdemeSinir : public TahsilatOrtam {
             5000);
         QApplication::processEvents();
     }
-    QString son_kutu() const {
-        return kanca.kutular.isEmpty() ? QString() : kanca.kutular.last().metin;
-    }
+    QString son_kutu() const { return kanca.son_metin(); }
     QString iz() const { return yardim::dosya_izi(yol); }
     // An issued dollar invoice of `fiyat` at rate 34, dated in the working year.
     qint64 dolar_faturasi(const QString& fiyat) {

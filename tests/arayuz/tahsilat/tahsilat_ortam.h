@@ -111,11 +111,7 @@ class TahsilatOrtam : public ::testing::Test {
     }
 
     // Texts of the message boxes shown so far.
-    QStringList kutu_metinleri() const {
-        QStringList l;
-        for (const auto& k : kanca.kutular) l << k.metin;
-        return l;
-    }
+    QStringList kutu_metinleri() const { return kanca.metinler(); }
 
     yardim::GeciciKlasor tmp;
     yardim::SahteKancalar kanca;

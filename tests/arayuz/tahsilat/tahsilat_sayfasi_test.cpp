@@ -23,6 +23,7 @@
 #include "cekirdek/ic.h"
 #include "guncelleme.h"
 #include "tahsilat_ortam.h"
+#include "yardim/ana_pencere.h"
 #include "yardim/openpyxl.h"
 #include "yardim/uygulama.h"
 
@@ -36,18 +37,11 @@ class SayfaTest : public TahsilatOrtam {
         TahsilatOrtam::SetUp();
         qputenv("TARVELO_CARI_AYAR", tmp.yol(QStringLiteral("kullanici")).toUtf8());
         yardim::ag_kapali();
-        v->firma_yaz(Kayit{{"unvan", "Deneme Ltd"}});
-        donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);
-        v->ayar_yaz(QStringLiteral("yedek_excel"), QStringLiteral("0"));
+        yardim::firma_kur(*v);
     }
 
     void TearDown() override {
-        if (w) {
-            w->close();
-            w.reset();
-        }
-        guncelleme::durdur(2000);
-        QThreadPool::globalInstance()->waitForDone(3000);
+        yardim::pencereyi_kapat(w);
         qunsetenv("TARVELO_CARI_AYAR");
         TahsilatOrtam::TearDown();
     }
