@@ -12,10 +12,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -105,7 +109,7 @@ BENCHMARK(Ekstre20Sayfa)->Unit(benchmark::kMillisecond);
 // The floor of a document: what the document draws (boxes, lines, fills and glyphs of the
 // same fonts, on the same pages) recorded once through a small paint engine (the paragraphs'
 // glyph runs handed over as they are drawn, other texts shaped once), then replayed by a bare
-// QPdfWriter and QPainter at those positions.
+// QPdfWriter and QPainter at those positions, the file kept as a document's is.
 struct Islem {
     enum Tur { Metin, Dikdortgen, Cizgi, Yol, Resim } tur = Metin;
     QTransform donusum;
@@ -253,12 +257,7 @@ QList<Sayfa> kaydet(const std::function<void()>& belge) {
     return a.motor.sayfalar;
 }
 
-void yalin_pdf(const QList<Sayfa>& sayfalar, const QString& yol) {
-    QPdfWriter w(yol);
-    w.setResolution(COZUNURLUK);
-    w.setPageSize(QPageSize(QPageSize::A4));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&w);
+void ciz(QPainter& p, QPdfWriter& w, const QList<Sayfa>& sayfalar) {
     for (int k = 0; k < sayfalar.size(); ++k) {
         if (k > 0) w.newPage();
         for (const Islem& i : sayfalar[k]) {
@@ -276,6 +275,27 @@ void yalin_pdf(const QList<Sayfa>& sayfalar, const QString& yol) {
             }
         }
     }
+}
+
+// Written as a document is kept: into a new file beside `yol` that is synced and renamed
+// over it, then the folder synced.
+void yalin_pdf(const QList<Sayfa>& sayfalar, const QString& yol) {
+    QSaveFile f(yol);
+    if (!f.open(QIODevice::WriteOnly)) std::abort();
+    {
+        QPdfWriter w(&f);
+        w.setResolution(COZUNURLUK);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        w.setTitle(QStringLiteral("Belge"));
+        w.setCreator(QStringLiteral("Tarvelo Rizu"));
+        QPainter p(&w);
+        ciz(p, w, sayfalar);
+    }
+    if (!f.commit()) std::abort();
+    const int k = ::open(QFile::encodeName(QFileInfo(yol).absolutePath()).constData(), O_RDONLY);
+    if (k < 0 || ::fsync(k) != 0) std::abort();
+    ::close(k);
 }
 
 void Ekstre20Sayfa_yalin(benchmark::State& durum) {

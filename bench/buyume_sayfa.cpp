@@ -25,7 +25,7 @@
 //   kapanis:       closing the window after a change (default backup mode) until closed.
 //   cari_detay:    the busiest account's detail opened from the accounts page (its row
 //                  selected) until its statement is shown; cari_detay_yenile: that detail
-//                  reloaded after a write; cari_detay_don: from it back to the list and the
+//                  reloaded after a write on its account; cari_detay_don: from it back to the list and the
 //                  account's preview; cari_detay_basa: Ctrl+Home in its statement, opened at
 //                  the latest rows, until the first row is shown ("tus": the keys it took);
 //   faturalar_ilk, faturalar: the invoices page's first visit in a settled window until its
@@ -80,6 +80,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -257,6 +258,28 @@ Ortam& ortam() {
     return *o;
 }
 
+// Runs the event loop until `bitti` answers, as the program's own loop runs: it waits for
+// the next event and wakes at once for it (a 1 ms timer keeps it looking), where
+// QTest::qWaitFor would sleep 10 ms between turns and add that to what is timed.
+template <class F>
+bool dongu_bekle(F&& bitti, int sure_ms = 120000) {
+    QElapsedTimer z;
+    z.start();
+    QTimer uyan;
+    uyan.start(1);
+    while (!bitti()) {
+        if (z.elapsed() > sure_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// The window shown on the screen, waited for in the same way.
+bool acik_bekle(QWidget* w) {
+    return dongu_bekle([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, 5000);
+}
+
 // The longest lateness of a 5 ms timer while it runs.
 struct OlayOlcer {
     QTimer t;
@@ -276,8 +299,9 @@ struct OlayOlcer {
     void cagri(qint64 ms) { en = std::max(en, ms); }
 };
 
-// Waits until no worker of the window awaits an answer.
+// Waits until the first page is shown and no worker of the window awaits an answer.
 bool isciler_bitti(AnaPencere& w) {
+    if (w._ilk) return false;
     for (auto* i : w.findChildren<ortak::Isci*>())
         if (i->bekliyor()) return false;
     return true;
@@ -288,7 +312,7 @@ std::unique_ptr<AnaPencere> hazir_pencere(Ortam& o) {
     auto w = std::make_unique<AnaPencere>(o.v);
     w->show();
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     return w;
 }
 
@@ -305,7 +329,7 @@ void BM_giris(benchmark::State& st) {
     // file's header as they do at start.
     auto g = std::make_unique<Giris>(QStringList{yol}, yol);
     g->show();
-    QTest::qWaitForWindowExposed(g.get());
+    acik_bekle(g.get());
     QApplication::processEvents();
     for (auto _ : st) {
         OlayOlcer olay;
@@ -324,18 +348,14 @@ void BM_giris(benchmark::State& st) {
         QElapsedTimer zp;
         zp.start();
         auto w = std::make_unique<AnaPencere>(d);
-        fprintf(stderr, "IZ yapildi %.1f\n", zp.nsecsElapsed()/1e6);
         w->son_dosya_kaydet();
-        fprintf(stderr, "IZ kaydet %.1f\n", zp.nsecsElapsed()/1e6);
         ortak::pencere_goster(w.get());
-        fprintf(stderr, "IZ goster %.1f\n", zp.nsecsElapsed()/1e6);
-        QTest::qWaitForWindowExposed(w.get());
-        fprintf(stderr, "IZ exposed %.1f\n", zp.nsecsElapsed()/1e6);
+        acik_bekle(w.get());
         QApplication::processEvents();
         const double pencere = double(zp.nsecsElapsed()) / 1e6;
         QElapsedTimer zk;
         zk.start();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         QApplication::processEvents();
         st.PauseTiming();
         st.counters["acilis_ms"] = acilis;
@@ -387,6 +407,8 @@ void BM_ilk_acilis(benchmark::State& st) {
             for (const auto& t : cari_sema::TETIKLER) adlar << QString::fromUtf8(t[0]);
             for (const auto& t : cari_sema::DAMGA_TETIKLERI) adlar << QString::fromUtf8(t[0]);
             for (const auto& t : cari_sema::TABLOLAR) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::VADE_TETIKLERI) adlar << QString::fromUtf8(t[0]);
+            for (const auto& t : cari_sema::VADE_TABLOSU) adlar << QString::fromUtf8(t[0]);
             adlar << QString::fromUtf8(cari_sema::DAMGA_TABLOSU[0]);
             b.q(QStringLiteral("BEGIN"));
             for (const QString& ad : adlar)
@@ -396,7 +418,7 @@ void BM_ilk_acilis(benchmark::State& st) {
             b.q(QStringLiteral("COMMIT"));
             b.q(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         }
-        QTest::qWaitForWindowExposed(&g);
+        acik_bekle(&g);
         QApplication::processEvents();
         OlayOlcer olay;
         st.ResumeTiming();
@@ -417,7 +439,7 @@ void BM_pano(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
     w->git(QStringLiteral("pano"));
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     qint64 olay_en = 0;
     for (auto _ : st) {
         OlayOlcer olay;
@@ -426,7 +448,7 @@ void BM_pano(benchmark::State& st) {
         w->degisti();
         olay.cagri(z.elapsed());
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         QApplication::processEvents();
         olay_en = std::max(olay_en, olay.en);
     }
@@ -446,7 +468,7 @@ void BM_cariler(benchmark::State& st) {
         QApplication::processEvents();
         st.PauseTiming();
         olay.cagri(z.elapsed());
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         kart = std::max(kart, double(z.nsecsElapsed()) / 1e6);
         olay_en = std::max(olay_en, olay.en);
         st.ResumeTiming();
@@ -492,7 +514,7 @@ void yedek_olc(benchmark::State& st, const char* kip, F basla) {
         z.start();
         basla(*w);
         cagri = std::max(cagri, double(z.nsecsElapsed()) / 1e6);
-        QTest::qWaitFor([&] { return !w->_yedek_calisiyor(); }, 600000);
+        dongu_bekle([&] { return !w->_yedek_calisiyor(); }, 600000);
         QApplication::processEvents();
         olay_en = std::max(olay_en, olay.en);
         st.PauseTiming();
@@ -534,7 +556,7 @@ void BM_kapanis(benchmark::State& st) {
         w->_yedek_zaman->stop();
         w->show();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         d->ekle("cari", Kayit{{"unvan", QStringLiteral("Kapanış sınaması")}});
         st.ResumeTiming();
         OlayOlcer olay;
@@ -566,7 +588,7 @@ double olcerek(AnaPencere& w, F&& f) {
     f();
     olay.cagri(z.elapsed());
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     QApplication::processEvents();
     return double(olay.en);
 }
@@ -578,7 +600,7 @@ double olcerek(AnaPencere& w, F&& f) {
 CarilerSayfasi* yogun_secili(AnaPencere& w, qint64 cid) {
     w.git(QStringLiteral("cariler"));
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     auto* s = dynamic_cast<CarilerSayfasi*>(w.sayfa(QStringLiteral("cariler")));
     for (int i = 0; i < s->tablo->model()->rowCount(); ++i)
         if (const auto r = s->tablo->_satir(s->tablo->model()->index(i, 0));
@@ -587,7 +609,7 @@ CarilerSayfasi* yogun_secili(AnaPencere& w, qint64 cid) {
             break;
         }
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     return s;
 }
 
@@ -595,7 +617,7 @@ CarilerSayfasi* yogun_secili(AnaPencere& w, qint64 cid) {
 void detay_ac(AnaPencere& w, CarilerSayfasi* s, qint64 cid) {
     s->ac(cid);
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     QApplication::processEvents();
 }
 
@@ -611,13 +633,14 @@ void BM_cari_detay(benchmark::State& st) {
         st.PauseTiming();
         s->listeye_don();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         st.ResumeTiming();
     }
     st.counters["olay_ms"] = olay_en;
 }
 
-// The same detail reloaded after a write (the page's reload with the detail shown).
+// The same detail reloaded after a write on its account (the page's reload with the detail
+// shown); the rows written are taken off again at the end.
 void BM_cari_detay_yenile(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
@@ -625,7 +648,15 @@ void BM_cari_detay_yenile(benchmark::State& st) {
     CarilerSayfasi* s = yogun_secili(*w, cid);
     detay_ac(*w, s, cid);
     double olay_en = 0;
-    for (auto _ : st) olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
+    QList<qint64> yazilan;
+    for (auto _ : st) {
+        st.PauseTiming();
+        yazilan << cari::duzeltme_ekle(*o.v, cid, 100, "borc", "2025-12-31", "Ölçüm");
+        st.ResumeTiming();
+        olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
+    }
+    w.reset();
+    for (const qint64 h : yazilan) cari::hareket_sil(*o.v, h);
     st.counters["olay_ms"] = olay_en;
 }
 
@@ -678,14 +709,14 @@ void BM_cari_detay_basa(benchmark::State& st) {
                                    QTest::keyClick(t, Qt::Key_Home, Qt::ControlModifier);
                                    ++n;
                                    QApplication::processEvents();
-                                   QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+                                   dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
                                }
                            }));
         tus = std::max(tus, double(n));
         st.PauseTiming();
         s->listeye_don();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         st.ResumeTiming();
     }
     st.counters["olay_ms"] = olay_en;
@@ -698,7 +729,7 @@ void BM_pano_degisince(benchmark::State& st) {
     auto& o = ortam();
     auto w = hazir_pencere(o);
     w->git(QStringLiteral("pano"));
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     double olay_en = 0;
     int n = 0;
     for (auto _ : st) {
@@ -744,7 +775,7 @@ Gorunme fatura_gorunene_kadar(AnaPencere& w, F&& f) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();  // drawn
     g.goster = double(z.nsecsElapsed()) / 1e6;
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(w); }, 120000);
     QApplication::processEvents();
     g.tam = double(z.nsecsElapsed()) / 1e6;
     g.olay = double(olay.en);
@@ -757,7 +788,7 @@ Gorunme fatura_gorunene_kadar(AnaPencere& w, F&& f) {
 std::unique_ptr<AnaPencere> yerlesik_pencere(Ortam& o) {
     auto w = hazir_pencere(o);
     QTest::qWait(600);
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     return w;
 }
 
@@ -803,7 +834,7 @@ void BM_faturalar(benchmark::State& st) {
     yil_donemli_sayfa(*w, *o.v);
     w->git(QStringLiteral("faturalar"));
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     double olay_en = 0;
     for (auto _ : st) olay_en = std::max(olay_en, olcerek(*w, [&] { w->degisti(); }));
     st.counters["olay_ms"] = olay_en;
@@ -827,7 +858,7 @@ void BM_fatura_tum(benchmark::State& st) {
         auto w = yerlesik_pencere(o);
         w->git(QStringLiteral("faturalar"));
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         auto* s = dynamic_cast<FaturalarSayfasi*>(w->sayfa(QStringLiteral("faturalar")));
         const int tum = s->donem->cb->findData(QStringLiteral("tum"));
         const Gorunme g =
@@ -977,10 +1008,10 @@ void rapor_olc(benchmark::State& st, const char* rapor, bool yazarak) {
     auto w = hazir_pencere(o);
     w->git(QStringLiteral("raporlar"));
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     auto* s = dynamic_cast<RaporlarSayfasi*>(w->sayfa(QStringLiteral("raporlar")));
     s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     double olay_en = 0;
     int n = 0;
     for (auto _ : st) {
@@ -988,7 +1019,7 @@ void rapor_olc(benchmark::State& st, const char* rapor, bool yazarak) {
         // Another report first, so that each round chooses this one anew.
         s->filtre(QString::fromLatin1(std::strcmp(rapor, "kdv") ? "kdv" : "kur_farki"));
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         if (yazarak) o.v->ayar_yaz(QStringLiteral("son_bakis"), QString::number(++n));
         st.ResumeTiming();
         olay_en = std::max(olay_en, olcerek(*w, [&] { s->filtre(QString::fromLatin1(rapor)); }));
@@ -1027,7 +1058,7 @@ void BM_kaydet_yenile(benchmark::State& st) {
         cari::hareket_sil(*o.v, hid);
         w->degisti();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
         st.ResumeTiming();
     }
     st.counters["olay_ms"] = olay_en;
@@ -1094,12 +1125,12 @@ void BM_bellek(benchmark::State& st) {
         for (const ana::SayfaSatiri& s : ana::SAYFALAR) {
             w->git(s.anahtar);
             QApplication::processEvents();
-            QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+            dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
             // The invoices of the whole year, whatever year the clock is in.
             if (auto* f = dynamic_cast<FaturalarSayfasi*>(w->sayfa(s.anahtar))) {
                 f->donem->cb->setCurrentIndex(f->donem->cb->findData(QStringLiteral("tum")));
                 QApplication::processEvents();
-                QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+                dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
             }
             st.counters[(s.anahtar + QStringLiteral("_mib")).toStdString()] = rss_mib();
             st.counters[(s.anahtar + QStringLiteral("_yigin_mib")).toStdString()] = yigin_mib();
@@ -1112,7 +1143,7 @@ void BM_bellek(benchmark::State& st) {
         st.counters["detayda_yigin_mib"] = yigin_mib();
         s->listeye_don();
         QApplication::processEvents();
-        QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+        dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     }
     st.counters["bellek_mib"] = rss_mib();
     st.counters["yigin_mib"] = yigin_mib();
@@ -1181,10 +1212,10 @@ void sayfa_tus(benchmark::State& st, const char* anahtar, std::function<void(S&)
     auto w = hazir_pencere(o);
     w->git(QString::fromLatin1(anahtar));
     QApplication::processEvents();
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     auto* s = dynamic_cast<S*>(w->sayfa(QString::fromLatin1(anahtar)));
     if (hazirla) hazirla(*s);
-    QTest::qWaitFor([&] { return isciler_bitti(*w); }, 120000);
+    dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
     s->ara->_z->setInterval(0);
     tus_olc(
         st, s->ara, [&] { return !s->ara->_z->isActive() && isciler_bitti(*w); },

@@ -13,9 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <memory>
 
@@ -225,6 +227,41 @@ void BM_acik_kalemler_yalin(benchmark::State& st) {
                    {o.en_buyuk}) +
             adimla(*o.v, sql, {o.en_buyuk, n}));
 }
+// The two above one after the other in each round, so that a busy machine slows both
+// alike: the medians of each and of their ratio per round.
+void BM_acik_kalemler_oran(benchmark::State& st) {
+    auto& o = ortam();
+    const qint64 n = cari::acik_kalemler(*o.v, o.en_buyuk, REF).size();
+    const bool borc = cari::bakiye(*o.v, o.en_buyuk) > 0;
+    const QString sql =
+        QString("SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, aciklama, "
+                "fatura_id FROM hareket INDEXED BY %1 WHERE cari_id=? AND %2>0 ORDER BY "
+                "COALESCE(vade, tarih) DESC, tarih DESC, id DESC LIMIT ?")
+            .arg(borc ? "ix_hareket_yas_borc" : "ix_hareket_yas_alacak", borc ? "borc" : "alacak");
+    std::vector<double> is, taban, oran;
+    for (auto _ : st) {
+        QElapsedTimer z;
+        z.start();
+        benchmark::DoNotOptimize(cari::acik_kalemler(*o.v, o.en_buyuk, REF).size());
+        is.push_back(double(z.nsecsElapsed()) / 1e6);
+        z.restart();
+        benchmark::DoNotOptimize(
+            adimla(*o.v,
+                   "SELECT SUM(borc), SUM(alacak), SUM(eksi_borc), SUM(eksi_alacak) FROM "
+                   "cari_toplam WHERE cari_id=?",
+                   {o.en_buyuk}) +
+            adimla(*o.v, sql, {o.en_buyuk, n}));
+        taban.push_back(double(z.nsecsElapsed()) / 1e6);
+        oran.push_back(is.back() / taban.back());
+    }
+    auto orta = [](std::vector<double> x) {
+        std::nth_element(x.begin(), x.begin() + x.size() / 2, x.end());
+        return x[x.size() / 2];
+    };
+    st.counters["is_ms"] = orta(is);
+    st.counters["taban_ms"] = orta(taban);
+    st.counters["oran"] = orta(oran);
+}
 // The first page of the statement a ledger opens with, beside its statement stepped bare.
 void BM_ekstre_sayfa(benchmark::State& st) {
     auto& o = ortam();
@@ -314,6 +351,7 @@ BENCHMARK(BM_ekstre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ekstre_yalin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_acik_kalemler)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_acik_kalemler_yalin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_acik_kalemler_oran)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_yaslandirma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ekstre_sayfa)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ekstre_sayfa_yalin)->Unit(benchmark::kMillisecond);

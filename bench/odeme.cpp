@@ -242,10 +242,14 @@ void BM_ekstre(benchmark::State& st) {
         benchmark::DoNotOptimize(
             odeme::hesap_hareketleri(*o.v, o.kasa, "2024-01-01", "2024-12-31").bakiye);
 }
+// The balance carried into the period, then the period's rows.
 void BM_ekstre_yalin(benchmark::State& st) {
     auto& o = ortam();
     for (auto _ : st)
         benchmark::DoNotOptimize(
+            adimla(*o.v,
+                   "SELECT SUM(giris)-SUM(cikis) FROM hesap_hareket WHERE hesap_id=? AND tarih<=?",
+                   {o.kasa, QStringLiteral("2023-12-31")}) +
             adimla(*o.v,
                    "SELECT * FROM hesap_hareket WHERE hesap_id=? AND tarih>=? AND tarih<=? ORDER "
                    "BY tarih, id",

@@ -3,6 +3,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/ic.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -68,8 +69,11 @@ QString ekstre_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QString&
     const Stiller st = _stiller();
     const QString bugun = _bugun(bugun_);
     const Kayit c = C::getir(v, cid);
+    ilerleme::bildir(QStringLiteral("Cari hareketleri okunuyor…"));
     C::Ekstre e = C::ekstre(v, cid, bas, bit);
+    ilerleme::durdur_mu();
     if (detayli) C::kalem_ekle(v, e.satirlar);
+    ilerleme::durdur_mu();
     const QString pb = e.pb;
     const double W = metin_eni();
 
@@ -121,7 +125,9 @@ QString ekstre_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QString&
         satirlar << sat(p(_tarih(bas), "n"), bos, p(QStringLiteral("Devreden bakiye"), "b"), bos,
                         bos, bos, p(ba(e.pb_devir), "sagb"));
     QList<int> kalem_satirlari, son_satirlar;
+    ilerleme::Sayac sayac(QStringLiteral("Ekstre hazırlanıyor"), e.satirlar.size());
     for (const Kayit& r : e.satirlar) {
+        if (son_satirlar.size() % 256 == 0) ilerleme::durdur_mu();
         const QString vade = (!r.metin("vade").isEmpty() && r.metin("vade") != r.metin("tarih"))
                                  ? _tarih(r.deger("vade"))
                                  : QString();
@@ -138,6 +144,7 @@ QString ekstre_pdf(veri::Veri& v, qint64 cid, const QString& yol, const QString&
             kalem_satirlari << -1;
         }
         son_satirlar << int(satirlar.size()) - 1;
+        sayac.ilerle();
     }
     satirlar << sat(bos, bos, p(QStringLiteral("Dönem toplamı"), "b"), bos,
                     p(_tutar(e.pb_borc), "sagb"), p(_tutar(e.pb_alacak), "sagb"),

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <sqlite3.h>
@@ -85,8 +86,6 @@ qint64 gecikme(const QVariant& vade, const QDate& ref) {
     return iso_tarih(QStringView(s).left(10)).daysTo(ref);
 }
 
-// Due date of a row: its `vade`, else its date.
-QVariant vade_of(const QVariant& vade, const QVariant& tarih) { return bos(vade) ? tarih : vade; }
 
 using veri::Adimlar;
 using veri::gun_sayisi;
@@ -1113,13 +1112,16 @@ qint64 acik_toplam(Veri& v, qint64 cid, const QString& p, bool& alacagimiz) {
     qint64 acik = 0;
     alacagimiz = false;
     if (tl) {
+        // Through the connection's kept statement: asked for every account's items.
         Toplam t;
-        Adimlar a(v,
-                  "SELECT COALESCE(ksum(borc),0), COALESCE(ksum(alacak),0), "
-                  "COALESCE(ksum(eksi_borc),0), COALESCE(ksum(eksi_alacak),0) FROM cari_toplam "
-                  "WHERE cari_id=?");
-        a.bagla(1, cid);
-        if (a.adim()) t = {a.tam(0), a.tam(1), a.tam(2), a.tam(3)};
+        if (const auto r = v.q1(QStringLiteral("SELECT COALESCE(ksum(borc),0), "
+                                               "COALESCE(ksum(alacak),0), "
+                                               "COALESCE(ksum(eksi_borc),0), "
+                                               "COALESCE(ksum(eksi_alacak),0) FROM cari_toplam "
+                                               "WHERE cari_id=?"),
+                                {cid}))
+            t = {r->at(0).toLongLong(), r->at(1).toLongLong(), r->at(2).toLongLong(),
+                 r->at(3).toLongLong()};
         alacagimiz = t.borc > t.alacak;
         acik = t.acik();
     } else {
@@ -1155,9 +1157,10 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     // place to the next.
     constexpr int GENISLIK = 10;
     struct Yer {
-        std::shared_ptr<KayitBlogu> blok;
+        qint32 blok;  // in `bloklar`
         QVariant* d;
     };
+    std::vector<std::shared_ptr<KayitBlogu>> bloklar;
     std::vector<Yer> yerler;
     std::vector<qint32> bos_yerler;
     qsizetype blok_satir = 32;
@@ -1169,15 +1172,13 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
             bos_yerler.pop_back();
             return {y, false};
         }
-        if (yerler.empty() || yerler.back().blok->kalan() < GENISLIK) {
+        if (bloklar.empty() || bloklar.back()->kalan() < GENISLIK) {
             auto b = std::make_shared<KayitBlogu>(blok_satir * GENISLIK);
             b->adlar = adlar;
             blok_satir = std::min<qsizetype>(blok_satir * 2, 1024);
-            yerler.push_back({std::move(b), nullptr});
-        } else {
-            yerler.push_back({yerler.back().blok, nullptr});
+            bloklar.push_back(std::move(b));
         }
-        yerler.back().d = yerler.back().blok->son();
+        yerler.push_back({qint32(bloklar.size() - 1), bloklar.back()->son()});
         return {qint32(yerler.size() - 1), true};
     };
     // Rows share few dates and descriptions: each met again is the text made before.
@@ -1186,13 +1187,15 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
         QString metin;
     };
     std::array<Gun, 512> gunler;
-    const auto tarih_degeri = [&](const veri::Hucre& h) -> QVariant {
-        if (h.tur() != SQLITE_TEXT) return h.deger();
-        const std::string_view t = h.metin();
-        const qint32 g = gun_sayisi(t);
-        if (g < 0) return h.deger();
+    // `g`: the value's text as a plain date's number, as the row's place was read (-1 for
+    // any other text).
+    const auto tarih_degeri = [&](const veri::Hucre& h, qint32 g) -> QVariant {
+        if (g < 0 || h.tur() != SQLITE_TEXT) return h.deger();
         Gun& y = gunler[std::size_t(g) % gunler.size()];
-        if (y.g != g) y = {g, QString::fromLatin1(t.data(), qsizetype(t.size()))};
+        if (y.g != g) {
+            const std::string_view t = h.metin();
+            y = {g, QString::fromLatin1(t.data(), qsizetype(t.size()))};
+        }
         return y.metin;
     };
     std::array<std::pair<std::string, QString>, 4> aciklamalar;
@@ -1218,13 +1221,16 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
         // In lira the side's rows come through its index from the latest back, and
         // only until what they hold reaches the open total: every earlier row is covered.
         // The row's currency columns count only for the account's own currency.
-        const std::string sql =
-            tl ? std::string("SELECT id, borc, alacak, NULL, NULL, vade, tarih, belge_no, "
-                             "aciklama, fatura_id FROM hareket ") +
-                     yan_sondan(alacagimiz)
-               : std::string("SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, "
-                             "aciklama, fatura_id FROM hareket WHERE cari_id=?");
-        Adimlar a(v, sql.c_str());
+        static const QString sqller[3] = {
+            QStringLiteral("SELECT id, borc, alacak, NULL, NULL, vade, tarih, belge_no, "
+                           "aciklama, fatura_id FROM hareket ") +
+                QString::fromLatin1(yan_sondan(false)),
+            QStringLiteral("SELECT id, borc, alacak, NULL, NULL, vade, tarih, belge_no, "
+                           "aciklama, fatura_id FROM hareket ") +
+                QString::fromLatin1(yan_sondan(true)),
+            QStringLiteral("SELECT id, borc, alacak, para, doviz_tutar, vade, tarih, belge_no, "
+                           "aciklama, fatura_id FROM hareket WHERE cari_id=?")};
+        Adimlar a(v, sqller[tl ? int(alacagimiz) : 2], Adimlar::Kalici{});
         a.bagla(1, cid);
         const QByteArray pb8 = p.toUtf8();
         while (a.adim()) {
@@ -1236,23 +1242,25 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
                                  : 0);
             const qint64 t = alacagimiz ? x.borc : x.alacak;
             if (t <= 0) continue;
-            Aday d(a.bos(5) ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);
+            const bool vade_bos = a.bos(5);
+            Aday d(vade_bos ? a.metin(6) : a.metin(5), a.metin(6), a.tam(0), t);
             const auto alinan = yer_al();
             const auto y = std::get<0>(alinan);
             const bool yeni = std::get<1>(alinan);
             d.ek = y;
-            const Yer& yer = yerler[std::size_t(y)];
+            KayitBlogu& blok = *bloklar[std::size_t(yerler[std::size_t(y)].blok)];
+            QVariant* const yd = yerler[std::size_t(y)].d;
             int i = 0;
             const auto koy = [&](QVariant&& x) {
                 if (yeni)
-                    yer.blok->ekle(std::move(x));
+                    blok.ekle(std::move(x));
                 else
-                    yer.d[i] = std::move(x);
+                    yd[i] = std::move(x);
                 ++i;
             };
             koy(a.deger(0));
-            koy(tarih_degeri(a[6]));
-            koy(tarih_degeri(a[5]));
+            koy(tarih_degeri(a[6], d.tarih));
+            koy(vade_bos ? QVariant() : tarih_degeri(a[5], d.sira));
             koy(a.deger(7));
             koy(aciklama_degeri(a[8]));
             koy({});
@@ -1268,7 +1276,7 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
         const Yer& y = yerler[std::size_t(d.ek)];
         QVariant* r = y.d;
-        r[2] = vade_of(r[2], r[1]);
+        if (bos(r[2])) r[2] = r[1];  // the due date, else the date
         // A plain due date is counted from the number it was read into.
         qint64 g;
         const QDate gun(d.sira / 10000, d.sira / 100 % 100, d.sira % 100);
@@ -1279,7 +1287,7 @@ Kayitlar acik_kalemler(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
         r[5] = qlonglong(d.t);
         r[6] = qlonglong(kalan);
         r[7] = qlonglong(g);
-        sonuc.append(Kayit(y.blok, r, GENISLIK));
+        sonuc.append(Kayit(bloklar[std::size_t(y.blok)], r, GENISLIK));
     });
     return sonuc;
 }
@@ -1315,6 +1323,14 @@ AcikOzet acik_ozet(Veri& v, qint64 cid, const QString& bugun_, bool pb) {
     }
     k.acik_kalanlar([&](const Aday& d, qint64 kalan) {
         ++o.n;
+        // A plain due date is counted from its number, as in acik_kalemler.
+        if (!d.metin) {
+            const QDate gun(d.sira / 10000, d.sira / 100 % 100, d.sira % 100);
+            if (gun.isValid() && ref.isValid()) {
+                if (gun < ref) o.geciken += kalan;
+                return;
+            }
+        }
         // An empty due date counts as the row's date, as in acik_kalemler.
         std::string vade = d.sira_metni();
         if (vade.empty()) vade = d.tarih_metni();
@@ -1529,6 +1545,60 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
         hesaplar.erase(it);
     }
     return sonuc;
+}
+
+Gecenler vadesi_gecenler(Veri& v, const QString& bugun_) {
+    const QDate ref = referans(bugun_);
+    const QByteArray gun = iso_metin(ref).toLatin1(), ay = gun.left(7),
+                     ay_sonu = iso_metin(QDate(ref.year(), ref.month(), 1).addMonths(1)).toLatin1();
+    const auto metin = [](Adimlar& a, int i, const QByteArray& t) {
+        sqlite3_bind_text(a.st(), i, t.constData(), int(t.size()), SQLITE_STATIC);
+    };
+    Gecenler g;
+    QMutexLocker l(&v.kilit);
+    toplamlar_hazir(v);
+    const OkumaIslemi okuma(v);
+    auto hesaplar = yan_hesaplari(v, true);
+    std::unordered_set<qint64> kayitli, duzensiz;
+    {
+        Adimlar c(v, "SELECT id FROM cari");
+        while (c.adim()) kayitli.insert(c.tam(0));
+        Adimlar d(v,
+                  "SELECT DISTINCT cari_id FROM cari_vade INDEXED BY ix_cari_vade_duzensiz WHERE "
+                  "ay=0 AND gun NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
+        while (d.adim()) duzensiz.insert(d.tam(0));
+    }
+    // With plain due dates every row due from the reference day on comes after the overdue
+    // ones in matching order: what those rows hold stays open first, the rest of what is
+    // open is overdue (on the earliest row too, when the rows do not reach it). What is
+    // due from the day on: the rest of its month by day, the months after it by month.
+    Adimlar sonra(v,
+                  "SELECT (SELECT COALESCE(ksum(tutar),0) FROM cari_vade WHERE cari_id=?1 AND "
+                  "ay=0 AND gun>=?2 AND gun<?3)+(SELECT COALESCE(ksum(tutar),0) FROM cari_vade "
+                  "WHERE cari_id=?1 AND ay=1 AND gun>?4), EXISTS (SELECT 1 FROM cari_vade WHERE "
+                  "cari_id=?1 AND ay=0 AND gun<?2)");
+    metin(sonra, 2, gun);
+    metin(sonra, 3, ay_sonu);
+    metin(sonra, 4, ay);
+    std::optional<SondanYasla> tek_tek;
+    for (auto& [cid, h] : hesaplar) {
+        if (!kayitli.contains(cid) || h.acik <= 0) continue;
+        qint64 t = 0;
+        if (duzensiz.contains(cid)) {
+            if (!tek_tek) tek_tek.emplace(v, true);
+            tek_tek->yasla(h, ref);
+            for (size_t i = 1; i < h.y.dilimler.size(); ++i) t += h.y.dilimler[i];
+        } else {
+            sonra.sifirla();
+            sonra.bagla(1, cid);
+            if (sonra.adim() && sonra.tam(1) && h.acik > sonra.tam(0)) t = h.acik - sonra.tam(0);
+        }
+        if (t > 0) {
+            g.toplam += t;
+            ++g.n;
+        }
+    }
+    return g;
 }
 
 qint64 vadesi_gecen(Veri& v, const QString& bugun_) {

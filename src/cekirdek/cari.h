@@ -260,5 +260,13 @@ QList<YasSatiri> yaslandirma(veri::Veri& v, const QString& yon = QStringLiteral(
                              const QString& bugun_ = {});
 // Overdue receivables of all accounts (buckets 1 to 4 of the "alacak" aging).
 qint64 vadesi_gecen(veri::Veri& v, const QString& bugun_ = {});
+struct Gecenler {
+    qint64 toplam = 0;  // as vadesi_gecen
+    qint64 n = 0;       // accounts with an overdue part
+    bool operator==(const Gecenler&) const = default;
+};
+// The same figures without aging every account's rows: an account's overdue part is what
+// stays open less what its rows due from the reference day on hold.
+Gecenler vadesi_gecenler(veri::Veri& v, const QString& bugun_ = {});
 
 }  // namespace cari

@@ -102,6 +102,61 @@ inline constexpr const char* const TABLOLAR[][2] = {
 // only when missing or not as ours.
 inline constexpr int KENDI_TABLOLARI = 4;
 
+// The debit side's rows summed per account by due date (the date, without one): per day
+// (`ay` 0, the key's first ten characters) and per month (`ay` 1, its first seven), so
+// that what an account has due from a day on is a sum of a month's days and the months
+// after, whatever the size of the year.
+#define TR_GUN(R, U) "substr(COALESCE(" R ".vade, " R ".tarih, ''), 1, " U ")"
+#define TR_VADE_EKLE1(R, AY, U)                                                              \
+    "INSERT INTO cari_vade (cari_id, ay, gun, tutar, n) SELECT " R ".cari_id, " AY ", " TR_GUN( \
+        R, U) ", " R ".borc, 1 WHERE " R ".borc>0 ON CONFLICT (cari_id, ay, gun) DO UPDATE "    \
+              "SET tutar=tutar+excluded.tutar, n=n+1;"
+#define TR_VADE_EKLE(R) TR_VADE_EKLE1(R, "0", "10") " " TR_VADE_EKLE1(R, "1", "7")
+#define TR_VADE_CIKAR1(R, AY, U)                                                          \
+    "UPDATE cari_vade SET tutar=tutar-" R ".borc, n=n-1 WHERE " R ".borc>0 AND cari_id=" R \
+    ".cari_id AND ay=" AY " AND gun=" TR_GUN(R, U) "; DELETE FROM cari_vade WHERE cari_id=" R \
+    ".cari_id AND ay=" AY " AND gun=" TR_GUN(R, U) " AND n<=0;"
+#define TR_VADE_CIKAR(R) TR_VADE_CIKAR1(R, "0", "10") " " TR_VADE_CIKAR1(R, "1", "7")
+// A row replaced by INSERT OR REPLACE: its share taken out first, as for the totals.
+#define TR_VADE_YERINE1(AY, U)                                                                \
+    "UPDATE cari_vade SET tutar=tutar-o.borc, n=n-1 FROM (SELECT cari_id, vade, tarih, borc " \
+    "FROM hareket WHERE id=NEW.id) o WHERE o.borc>0 AND cari_vade.cari_id=o.cari_id AND "     \
+    "cari_vade.ay=" AY " AND cari_vade.gun=" TR_GUN("o", U) "; DELETE FROM cari_vade WHERE "  \
+    "n<=0 AND ay=" AY " AND (cari_id, gun)=(SELECT o.cari_id, " TR_GUN("o", U) " FROM "       \
+    "hareket o WHERE o.id=NEW.id);"
+
+inline constexpr const char* const VADE_TABLOSU[][2] = {
+    {"cari_vade",
+     "CREATE TABLE cari_vade (cari_id INTEGER NOT NULL, ay INTEGER NOT NULL, gun TEXT NOT NULL, "
+     "tutar INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY (cari_id, ay, gun)) WITHOUT ROWID"},
+    // The accounts with a due date that does not begin as a plain date: their overdue part
+    // is worked out row by row.
+    {"ix_cari_vade_duzensiz",
+     "CREATE INDEX ix_cari_vade_duzensiz ON cari_vade(cari_id) WHERE ay=0 AND gun NOT GLOB "
+     "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"},
+};
+
+inline constexpr const char* const VADE_TETIKLERI[][2] = {
+    {"cari_vade_ekle",
+     "CREATE TRIGGER cari_vade_ekle AFTER INSERT ON hareket BEGIN " TR_VADE_EKLE("NEW") " END"},
+    {"cari_vade_sil",
+     "CREATE TRIGGER cari_vade_sil AFTER DELETE ON hareket BEGIN " TR_VADE_CIKAR("OLD") " END"},
+    {"cari_vade_degis",
+     "CREATE TRIGGER cari_vade_degis AFTER UPDATE OF cari_id, tarih, vade, borc ON hareket "
+     "BEGIN " TR_VADE_CIKAR("OLD") " " TR_VADE_EKLE("NEW") " END"},
+    {"cari_vade_yerine",
+     "CREATE TRIGGER cari_vade_yerine BEFORE INSERT ON hareket WHEN EXISTS (SELECT 1 FROM "
+     "hareket WHERE id=NEW.id) BEGIN " TR_VADE_YERINE1("0", "10") " " TR_VADE_YERINE1(
+         "1", "7") " END"},
+};
+
+#undef TR_GUN
+#undef TR_VADE_EKLE1
+#undef TR_VADE_EKLE
+#undef TR_VADE_CIKAR1
+#undef TR_VADE_CIKAR
+#undef TR_VADE_YERINE1
+
 // The stamp of what the invoice reports read (the invoices, their lines, the accounts'
 // ids and titles): every write to it moves one counter, whose row a write makes again
 // when it is missing. An account saved with its title as it was leaves it.

@@ -19,6 +19,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/cari_ic.h"
 #include "cekirdek/cari_sema.h"
+#include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
 
 namespace cari {
@@ -28,6 +29,8 @@ namespace {
 using cari_sema::DAMGA_TABLOSU;
 using cari_sema::KENDI_TABLOLARI;
 using cari_sema::DAMGA_TETIKLERI;
+using cari_sema::VADE_TABLOSU;
+using cari_sema::VADE_TETIKLERI;
 using cari_sema::TABLOLAR;
 using cari_sema::TETIKLER;
 
@@ -224,6 +227,88 @@ void kimlik_yaz(veri::Veri& v) {
         {KIMLIK, QString::number(kimlik)});
 }
 
+// Whether the due-date summary is ours: its table, index and triggers as we make them.
+bool vade_yerinde(veri::Veri& v) {
+    for (const auto& t : VADE_TABLOSU)
+        if (!yerinde(v, t)) return false;
+    for (const auto& t : VADE_TETIKLERI)
+        if (!v.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='trigger' AND name=? AND "
+                                 "tbl_name='hareket' AND sql=?"),
+                  {QString::fromUtf8(t[0]), QString::fromUtf8(t[1])}))
+            return false;
+    return true;
+}
+
+// The first `n` characters of a UTF-8 text, as the engine's substr counts them.
+std::string_view ilk_karakterler(std::string_view t, int n) {
+    size_t i = 0;
+    for (int k = 0; i < t.size(); ++i)
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && k++ == n) break;
+    return t.substr(0, i);
+}
+
+// The summary from the debit side's index, read in its order: each day and month of an
+// account comes in one run. Counted by the ledger's rows.
+void vade_doldur(veri::Veri& v, qint64 toplam) {
+    struct Birikim {
+        qint64 cid = 0, tutar = 0, n = 0;
+        std::string gun;
+        bool dolu = false;
+    } birikim[2];
+    veri::Adimlar yaz(v,
+                      "INSERT INTO cari_vade (cari_id, ay, gun, tutar, n) VALUES (?, ?, ?, ?, ?) "
+                      "ON CONFLICT (cari_id, ay, gun) DO UPDATE SET tutar=tutar+excluded.tutar, "
+                      "n=n+excluded.n");
+    const auto bosalt = [&](int ay) {
+        Birikim& b = birikim[ay];
+        if (!b.dolu) return;
+        yaz.sifirla();
+        yaz.bagla(1, b.cid);
+        yaz.bagla(2, ay);
+        sqlite3_bind_text(yaz.st(), 3, b.gun.data(), int(b.gun.size()), SQLITE_STATIC);
+        yaz.bagla(4, b.tutar);
+        yaz.bagla(5, b.n);
+        yaz.adim();
+        b.dolu = false;
+    };
+    ilerleme::Sayac sayac(QStringLiteral("Vade özeti hazırlanıyor"), toplam);
+    qint64 okunan = 0;
+    veri::Adimlar a(v,
+                    "SELECT cari_id, COALESCE(vade, tarih), borc FROM hareket INDEXED BY "
+                    "ix_hareket_yas_borc WHERE borc>0 ORDER BY cari_id, COALESCE(vade, tarih)");
+    while (a.adim()) {
+        const qint64 cid = a.tam(0), borc = a.tam(2);
+        const std::string_view anahtar = a.bos(1) ? std::string_view() : a.metin(1);
+        for (int ay = 0; ay < 2; ++ay) {
+            const std::string_view gun = ilk_karakterler(anahtar, ay == 0 ? 10 : 7);
+            Birikim& b = birikim[ay];
+            if (!b.dolu || b.cid != cid || b.gun != gun) {
+                bosalt(ay);
+                b = {cid, 0, 0, std::string(gun), true};
+            }
+            b.tutar += borc;
+            ++b.n;
+        }
+        if (++okunan < toplam) sayac.ilerle();
+    }
+    bosalt(0);
+    bosalt(1);
+    sayac.ilerle(std::max<qint64>(toplam - okunan, 0));
+}
+
+// The due-date summary made again from the ledger (its debit side's index in place).
+void vade_kur(veri::Veri& v) {
+    QStringList adlar;
+    for (const auto& t : VADE_TETIKLERI) adlar << QString::fromUtf8(t[0]);
+    for (const auto& t : VADE_TABLOSU) adlar << QString::fromUtf8(t[0]);
+    birak(v, adlar);
+    v.q(QString::fromUtf8(VADE_TABLOSU[0][1]));
+    const QVariant n = v.deger(QStringLiteral("SELECT n FROM hareket_sayisi WHERE id=1"));
+    vade_doldur(v, n.isNull() ? son_satir(v) : n.toLongLong());
+    for (size_t i = 1; i < std::size(VADE_TABLOSU); ++i) v.q(QString::fromUtf8(VADE_TABLOSU[i][1]));
+    for (const auto& t : VADE_TETIKLERI) v.q(QString::fromUtf8(t[1]));
+}
+
 void kur(veri::Veri& v) {
     QStringList adlar;
     for (const auto& t : TETIKLER) adlar << QString::fromUtf8(t[0]);
@@ -239,6 +324,7 @@ void kur(veri::Veri& v) {
         if (!yerinde(v, TABLOLAR[i]))
             dizin_kur(v, TABLOLAR[i], dizin_adi[std::min(i - KENDI_TABLOLARI, 1)], satir);
     for (const auto& t : TETIKLER) v.q(QString::fromUtf8(t[1]));
+    vade_kur(v);
     damga_kur(v);
     kimlik_yaz(v);
 }
@@ -266,7 +352,7 @@ void toplamlari_hazirla(veri::Veri& v) { toplamlar_hazir(v); }
 
 bool toplamlar_kurulacak(veri::Veri& v) {
     QMutexLocker l(&v.kilit);
-    return !yerinde(v) || !damga_yerinde(v);
+    return !yerinde(v) || !damga_yerinde(v) || !vade_yerinde(v);
 }
 
 qint64 toplamlar_hazir(veri::Veri& v) {
@@ -314,7 +400,7 @@ qint64 toplamlar_hazir(veri::Veri& v) {
             {qint64(QRandomGenerator::global()->generate64() >> 1), surum});
     };
     const bool disarida = sqlite3_get_autocommit(v.db()) != 0;
-    if (disarida && yerinde(v) && damga_yerinde(v)) {
+    if (disarida && yerinde(v) && damga_yerinde(v) && vade_yerinde(v)) {
         isaretle(!onceki);
         return *numara();
     }
@@ -325,14 +411,17 @@ qint64 toplamlar_hazir(veri::Veri& v) {
         if (!yerinde(v)) {
             kur(v);
             isaretle(true);
-        } else if (!damga_yerinde(v)) {
-            // Whole totals with the invoices' stamp missing (an older file) or not ours: only
-            // the stamp is made again, under a new number.
-            damga_kur(v);
-            kimlik_yaz(v);
-            isaretle(true);
         } else {
-            isaretle(!onceki);
+            // Whole totals with the invoices' stamp missing (an older file) or not ours: only
+            // the stamp is made again, under a new number. The due-date summary, missing or
+            // not ours, is made again alone: it changes no total.
+            const bool damga = !damga_yerinde(v);
+            if (damga) {
+                damga_kur(v);
+                kimlik_yaz(v);
+            }
+            if (!vade_yerinde(v)) vade_kur(v);
+            isaretle(damga || !onceki);
         }
         v.q(disarida ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE cari_toplam"));
     } catch (...) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "cekirdek/deger.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/para.h"
 #include "cekirdek/xlsx.h"
@@ -155,7 +156,9 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
         return *it;
     };
 
+    ilerleme::Sayac sayac(QStringLiteral("Excel dosyası yazılıyor"), satirlar.size());
     for (int r = 0; r < satirlar.size(); ++r) {
+        if (r % 256 == 0) ilerleme::durdur_mu();
         const QVariantList& satir = satirlar[r];
         const int sr = r + 1 + ust;
         for (int i = 0; i < satir.size(); ++i) {
@@ -175,6 +178,7 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
                              (_metin_mi(satir[i]) && satir[i].toString().isEmpty());
             if (bos) sayfa.bos(sr, i, para_bicimi);
         }
+        sayac.ilerle();
     }
 
     const int olcu = std::min<int>(GENISLIK_SATIR, int(satirlar.size()));
@@ -189,6 +193,8 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
     }
 
     sayfa.dondur(1 + ust, 0);
+    ilerleme::durdur_mu();
+    if (ilerleme::var()) ilerleme::bildir(QStringLiteral("Excel dosyası kaydediliyor…"));
     kitap.kaydet();
 }
 

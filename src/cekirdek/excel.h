@@ -43,7 +43,8 @@ QString para_bicimi(const QString& pb);
 // open in the spreadsheet program).
 // Unit-price columns (`fiyat_sutunlari`) are numbers with 2 to 4 places ("#,##0.00##").
 // A non-empty `ust_bilgi` (a report's title and period) is a bold first row above the
-// header row.
+// header row. Reports the rows written (ilerleme); stopped (ilerleme::Durduruldu) at any
+// row or before the file is put in place, it leaves nothing.
 void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList& basliklar,
                 const QList<QVariantList>& satirlar, const QList<int>& para_sutunlari = {},
                 const QList<int>& fiyat_sutunlari = {}, const QString& ust_bilgi = {});

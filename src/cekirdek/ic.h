@@ -279,7 +279,16 @@ class Adimlar {
         if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr); rc != SQLITE_OK)
             hata_(rc);
     }
-    ~Adimlar() { sqlite3_finalize(st_); }
+    // The connection's kept statement of `sql`, for a statement run again and again: the
+    // same text must not run elsewhere while this one is stepped.
+    struct Kalici {};
+    Adimlar(Veri& v, const QString& sql, Kalici) : db_(v.db()), st_(v.odunc(sql)), v_(&v) {}
+    ~Adimlar() {
+        if (v_)
+            v_->geri_al(st_);
+        else
+            sqlite3_finalize(st_);
+    }
     Adimlar(const Adimlar&) = delete;
     Adimlar& operator=(const Adimlar&) = delete;
     sqlite3_stmt* st() const { return st_; }
@@ -302,6 +311,7 @@ class Adimlar {
     [[noreturn]] void hata_(int rc) const { throw motor_hatasi(rc, Is::Kayit, db_); }
     sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
+    Veri* v_ = nullptr;  // lent by the connection
 };
 
 }  // namespace veri

@@ -8,6 +8,7 @@ namespace ilerleme {
 
 namespace {
 thread_local const Bildirim* t_bildirim = nullptr;
+thread_local const std::atomic<bool>* t_vazgec = nullptr;
 }  // namespace
 
 Kapsam::Kapsam(Bildirim f) : f_(std::move(f)), onceki_(t_bildirim) {
@@ -20,6 +21,16 @@ bool var() { return t_bildirim != nullptr; }
 
 void bildir(const QString& metin, qint64 yapilan, qint64 toplam) {
     if (t_bildirim) (*t_bildirim)(metin, yapilan, toplam);
+}
+
+VazgecKapsami::VazgecKapsami(const std::atomic<bool>* vazgec) : onceki_(t_vazgec) {
+    t_vazgec = vazgec;
+}
+
+VazgecKapsami::~VazgecKapsami() { t_vazgec = onceki_; }
+
+void durdur_mu() {
+    if (t_vazgec && t_vazgec->load(std::memory_order_relaxed)) throw Durduruldu();
 }
 
 Sayac::Sayac(QString ad, qint64 toplam, QString birim)

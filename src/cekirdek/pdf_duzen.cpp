@@ -17,10 +17,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "cekirdek/deger.h"
 #include "cekirdek/disk.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/ilerleme.h"
 
 namespace pdf {
 
@@ -687,6 +690,7 @@ Tablo& Tablo::dikey(HucreAraligi a, Dikey d) {
 Tablo& Tablo::cizgi_ekle(Cizgi::Tur tur, HucreAraligi a, double k, const QColor& renk) {
     normalle(a);
     cizgiler_.append({tur, a.c0, a.r0, a.c1, a.r1, k, renk});
+    dizin_.reset();
     return *this;
 }
 
@@ -707,7 +711,61 @@ Tablo& Tablo::birlestir(HucreAraligi a) {
     kapsamlar_.append({a.c0, a.r0, a.c1, a.r1});
     kapsam_dizini_.clear();
     olcu_.clear();
+    dizin_.reset();
     return *this;
+}
+
+struct Tablo::Dizin {
+    // Positions in a list of ranges sorted by their first row, and the most rows one spans
+    // beyond its first.
+    struct Sira {
+        std::vector<int> konum;
+        QList<int> ilkler;
+        int uzun = 0;
+        template <class L>
+        explicit Sira(const L& l) {
+            konum.resize(l.size());
+            for (int i = 0; i < int(l.size()); ++i) {
+                konum[i] = i;
+                uzun = std::max(uzun, l[i].r1 - l[i].r0);
+            }
+            std::stable_sort(konum.begin(), konum.end(),
+                             [&](int a, int b) { return l[a].r0 < l[b].r0; });
+            for (int i : konum) ilkler << l[i].r0;
+        }
+        // The positions, in the list's order, of the ranges that may meet rows [0, ust) or
+        // [bas, bit).
+        QList<int> adaylar(int ust, int bas, int bit) const {
+            QList<int> l;
+            auto ekle = [&](int a, int b) {
+                if (a >= b) return;
+                const auto i = std::lower_bound(ilkler.begin(), ilkler.end(), a - uzun);
+                const auto j = std::lower_bound(ilkler.begin(), ilkler.end(), b);
+                for (auto k = i; k < j; ++k) l << konum[size_t(k - ilkler.begin())];
+            };
+            ekle(std::numeric_limits<int>::min() / 2, ust);
+            ekle(std::max(bas, ust), bit);
+            std::sort(l.begin(), l.end());
+            l.erase(std::unique(l.begin(), l.end()), l.end());
+            return l;
+        }
+    };
+    Sira cizgiler, kapsamlar;
+    QList<Kapsam> cok_satirli;  // spans over more than one row
+};
+
+const Tablo::Dizin& Tablo::dizin() const {
+    if (!dizin_) {
+        auto d = std::make_shared<Dizin>(Dizin{Dizin::Sira(cizgiler_), Dizin::Sira(kapsamlar_), {}});
+        for (const Kapsam& k : kapsamlar_)
+            if (k.r1 > k.r0) d->cok_satirli << k;
+        dizin_ = std::move(d);
+    }
+    return *dizin_;
+}
+
+int Tablo::satir_sayisi() const {
+    return ilk_ > tekrar_ ? tekrar_ + int(hucreler_.size()) - ilk_ : int(hucreler_.size());
 }
 
 const Tablo::Kapsam* Tablo::kapsam(int c, int r) const {
@@ -772,12 +830,17 @@ QList<double> Tablo::satir_boylari(Baglam& b) {
 }
 
 double Tablo::yukseklik(Baglam& b, double) {
+    const QList<double> boy = satir_boylari(b);
     double t = 0;
-    for (double h : satir_boylari(b)) t += h;
+    for (int r = 0; r < boy.size(); ++r) {
+        if (r == tekrar_ && ilk_ > tekrar_) r = ilk_;  // the rest of a split table
+        if (r < boy.size()) t += boy[r];
+    }
     return t;
 }
 
-void Tablo::ciz(Baglam& b, QPainter& p, double x, double y, double) {
+void Tablo::ciz(Baglam& b, QPainter& p, double x, double y, double gen) {
+    if (ilk_ > tekrar_) return parca(ilk_, int(hucreler_.size()))->ciz(b, p, x, y, gen);
     const QList<double> boy = satir_boylari(b);
     QList<double> sx{x}, sy{y};
     for (double g : sutunlar_) sx << sx.last() + g;
@@ -843,7 +906,10 @@ std::shared_ptr<Tablo> Tablo::parca(int bas, int bit) const {
         t->stil_ << stil_[satirlar[i]];
         if (sabit_.contains(satirlar[i])) t->sabit_[i] = sabit_[satirlar[i]];
     }
-    // Styles of ranges carry over to the rows that remain.
+    // Styles of ranges carry over to the rows that remain: those that may meet them, in
+    // their order.
+    const Dizin& d = dizin();
+    const int ust = std::min<int>(tekrar_, int(hucreler_.size()));
     const bool sirali = std::is_sorted(satirlar.begin(), satirlar.end());
     auto eslestir = [&](int r0, int r1, int& y0, int& y1) {
         if (sirali) {
@@ -862,7 +928,8 @@ std::shared_ptr<Tablo> Tablo::parca(int bas, int bit) const {
             }
         return y0 >= 0;
     };
-    for (const Cizgi& cz : cizgiler_) {
+    for (int i : d.cizgiler.adaylar(ust, bas, bit)) {
+        const Cizgi& cz = cizgiler_[i];
         int y0, y1;
         if (!eslestir(cz.r0, cz.r1, y0, y1)) continue;
         Cizgi n = cz;
@@ -870,14 +937,14 @@ std::shared_ptr<Tablo> Tablo::parca(int bas, int bit) const {
         n.r1 = y1;
         t->cizgiler_.append(n);
     }
-    for (const Kapsam& k : kapsamlar_) {
+    for (int i : d.kapsamlar.adaylar(ust, bas, bit)) {
+        const Kapsam& k = kapsamlar_[i];
         int y0, y1;
         if (!eslestir(k.r0, k.r1, y0, y1)) continue;
         t->kapsamlar_.append({k.c0, y0, k.c1, y1});
     }
     // A row keeps its height: the same cells, styles and spans.
-    const bool cok_satirli = std::any_of(kapsamlar_.begin(), kapsamlar_.end(),
-                                         [](const Kapsam& k) { return k.r1 > k.r0; });
+    const bool cok_satirli = !d.cok_satirli.isEmpty();
     if (olcu_.size() == hucreler_.size() && !cok_satirli)
         for (int r : satirlar) t->olcu_ << olcu_[r];
     return t;
@@ -889,19 +956,26 @@ std::optional<std::pair<BlokP, BlokP>> Tablo::bol(Baglam& b, double, double kala
     for (int r = 0; r < tekrar_ && r < boy.size(); ++r) bas += boy[r];
     double t = bas;
     // Rows joined by a multi-row span move together.
+    const QList<Kapsam>& cok_satirli = dizin().cok_satirli;
     auto bolunebilir = [&](int r) {
-        for (const Kapsam& k : kapsamlar_)
+        for (const Kapsam& k : cok_satirli)
             if (r > k.r0 && r <= k.r1) return false;
         return true;
     };
+    const int ilk_satir = ilk();
     int en_iyi = -1;
-    for (int r = tekrar_; r < boy.size(); ++r) {
+    for (int r = ilk_satir; r < boy.size(); ++r) {
         if (t + boy[r] > kalan) break;
         t += boy[r];
         if (r + 1 < boy.size() && bolunebilir(r + 1)) en_iyi = r + 1;
     }
-    if (en_iyi <= tekrar_ || en_iyi >= boy.size()) return std::nullopt;
-    return std::make_pair(BlokP(parca(tekrar_, en_iyi)), BlokP(parca(en_iyi, int(boy.size()))));
+    if (en_iyi <= ilk_satir || en_iyi >= boy.size()) return std::nullopt;
+    const BlokP bu = parca(ilk_satir, en_iyi);
+    if (!cok_satirli.isEmpty()) return std::make_pair(bu, BlokP(parca(en_iyi, int(boy.size()))));
+    // The rest: this table's rows (shared, not copied) from `en_iyi` on.
+    auto kalan_t = std::make_shared<Tablo>(*this);
+    kalan_t->ilk_ = en_iyi;
+    return std::make_pair(bu, BlokP(std::move(kalan_t)));
 }
 
 // ---- Document ----------------------------------------------------------------------
@@ -1014,14 +1088,29 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
             sayfa_bos = true;
         };
         QList<BlokP> kuyruk(hikaye.begin(), hikaye.end());
+        // How far the document is, by the height of what is drawn (in whole points).
+        const bool say = ilerleme::var();
+        qint64 boy = 0, cizilen = 0;
+        if (say)
+            for (const BlokP& k : kuyruk)
+                if (k) boy += qint64(k->yukseklik(b, fgen));
+        int bildirilen = 0;
         while (!kuyruk.isEmpty()) {
+            ilerleme::durdur_mu();
+            if (say && sayfa != bildirilen) {
+                bildirilen = sayfa;
+                ilerleme::bildir(QStringLiteral("PDF yazılıyor: %1. sayfa").arg(sayfa),
+                                 std::min(cizilen, boy), boy);
+            }
             BlokP k = kuyruk.takeFirst();
             if (!k) continue;
             const double kalan = falt - y;
             const double h = k->yukseklik(b, fgen);
             auto ciz = [&](const BlokP& x) {
                 x->ciz(b, p, blok_x(b, *x, fx, fgen), y, fgen);
-                y += x->yukseklik(b, fgen);
+                const double xh = x->yukseklik(b, fgen);
+                y += xh;
+                cizilen += qint64(xh);
                 sayfa_bos = false;
             };
             if (h <= kalan + 1e-6) {
@@ -1063,7 +1152,10 @@ int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol) {
     }
     const QByteArray veri = yazar_ekle(tampon.data(), belge.yazar);
     QSaveFile f(yol);
-    if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size())
+        throw DosyaYazilamadi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
+    ilerleme::durdur_mu();  // the last moment a stopped document leaves nothing
+    if (!f.commit())
         throw DosyaYazilamadi(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(yol, f.errorString()));
     // The saved file syncs itself, not the folder entry that its rename made.
     try {

@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QSizeF>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,7 +120,7 @@ public:
     std::optional<std::pair<BlokP, BlokP>> bol(Baglam& b, double gen, double kalan) override;
 
     double toplam_genislik() const;
-    int satir_sayisi() const { return int(hucreler_.size()); }
+    int satir_sayisi() const;
     bool sola_mi() const { return sola_; }
 
 private:
@@ -145,6 +146,11 @@ private:
     QList<double> satir_boylari(Baglam& b);
     double hucre_genisligi(int c, int r) const;
     std::shared_ptr<Tablo> parca(int bas, int bit) const;  // header rows + rows [bas, bit)
+    // The first row after the header rows that this table still holds (see `bol`).
+    int ilk() const { return std::max(tekrar_, ilk_); }
+    // Lines and spans by their first row, found once for a table and the rests split from it.
+    struct Dizin;
+    const Dizin& dizin() const;
 
     QList<QList<Bloklar>> hucreler_;
     QList<double> sutunlar_;
@@ -156,6 +162,10 @@ private:
     bool sola_ = false;
     QList<double> olcu_;  // cached row heights
     mutable QList<int> kapsam_dizini_;  // span of each cell (row-major), -1 for none
+    // The rest of a table split over pages shares the whole table's rows and holds the
+    // header rows and those from `ilk_` on, so a long table is not copied once a page.
+    int ilk_ = 0;
+    mutable std::shared_ptr<const Dizin> dizin_;
 };
 using TabloP = std::shared_ptr<Tablo>;
 TabloP tablo(QList<QList<Bloklar>> hucreler, QList<double> sutunlar);
@@ -182,6 +192,7 @@ class DosyaYazilamadi : public hata::DegerHatasi {
 // Lays `hikaye` out over pages and writes the PDF to `yol` through a temporary
 // file in the same folder. Throws DosyaYazilamadi when the file cannot be written,
 // hata::DegerHatasi when the document cannot be drawn. Returns the number of pages.
+// Reports its pages (ilerleme); stopped (ilerleme::Durduruldu) it leaves nothing.
 int yaz(const Belge& belge, const Bloklar& hikaye, const QString& yol);
 
 // Where `yaz` draws instead of a PDF file while one is set on this thread (a benchmark

@@ -291,11 +291,9 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
             }
         }
     }
-    for (const cari::YasSatiri& y : cari::yaslandirma(v, QStringLiteral("alacak"), iso(gun)))
-        if (const qint64 t = gecen(y); t > 0) {
-            k.vadesi_gecen += t;
-            ++k.n_gecen;
-        }
+    const cari::Gecenler g = cari::vadesi_gecenler(v, iso(gun));
+    k.vadesi_gecen = g.toplam;
+    k.n_gecen = g.n;
 
     const QDate bas = ay_basi(gun);
     const QDate onceki_bas = ay_basi(bas.addDays(-1));

@@ -392,13 +392,16 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
 Baglanti::~Baglanti() { kapat(); }
 
 Baglanti::Baglanti(Baglanti&& o) noexcept
-    : db_(std::exchange(o.db_, nullptr)), hazir_(std::exchange(o.hazir_, {})) {}
+    : db_(std::exchange(o.db_, nullptr)),
+      hazir_(std::exchange(o.hazir_, {})),
+      odunc_(std::exchange(o.odunc_, 0)) {}
 
 Baglanti& Baglanti::operator=(Baglanti&& o) noexcept {
     if (this != &o) {
         kapat();
         db_ = std::exchange(o.db_, nullptr);
         hazir_ = std::exchange(o.hazir_, {});
+        odunc_ = std::exchange(o.odunc_, 0);
     }
     return *this;
 }
@@ -522,27 +525,44 @@ hata::MotorHatasi motor_hatasi(int kod, Is is, sqlite3* db) {
 
 void Baglanti::motor_hatasi(int kod) const { throw veri::motor_hatasi(kod, Is::Kayit, db_); }
 
+sqlite3_stmt* Baglanti::hazir(const QString& sql) {
+    if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    sqlite3_stmt* st = hazir_.value(sql, nullptr);
+    if (st) return st;
+    const QByteArray metin = sql.toUtf8();
+    const char* kalan = nullptr;
+    int rc = sqlite3_prepare_v3(db_, metin.constData(), int(metin.size()),
+                                SQLITE_PREPARE_PERSISTENT, &st, &kalan);
+    if (rc != SQLITE_OK) motor_hatasi(rc);
+    if (kalan && baska_ifade_var(kalan)) {
+        sqlite3_finalize(st);
+        throw hata::MotorHatasi(
+            SQLITE_MISUSE, QStringLiteral("Bir çağrıda yalnızca bir SQL ifadesi çalıştırılabilir."));
+    }
+    if (!st) return nullptr;  // empty statement text
+    if (hazir_.size() >= 256 && odunc_ == 0) hazirlari_birak();
+    hazir_.insert(sql, st);
+    return st;
+}
+
+sqlite3_stmt* Baglanti::odunc(const QString& sql) {
+    sqlite3_stmt* st = hazir(sql);
+    if (!st) throw hata::MotorHatasi(SQLITE_MISUSE, QStringLiteral("Boş SQL ifadesi."));
+    ++odunc_;
+    return st;
+}
+
+void Baglanti::geri_al(sqlite3_stmt* st) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    --odunc_;
+}
+
 Kayitlar Baglanti::calistir(const QString& sql, const QVariantList& p, int satir_sinir,
                             const SatirBicimi* bicim,
                             const std::function<void(const Kayit&)>* her) {
-    if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
-    sqlite3_stmt* st = hazir_.value(sql, nullptr);
-    if (!st) {
-        const QByteArray metin = sql.toUtf8();
-        const char* kalan = nullptr;
-        int rc = sqlite3_prepare_v3(db_, metin.constData(), int(metin.size()),
-                                    SQLITE_PREPARE_PERSISTENT, &st, &kalan);
-        if (rc != SQLITE_OK) motor_hatasi(rc);
-        if (kalan && baska_ifade_var(kalan)) {
-            sqlite3_finalize(st);
-            throw hata::MotorHatasi(
-                SQLITE_MISUSE,
-                QStringLiteral("Bir çağrıda yalnızca bir SQL ifadesi çalıştırılabilir."));
-        }
-        if (!st) return {};  // empty statement text
-        if (hazir_.size() >= 256) hazirlari_birak();
-        hazir_.insert(sql, st);
-    }
+    sqlite3_stmt* st = hazir(sql);
+    if (!st) return {};  // empty statement text
     // Ready for the next use whatever happens here.
     struct Sifirla {
         sqlite3_stmt* st;
@@ -1028,6 +1048,8 @@ void Veri::cevrimici_kopya(const QString& hedef,
 }
 
 sqlite3* Veri::db() { return b_.db(); }
+sqlite3_stmt* Veri::odunc(const QString& sql) { return b_.odunc(sql); }
+void Veri::geri_al(sqlite3_stmt* st) { b_.geri_al(st); }
 
 // ---- Opening set-up ---------------------------------------------------------------
 

@@ -172,16 +172,25 @@ class Baglanti {
     // Closes without a checkpoint; closing twice is harmless.
     void kapat();
 
+    // The kept prepared statement of `sql` (prepared on first use) lent to a caller that
+    // steps it itself; no kept statement is dropped while one is lent. `geri_al` resets it
+    // and takes it back.
+    sqlite3_stmt* odunc(const QString& sql);
+    void geri_al(sqlite3_stmt* st);
+
   private:
     // Runs one statement; `satir_sinir` 1 stops after the first row.
     Kayitlar calistir(const QString& sql, const QVariantList& p, int satir_sinir,
                       const SatirBicimi* bicim = nullptr,
                       const std::function<void(const Kayit&)>* her = nullptr);
     [[noreturn]] void motor_hatasi(int kod) const;
+    // The kept statement of `sql`, prepared and kept on first use; null for an empty text.
+    sqlite3_stmt* hazir(const QString& sql);
     void hazirlari_birak();
     sqlite3* db_ = nullptr;
     // Prepared statements by their text, reused (reset after every use).
     QHash<QString, sqlite3_stmt*> hazir_;
+    int odunc_ = 0;  // kept statements lent out
 };
 
 // ---- One-time corrections ----------------------------------------------
@@ -284,6 +293,9 @@ class Veri {
                          const std::function<void(qint64 yapilan, qint64 toplam)>& ilerleme = {},
                          bool gecici = false);
     sqlite3* db();  // raw connection; the caller holds `kilit` while using it
+    // Baglanti::odunc / geri_al of the connection; the caller holds `kilit`.
+    sqlite3_stmt* odunc(const QString& sql);
+    void geri_al(sqlite3_stmt* st);
 
     int derinlik() const { return _derinlik; }
 

@@ -356,6 +356,8 @@ const QHash<QString, Nesne>& nesneler() {
         for (const auto& t : cari_sema::TETIKLER) nesne_ekle(s, QString::fromUtf8(t[1]), true);
         for (const auto& t : cari_sema::TABLOLAR) nesne_ekle(s, QString::fromUtf8(t[1]), true);
         nesne_ekle(s, QString::fromUtf8(cari_sema::DAMGA_TABLOSU[1]), true);
+        for (const auto& t : cari_sema::VADE_TABLOSU) nesne_ekle(s, QString::fromUtf8(t[1]), true);
+        for (const auto& t : cari_sema::VADE_TETIKLERI) nesne_ekle(s, QString::fromUtf8(t[1]), true);
         for (const auto& t : cari_sema::DAMGA_TETIKLERI) nesne_ekle(s, QString::fromUtf8(t[2]), true);
         for (const auto& t : rapor_sema::TABLOLAR) nesne_ekle(s, QString::fromUtf8(t[1]), true);
         for (const auto& t : rapor_sema::TETIKLER) nesne_ekle(s, QString::fromUtf8(t[2]), true);

@@ -348,6 +348,12 @@ void Yazici::kaydet() {
             QStringLiteral("Excel dosyası yazılamadı: ") + QDir::toNativeSeparators(ic_->yol) +
             QStringLiteral(" (yazılan dosya eksik çıktı; diskte yer kalmamış olabilir)."));
     }
+    try {
+        ilerleme::durdur_mu();  // the last moment a stopped export leaves nothing
+    } catch (...) {
+        QFile::remove(gecici);
+        throw;
+    }
     int kod = 0;
     if (!disk::yerine_koy(gecici, ic_->yol, &kod)) {
         if (QFileInfo::exists(gecici)) QFile::remove(gecici);

@@ -194,3 +194,32 @@ TEST(VeriSatir, TextsDecodeAsQtDecodesThem) {
         EXPECT_EQ(l[i].at(0).typeId(), QMetaType::QString);
     }
 }
+
+// A kept statement lent to a caller that steps it itself stays whole while other
+// statements fill the connection's store past the point where it is emptied, and is
+// ready for the next use once given back.
+TEST(VeriSatir, LentStatementOutlivesAFullStore) {
+    Dosya d;
+    const QString sql = QStringLiteral("SELECT id, ad FROM t WHERE id>? ORDER BY id");
+    sqlite3_stmt* st = d.b.odunc(sql);
+    ASSERT_NE(st, nullptr);
+    sqlite3_bind_int64(st, 1, 290);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), 291);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(d.b.deger(QStringLiteral("SELECT %1 + tutar FROM t WHERE id=1").arg(i)).toInt(),
+                  100 + i);
+    qint64 son = 0;
+    int n = 1;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        son = sqlite3_column_int64(st, 0);
+        ++n;
+    }
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(son, 300);
+    d.b.geri_al(st);
+    // Reset with its values cleared: the same text runs through the store again.
+    EXPECT_EQ(d.b.q(sql, {298}).size(), 2);
+    EXPECT_EQ(d.b.odunc(sql), st);
+    d.b.geri_al(st);
+}

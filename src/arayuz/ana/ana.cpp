@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 #include "arayuz/ana/arama.h"
 #include "arayuz/ana/ic.h"
@@ -157,7 +158,12 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     }
 
     _dosya_yazisi();
-    git(QStringLiteral("cariler"));
+    // The first page comes in the next turns of the event loop, built in one and loaded in
+    // the next, so that no turn holds the window for the whole; the menu and the title show
+    // it from the start.
+    _ilk = QStringLiteral("cariler");
+    _secili_yaz(*_ilk);
+    QTimer::singleShot(1, this, [this] { _ilk_adim(); });
 
     try {
         const QVariant p = kullanici_ayar.deger(QStringLiteral("pencere"));
@@ -438,18 +444,52 @@ Sayfa* AnaPencere::kurulu(const QString& anahtar) const {
     return nullptr;
 }
 
-Sayfa* AnaPencere::sayfa(const QString& anahtar) {
-    if (Sayfa* w = kurulu(anahtar)) return w;
-    int sira = -1;
-    for (int i = 0; i < ana::SAYFALAR.size(); ++i)
-        if (ana::SAYFALAR[i].anahtar == anahtar) sira = i;
-    if (sira < 0 || !_yapici) return nullptr;
-    Sayfa* w = nullptr;
-    {
-        _sayfa_yeri = yigin;
-        const auto birak = qScopeGuard([this] { _sayfa_yeri = nullptr; });
-        w = _yapici(anahtar, this);
+void AnaPencere::_ilk_adim() {
+    if (!_ilk) return;
+    const QString k = *_ilk;
+    if (!kurulu(k)) {
+        // Built in one turn, put in its place in the next.
+        if (!(_onceden ? _kur(k) : _onceden.emplace(k, _yap(k)).second.data())) {
+            _ilk.reset();
+            return;
+        }
+        QTimer::singleShot(1, this, [this] { _ilk_adim(); });
+        return;
     }
+    git(k);
+}
+
+void AnaPencere::_ilk_bitir() {
+    if (!_ilk) return;
+    const QString k = *_ilk;
+    git(k);
+}
+
+Sayfa* AnaPencere::sayfa(const QString& anahtar) {
+    _ilk_bitir();
+    return _kur(anahtar);
+}
+
+int AnaPencere::_sira(const QString& anahtar) const {
+    for (int i = 0; i < ana::SAYFALAR.size(); ++i)
+        if (ana::SAYFALAR[i].anahtar == anahtar) return i;
+    return -1;
+}
+
+Sayfa* AnaPencere::_yap(const QString& anahtar) {
+    if (_sira(anahtar) < 0 || !_yapici) return nullptr;
+    _sayfa_yeri = yigin;
+    const auto birak = qScopeGuard([this] { _sayfa_yeri = nullptr; });
+    return _yapici(anahtar, this);
+}
+
+Sayfa* AnaPencere::_kur(const QString& anahtar) {
+    if (Sayfa* w = kurulu(anahtar)) return w;
+    const int sira = _sira(anahtar);
+    if (sira < 0) return nullptr;
+    Sayfa* w = nullptr;
+    if (_onceden && _onceden->first == anahtar) w = std::exchange(_onceden, std::nullopt)->second;
+    if (!w) w = _yap(anahtar);
     if (!w) return nullptr;
     sayfalar.append({anahtar, w});
     // The page takes its stand-in's place; the page shown stays shown.
@@ -464,14 +504,20 @@ Sayfa* AnaPencere::sayfa(const QString& anahtar) {
 
 // ---- Navigation and change propagation ----------------------------------------------------
 
-void AnaPencere::git(const QString& anahtar, const std::optional<QString>& filtre) {
-    Sayfa* w = sayfa(anahtar);
-    if (!w) return;
+void AnaPencere::_secili_yaz(const QString& anahtar) {
     if (auto* b = menu_dugmeleri.value(anahtar)) b->setChecked(true);
     if (const auto* s = satir(anahtar)) {
         baslik->setText(s->baslik);
         alt_baslik->setText(s->alt);
     }
+}
+
+void AnaPencere::git(const QString& anahtar, const std::optional<QString>& filtre) {
+    Sayfa* w = _kur(anahtar);
+    if (!w) return;
+    // The first page not shown yet gives way to the one asked for.
+    _ilk.reset();
+    _secili_yaz(anahtar);
     if (anahtar == u"cariler") {
         auto* l = sunar<SayfaListe>(w);
         if (l && l->ic_yigin() && l->ic_yigin()->currentIndex() != 0) {

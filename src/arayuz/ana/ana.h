@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QMap>
 #include <QObject>
 #include <QPair>
@@ -107,10 +108,22 @@ class AnaPencere : public QMainWindow {
     QTimer* _surum_zaman = nullptr;
     std::optional<qint64> _yedek_gorulen;
 
-    // The page under `anahtar`, built now when it was not yet; null for an unknown key.
+    // The page under `anahtar`, built now when it was not yet (the first page, when it is not
+    // shown yet, built and shown first); null for an unknown key.
     Sayfa* sayfa(const QString& anahtar);
     // The page under `anahtar` when it is built, else null.
     Sayfa* kurulu(const QString& anahtar) const;
+    // The first page while it is not shown yet: built in a turn of the event loop after the
+    // window's, shown and loaded in the next (`_ilk_adim`), unless a page is asked for first.
+    std::optional<QString> _ilk;
+    void _ilk_adim();
+    void _ilk_bitir();
+    Sayfa* _kur(const QString& anahtar);  // as `sayfa`, the first page left as it is
+    Sayfa* _yap(const QString& anahtar);  // a page built, not yet in its place
+    int _sira(const QString& anahtar) const;
+    // The first page built ahead, until it is put in its place.
+    std::optional<std::pair<QString, QPointer<Sayfa>>> _onceden;
+    void _secili_yaz(const QString& anahtar);  // its row in the menu and its title
 
     // ---- Navigation and change propagation ----
     void git(const QString& sayfa, const std::optional<QString>& filtre = std::nullopt);

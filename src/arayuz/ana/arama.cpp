@@ -3,17 +3,20 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyle>
+#include <QStringMatcher>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ortak/isci.h"
@@ -23,6 +26,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace T = tema;
 
@@ -58,7 +62,31 @@ const QList<Komut> KOMUTLAR = {
      [](AnaPencere& a) { a.yedekle(); }},
 };
 
+// Per invoice, in the list's order (date, then id, latest first): its id, its folded
+// number (a run of `nolar`) and its account's place; per account, its folded title (a
+// run of `unvanlar`). Made for the file's change count `degisim`.
+struct FaturaDizini {
+    qint64 degisim = -1;
+    QList<qint64> id;
+    QList<int> cari, no_bas, unvan_bas;
+    QString nolar, unvanlar;
+};
+
 namespace {
+
+// The index last read, for the file it was read from, kept from one box to the next.
+struct DizinYeri {
+    std::weak_ptr<veri::Veri> veri;
+    std::shared_ptr<const FaturaDizini> dizin;
+};
+DizinYeri& dizin_yeri() {
+    static DizinYeri y;
+    return y;
+}
+
+FaturaDizini dizin_oku(veri::Veri& v, qint64 degisim);
+// The ids of the first `en_cok` invoices whose number or account title holds `q` (folded).
+QList<qint64> eslesen(const FaturaDizini& d, const QString& q, int en_cok);
 
 const QString AYRAC = QStringLiteral("    —  ");
 
@@ -80,6 +108,52 @@ class SatirCizici : public QStyledItemDelegate {
         st->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
     }
 };
+
+FaturaDizini dizin_oku(veri::Veri& v, qint64 degisim) {
+    FaturaDizini d;
+    d.degisim = degisim;
+    QHash<qint64, int> cari_yeri;
+    d.unvan_bas << 0;
+    for (const Kayit& r : v.q(QStringLiteral("SELECT id, trl(unvan) FROM cari"))) {
+        cari_yeri.insert(r.at(0).toLongLong(), int(d.unvan_bas.size() - 1));
+        d.unvanlar += r.at(1).toString();
+        d.unvan_bas << int(d.unvanlar.size());
+    }
+    // In the order the box lists them; an invoice without its account is never listed.
+    const Kayitlar fs =
+        v.q(QStringLiteral("SELECT f.id, trl(f.no), f.cari_id FROM fatura f NOT INDEXED "
+                           "JOIN cari c ON c.id = f.cari_id ORDER BY f.tarih DESC, f.id DESC"));
+    d.id.reserve(fs.size());
+    d.cari.reserve(fs.size());
+    d.no_bas.reserve(fs.size() + 1);
+    d.no_bas << 0;
+    for (const Kayit& r : fs) {
+        d.id << r.at(0).toLongLong();
+        d.nolar += r.at(1).toString();
+        d.no_bas << int(d.nolar.size());
+        d.cari << cari_yeri.value(r.at(2).toLongLong());
+    }
+    d.nolar.squeeze();
+    d.unvanlar.squeeze();
+    return d;
+}
+
+QList<qint64> eslesen(const FaturaDizini& d, const QString& q, int en_cok) {
+    QList<qint64> sonuc;
+    if (q.isEmpty()) return sonuc;
+    const QStringMatcher m(q);
+    const QStringView unvanlar(d.unvanlar), nolar(d.nolar);
+    const qsizetype hesap = d.unvan_bas.size() - 1;
+    std::vector<char> unvani_tutar(size_t(hesap), 0);
+    for (qsizetype i = 0; i < hesap; ++i)
+        unvani_tutar[size_t(i)] =
+            m.indexIn(unvanlar.mid(d.unvan_bas[i], d.unvan_bas[i + 1] - d.unvan_bas[i])) >= 0;
+    for (qsizetype i = 0; i < d.id.size() && sonuc.size() < en_cok; ++i)
+        if (unvani_tutar[size_t(d.cari[i])] ||
+            m.indexIn(nolar.mid(d.no_bas[i], d.no_bas[i + 1] - d.no_bas[i])) >= 0)
+            sonuc << d.id[i];
+    return sonuc;
+}
 
 }  // namespace
 
@@ -139,6 +213,8 @@ Arama::Arama(AnaPencere* ana_) : QDialog(ana_, Qt::FramelessWindowHint | Qt::Dia
     isci = new ortak::Isci(this);
 
     _ara();
+    // A busy year's index is read while the first key is typed.
+    if (ana->v().derinlik() == 0 && ortak::Isci::agir(ana->v())) _dizin();
 
     const QRect g = ana->geometry();
     move(g.x() + (g.width() - 620) / 2, g.y() + 90);
@@ -161,7 +237,6 @@ void Arama::_ekle(const QString& metin, const QString& alt, const QString& ikon_
 
 void Arama::_ara() {
     z->stop();  // this search is for the text as it is now
-    isci->birak();
     _secilecek = false;
     liste->clear();
     _eylemler.clear();
@@ -196,63 +271,11 @@ void Arama::_ara() {
                   QStringLiteral("cari"), [a, cid] { a->cari_ac(cid); });
         }
 
-        // The titles are matched once over the accounts, not once per invoice; the invoices
-        // are read in the table's order and the newest ten kept: walking the date index
-        // reads them one by one all over the file when few match.
-        const auto faturalar = [p](veri::Veri& iv) {
-            return iv.q(
-                QStringLiteral(
-                    "SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, f.tip, c.unvan "
-                    "FROM fatura f NOT INDEXED JOIN cari c ON c.id = f.cari_id "
-                    "WHERE f.cari_id IN (SELECT id FROM cari WHERE trl(unvan) LIKE ? ESCAPE "
-                    "'\\') OR trl(f.no) LIKE ? ESCAPE '\\' "
-                    "ORDER BY f.tarih "
-                    "DESC, f.id DESC LIMIT 10"),
-                {p, p});
-        };
-        const auto ekle = [this, a](const Kayitlar& fs, int yer) {
-            for (const Kayit& f : fs) {
-                QString no = f.metin(QStringLiteral("no"));
-                if (no.isEmpty()) no = QStringLiteral("Taslak");
-                const qint64 fid = f.tam(QStringLiteral("id"));
-                const QString yon = f.metin(QStringLiteral("yon")) == u"satis"
-                                        ? QStringLiteral("satış")
-                                        : QStringLiteral("alış");
-                const bool iade = f.metin(QStringLiteral("tip")) == u"IADE";
-                const QString baslik = deger::ayrik(no) + QStringLiteral(" · ") +
-                                       deger::ayrik(f.metin(QStringLiteral("unvan")));
-                _ekle(baslik,
-                      yon +
-                          (iade ? QStringLiteral(" iade faturası · ")
-                                : QStringLiteral(" faturası · ")) +
-                          ortak::tarih_tr(f.deger(QStringLiteral("tarih"))) +
-                          QStringLiteral(" · ") +
-                          ortak::para_tr(f.tam(QStringLiteral("odenecek")),
-                                         f.metin(QStringLiteral("para"))),
-                      QStringLiteral("fatura"), [a, fid] { a->fatura_ac(fid); },
-                      yer < 0 ? -1 : yer++);
-            }
-        };
-        // A busy year's invoices are matched on a worker: the rows found so far are there
-        // to choose meanwhile, the invoices take their place after the accounts.
-        if (v.derinlik() == 0 && ortak::Isci::agir(v)) {
-            const int yer = liste->count();
-            isci->baslat(
-                v, faturalar,
-                [this, ekle, yer](const Kayitlar& fs) {
-                    const bool basta = liste->currentRow() <= 0;
-                    ekle(fs, yer);
-                    if (basta && liste->count() > 0) liste->setCurrentRow(0);
-                    if (std::exchange(_secilecek, false)) _sec();
-                },
-                [this](const QString& m) {
-                    _secilecek = false;
-                    ortak::hata(this, m);
-                });
-        } else {
-            ekle(faturalar(v), -1);
-        }
-
+        // The invoices from the index held in memory: the ten latest that match, then read
+        // by their ids. A busy year's index is read on a worker; the rows found so far are
+        // there to choose meanwhile, the invoices take their place after the accounts.
+        _fatura_yer = liste->count();
+        if (const auto d = _dizin()) _faturalar(*d, q, -1);
         const Kayitlar urunler =
             v.q(QStringLiteral(
                     "SELECT id, ad, kod FROM urun WHERE trl(ad) LIKE ? ESCAPE '\\' OR trl(kod) "
@@ -269,7 +292,78 @@ void Arama::_ara() {
                   });
         }
     }
+    _son_q = q;
     if (liste->count() > 0) liste->setCurrentRow(0);
+}
+
+std::shared_ptr<const arama::FaturaDizini> Arama::_dizin() {
+    veri::Veri& v = ana->v();
+    const qint64 degisim = yedek::degisim_sayaci(v);
+    arama::DizinYeri& y = arama::dizin_yeri();
+    if (y.dizin && y.dizin->degisim == degisim && y.veri.lock() == ana->vp()) return y.dizin;
+    if (v.derinlik() > 0) {
+        // What a transaction wrote may yet be undone: read for this search only.
+        return std::make_shared<const arama::FaturaDizini>(arama::dizin_oku(v, degisim));
+    }
+    if (!ortak::Isci::agir(v)) {
+        y = {ana->vp(), std::make_shared<const arama::FaturaDizini>(arama::dizin_oku(v, degisim))};
+        return y.dizin;
+    }
+    // Already on its way for this state of the file: its answer serves the newest text.
+    if (isci->bekliyor() && _okunan == degisim) return nullptr;
+    _okunan = degisim;
+    isci->baslat(
+        v, [degisim](veri::Veri& iv) { return arama::dizin_oku(iv, degisim); },
+        [this, vp = std::weak_ptr<veri::Veri>(ana->vp())](const arama::FaturaDizini& d) {
+            auto p = std::make_shared<const arama::FaturaDizini>(d);
+            arama::dizin_yeri() = {vp, p};
+            if (_son_q.isEmpty()) return;
+            const bool basta = liste->currentRow() <= 0;
+            _faturalar(*p, _son_q, _fatura_yer);
+            if (basta && liste->count() > 0) liste->setCurrentRow(0);
+            if (std::exchange(_secilecek, false)) _sec();
+        },
+        [this](const QString& m) {
+            _secilecek = false;
+            ortak::hata(this, m);
+        });
+    return nullptr;
+}
+
+void Arama::_faturalar(const arama::FaturaDizini& d, const QString& q, int yer) {
+    const QList<qint64> idler = arama::eslesen(d, q, 10);
+    if (idler.isEmpty()) return;
+    QStringList yerler;
+    QVariantList degerler;
+    for (const qint64 id : idler) {
+        yerler << QStringLiteral("?");
+        degerler << id;
+    }
+    const Kayitlar okunan = ana->v().q(
+        QStringLiteral("SELECT f.id, f.no, f.tarih, f.odenecek, f.para, f.yon, f.tip, c.unvan "
+                       "FROM fatura f JOIN cari c ON c.id = f.cari_id WHERE f.id IN (") +
+            yerler.join(u',') + u')',
+        degerler);
+    QHash<qint64, const Kayit*> sirasi;
+    for (const Kayit& f : okunan) sirasi.insert(f.tam(QStringLiteral("id")), &f);
+    AnaPencere* a = ana;
+    for (const qint64 fid : idler) {
+        const Kayit* fp = sirasi.value(fid);
+        if (!fp) continue;  // gone since the index was read
+        const Kayit& f = *fp;
+        QString no = f.metin(QStringLiteral("no"));
+        if (no.isEmpty()) no = QStringLiteral("Taslak");
+        const QString yon =
+            f.metin(QStringLiteral("yon")) == u"satis" ? QStringLiteral("satış") : QStringLiteral("alış");
+        const bool iade = f.metin(QStringLiteral("tip")) == u"IADE";
+        const QString baslik =
+            deger::ayrik(no) + QStringLiteral(" · ") + deger::ayrik(f.metin(QStringLiteral("unvan")));
+        _ekle(baslik,
+              yon + (iade ? QStringLiteral(" iade faturası · ") : QStringLiteral(" faturası · ")) +
+                  ortak::tarih_tr(f.deger(QStringLiteral("tarih"))) + QStringLiteral(" · ") +
+                  ortak::para_tr(f.tam(QStringLiteral("odenecek")), f.metin(QStringLiteral("para"))),
+              QStringLiteral("fatura"), [a, fid] { a->fatura_ac(fid); }, yer < 0 ? -1 : yer++);
+    }
 }
 
 bool Arama::_bekleyeni_ara() {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class AnaPencere;
 class QFontMetrics;
@@ -29,6 +30,9 @@ extern const QList<Komut> KOMUTLAR;
 // amount) stays whole; a row without that part, or too narrow for it, as it is.
 QString satir_metni(const QString& metin, const QFontMetrics& fm, int genislik);
 
+// The invoices' searched texts held in memory, in the list's order (internal to the box).
+struct FaturaDizini;
+
 }  // namespace arama
 
 class Arama : public QDialog {
@@ -49,10 +53,20 @@ class Arama : public QDialog {
     QListWidget* liste;
     QTimer* z;
     QList<std::function<void()>> _eylemler;
-    // On a busy year the invoices are read on a worker and put in when they arrive;
-    // Enter meanwhile acts once they are in.
+    // On a busy year the invoices' searched texts are read on a worker (once per state of
+    // the file) and the invoices of the newest text put in when they arrive; Enter
+    // meanwhile acts once they are in.
     ortak::Isci* isci;
     bool _secilecek = false;
+
+  private:
+    // Puts in the invoices of `q` from `d` at row `yer` (at the end with -1).
+    void _faturalar(const arama::FaturaDizini& d, const QString& q, int yer);
+    // The index for the file as it is now: at once, or null while a worker reads it.
+    std::shared_ptr<const arama::FaturaDizini> _dizin();
+    QString _son_q;        // the text of the rows shown
+    int _fatura_yer = -1;  // where its invoices go
+    qint64 _okunan = -1;   // the change count of the index on its way
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -67,10 +67,17 @@ class DefterSayfasi : public QObject {
 
     // Shows the statement from `bas` to `bit` (each optional) at its latest rows.
     void ac(qint64 cid, const QString& bas = {}, const QString& bit = {}, bool kalemler = false);
+    // Whether it shows that statement (or has it on its way) as the file holds it: nothing
+    // was written since it was opened.
+    bool gosteriyor(qint64 cid, const QString& bas = {}, const QString& bit = {},
+                    bool kalemler = false);
     // Empties the table and forgets the statement.
     void kapat();
     // Reads every row not read yet (for an export of the whole statement).
     void tumu();
+    // Writes the whole statement as the table shows it to a workbook (ortak::excel_aktar,
+    // sheet `ad`): its rows are read on a worker, the table keeps the parts it holds.
+    void excel_aktar(QWidget* ust, const QString& ad);
     // Every row read.
     bool bitti() const;
     // Whether the statement or a part of it is on its way from the worker.
@@ -109,6 +116,9 @@ class DefterSayfasi : public QObject {
     qint64 cid_ = 0;
     QString bas_, bit_;
     bool kalemler_ = false;
+    // The file and its change count when opened.
+    const veri::Veri* acilan_ = nullptr;
+    qint64 degisim_ = -1;
     bool isci_ile_ = false;
     bool kuruluyor_ = false;
     bool planli_ = false;
@@ -237,8 +247,18 @@ class CarilerSayfasi : public Sayfa,
     // Fills the table and the totals line from the held list with the filters set.
     void _listele();
     void _kartlari_yaz(const rapor::CariKartlari& k);
+    // Works the cards out again unless nothing was written since they were.
+    void _kartlari_tazele();
 
     cariler::TumListe _tum;
+    // What the cards were worked out on: the file, its change count and the day.
+    struct KartIzi {
+        const veri::Veri* veri = nullptr;
+        QString yol;
+        qint64 degisim = -1, gun = 0;
+        bool operator==(const KartIzi&) const = default;
+    };
+    KartIzi kart_izi_, kart_istek_izi_;
 };
 
 // The detail view of one account, the page's second view.
@@ -253,6 +273,8 @@ class CariDetay : public QWidget {
     void bosalt();
     // Fills the open items' tab.
     void _acik_yukle();
+    // Fills the invoices' and the payments' tabs.
+    void _listeleri_yukle();
     void _ekstre(bool detayli);
     ortak::MenuOgeleri _hareket_menu(const Kayit& r);
     void _hareket_ac(const Kayit& r);
@@ -283,9 +305,10 @@ class CariDetay : public QWidget {
     bool acik_okundu = false;
     ortak::Tablo* faturalar = nullptr;
     ortak::Tablo* odemeler = nullptr;
+    bool listeler_okundu = false;
     QLabel* kart = nullptr;
     // On a busy file the open items' summary, the invoices and payments and the open items
-    // are read on workers of their own.
+    // are read on workers of their own; the tabs' rows when their tab is first shown.
     ortak::Isci* ozet_isci = nullptr;
     ortak::Isci* liste_isci = nullptr;
     ortak::Isci* acik_isci = nullptr;
@@ -295,6 +318,8 @@ class CariDetay : public QWidget {
     std::optional<qint64> gosterilen_;
     // Whether this reload reads on the workers.
     bool iscide_ = false;
+    // The card's text, shown in `kart` when its tab is.
+    QString kart_metni_;
     // The line under the balance, with what is overdue once known.
     QString _bakiye_alti(qint64 b, qint64 tl, const QString& pb, qint64 risk,
                          std::optional<qint64> geciken) const;

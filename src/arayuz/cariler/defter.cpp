@@ -15,11 +15,14 @@
 
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/cariler/ic.h"
+#include "arayuz/ortak/bekleme.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace C = cari;
 namespace B = belgeler;
@@ -51,43 +54,67 @@ QString _bakiye_metin(const QVariant& b, const QString& para) {
     return ortak::para_tr(mutlak, para) + (t > 0 ? QStringLiteral(" B") : QStringLiteral(" A"));
 }
 
+ortak::Kolon _tarih_kolonu(const QString& baslik, ortak::Kolon::Alan alan) {
+    return {.baslik = baslik, .alan = std::move(alan), .tip = QStringLiteral("tarih"), .genislik = 100};
+}
+
+ortak::Kolon _para_kolonu(const QString& baslik, ortak::Kolon::Alan alan, int genislik,
+                          const QString& para_alani) {
+    return {.baslik = baslik,
+            .alan = std::move(alan),
+            .tip = QStringLiteral("para"),
+            .genislik = genislik,
+            .para_alani = para_alani};
+}
+
+ortak::Kolon _metin_kolonu(const QString& baslik, const QString& alan, int genislik) {
+    return {.baslik = baslik, .alan = alan, .genislik = genislik, .esnek = genislik == 0};
+}
+
+ortak::Kolon _iki_etiket_kolonu(const QString& baslik, const QString& anahtar,
+                                const QString& deger, const QString& evet, const QString& hayir,
+                                int genislik) {
+    return {.baslik = baslik,
+            .alan = ortak::Kolon::Fn([=](const Kayit& r) {
+                return QVariant(r.metin(anahtar) == deger ? evet : hayir);
+            }),
+            .genislik = genislik};
+}
+
+ortak::Kolon _etiket_kolonu(const QString& baslik, const QString& anahtar,
+                            QString (*etiket)(const QString&), int genislik) {
+    return {.baslik = baslik,
+            .alan = ortak::Kolon::Fn(
+                [=](const Kayit& r) { return QVariant(etiket(r.metin(anahtar))); }),
+            .genislik = genislik};
+}
+
 QList<ortak::Kolon> _hareket_kolonlari() {
     using ortak::Kolon;
+    const QString pb = QStringLiteral("pb");
     return {
-        Kolon{.baslik = QStringLiteral("Tarih"),
-              .alan = QStringLiteral("tarih"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("Belge no"),
-              .alan = QStringLiteral("belge_no"),
-              .genislik = 170},
+        _tarih_kolonu(QStringLiteral("Tarih"), QStringLiteral("tarih")),
+        _metin_kolonu(QStringLiteral("Belge no"), QStringLiteral("belge_no"), 170),
         Kolon{.baslik = QStringLiteral("Açıklama"),
               .alan = Kolon::Fn([](const Kayit& r) {
                   return QVariant(ortak::kisalt(r.deger(QStringLiteral("aciklama")).toString()));
               }),
               .esnek = true,
               .tam = [](const Kayit& r) { return r.deger(QStringLiteral("aciklama")); }},
-        Kolon{.baslik = QStringLiteral("Vade"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  const QVariant vade = r.deger(QStringLiteral("vade"));
-                  if (_bos(vade) || vade.toString() == r.deger(QStringLiteral("tarih")).toString())
-                      return QVariant(QString());
-                  return vade;
-              }),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("Borç"),
-              .alan =
-                  Kolon::Fn([](const Kayit& r) { return _sifirsiz(r, QStringLiteral("pb_borc")); }),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("pb")},
-        Kolon{.baslik = QStringLiteral("Alacak"),
-              .alan = Kolon::Fn(
-                  [](const Kayit& r) { return _sifirsiz(r, QStringLiteral("pb_alacak")); }),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("pb")},
+        _tarih_kolonu(QStringLiteral("Vade"), Kolon::Fn([](const Kayit& r) {
+                          const QVariant vade = r.deger(QStringLiteral("vade"));
+                          if (_bos(vade) ||
+                              vade.toString() == r.deger(QStringLiteral("tarih")).toString())
+                              return QVariant(QString());
+                          return vade;
+                      })),
+        _para_kolonu(QStringLiteral("Borç"),
+                     Kolon::Fn([](const Kayit& r) { return _sifirsiz(r, QStringLiteral("pb_borc")); }),
+                     120, pb),
+        _para_kolonu(
+            QStringLiteral("Alacak"),
+            Kolon::Fn([](const Kayit& r) { return _sifirsiz(r, QStringLiteral("pb_alacak")); }),
+            120, pb),
         Kolon{.baslik = QStringLiteral("Bakiye"),
               .alan = QStringLiteral("pb_bakiye"),
               .tip = QStringLiteral("bakiye"),
@@ -367,10 +394,17 @@ DefterSayfasi::Okunan _parca(veri::Veri& v, C::EkstreParcalari& e, qint64 ilk, q
 
 const QString OKUNAMADI = QStringLiteral("Cari hareketleri okunamadı: ");
 
-// Rows of a statement let go of on a thread of their own.
-constexpr qsizetype BOSALT_ESIGI = 20000;
+// Rows let go of on a thread of their own.
+constexpr qsizetype BOSALT_ESIGI = 5000;
 
 }  // namespace
+
+void _bosalt(ortak::Tablo* t) {
+    Kayitlar eski = t->model_->birak();
+    // A busy account's many rows are let go of off the window's thread.
+    if (eski.size() > BOSALT_ESIGI)
+        std::thread([l = std::move(eski)]() mutable { l = Kayitlar(); }).detach();
+}
 
 DefterSayfasi::DefterSayfasi(ortak::Tablo* tablo, std::function<veri::Veri&()> veri)
     : QObject(tablo), tablo_(tablo), veri_(std::move(veri)), isci_(new ortak::Isci(this)) {
@@ -397,6 +431,14 @@ bool DefterSayfasi::eventFilter(QObject* o, QEvent* e) {
     return QObject::eventFilter(o, e);
 }
 
+bool DefterSayfasi::gosteriyor(qint64 cid, const QString& bas, const QString& bit,
+                               bool kalemler) {
+    if (cid_ == 0 || cid_ != cid || bas_ != bas || bit_ != bit || kalemler_ != kalemler)
+        return false;
+    veri::Veri& v = veri_();
+    return (e_ || isci_->bekliyor()) && acilan_ == &v && degisim_ == yedek::degisim_sayaci(v);
+}
+
 void DefterSayfasi::ac(qint64 cid, const QString& bas, const QString& bit, bool kalemler) {
     kapat();
     cid_ = cid;
@@ -404,6 +446,8 @@ void DefterSayfasi::ac(qint64 cid, const QString& bas, const QString& bit, bool 
     bit_ = bit;
     kalemler_ = kalemler;
     veri::Veri& v = veri_();
+    acilan_ = &v;
+    degisim_ = yedek::degisim_sayaci(v);
     isci_ile_ = _iscide(v);
     if (!isci_ile_) {
         _kur(_acilis(v, cid, bas, bit, kalemler));
@@ -445,11 +489,8 @@ void DefterSayfasi::kapat() {
     parcalar_.clear();
     cid_ = 0;
     kuruluyor_ = true;
-    Kayitlar eski = tablo_->model_->birak();
+    _bosalt(tablo_);
     kuruluyor_ = false;
-    // A busy account's many rows are let go of off the window's thread.
-    if (eski.size() > BOSALT_ESIGI)
-        std::thread([l = std::move(eski)]() mutable { l = Kayitlar(); }).detach();
 }
 
 bool DefterSayfasi::bitti() const {
@@ -473,6 +514,48 @@ void DefterSayfasi::tumu() {
             const Parca p = parcalar_[i];
             _yerlestir(_parca(v, *e_, p.ilk, p.adet, kalemler_));
         }
+}
+
+namespace {
+
+// Every row of the statement as the table holds them once all are read: the carried
+// balance row of a period, then its rows, a part at a time from the first.
+Kayitlar _tum_satirlar(veri::Veri& v, qint64 cid, const QString& bas, const QString& bit,
+                       bool kalemler) {
+    C::EkstreParcalari e(v, cid, bas, bit);
+    Kayitlar l;
+    l.reserve((bas.isEmpty() ? 0 : 1) + e.n());
+    if (!bas.isEmpty()) l << _devir_satiri(bas, e.devir(), e.pb(), e.pb_devir());
+    constexpr qint64 PARCA = 5000;
+    ilerleme::Sayac sayac(QStringLiteral("Cari hareketleri okunuyor"), e.n());
+    for (qint64 ilk = 0; ilk < e.n(); ilk += PARCA) {
+        ilerleme::durdur_mu();
+        const qint64 adet = std::min(PARCA, e.n() - ilk);
+        Kayitlar p = e.oku(v, ilk, adet);
+        if (kalemler) p = _kalemli(v, std::move(p));
+        l += std::move(p);
+        sayac.ilerle(adet);
+    }
+    return l;
+}
+
+}  // namespace
+
+void DefterSayfasi::excel_aktar(QWidget* ust, const QString& ad) {
+    veri::Veri& v = veri_();
+    if (cid_ == 0) return ortak::excel_aktar(ust, *tablo_, ad, v);
+    std::function<Kayitlar()> oku;
+    if (v.derinlik() == 0) {
+        // Read on a spare connection of the file, off the window's thread.
+        oku = [havuz = v.yardimcilar(), cid = cid_, bas = bas_, bit = bit_, k = kalemler_] {
+            const veri::Yardimci y(havuz);
+            return _tum_satirlar(*y, cid, bas, bit, k);
+        };
+    } else {
+        // Another connection would not see what the open transaction wrote.
+        oku = [l = _tum_satirlar(v, cid_, bas_, bit_, kalemler_)] { return l; };
+    }
+    ortak::excel_aktar(ust, ad, v, std::move(oku), tablo_->model_->kolonlar());
 }
 
 void DefterSayfasi::_yerlestir(const Okunan& a) {
@@ -600,14 +683,15 @@ bool _yazilabilir(const QString& yol) {
     return f.open(QIODevice::ReadWrite);  // opens without truncating
 }
 
-// Writes through `yaz` and opens the result; a target that cannot be written is reported.
-void _pdf(QWidget* ust, const QString& yol, const std::function<void()>& yaz) {
+// Writes through `yaz` on a worker and opens the result; a target that cannot be written is
+// reported, a stopped one is left as it was.
+void _pdf(QWidget* ust, veri::Veri& v, const QString& yol, std::function<void(veri::Veri&)> yaz) {
     if (!_yazilabilir(yol)) {
         ortak::hata(ust, PDF_YAZILAMADI);
         return;
     }
     try {
-        yaz();
+        if (!ortak::yazma_isi(ust, QStringLiteral("PDF hazırlanıyor…"), v, std::move(yaz))) return;
     } catch (const C::CariHatasi&) {
         throw;
     } catch (const hata::DegerHatasi& e) {
@@ -637,7 +721,7 @@ void ekstre_pdf(QWidget* ust, veri::Veri& v, qint64 cid, const QString& bas, con
     const QString klasor = ortak::cikti_klasoru(v, QStringLiteral("Ekstreler"));
     const QString yol =
         QDir(klasor).filePath(_ekstre_adi(c.metin(QStringLiteral("unvan")), _bugun(), detayli));
-    _pdf(ust, yol, [&] { B::ekstre_pdf(v, cid, yol, bas, bit, detayli); });
+    _pdf(ust, v, yol, [=](veri::Veri& iv) { B::ekstre_pdf(iv, cid, yol, bas, bit, detayli); });
 }
 
 void mutabakat_pdf(QWidget* ust, veri::Veri& v, qint64 cid) {
@@ -645,7 +729,7 @@ void mutabakat_pdf(QWidget* ust, veri::Veri& v, qint64 cid) {
     const QString klasor = ortak::cikti_klasoru(v, QStringLiteral("Mutabakat"));
     const QString yol =
         QDir(klasor).filePath(_mutabakat_adi(c.metin(QStringLiteral("unvan")), _bugun()));
-    _pdf(ust, yol, [&] { B::mutabakat_pdf(v, cid, yol); });
+    _pdf(ust, v, yol, [=](veri::Veri& iv) { B::mutabakat_pdf(iv, cid, yol); });
 }
 
 // ---- Small texts ----------------------------------------------------------------------------

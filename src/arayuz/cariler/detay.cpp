@@ -160,10 +160,8 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
                                        QStringLiteral("pdf")},
                                       {QStringLiteral("Hareketleri Excel'e aktar"),
                                        [this] {
-                                           defter->tumu();
-                                           ortak::excel_aktar(
-                                               this, *hareket,
-                                               QStringLiteral("Ekstre ") + unvan->text(), ana->v());
+                                           defter->excel_aktar(
+                                               this, QStringLiteral("Ekstre ") + unvan->text());
                                        },
                                        QStringLiteral("excel")},
                                       ortak::AYRAC,
@@ -206,7 +204,9 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
     ozet_isci = new ortak::Isci(this);
     liste_isci = new ortak::Isci(this);
     acik_isci = new ortak::Isci(this);
+    // In its place before its tabs are added, so that they are styled once.
     sek = new QTabWidget;
+    lay->addWidget(sek, 1);
     hareket = new ortak::Tablo(_hareket_kolonlari(), nullptr,
                                [this](const Kayit& r) { return _hareket_menu(r); });
     hareket->setSortingEnabled(false);
@@ -216,31 +216,15 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
                 if (r) _hareket_ac(*r);
             }));
 
+    const QString tarih = QStringLiteral("Tarih"), aciklama = QStringLiteral("Açıklama"),
+                  tutar = QStringLiteral("Tutar");
     acik = new ortak::Tablo({
-        Kolon{.baslik = QStringLiteral("Tarih"),
-              .alan = QStringLiteral("tarih"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("Belge no"),
-              .alan = QStringLiteral("belge_no"),
-              .genislik = 170},
-        Kolon{.baslik = QStringLiteral("Açıklama"),
-              .alan = QStringLiteral("aciklama"),
-              .esnek = true},
-        Kolon{.baslik = QStringLiteral("Vade"),
-              .alan = QStringLiteral("vade"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("Tutar"),
-              .alan = QStringLiteral("tutar"),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("para")},
-        Kolon{.baslik = QStringLiteral("Kalan"),
-              .alan = QStringLiteral("kalan"),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("para")},
+        _tarih_kolonu(tarih, QStringLiteral("tarih")),
+        _metin_kolonu(QStringLiteral("Belge no"), QStringLiteral("belge_no"), 170),
+        _metin_kolonu(aciklama, QStringLiteral("aciklama")),
+        _tarih_kolonu(QStringLiteral("Vade"), QStringLiteral("vade")),
+        _para_kolonu(tutar, QStringLiteral("tutar"), 120),
+        _para_kolonu(QStringLiteral("Kalan"), QStringLiteral("kalan"), 120),
         Kolon{.baslik = QStringLiteral("Durum"),
               .alan = Kolon::Fn([](const Kayit& r) {
                   const qint64 g = r.tam(QStringLiteral("gecikme"));
@@ -263,36 +247,16 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
             }));
 
     faturalar = new ortak::Tablo({
-        Kolon{.baslik = QStringLiteral("Tarih"),
-              .alan = QStringLiteral("tarih"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("No"), .alan = QStringLiteral("no"), .genislik = 160},
-        Kolon{.baslik = QStringLiteral("Yön"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(r.metin(QStringLiteral("yon")) == u"satis"
-                                      ? QStringLiteral("Satış")
-                                      : QStringLiteral("Alış"));
-              }),
-              .genislik = 70},
-        Kolon{.baslik = QStringLiteral("Tip"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(_etiket(F::TIPLER, r.metin(QStringLiteral("tip"))));
-              }),
-              .genislik = 90},
-        Kolon{.baslik = QStringLiteral("Durum"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(_etiket(F::DURUMLAR, r.metin(QStringLiteral("durum"))));
-              }),
-              .genislik = 80},
-        Kolon{.baslik = QStringLiteral("Açıklama"),
-              .alan = QStringLiteral("aciklama"),
-              .esnek = true},
-        Kolon{.baslik = QStringLiteral("Tutar"),
-              .alan = QStringLiteral("odenecek"),
-              .tip = QStringLiteral("para"),
-              .genislik = 130,
-              .para_alani = QStringLiteral("para")},
+        _tarih_kolonu(tarih, QStringLiteral("tarih")),
+        _metin_kolonu(QStringLiteral("No"), QStringLiteral("no"), 160),
+        _iki_etiket_kolonu(QStringLiteral("Yön"), QStringLiteral("yon"), QStringLiteral("satis"),
+                           QStringLiteral("Satış"), QStringLiteral("Alış"), 70),
+        _etiket_kolonu(QStringLiteral("Tip"), QStringLiteral("tip"),
+                       [](const QString& k) { return _etiket(F::TIPLER, k); }, 90),
+        _etiket_kolonu(QStringLiteral("Durum"), QStringLiteral("durum"),
+                       [](const QString& k) { return _etiket(F::DURUMLAR, k); }, 80),
+        _metin_kolonu(aciklama, QStringLiteral("aciklama")),
+        _para_kolonu(tutar, QStringLiteral("odenecek"), 130),
     });
     connect(faturalar, &ortak::Tablo::cift_tik, this,
             _korumali(this, [this](const std::optional<Kayit>& r) {
@@ -300,23 +264,13 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
             }));
 
     odemeler = new ortak::Tablo({
-        Kolon{.baslik = QStringLiteral("Tarih"),
-              .alan = QStringLiteral("tarih"),
-              .tip = QStringLiteral("tarih"),
-              .genislik = 100},
-        Kolon{.baslik = QStringLiteral("No"), .alan = QStringLiteral("no"), .genislik = 130},
-        Kolon{.baslik = QStringLiteral("Tür"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(r.metin(QStringLiteral("yon")) == u"tahsilat"
-                                      ? QStringLiteral("Tahsilat")
-                                      : QStringLiteral("Ödeme"));
-              }),
-              .genislik = 80},
-        Kolon{.baslik = QStringLiteral("Şekil"),
-              .alan = Kolon::Fn([](const Kayit& r) {
-                  return QVariant(O::etiket(O::SEKILLER, r.metin(QStringLiteral("sekil"))));
-              }),
-              .genislik = 100},
+        _tarih_kolonu(tarih, QStringLiteral("tarih")),
+        _metin_kolonu(QStringLiteral("No"), QStringLiteral("no"), 130),
+        _iki_etiket_kolonu(QStringLiteral("Tür"), QStringLiteral("yon"),
+                           QStringLiteral("tahsilat"), QStringLiteral("Tahsilat"),
+                           QStringLiteral("Ödeme"), 80),
+        _etiket_kolonu(QStringLiteral("Şekil"), QStringLiteral("sekil"),
+                       [](const QString& k) { return O::etiket(O::SEKILLER, k); }, 100),
         Kolon{.baslik = QStringLiteral("Hesap / evrak"),
               .alan = Kolon::Fn([](const Kayit& r) {
                   const QString h = r.metin(QStringLiteral("hesap_ad"));
@@ -329,14 +283,8 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
                                   ortak::tarih_tr(ev));
               }),
               .genislik = 200},
-        Kolon{.baslik = QStringLiteral("Açıklama"),
-              .alan = QStringLiteral("aciklama"),
-              .esnek = true},
-        Kolon{.baslik = QStringLiteral("Tutar"),
-              .alan = QStringLiteral("tutar"),
-              .tip = QStringLiteral("para"),
-              .genislik = 120,
-              .para_alani = QStringLiteral("para")},
+        _metin_kolonu(aciklama, QStringLiteral("aciklama")),
+        _para_kolonu(tutar, QStringLiteral("tutar"), 120),
     });
     connect(odemeler, &ortak::Tablo::cift_tik, this,
             _korumali(this, [this](const std::optional<Kayit>& r) {
@@ -355,9 +303,13 @@ CariDetay::CariDetay(CarilerSayfasi* sayfa_)
     sek->addTab(faturalar, QStringLiteral("Faturalar"));
     sek->addTab(odemeler, QStringLiteral("Tahsilat / ödemeler"));
     sek->addTab(kart, QStringLiteral("Kart bilgileri"));
-    lay->addWidget(sek, 1);
     connect(sek, &QTabWidget::currentChanged, this, ortak::korumali(this, [this] {
                 if (sek->currentWidget() == acik && !acik_okundu) _acik_yukle();
+                if ((sek->currentWidget() == faturalar || sek->currentWidget() == odemeler) &&
+                    !listeler_okundu)
+                    _listeleri_yukle();
+                if (sek->currentWidget() == kart && kart->text() != kart_metni_)
+                    kart->setText(kart_metni_);
             }));
 }
 
@@ -369,6 +321,31 @@ void CariDetay::_acik_yukle() {
         this, v.derinlik() == 0 && ortak::Isci::agir(v), acik_isci,
         [c = *cid](veri::Veri& iv) { return C::acik_kalemler(iv, c, {}, true); },
         [this](const Kayitlar& k) { acik->yukle(k, false); });
+}
+
+void CariDetay::_listeleri_yukle() {
+    if (!cid) return;
+    listeler_okundu = true;
+    const QString db = donem->isChecked() ? bas->iso() : QString();
+    const QString dt = donem->isChecked() ? bit->iso() : QString();
+    struct Listeler {
+        Kayitlar faturalar, odemeler;
+    };
+    _oku(
+        this, iscide_, liste_isci,
+        [c = *cid, db, dt](veri::Veri& iv) {
+            const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);
+            const QVariant ft = dt.isEmpty() ? QVariant() : QVariant(dt);
+            Listeler l{F::liste(iv, {}, {}, fb, ft, {}, qlonglong(c)),
+                       O::liste(iv, {}, {}, db, dt, c, {}, true)};
+            for (Kayit& r : l.odemeler)
+                r[QStringLiteral("_soluk")] = r.metin(QStringLiteral("durum")) == u"iptal";
+            return l;
+        },
+        [this](const Listeler& l) {
+            faturalar->yukle(l.faturalar, false);
+            odemeler->yukle(l.odemeler, false);
+        });
 }
 
 QString CariDetay::_bakiye_alti(qint64 b, qint64 tl, const QString& pb, qint64 risk,
@@ -460,7 +437,7 @@ void CariDetay::yenile() {
     // Another account's rows go at once; those of the same account stay until the new ones
     // are in.
     if (gosterilen_ != cid) {
-        for (ortak::Tablo* t : {acik, faturalar, odemeler}) t->yukle({}, false);
+        for (ortak::Tablo* t : {acik, faturalar, odemeler}) _bosalt(t);
         bakiye_alt->setText(_bakiye_alti(b, tl, pb, risk, std::nullopt));
         gosterilen_ = cid;
     }
@@ -483,24 +460,10 @@ void CariDetay::yenile() {
 
     acik_okundu = false;
     if (sek->currentWidget() == acik) _acik_yukle();
-    struct Listeler {
-        Kayitlar faturalar, odemeler;
-    };
-    _oku(
-        this, iscide_, liste_isci,
-        [c = *cid, db, dt](veri::Veri& iv) {
-            const QVariant fb = db.isEmpty() ? QVariant() : QVariant(db);
-            const QVariant ft = dt.isEmpty() ? QVariant() : QVariant(dt);
-            Listeler l{F::liste(iv, {}, {}, fb, ft, {}, qlonglong(c)),
-                       O::liste(iv, {}, {}, db, dt, c, {}, true)};
-            for (Kayit& r : l.odemeler)
-                r[QStringLiteral("_soluk")] = r.metin(QStringLiteral("durum")) == u"iptal";
-            return l;
-        },
-        [this](const Listeler& l) {
-            faturalar->yukle(l.faturalar, false);
-            odemeler->yukle(l.odemeler, false);
-        });
+    // On a busy file the invoices and payments are read when their tab is shown.
+    listeler_okundu = false;
+    if (!iscide_ || sek->currentWidget() == faturalar || sek->currentWidget() == odemeler)
+        _listeleri_yukle();
 
     // Card.
     QStringList tel;
@@ -538,7 +501,9 @@ void CariDetay::yenile() {
                 QStringLiteral("</td><td>") +
                 (_bos(deger) ? QStringLiteral("—") : deger.toHtmlEscaped()) +
                 QStringLiteral("</td></tr>");
-    kart->setText(html + QStringLiteral("</table>"));
+    kart_metni_ = html + QStringLiteral("</table>");
+    // Laying out the card's table takes a while: on a busy file it is done when its tab is shown.
+    if (!iscide_ || sek->currentWidget() == kart) kart->setText(kart_metni_);
 }
 
 void CariDetay::bosalt() {
@@ -546,7 +511,8 @@ void CariDetay::bosalt() {
     for (ortak::Isci* i : {ozet_isci, liste_isci, acik_isci}) i->birak();
     gosterilen_.reset();
     acik_okundu = false;
-    for (ortak::Tablo* t : {acik, faturalar, odemeler}) t->yukle({}, false);
+    listeler_okundu = false;
+    for (ortak::Tablo* t : {acik, faturalar, odemeler}) _bosalt(t);
 }
 
 // ---- Actions -----------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
@@ -35,6 +36,7 @@
 #include "cekirdek/excel.h"
 #include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace C = cari;
 namespace R = rapor;
@@ -373,7 +375,15 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     });
 
     kart_isci = new ortak::Isci(this);
-    // The detail view is made once the window has settled rather than on the first opening.
+    // Back at the list: the cards left behind the detail view are brought up to date.
+    connect(yigin, &QStackedWidget::currentChanged, this, [this](int i) {
+        if (i == 0)
+            QTimer::singleShot(0, this, ortak::korumali(this, [this] {
+                                   if (!_detayda() && isVisible()) _kartlari_tazele();
+                               }));
+    });
+    // The detail view is made once the window has settled (at the latest by then) rather
+    // than on the first opening.
     QTimer::singleShot(DETAY_HAZIRLIK_MS, this, [this] { detay(); });
 }
 
@@ -440,6 +450,13 @@ void CarilerSayfasi::yenile() {
         }
     }
 
+    // The detail view's reads set off first, to run while the list is made.
+    const bool detayda = _detayda();
+    if (detayda) {
+        detay_->yenile();
+        if (!_detayda()) return;  // its account is gone: the way back reloaded the page
+    }
+
     const QVariant onceki = grup->currentData();
     {
         const QSignalBlocker b(grup);
@@ -451,11 +468,20 @@ void CarilerSayfasi::yenile() {
     }
 
     // After ledger rows were written, the changed accounts' rows come from the kept totals.
-    if (!taze && !degisenleri_yenile(_tum, v)) _tum = tum_liste(v);
+    if (!taze && !guncel(_tum, v) && !degisenleri_yenile(_tum, v)) _tum = tum_liste(v);
     _listele();
-    _kartlar();
+    // Behind the detail view the cards wait for the way back to the list.
+    if (!detayda) _kartlari_tazele();
     _alt_yenile();
-    if (_detayda()) detay_->yenile();
+}
+
+void CarilerSayfasi::_kartlari_tazele() {
+    // The cards stand while nothing was written since they were worked out (the same day).
+    veri::Veri& v = ana->v();
+    const KartIzi iz{&v, v.yol, yedek::degisim_sayaci(v), QDate::currentDate().toJulianDay()};
+    if (iz == kart_izi_ || (kart_isci->bekliyor() && iz == kart_istek_izi_)) return;
+    kart_istek_izi_ = iz;
+    _kartlar();
 }
 
 void CarilerSayfasi::_suz() {
@@ -536,7 +562,7 @@ void CarilerSayfasi::listeye_don() {
 
 CariDetay* CarilerSayfasi::detay() {
     if (!detay_) {
-        detay_ = new CariDetay(this);
+            detay_ = new CariDetay(this);
         yigin->addWidget(detay_);
     }
     return detay_;
@@ -670,6 +696,9 @@ void CarilerSayfasi::_kartlar() {
 }
 
 void CarilerSayfasi::_kartlari_yaz(const R::CariKartlari& k) {
+    kart_izi_ = kart_istek_izi_;
+    // The page's figures are in: the detail view is made now, if not made yet.
+    if (!detay_) QTimer::singleShot(0, this, [this] { detay(); });
     QStringList alacak, borc;
     for (const R::DovizToplam& d : k.doviz) {
         if (d.alacak) alacak << ortak::para_tr(d.alacak, d.para);
@@ -730,7 +759,9 @@ void CarilerSayfasi::_alt_yenile() {
         alt_defter->kapat();
         return;
     }
-    alt_defter->ac(cid, {}, {}, alt_kalem->isChecked());
+    // Back from the account's detail with nothing written: the statement it showed stands.
+    if (!alt_defter->gosteriyor(cid, {}, {}, alt_kalem->isChecked()))
+        alt_defter->ac(cid, {}, {}, alt_kalem->isChecked());
 }
 
 void CarilerSayfasi::_kalem_degisti(bool acik) {

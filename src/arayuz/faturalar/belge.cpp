@@ -3,10 +3,12 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/faturalar/faturalar.h"
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/belgeler.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/pdf_duzen.h"
 #include "cekirdek/veri.h"
 
@@ -53,23 +55,35 @@ void FaturalarSayfasi::pdf_toplu() {
     const QStringList adlar = faturalar::toplu_adlar(secili);
     int yazilan = 0, kalan = 0;
     QString ilk_hata;
-    for (int i = 0; i < secili.size(); ++i) {
-        // One invoice that cannot be written (held open, deleted meanwhile) does not
-        // stop the others; the first reason is reported at the end.
-        QString neden;
-        try {
-            B::fatura_pdf(v, secili[i].tam(QStringLiteral("id")),
-                          klasor + QDir::separator() + adlar[i]);
-            ++yazilan;
-            continue;
-        } catch (const pdf::DosyaYazilamadi&) {
-            neden = YAZILAMADI;
-        } catch (const hata::Hata& e) {
-            neden = e.mesaj();
+    // On a worker, counted by invoice; "Vazgeç" keeps the documents already written.
+    ortak::yazma_isi(this, QStringLiteral("PDF hazırlanıyor…"), v, [&](veri::Veri& iv) {
+        ilerleme::Sayac sayac(QStringLiteral("PDF hazırlanıyor"), secili.size(),
+                              QStringLiteral("fatura"));
+        for (int i = 0; i < secili.size(); ++i) {
+            // One invoice that cannot be written (held open, deleted meanwhile) does not
+            // stop the others; the first reason is reported at the end.
+            QString neden;
+            try {
+                ilerleme::durdur_mu();
+                const ilerleme::Kapsam sessiz({});  // its pages are not told
+                B::fatura_pdf(iv, secili[i].tam(QStringLiteral("id")),
+                              klasor + QDir::separator() + adlar[i]);
+                ++yazilan;
+                sayac.ilerle();
+                continue;
+            } catch (const ilerleme::Durduruldu&) {
+                return;
+            } catch (const pdf::DosyaYazilamadi&) {
+                neden = YAZILAMADI;
+            } catch (const hata::Hata& e) {
+                neden = e.mesaj();
+            }
+            ++kalan;
+            sayac.ilerle();
+            if (ilk_hata.isEmpty())
+                ilk_hata = deger::ayrik(adlar[i]) + QStringLiteral(": ") + neden;
         }
-        ++kalan;
-        if (ilk_hata.isEmpty()) ilk_hata = deger::ayrik(adlar[i]) + QStringLiteral(": ") + neden;
-    }
+    });
     if (kalan == 0) {
         ortak::bildir(this, QStringLiteral("%1 PDF hazırlandı.").arg(yazilan));
     } else {

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -250,9 +251,10 @@ void FaturalarSayfasi::hideEvent(QHideEvent* e) {
     isci->birak();
     _arama_z->stop();
     if (const auto r = tablo->secili()) _birakilan_secim = r->deger(QStringLiteral("id"));
-    _tum = {};
+    faturalar::TumFaturalar eski = std::exchange(_tum, {});
     _bekleyen = {};
     tablo->yukle({});
+    eskiyi_birak(std::move(eski));
     _gosterilen.clear();
     ozet->clear();
     _birakildi = true;
@@ -327,22 +329,60 @@ void FaturalarSayfasi::yenile() {
     // The period's invoices are read once and read again only when the file changed since
     // or a period they do not cover is asked for.
     const QVariant b = bas ? QVariant(*bas) : QVariant(), s = bit ? QVariant(*bit) : QVariant();
-    const QString anahtar = y + u'|' + b.toString() + u'|' + s.toString() + u'|' + d;
-    if (!faturalar::guncel(_tum, ana->v(), b, s) && _oku(b, s)) {
+    const QString anahtar = _anahtar();
+    if (!faturalar::guncel(_tum, ana->v(), b, s) && _oku(anahtar, b, s)) {
         _ilk_goster(anahtar, y, d, b, s);
         return;
     }
+    // A busy list is filtered on a worker (its searched texts all made, so that it only
+    // reads them); the rows shown stay until the new ones arrive, and only the newest
+    // filters' arrive.
+    const QString ara_metni = ara->text();
+    if (_tum.satirlar.size() >= suz_esik && faturalar::arama_hazirla(_tum, 0)) {
+        struct Suzulen {
+            Kayitlar satirlar;
+            faturalar::Ozet ozet;
+        };
+        _bekleyen = {};  // no read on its way
+        isci->baslat(
+            ana->v(),
+            [t = _tum, y, ara_metni, b, s, d](veri::Veri&) {
+                Suzulen r;
+                r.satirlar = faturalar::suz(t, y, ara_metni, b, s, d, &r.ozet);
+                return r;
+            },
+            [this, anahtar](const Suzulen& r) { _goster(anahtar, r.satirlar, r.ozet); },
+            [this](const QString& m) { ortak::hata(this, m); });
+        return;
+    }
+    isci->birak();
+    faturalar::Ozet o;
+    Kayitlar satirlar = faturalar::suz(_tum, y, ara_metni, b, s, d, &o);
+    _goster(anahtar, satirlar, o);
+}
+
+QString FaturalarSayfasi::_anahtar() const {
+    const auto [bas, bit] = donem->aralik();
+    return _yon() + u'|' + (bas ? *bas : QString()) + u'|' + (bit ? *bit : QString()) + u'|' +
+           durum->currentData().toString();
+}
+
+void FaturalarSayfasi::_goster(const QString& anahtar, const Kayitlar& satirlar,
+                               const faturalar::Ozet& o) {
     _gosterilen = anahtar;
-    faturalar::Ozet& o = _ozet;
-    o = {};
-    Kayitlar satirlar = faturalar::suz(_tum, y, ara->text(), b, s, d, &o);
+    _ozet = o;
     tablo->yukle(satirlar);
     if (!faturalar::arama_hazirla(_tum, 0)) _arama_z->start();
     // Back on the page: the invoice selected when it was left, if still listed.
-    if (const QVariant id = std::exchange(_birakilan_secim, QVariant()); !id.isNull())
+    _yerlestir(std::exchange(_birakilan_secim, QVariant()));
+    ozet->setText(faturalar::ozet_metni(o));
+}
+
+void FaturalarSayfasi::_yerlestir(const QVariant& secim) {
+    if (!secim.isNull())
         for (int i = 0; i < tablo->proxy->rowCount(); ++i)
             if (const auto r = tablo->_satir(tablo->proxy->index(i, 0));
-                r && r->deger(QStringLiteral("id")) == id) {
+                r && r->deger(QStringLiteral("id")) == secim) {
                 tablo->selectRow(i);
                 tablo->scrollTo(tablo->proxy->index(i, 0));
                 break;
@@ -352,7 +392,6 @@ void FaturalarSayfasi::yenile() {
     const QList<ortak::Kolon>& kolonlar = tablo->model_->kolonlar();
     for (int i = 0; i < kolonlar.size(); ++i)
         if (kolonlar[i].baslik == u"Açıklama") tablo->setColumnWidth(i, kolonlar[i].genislik);
-    ozet->setText(faturalar::ozet_metni(o));
 }
 
 void FaturalarSayfasi::_ilk_goster(const QString& anahtar, const QString& y, const QString& d,
@@ -367,21 +406,10 @@ void FaturalarSayfasi::_ilk_goster(const QString& anahtar, const QString& y, con
     tablo->yukle(*ilk);
     // The invoice selected when the rows were let go, if it is among them (kept for the
     // whole list otherwise).
-    if (!_birakilan_secim.isNull())
-        for (int i = 0; i < tablo->proxy->rowCount(); ++i)
-            if (const auto r = tablo->_satir(tablo->proxy->index(i, 0));
-                r && r->deger(QStringLiteral("id")) == _birakilan_secim) {
-                tablo->selectRow(i);
-                tablo->scrollTo(tablo->proxy->index(i, 0));
-                break;
-            }
-    ortak::sabit_kolonlari_daralt(tablo);
-    const QList<ortak::Kolon>& kolonlar = tablo->model_->kolonlar();
-    for (int i = 0; i < kolonlar.size(); ++i)
-        if (kolonlar[i].baslik == u"Açıklama") tablo->setColumnWidth(i, kolonlar[i].genislik);
+    _yerlestir(_birakilan_secim);
 }
 
-bool FaturalarSayfasi::_oku(const QVariant& b, const QVariant& s) {
+bool FaturalarSayfasi::_oku(const QString& anahtar, const QVariant& b, const QVariant& s) {
     veri::Veri& v = ana->v();
     // The same state of the file and a period covering this one already on its way.
     if (isci->bekliyor() && faturalar::guncel(_bekleyen, v, b, s)) return true;
@@ -401,24 +429,46 @@ bool FaturalarSayfasi::_oku(const QVariant& b, const QVariant& s) {
     _bekleyen.bas = b.toString();
     _bekleyen.bit = s.toString();
     ozet->setText(QStringLiteral("Faturalar okunuyor…"));
+    // The filters and the search as they are now are run there too: the window then only
+    // shows the rows, unless they were changed meanwhile.
+    struct Okunan {
+        faturalar::TumFaturalar t;
+        Kayitlar satirlar;
+        faturalar::Ozet ozet;
+    };
+    const QString ara_metni = ara->text(), y = _yon(), d = durum->currentData().toString();
     isci->baslat(
         v,
-        [b, s](veri::Veri& iv) {
-            // The texts the search compares are made here too: a search then only looks.
-            faturalar::TumFaturalar t = faturalar::tum_faturalar(iv, b, s);
-            faturalar::arama_hazirla(t);
-            return t;
+        [b, s, y, d, ara_metni](veri::Veri& iv) {
+            Okunan o;
+            o.t = faturalar::tum_faturalar(iv, b, s);
+            faturalar::arama_hazirla(o.t);
+            o.satirlar = faturalar::suz(o.t, y, ara_metni, b, s, d, &o.ozet);
+            return o;
         },
-        [this, vp = &v, degisim = _bekleyen.degisim](const faturalar::TumFaturalar& t) {
+        [this, vp = &v, degisim = _bekleyen.degisim, anahtar, ara_metni](const Okunan& o) {
             if (&ana->v() != vp) return;  // the file was switched meanwhile
-            _tum = t;
+            // The rows held before go once none is shown.
+            faturalar::TumFaturalar eski = std::exchange(_tum, o.t);
             _tum.veri = vp;
             _tum.degisim = degisim;
-            yenile();
+            if (_anahtar() == anahtar && ara->text() == ara_metni &&
+                faturalar::guncel(_tum, *vp, _tum.bas, _tum.bit))
+                _goster(anahtar, o.satirlar, o.ozet);
+            else
+                yenile();
+            eskiyi_birak(std::move(eski));
         },
         [this](const QString& m) {
             ozet->setText(faturalar::ozet_metni(_ozet));
             ortak::hata(this, QStringLiteral("Faturalar okunamadı: ") + m);
         });
     return true;
+}
+
+void FaturalarSayfasi::eskiyi_birak(faturalar::TumFaturalar eski) {
+    // A busy year's rows take a good part of a frame to free: that is done on a thread of
+    // its own (only the counts of rows still shown go down here).
+    if (eski.satirlar.size() < 20000) return;
+    std::thread([e = std::move(eski)]() mutable { e = {}; }).detach();
 }

@@ -146,6 +146,8 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     // staying meanwhile (for other filters, their first screenful is shown at once); fewer
     // are read at once. Tests lower it.
     static inline qint64 isci_esik = 5000;
+    // Rows held from which a search or filter runs on the worker too. Tests lower it.
+    static inline qint64 suz_esik = 20000;
     ortak::Isci* isci = nullptr;
 
   protected:
@@ -157,7 +159,15 @@ class FaturalarSayfasi : public Sayfa, public SayfaFiltre {
     QString _yon() const;
     // Reads the invoices of the dates `bas` to `bit` anew; true while they are on their
     // way from a worker (the page is filled again when they arrive).
-    bool _oku(const QVariant& bas, const QVariant& bit);
+    bool _oku(const QString& anahtar, const QVariant& bas, const QVariant& bit);
+    // The filters chosen now: direction, period and state.
+    QString _anahtar() const;
+    // Shows `satirlar` (summed up in `o`) for the filters `anahtar`.
+    void _goster(const QString& anahtar, const Kayitlar& satirlar, const faturalar::Ozet& o);
+    // Selects invoice `secim` if listed and fits the columns to the rows.
+    void _yerlestir(const QVariant& secim);
+    // Lets go of rows no longer shown.
+    static void eskiyi_birak(faturalar::TumFaturalar eski);
 
     // Shows the first screenful of the list for the filters `anahtar` names at once, while
     // the whole list is on its way: only in the list's own order, without search, and

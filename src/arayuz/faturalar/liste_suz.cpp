@@ -7,6 +7,7 @@
 #include "cekirdek/yedek.h"
 
 #include <QHash>
+#include <vector>
 
 namespace faturalar {
 
@@ -152,6 +153,13 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
     // it is.
     const qint8 yk = yon_kodu(yon), dk = durum_kodu(durum);
     const qint32 bg = b.isEmpty() ? 0 : fatura::gun_sayisi(b), sg = s.isEmpty() ? 0 : fatura::gun_sayisi(s);
+    // Each account's texts are looked at once, not once per invoice of it.
+    std::vector<char> cari_tutar;
+    if (!ara.isEmpty()) {
+        arama_hazirla(tum);
+        cari_tutar.reserve(size_t(tum.arama->cari_aranan.size()));
+        for (const auto& c : tum.arama->cari_aranan) cari_tutar.push_back(ortak::aranan_var(c, desen));
+    }
     const auto tutulur = [&](int i) {
         const TumFaturalar::Oz& oz = tum.ozler[i];
         const Kayit& r = tum.satirlar[i];
@@ -170,13 +178,10 @@ Kayitlar suz(const TumFaturalar& tum, const QString& yon, const QString& ara, co
         }
         if (!ara.isEmpty()) {
             const TumFaturalar::Aranan& a = tum.arama->aranan[i];
-            if (!ortak::aranan_var(a.metin, desen) &&
-                !ortak::aranan_var(tum.arama->cari_aranan[a.cari], desen))
-                return false;
+            if (!cari_tutar[size_t(a.cari)] && !ortak::aranan_var(a.metin, desen)) return false;
         }
         return true;
     };
-    if (!ara.isEmpty()) arama_hazirla(tum);
     Ozet o;
     // The rows are copied out only from the first one left out: while every row is kept,
     // the held list itself is the answer.

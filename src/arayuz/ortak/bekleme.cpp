@@ -12,6 +12,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "cekirdek/veri.h"
 
 namespace ortak {
 
@@ -71,6 +76,12 @@ IsDurumu::Anlik IsDurumu::oku() const {
 }
 
 bool bekleniyor() { return g_bekleyen > 0; }
+
+void ic::bellegi_birak() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 QString yedek_adimi(yedek::Adim a, qint64 yapilan, qint64 toplam) {
     const qint64 yuzde = toplam > 0 ? yapilan * 100 / toplam : 0;
@@ -179,6 +190,29 @@ bool BeklemePenceresi::bekle(const std::function<bool()>& bitti, QDeadlineTimer 
     hide();
     if (--g_bekleyen == 0) qApp->removeEventFilter(tutucu());
     return sonuc;
+}
+
+bool yazma_isi(QWidget* ust, const QString& baslik, veri::Veri& v,
+               std::function<void(veri::Veri&)> is) {
+    try {
+        if (v.derinlik() > 0) {
+            is(v);
+            return true;
+        }
+        auto durum = std::make_shared<IsDurumu>();
+        durum->vazgecilebilir = true;
+        uzun_is(
+            ust, baslik,
+            [havuz = v.yardimcilar(), durum, is = std::move(is)] {
+                const ilerleme::VazgecKapsami vk(&durum->vazgec);
+                const veri::Yardimci y(havuz);
+                is(*y);
+            },
+            durum);
+    } catch (const ilerleme::Durduruldu&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace ortak

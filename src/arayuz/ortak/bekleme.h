@@ -18,6 +18,10 @@
 #include "cekirdek/ilerleme.h"
 #include "cekirdek/yedek.h"
 
+namespace veri {
+class Veri;
+}
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -85,6 +89,9 @@ yedek::Ilerleme yedek_ilerlemesi(std::shared_ptr<IsDurumu> durum);
 ilerleme::Bildirim is_ilerlemesi(std::shared_ptr<IsDurumu> durum);
 
 namespace ic {
+// Gives the memory the work let go of back to the system on its own thread: else the thread's
+// end does it while the window waits to join it (a big export's rows: tens of ms).
+void bellegi_birak();
 template <class R>
 struct UzunSonuc {
     std::optional<R> r;
@@ -118,6 +125,7 @@ auto uzun_is(QWidget* ust, const QString& baslik, F is, std::shared_ptr<IsDurumu
         } catch (...) {
             o->hata = std::current_exception();
         }
+        ic::bellegi_birak();
         std::lock_guard l(o->m);
         o->bitti = true;
     });
@@ -132,5 +140,13 @@ auto uzun_is(QWidget* ust, const QString& baslik, F is, std::shared_ptr<IsDurumu
     if (o->hata) std::rethrow_exception(o->hata);
     if constexpr (!std::is_void_v<R>) return std::move(*o->sonuc.r);
 }
+
+// Writes a document or workbook from the open file `v` through `is` on a thread of its
+// own, on a spare connection of the file (inside an open transaction, which another
+// connection would not see, on `v` here at once), while a BeklemePenceresi titled `baslik`
+// shows the work's reports and offers "Vazgeç". True when it ran to its end, false when
+// stopped at one of its checkpoints (ilerleme::Durduruldu); other errors reach the caller.
+bool yazma_isi(QWidget* ust, const QString& baslik, veri::Veri& v,
+               std::function<void(veri::Veri&)> is);
 
 }  // namespace ortak

@@ -16,12 +16,14 @@
 #include <array>
 #include <limits>
 
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/hucre.h"
 #include "arayuz/ortak/ic.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tema/tema.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/excel.h"
+#include "cekirdek/ilerleme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/xlsx.h"
@@ -514,8 +516,11 @@ void Tablo::_menu_ac(const QPoint& nokta) {
 }
 
 ExcelSatirlari Tablo::excel_satirlari() const {
+    return ortak::excel_satirlari(model_->kolonlar(), satirlar());
+}
+
+ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& satirlar) {
     ExcelSatirlari x;
-    const QList<Kolon>& kolonlar = model_->kolonlar();
     const int n = int(kolonlar.size());
     // Amounts in the row's currency side by side (a ledger's debit, credit and balance)
     // share one currency column after the last of them, then their lira columns.
@@ -553,7 +558,10 @@ ExcelSatirlari Tablo::excel_satirlari() const {
         if (k.bos_hucre && _yok(v)) return QVariant();
         return QVariant::fromValue(para::tutar(v));
     };
-    for (const Kayit& r : satirlar()) {
+    x.satirlar.reserve(satirlar.size());
+    ilerleme::Sayac sayac(QStringLiteral("Satırlar hazırlanıyor"), satirlar.size());
+    for (const Kayit& r : satirlar) {
+        if (x.satirlar.size() % 256 == 0) ilerleme::durdur_mu();
         QVariantList hucreler;
         hucreler.reserve(x.basliklar.size());
         for (int i = 0; i < n; ++i) {
@@ -577,24 +585,43 @@ ExcelSatirlari Tablo::excel_satirlari() const {
                     hucreler << tutar(kolonlar[j], r.deger(kolonlar[j].tl_alani));
         }
         x.satirlar << hucreler;
+        sayac.ilerle();
     }
     return x;
 }
 
 // ---- Excel export -----------------------------------------------------------------------------
 
-void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
-                 const QString& donem) {
+namespace {
+
+// The target of an export, asked for in the save dialog; empty when cancelled.
+QString _excel_yolu(QWidget* ust, const QString& ad, const veri::Veri& v, const QString& donem) {
     const QString oneri = cikti_klasoru(v) + QDir::separator() +
                           dosya_adi(donem.isEmpty() ? ad : ad + u' ' + donem) +
                           QStringLiteral(".xlsx");
-    const QString yol =
-        kaydet_sor(ust, QStringLiteral("Excel'e aktar"), oneri, QStringLiteral("Excel (*.xlsx)"));
-    if (yol.isEmpty()) return;
-    const ExcelSatirlari x = tablo.excel_satirlari();
+    return kaydet_sor(ust, QStringLiteral("Excel'e aktar"), oneri,
+                      QStringLiteral("Excel (*.xlsx)"));
+}
+
+// The rows `oku` reads, made cells and written to `yol` on a thread of their own; a stop
+// leaves nothing under `yol` (the workbook is put in place whole or not at all).
+void _excel_yaz(QWidget* ust, const QString& yol, const QString& ad, const QString& donem,
+                const QList<Kolon>& kolonlar, std::function<Kayitlar()> oku) {
+    auto durum = std::make_shared<IsDurumu>();
+    durum->vazgecilebilir = true;
     try {
-        excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari, x.fiyat_sutunlari,
-                          donem.isEmpty() ? QString() : ad + QStringLiteral("  ·  ") + donem);
+        uzun_is(
+            ust, QStringLiteral("Excel'e aktar"),
+            [=, oku = std::move(oku)] {
+                const ilerleme::VazgecKapsami vk(&durum->vazgec);
+                const ExcelSatirlari x = excel_satirlari(kolonlar, oku());
+                excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari,
+                                  x.fiyat_sutunlari,
+                                  donem.isEmpty() ? QString() : ad + QStringLiteral("  ·  ") + donem);
+            },
+            durum);
+    } catch (const ilerleme::Durduruldu&) {
+        return;
     } catch (const xlsx::XlsxHatasi& e) {
         if (!e.izin_yok()) throw;
         hata(ust, QStringLiteral("Dosya yazılamadı. Excel'de açıksa kapatıp tekrar deneyin."));
@@ -602,6 +629,36 @@ void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri
     }
     bildir(ust, QStringLiteral("Excel dosyası kaydedildi."));
     ac(yol);
+}
+
+}  // namespace
+
+void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
+                 const QString& donem) {
+    const QString yol = _excel_yolu(ust, ad, v, donem);
+    if (yol.isEmpty()) return;
+    // The rows as shown, taken now (the table may be filled anew while the file is written):
+    // the model's, shared, and the order the view shows them in, put together on the worker.
+    const Kayitlar tum = tablo.model_->satirlar();
+    const int n = tablo.proxy->rowCount();
+    QList<int> sira;
+    sira.reserve(n);
+    for (int i = 0; i < n; ++i) sira << tablo.proxy->mapToSource(tablo.proxy->index(i, 0)).row();
+    _excel_yaz(ust, yol, ad, donem, tablo.model_->kolonlar(), [tum, sira] {
+        Kayitlar l;
+        l.reserve(sira.size());
+        for (int s : sira)
+            if (s >= 0 && s < tum.size()) l << tum[s];
+        return l;
+    });
+}
+
+void excel_aktar(QWidget* ust, const QString& ad, const veri::Veri& v,
+                 std::function<Kayitlar()> oku, const QList<Kolon>& kolonlar,
+                 const QString& donem) {
+    const QString yol = _excel_yolu(ust, ad, v, donem);
+    if (yol.isEmpty()) return;
+    _excel_yaz(ust, yol, ad, donem, kolonlar, std::move(oku));
 }
 
 namespace {

@@ -194,6 +194,13 @@ class Tablo : public QTableView {
 // "<ad> <donem>" and the sheet's first row reads "<ad> · <donem>".
 void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
                  const QString& donem = {});
+// The same for rows `oku` reads (on a thread of its own, while the wait window counts the
+// rows made and written and offers "Vazgeç") and shows in `kolonlar`.
+void excel_aktar(QWidget* ust, const QString& ad, const veri::Veri& v,
+                 std::function<Kayitlar()> oku, const QList<Kolon>& kolonlar,
+                 const QString& donem = {});
+// The export triple of `satirlar` in `kolonlar` (see Tablo::excel_satirlari); any thread.
+ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& satirlar);
 
 // Sets each visible fixed-width column to the width its header and loaded rows need, so
 // the stretching column gets the room they would leave empty. With `aralik` only the rows

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "arayuz/ana/ana.h"
+#include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/donem_secici.h"
 #include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/kur_seridi.h"
@@ -790,7 +791,11 @@ void RaporlarSayfasi::_pdf() {
                         ortak::dosya_adi(QStringLiteral("Yaslandirma ") + y + u' ' + gun) +
                         QStringLiteral(".pdf");
     try {
-        B::yaslandirma_pdf(v, yol, y, _bugun);
+        if (!ortak::yazma_isi(this, QStringLiteral("PDF hazırlanıyor…"), v,
+                              [yol, y, bugun = _bugun](veri::Veri& iv) {
+                                  B::yaslandirma_pdf(iv, yol, y, bugun);
+                              }))
+            return;
     } catch (const hata::Hata& e) {
         // The file could not be put in place: usually held open by a viewer.
         if (!e.mesaj().startsWith(u"PDF dosyası yazılamadı")) throw;

@@ -116,8 +116,13 @@ class AnaTest : public ::testing::Test {
         return d;
     }
 
-    AnaPencere& pencere(AnaPencere::SayfaYapici y = deneme_sayfasi) {
+    // The window after login: its first page shown (in the turns after its frame) unless
+    // `ilk_sayfa` is false.
+    AnaPencere& pencere(AnaPencere::SayfaYapici y = deneme_sayfasi, bool ilk_sayfa = true) {
         w = std::make_unique<AnaPencere>(v, std::move(y));
+        if (ilk_sayfa) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w->_ilk; }, yardim::BEKLEME_MS));
+        }
         return *w;
     }
 

@@ -352,8 +352,9 @@ TEST_F(AramaTest, EnterRightAfterTypingActsOnTheRowsOfTheTextTyped) {
     }
 }
 
-// On a busy year the invoices are matched on a worker and put in after the accounts: the
-// same rows as read at once; Enter typed before they arrive acts once they are in.
+// On a busy year the invoices' index is read on a worker after each change of the file and
+// the invoices put in after the accounts: the same rows as read at once; Enter typed
+// before they arrive acts once they are in.
 TEST_F(AramaTest, ABusyYearsInvoicesArriveFromAWorker) {
     const qint64 tl = cari("Kuzey Gıda");
     fatura(tl, "BXR2025000000007", "2025-04-02", 11800);
@@ -369,6 +370,7 @@ TEST_F(AramaTest, ABusyYearsInvoicesArriveFromAWorker) {
         Esik() { ortak::Isci::esik = 0; }
         ~Esik() { ortak::Isci::esik = eski; }
     } esik;
+    v->ayar_yaz(QStringLiteral("son_bakis"), QStringLiteral("1"));  // the index read is old
     Arama a(w.get());
     a.show();
     a.kutu->setFocus();
@@ -379,6 +381,7 @@ TEST_F(AramaTest, ABusyYearsInvoicesArriveFromAWorker) {
     EXPECT_EQ(a.liste->currentRow(), 0);
 
     a.kutu->clear();
+    v->ayar_yaz(QStringLiteral("son_bakis"), QStringLiteral("2"));
     yardim::yaz(a.kutu, QStringLiteral("bxr2025000000007"));
     ASSERT_TRUE(a.z->isActive());  // not searched yet
     bool acildi = false;
@@ -422,4 +425,153 @@ TEST_F(AramaTest, AnActionThatFailsIsReportedAfterTheBoxClosed) {
     EXPECT_EQ(a.result(), QDialog::Accepted);
     ASSERT_EQ(kanca.kutular.size(), 1);
     EXPECT_EQ(kanca.kutular[0].metin, QStringLiteral("Fatura bulunamadı."));
+}
+
+namespace {
+
+// A file whose invoices' numbers and account titles hold Turkish letters both ways, dates
+// shared by several invoices (ties by id), drafts without a number, and an invoice of an
+// account removed underneath.
+class AramaDiziniTest : public AramaTest {
+  protected:
+    void SetUp() override {
+        AramaTest::SetUp();
+        const char* unvanlar[] = {"IŞIK Yapı", "ılık Su Ltd", "İnci Gıda", "istanbul Tekstil",
+                                  "Çağrı ŞAHİN", "ISIK Elektrik", "Mavi_Deniz %5"};
+        QList<qint64> cariler;
+        for (const char* u : unvanlar) cariler << cari(QString::fromUtf8(u));
+        const char* onekler[] = {"ŞB", "IŞ", "İN", "bxr", "FIS"};
+        v->islem([&] {
+            for (int n = 0; n < 90; ++n)
+                fatura(cariler[n % 7],
+                       n % 11 == 4 ? QVariant()
+                                   : QVariant(QString::fromUtf8(onekler[n % 5]) +
+                                              QStringLiteral("-%1").arg(n, 3, 10, QChar('0'))),
+                       QStringLiteral("2025-%1-%2")
+                           .arg(1 + n % 6, 2, 10, QChar('0'))
+                           .arg(1 + n % 3, 2, 10, QChar('0')),
+                       100 * (n + 1), QStringLiteral("TRY"), n % 4 ? "satis" : "alis");
+        });
+        v->yaz("PRAGMA foreign_keys=OFF");
+        const qint64 giden = cari(QStringLiteral("Işık Silinen"));
+        fatura(giden, "IŞ-999", "2025-06-30", 100);
+        v->yaz("DELETE FROM cari WHERE id=?", {giden});
+        v->yaz("PRAGMA foreign_keys=ON");
+    }
+
+    // The invoice rows the box showed before it held an index: the engine's scan of every
+    // invoice, as "number · title".
+    QStringList sqlden(const QString& metin) {
+        const QString q = veri::tr_kucuk(metin.trimmed());
+        if (q.isEmpty()) return {};
+        const QString p = u'%' + veri::like_kacir(q) + u'%';
+        QStringList l;
+        for (const Kayit& f : v->q(QStringLiteral(
+                                       "SELECT f.no, c.unvan FROM fatura f NOT INDEXED JOIN cari c "
+                                       "ON c.id = f.cari_id WHERE f.cari_id IN (SELECT id FROM "
+                                       "cari WHERE trl(unvan) LIKE ? ESCAPE '\\') OR trl(f.no) "
+                                       "LIKE ? ESCAPE '\\' ORDER BY f.tarih DESC, f.id DESC "
+                                       "LIMIT 10"),
+                                   {p, p}))
+            l << (f.metin("no").isEmpty() ? QStringLiteral("Taslak") : f.metin("no")) +
+                     QStringLiteral(" · ") + f.metin("unvan");
+        return l;
+    }
+    // The invoice rows of the box's list, as "number · title".
+    static QStringList fatura_satirlari(const Arama& a) {
+        QStringList l;
+        for (const QString& s : satirlar(a))
+            if (s.contains(QStringLiteral(" faturası · ")))
+                l << s.left(s.indexOf(QStringLiteral("    —  ")));
+        return l;
+    }
+};
+
+const char* const ARAMALAR[] = {"ı",     "i",     "I",   "İ",     "ışık", "IŞIK", "ISIK",
+                                "isik",  "inci",  "İNCİ", "INCI", "ŞB-0", "şb",   "bxr-01",
+                                "BXR",   "-00",   "ğıda", "%",     "_",    "5",    "zzz",
+                                "q",     "  ılık ", "IŞ-999"};
+
+}  // namespace
+
+// The index gives the rows the engine's scan gave, matching or not, read at once or on a
+// worker; a write is seen by the next search.
+TEST_F(AramaDiziniTest, InvoicesAreThoseOfTheScanAtOnceAndFromAWorker) {
+    int eslesen = 0;
+    {
+        Arama a(w.get());
+        for (const char* m : ARAMALAR) {
+            const QString metin = QString::fromUtf8(m);
+            ara(a, metin);
+            EXPECT_EQ(fatura_satirlari(a), sqlden(metin)) << m;
+            if (!sqlden(metin).isEmpty()) ++eslesen;
+        }
+    }
+    EXPECT_GE(eslesen, 15);
+    EXPECT_TRUE(sqlden(QStringLiteral("IŞ-999")).isEmpty());  // its account is gone
+
+    struct Esik {
+        qint64 eski = ortak::Isci::esik;
+        Esik() { ortak::Isci::esik = 0; }
+        ~Esik() { ortak::Isci::esik = eski; }
+    } esik;
+    for (const char* m : ARAMALAR) {
+        const QString metin = QString::fromUtf8(m);
+        v->ayar_yaz(QStringLiteral("son_bakis"), metin);  // the index read is old
+        Arama a(w.get());
+        ara(a, metin);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !a.isci->bekliyor(); }, 10000)) << m;
+        EXPECT_EQ(fatura_satirlari(a), sqlden(metin)) << m;
+        // Searched again on the index held: the same rows, nothing asked of a worker.
+        a.kutu->clear();
+        a._ara();
+        ara(a, metin);
+        EXPECT_FALSE(a.isci->bekliyor());
+        EXPECT_EQ(fatura_satirlari(a), sqlden(metin)) << m;
+    }
+
+    // A new invoice and a renamed account are found by the next search.
+    const qint64 cid = cari(QStringLiteral("Yeni İŞ Ortağı"));
+    fatura(cid, "ZQ-1", "2025-12-31", 500);
+    v->yaz("UPDATE cari SET unvan='Işıkçı' WHERE unvan='İnci Gıda'");
+    Arama a(w.get());
+    for (const char* m : {"zq", "iş", "ışıkçı", "inci"}) {
+        const QString metin = QString::fromUtf8(m);
+        ara(a, metin);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !a.isci->bekliyor(); }, 10000)) << m;
+        EXPECT_EQ(fatura_satirlari(a), sqlden(metin)) << m;
+    }
+}
+
+// While the index is on its way the text changes: what arrives shows the newest text's
+// invoices, in their place after its accounts, never those of the text it was asked for.
+TEST_F(AramaDiziniTest, TheNewestTextsInvoicesArriveNeverAnOlderOnes) {
+    QStringList inci;
+    {
+        Arama a(w.get());
+        inci = ara(a, QStringLiteral("İNCİ"));
+    }
+    ASSERT_FALSE(sqlden(QStringLiteral("İNCİ")).isEmpty());
+    const QStringList isik = sqlden(QStringLiteral("ışık"));
+    ASSERT_FALSE(isik.isEmpty());
+    for (const QString& f : isik) ASSERT_FALSE(sqlden(QStringLiteral("İNCİ")).contains(f));
+    struct Esik {
+        qint64 eski = ortak::Isci::esik;
+        Esik() { ortak::Isci::esik = 0; }
+        ~Esik() { ortak::Isci::esik = eski; }
+    } esik;
+    for (const bool yazarak : {false, true}) {
+        SCOPED_TRACE(yazarak);
+        v->ayar_yaz(QStringLiteral("son_bakis"), QStringLiteral("a%1").arg(yazarak));
+        Arama a(w.get());
+        ara(a, QStringLiteral("ışık"));
+        ASSERT_TRUE(a.isci->bekliyor());
+        // With a write between, the first text's request is dropped and read anew.
+        if (yazarak) v->ayar_yaz(QStringLiteral("son_bakis"), QStringLiteral("b"));
+        ara(a, QStringLiteral("İNCİ"));
+        ASSERT_TRUE(a.isci->bekliyor());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !a.isci->bekliyor(); }, 10000));
+        EXPECT_EQ(satirlar(a), inci);
+        EXPECT_EQ(a.liste->currentRow(), 0);
+    }
 }

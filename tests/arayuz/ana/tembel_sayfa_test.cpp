@@ -1,4 +1,8 @@
 // Pages of the main window are built when first shown, each once, in its row's place.
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
 #include "arayuz/ana/ana_ortak.h"
 
 namespace {
@@ -8,11 +12,13 @@ namespace {
 class Tembel : public ana_test::AnaTest {
   protected:
     // The deneme pages, counting how often each key was built.
-    AnaPencere& sayan_pencere() {
-        return pencere([this](const QString& k, AnaPencere* a) {
-            ++kurulan[k];
-            return ana_test::deneme_sayfasi(k, a);
-        });
+    AnaPencere& sayan_pencere(bool ilk_sayfa = false) {
+        return pencere(
+            [this](const QString& k, AnaPencere* a) {
+                ++kurulan[k];
+                return ana_test::deneme_sayfasi(k, a);
+            },
+            ilk_sayfa);
     }
     QStringList kurulu() const {
         QStringList l;
@@ -22,8 +28,86 @@ class Tembel : public ana_test::AnaTest {
     QMap<QString, int> kurulan;
 };
 
-TEST_F(Tembel, APageIsBuiltWhenFirstShownAndOnlyOnce) {
+// The window's frame comes first, alone in its turn of the event loop; the accounts page
+// is built in a later turn and loaded in the one after, its row in the menu and its title
+// shown from the start.
+TEST_F(Tembel, TheFirstPageComesInTheTurnsAfterTheFrame) {
     AnaPencere& a = sayan_pencere();
+    EXPECT_TRUE(kurulu().isEmpty());
+    EXPECT_EQ(a.baslik->text(), "Cariler");
+    EXPECT_TRUE(a.menu_dugmeleri.value("cariler")->isChecked());
+    QElapsedTimer z;
+    z.start();
+    while (kurulu().isEmpty() && z.elapsed() < 15000) QCoreApplication::processEvents();
+    EXPECT_EQ(kurulu(), QStringList{"cariler"});
+    EXPECT_TRUE(ana_test::gunluk().isEmpty()) << "built and loaded in one turn";
+    BEKLE_EQ(ana_test::gunluk(), QStringList{"yenile:cariler"});
+    EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("cariler"));
+    EXPECT_FALSE(a._ilk);
+}
+
+// Whatever asks for a page before then has the first page built and shown at once, as
+// when it was built with the window; a page chosen first (a key, the menu) takes its place.
+TEST_F(Tembel, APageAskedForBeforeTheFirstIsShown) {
+    {
+        AnaPencere& a = sayan_pencere();
+        Sayfa* urun = a.sayfa("urunler");
+        EXPECT_EQ(kurulu(), (QStringList{"cariler", "urunler"}));
+        EXPECT_EQ(a.yigin->widget(5), urun);
+        EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("cariler"));
+        EXPECT_EQ(ana_test::gunluk(), QStringList{"yenile:cariler"});
+    }
+    {
+        // Built ahead but not yet in its place when another page is chosen: put in its place
+        // when chosen later, never built twice.
+        ana_test::gunluk().clear();
+        kurulan.clear();
+        AnaPencere& a = sayan_pencere();
+        QElapsedTimer z;
+        z.start();
+        while (kurulan.value("cariler") == 0 && z.elapsed() < 15000)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(kurulu().isEmpty());
+        a.git("faturalar");
+        QTest::qWait(100);  // nor does it come over the page chosen
+        EXPECT_EQ(kurulu(), QStringList{"faturalar"});
+        EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("faturalar"));
+        a.git("cariler");
+        EXPECT_EQ(kurulan.value("cariler"), 1);
+        EXPECT_EQ(a.yigin->widget(0), a.kurulu("cariler"));
+        EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("cariler"));
+        EXPECT_EQ(ana_test::gunluk(), (QStringList{"yenile:faturalar", "yenile:cariler"}));
+    }
+    for (const bool menu : {false, true}) {
+        ana_test::gunluk().clear();
+        kurulan.clear();
+        AnaPencere& a = sayan_pencere();
+        // On screen and on top within this turn, before any later one comes.
+        a.show();
+        QApplication::setActiveWindow(&a);
+        EXPECT_TRUE(kurulu().isEmpty()) << menu;
+        if (menu)
+            a.menu_dugmeleri.value("faturalar")->click();
+        else
+            QTest::keyClick(&a, Qt::Key_3, Qt::ControlModifier);
+        EXPECT_EQ(kurulu(), QStringList{"faturalar"}) << menu;
+        QTest::qWait(100);  // the first page does not come over it
+        EXPECT_EQ(kurulu(), QStringList{"faturalar"}) << menu;
+        EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("faturalar")) << menu;
+        EXPECT_EQ(a.baslik->text(), "Faturalar") << menu;
+        EXPECT_TRUE(a.menu_dugmeleri.value("faturalar")->isChecked()) << menu;
+        EXPECT_FALSE(a.menu_dugmeleri.value("cariler")->isChecked()) << menu;
+        EXPECT_EQ(ana_test::gunluk(), QStringList{"yenile:faturalar"}) << menu;
+        EXPECT_EQ(kurulan.value("cariler"), 0) << menu;
+        // Chosen later, it is built and loaded then.
+        QTest::keyClick(&a, Qt::Key_1, Qt::ControlModifier);
+        EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("cariler")) << menu;
+        EXPECT_EQ(ana_test::gunluk().last(), "yenile:cariler") << menu;
+    }
+}
+
+TEST_F(Tembel, APageIsBuiltWhenFirstShownAndOnlyOnce) {
+    AnaPencere& a = sayan_pencere(true);
     // Only the accounts page exists after login; the stack keeps a place for every row.
     EXPECT_EQ(kurulu(), QStringList{"cariler"});
     EXPECT_EQ(kurulan.value("cariler"), 1);

@@ -59,6 +59,8 @@ void eski_dosya(const QString& yol) {
     veri::Baglanti b(yol);
     for (const auto& t : cari_sema::TETIKLER) b.q(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(t[0]));
     for (const auto& t : cari_sema::DAMGA_TETIKLERI) b.q(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(t[0]));
+    for (const auto& t : cari_sema::VADE_TETIKLERI) b.q(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(t[0]));
+    b.q(QStringLiteral("DROP TABLE IF EXISTS %1").arg(cari_sema::VADE_TABLOSU[0][0]));
     for (int i = int(std::size(cari_sema::TABLOLAR)) - 1; i >= 0; --i) {
         const QString ad = QString::fromUtf8(cari_sema::TABLOLAR[i][0]);
         b.q((ad.startsWith(u"ix_") ? QStringLiteral("DROP INDEX IF EXISTS ") : QStringLiteral("DROP TABLE IF EXISTS ")) + ad);
@@ -88,6 +90,12 @@ void toplamlar_dogru(veri::Veri& v) {
                              "WHEN alacak>0 THEN -COALESCE(doviz_tutar,0) ELSE "
                              "COALESCE(doviz_tutar,0) END), COUNT(*), MAX(tarih) FROM hareket "
                              "GROUP BY 1, 2 ORDER BY 1, 2"));
+    EXPECT_EQ(satirlar("SELECT cari_id, ay, gun, tutar, n FROM cari_vade ORDER BY 1, 2, 3"),
+              satirlar("SELECT cari_id, ay, gun, SUM(borc), COUNT(*) FROM (SELECT cari_id, 0 AS "
+                       "ay, substr(COALESCE(vade, tarih, ''), 1, 10) AS gun, borc FROM hareket "
+                       "WHERE borc>0 UNION ALL SELECT cari_id, 1, substr(COALESCE(vade, tarih, "
+                       "''), 1, 7), borc FROM hareket WHERE borc>0) GROUP BY 1, 2, 3 ORDER BY 1, "
+                       "2, 3"));
     EXPECT_EQ(v.deger("SELECT n FROM hareket_sayisi").toLongLong(),
               v.deger("SELECT COUNT(*) FROM hareket").toLongLong());
     EXPECT_FALSE(cari::toplamlar_kurulacak(v));
@@ -122,7 +130,7 @@ TEST_F(AcilisHazirlik, TheFirstLoginBuildsTheTotalsUnderACountedBarWhileTheScree
         EXPECT_LT(iz.en_bosluk, 250);
         const QString sayi = QStringLiteral(R"(: ([\d.]+) / 3\.000 satır$)");
         for (const char* adim : {"Cari toplamları hesaplanıyor", "Borç yaşlandırma dizini hazırlanıyor",
-                                 "Alacak yaşlandırma dizini hazırlanıyor"})
+                                 "Alacak yaşlandırma dizini hazırlanıyor", "Vade özeti hazırlanıyor"})
             EXPECT_TRUE(iz.ilerledi(BASLIK, QRegularExpression(u'^' + QString::fromUtf8(adim) + sayi)))
                 << adim << "\n" << iz.ozet().toStdString();
     }

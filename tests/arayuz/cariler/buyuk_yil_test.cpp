@@ -116,7 +116,8 @@ class Isci_ : public cari_test::CariTest {
         QApplication::processEvents();
         CariTest::TearDown();
     }
-    // The window with the real accounts page, dashboard and reports page.
+    // The window with the real accounts page, dashboard and reports page, after login (its
+    // first page shown).
     AnaPencere& gercek_pencere() {
         w = std::make_unique<AnaPencere>(v, [](const QString& k, AnaPencere* a) -> Sayfa* {
             if (k == u"cariler") return new CarilerSayfasi(a);
@@ -124,6 +125,7 @@ class Isci_ : public cari_test::CariTest {
             if (k == u"raporlar") return new RaporlarSayfasi(a);
             return new yardim::BosSayfa(a);
         });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->_ilk; }, yardim::BEKLEME_MS));
         return *w;
     }
     static bool bekle(const ortak::Isci* i) {

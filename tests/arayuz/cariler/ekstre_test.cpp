@@ -2,12 +2,14 @@
 // file and on workers on a busy one: a jump to its top (Ctrl+Home, the scroll bar dragged
 // there) shows its first rows read from the start without the pages between, a drag to its
 // middle the rows there, each row with the balance the whole statement gives it; the
-// detail's reload and the way back to the list keep the account and its selection.
+// detail's reload and the way back to the list keep the account and its selection and show
+// the whole statement's rows; the tabs' lists and the card follow when shown.
 #include <QScrollBar>
 
 #include "arayuz/cariler/cariler_ortak.h"
 #include "arayuz/cariler/ic.h"
 #include "arayuz/ortak/isci.h"
+#include "cekirdek/rapor.h"
 
 using namespace cari_test;
 
@@ -71,6 +73,26 @@ class Ekstre : public CariTest, public ::testing::WithParamInterface<bool> {
             EXPECT_EQ(r->tam("bakiye"), x.tam("bakiye")) << i;
             EXPECT_EQ(r->tam("pb_bakiye"), x.tam("pb_bakiye")) << i;
         }
+    }
+
+    // Every row of `t`, all read, is the statement's row with its balances.
+    void hepsi_dogru(ortak::Tablo* t, cariler::DefterSayfasi* d) {
+        d->tumu();
+        ASSERT_TRUE(d->bitti());
+        const Kayitlar l = t->satirlar();
+        ASSERT_EQ(l.size(), tum.satirlar.size());
+        for (int i = 0; i < l.size(); ++i) {
+            ASSERT_EQ(l[i].tam("id"), tum.satirlar[i].tam("id")) << i;
+            ASSERT_EQ(l[i].tam("bakiye"), tum.satirlar[i].tam("bakiye")) << i;
+            ASSERT_EQ(l[i].tam("pb_bakiye"), tum.satirlar[i].tam("pb_bakiye")) << i;
+        }
+    }
+
+    // The cards' figures as the core works them out now.
+    void kartlar_dogru() {
+        const rapor::CariKartlari k = rapor::cari_kartlari(*v);
+        EXPECT_EQ(s->k_alacak->deger->text(), ortak::para_tr(k.alacak));
+        EXPECT_EQ(s->k_borc->deger->text(), ortak::para_tr(k.borc));
     }
 
     // Whether every row in sight is read.
@@ -194,6 +216,111 @@ TEST_P(Ekstre, ReloadAndTheWayBackKeepTheAccountAndTheListsSelection) {
     ASSERT_BEKLE_TRUE(!s->alt_defter->bekliyor() && s->alt_hareket->model()->rowCount() == N + 1);
     EXPECT_EQ(s->alt_hareket->satirlar().last().tam("pb_bakiye"), tum.pb_bakiye);
     EXPECT_EQ(s->alt_defter->okunan(), SAYFA);
+}
+
+TEST_P(Ekstre, TheLatestRowsFirstThenReloadAndTheWayBackShowTheWholeStatement) {
+    sec_cari(s, yogun);
+    ASSERT_BEKLE_TRUE(!s->kart_isci->bekliyor());
+    CariDetay* c = ac();
+    ortak::Tablo* t = c->hareket;
+    // The latest rows are shown while the others are not read yet.
+    gorunenler_dogru(t);
+    EXPECT_EQ(c->defter->okunan(), SAYFA);
+    EXPECT_FALSE(c->defter->bitti());
+    const QString bakiye = c->bakiye->text();
+    // Reloaded with nothing written, and after a write on another account: the same rows.
+    for (const bool yaz : {false, true}) {
+        SCOPED_TRACE(yaz);
+        if (yaz) cari::duzeltme_ekle(*v, bos, 100, "borc", "2025-03-01");
+        w->degisti();
+        ASSERT_BEKLE_TRUE(!c->defter->bekliyor() && t->model()->rowCount() == N &&
+                          gorunenler_okundu(t));
+        gorunenler_dogru(t);
+        EXPECT_EQ(c->bakiye->text(), bakiye);
+    }
+    hepsi_dogru(t, c->defter);
+
+    // Back to the list: its preview at the latest rows, then every row as the core gives it.
+    s->listeye_don();
+    cariler::DefterSayfasi* o = s->alt_defter;
+    ASSERT_BEKLE_TRUE(!o->bekliyor() && s->alt_hareket->model()->rowCount() == N &&
+                      gorunenler_okundu(s->alt_hareket));
+    gorunenler_dogru(s->alt_hareket);
+    hepsi_dogru(s->alt_hareket, o);
+    ASSERT_BEKLE_TRUE(!s->kart_isci->bekliyor());
+    kartlar_dogru();
+
+    // There and back with nothing written: the preview's statement and the cards stand.
+    c = ac();
+    s->listeye_don();
+    EXPECT_TRUE(o->bitti());
+    EXPECT_EQ(o->okunan(), N);
+    EXPECT_FALSE(s->kart_isci->bekliyor());
+    hepsi_dogru(s->alt_hareket, o);
+
+    // A row written on the account while its detail is shown: on the way back the preview
+    // and the cards are those of the file as it is now.
+    const QString kartlar = s->k_alacak->deger->text() + s->k_borc->deger->text();
+    c = ac();
+    cari::duzeltme_ekle(*v, yogun, 90000000, "alacak", "2025-12-31", "Son", {}, "35");
+    tum = cari::ekstre(*v, yogun);
+    w->degisti();
+    ASSERT_BEKLE_TRUE(!c->defter->bekliyor() && t->model()->rowCount() == N + 1 &&
+                      gorunenler_okundu(t));
+    gorunenler_dogru(t);
+    s->listeye_don();
+    ASSERT_BEKLE_TRUE(!o->bekliyor() && s->alt_hareket->model()->rowCount() == N + 1 &&
+                      gorunenler_okundu(s->alt_hareket));
+    gorunenler_dogru(s->alt_hareket);
+    ASSERT_BEKLE_TRUE(!s->kart_isci->bekliyor());
+    kartlar_dogru();
+    EXPECT_NE(s->k_alacak->deger->text() + s->k_borc->deger->text(), kartlar);
+    hepsi_dogru(s->alt_hareket, o);
+
+    // Written with the list in front: the preview reads the statement anew.
+    cari::duzeltme_ekle(*v, yogun, 500, "borc", "2025-12-31", "Liste", {}, "35");
+    tum = cari::ekstre(*v, yogun);
+    w->degisti();
+    ASSERT_BEKLE_TRUE(!o->bekliyor() && s->alt_hareket->model()->rowCount() == N + 2 &&
+                      gorunenler_okundu(s->alt_hareket));
+    gorunenler_dogru(s->alt_hareket);
+}
+
+TEST_P(Ekstre, TheTabsListsAndTheCardFollowWhenShown) {
+    s->ac(lira);
+    CariDetay* c = s->detay();
+    const Kayitlar f = fatura::liste(*v, {}, {}, {}, {}, {}, qlonglong(lira));
+    const Kayitlar o = odeme::liste(*v, {}, {}, {}, {}, lira, {}, true);
+    ASSERT_FALSE(f.isEmpty());
+    ASSERT_FALSE(o.isEmpty());
+    const auto idler = [](const Kayitlar& l) {
+        QList<qint64> r;
+        for (const Kayit& k : l) r << k.tam("id");
+        return r;
+    };
+    for (int tur = 0; tur < 2; ++tur) {
+        SCOPED_TRACE(tur);
+        if (tur == 1) w->degisti();  // a reload shows them again the same way
+        if (GetParam()) {
+            // A busy file: read when their tab is shown, the card laid out when its tab is.
+            BEKLE_TRUE(!c->ozet_isci->bekliyor() && !c->defter->bekliyor());
+            EXPECT_FALSE(c->liste_isci->bekliyor());
+            if (tur == 0) {
+                EXPECT_EQ(c->faturalar->model()->rowCount(), 0);
+                EXPECT_TRUE(c->kart->text().isEmpty());
+            }
+            c->sek->setCurrentWidget(c->odemeler);
+        }
+        ASSERT_BEKLE_TRUE(!c->liste_isci->bekliyor() &&
+                          c->faturalar->model()->rowCount() == f.size() &&
+                          c->odemeler->model()->rowCount() == o.size());
+        EXPECT_EQ(idler(c->faturalar->satirlar()), idler(f));
+        EXPECT_EQ(idler(c->odemeler->satirlar()), idler(o));
+        c->sek->setCurrentWidget(c->kart);
+        EXPECT_TRUE(c->kart->text().contains(QStringLiteral("Işık Yapı &amp; &lt;b&gt;Ltd&lt;/b&gt;")))
+            << c->kart->text().toStdString();
+        c->sek->setCurrentWidget(c->hareket);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ekstre, Ekstre, ::testing::Values(false, true),

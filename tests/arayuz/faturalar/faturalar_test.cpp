@@ -948,3 +948,80 @@ TEST_F(FaturalarTest, LeavingThePageLetsGoOfItsRowsComingBackShowsThemAgain) {
     QApplication::processEvents();
     EXPECT_EQ(idler(), (QList<qint64>{s2, s1}));
 }
+
+// Read on a worker, the rows of a search typed meanwhile are those of the SQL for the
+// newest text (Turkish letters both ways), never those of the text the read was asked for.
+TEST_F(FaturalarTest, AWorkersRowsAreThoseOfTheNewestSearch) {
+    const qint64 esik = FaturalarSayfasi::isci_esik;
+    FaturalarSayfasi::isci_esik = 1;
+    struct Geri {
+        qint64 e;
+        ~Geri() { FaturalarSayfasi::isci_esik = e; }
+    } geri{esik};
+    const char* unvanlar[] = {"IŞIK Yapı", "ılık Su", "İnci Gıda", "ISIK Elektrik"};
+    QList<qint64> cariler;
+    for (const char* u : unvanlar) cariler << v->ekle("cari", Kayit{{"unvan", QString::fromUtf8(u)}});
+    v->islem([&] {
+        for (int n = 0; n < 80; ++n)
+            v->ekle("fatura", Kayit{{"yon", n % 5 ? "satis" : "alis"},
+                                    {"no", QStringLiteral("İŞ-%1").arg(n)},
+                                    {"tarih", QDate(2025, 1, 1).addDays(n % 40).toString(Qt::ISODate)},
+                                    {"cari_id", cariler[n % 4]},
+                                    {"aciklama", n % 3 ? QStringLiteral("Kış") : QStringLiteral("ılık")},
+                                    {"durum", n % 7 ? "kesildi" : "taslak"}});
+    });
+    const auto sql = [&](const QString& ara) {
+        QList<qint64> l;
+        for (const Kayit& r : fatura::liste(*v, "satis", ara)) l << r.tam("id");
+        return l;
+    };
+    goster();
+    ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 10000));
+    const auto ara = [&](const char* m) {
+        s->ara->setText(QString::fromUtf8(m));
+        Q_EMIT s->ara->arandi(s->ara->text());
+    };
+    int n = 0;
+    for (const char* m : {"ışık", "IŞIK", "ISIK", "isik", "İNCİ", "inci", "INCI", "iş-1", "ILIK",
+                          "kış", "zzz"}) {
+        SCOPED_TRACE(m);
+        v->ayar_yaz(QStringLiteral("son_bakis"), QString::number(++n));  // read again
+        ara(m);
+        ASSERT_TRUE(s->isci->bekliyor());
+        ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 10000));
+        EXPECT_EQ(idler(), sql(QString::fromUtf8(m)));
+        // The older text's read still on its way when a newer one is typed.
+        v->ayar_yaz(QStringLiteral("son_bakis"), QString::number(++n));
+        ara("ışık");
+        ASSERT_TRUE(s->isci->bekliyor());
+        ara(m);
+        ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 10000));
+        EXPECT_EQ(idler(), sql(QString::fromUtf8(m)));
+        EXPECT_EQ(s->ozet->text(), faturalar::ozet_metni(*v, fatura::liste(*v, "satis",
+                                                                            QString::fromUtf8(m))));
+    }
+    EXPECT_NE(sql(QStringLiteral("ışık")), sql(QStringLiteral("İNCİ")));
+    EXPECT_TRUE(sql(QStringLiteral("INCI")).isEmpty());
+
+    // A busy list is searched on a worker as well: the rows of the newest text, the
+    // rows shown staying meanwhile.
+    const qint64 suz = FaturalarSayfasi::suz_esik;
+    FaturalarSayfasi::suz_esik = 1;
+    struct SuzGeri {
+        qint64 e;
+        ~SuzGeri() { FaturalarSayfasi::suz_esik = e; }
+    } suz_geri{suz};
+    for (const char* m : {"IŞIK", "isik", "İNCİ", "INCI", "kış", "zzz", ""}) {
+        SCOPED_TRACE(m);
+        ara("ılık");
+        ASSERT_TRUE(s->isci->bekliyor());
+        const QList<qint64> once = idler();
+        ara(m);
+        ASSERT_TRUE(s->isci->bekliyor());
+        EXPECT_EQ(idler(), once);
+        ASSERT_TRUE(bekle([&] { return !s->isci->bekliyor(); }, 10000));
+        EXPECT_EQ(idler(), sql(QString::fromUtf8(m)));
+        EXPECT_EQ(s->ozet->text(), faturalar::ozet_metni(*v, fatura::liste(*v, "satis",
+                                                                            QString::fromUtf8(m))));
+    }
+}
