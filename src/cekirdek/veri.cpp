@@ -661,7 +661,8 @@ qint64 Baglanti::degisim_sayisi() const {
     return sqlite3_total_changes64(db_);
 }
 
-void Baglanti::kopyala(const QString& hedef, const std::function<void(qint64, qint64)>& ilerleme) {
+void Baglanti::kopyala(const QString& hedef, const std::function<void(qint64, qint64)>& ilerleme,
+                       bool gecici) {
     if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
     sqlite3* h = nullptr;
     const QByteArray ad = QDir::toNativeSeparators(hedef).toUtf8();
@@ -672,6 +673,7 @@ void Baglanti::kopyala(const QString& hedef, const std::function<void(qint64, qi
         sqlite3_close_v2(h);
         throw e;
     }
+    if (gecici) sqlite3_exec(h, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* bk = sqlite3_backup_init(h, "main", db_, "main");
     if (!bk) {
         hata::MotorHatasi e = veri::motor_hatasi(sqlite3_extended_errcode(h), Is::Kopya, h);
@@ -1040,9 +1042,9 @@ qint64 Veri::degisim_sayisi() {
 }
 
 void Veri::cevrimici_kopya(const QString& hedef,
-                           const std::function<void(qint64, qint64)>& ilerleme) {
+                           const std::function<void(qint64, qint64)>& ilerleme, bool gecici) {
     QMutexLocker l(&kilit);
-    b_.kopyala(hedef, ilerleme);
+    b_.kopyala(hedef, ilerleme, gecici);
 }
 
 sqlite3* Veri::db() { return b_.db(); }

@@ -163,9 +163,12 @@ class Baglanti {
     qint64 degisim_sayisi() const;
     // Online copy of the whole database into `hedef` (a new or replaced file). With
     // `ilerleme` the pages go over in parts, each reported (pages done, pages in all),
-    // inside one read transaction: the copy stays one state of the file.
+    // inside one read transaction: the copy stays one state of the file. `gecici`: `hedef`
+    // is a temporary that the caller syncs itself before it is used and removes when the
+    // copy fails, so it is written without a journal or syncs of the engine's own.
     void kopyala(const QString& hedef,
-                 const std::function<void(qint64 yapilan, qint64 toplam)>& ilerleme = {});
+                 const std::function<void(qint64 yapilan, qint64 toplam)>& ilerleme = {},
+                 bool gecici = false);
     // Closes without a checkpoint; closing twice is harmless.
     void kapat();
 
@@ -287,7 +290,8 @@ class Veri {
     // Direct engine facilities, each under `kilit`.
     qint64 degisim_sayisi();
     void cevrimici_kopya(const QString& hedef,
-                         const std::function<void(qint64 yapilan, qint64 toplam)>& ilerleme = {});
+                         const std::function<void(qint64 yapilan, qint64 toplam)>& ilerleme = {},
+                         bool gecici = false);
     sqlite3* db();  // raw connection; the caller holds `kilit` while using it
     // Baglanti::odunc / geri_al of the connection; the caller holds `kilit`.
     sqlite3_stmt* odunc(const QString& sql);

@@ -337,10 +337,11 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
     };
     gecici_sil();
     try {
+        // The temporary is synced below before it takes its name, and removed on failure.
         if (t_ilerleme)
-            v.cevrimici_kopya(gecici, [](qint64 y, qint64 t) { bildir(Adim::Kopya, y, t); });
+            v.cevrimici_kopya(gecici, [](qint64 y, qint64 t) { bildir(Adim::Kopya, y, t); }, true);
         else
-            v.cevrimici_kopya(gecici);
+            v.cevrimici_kopya(gecici, {}, true);
         try {
             veri::Baglanti b(gecici);
             // An object another program put in the open file is not carried into a backup.

@@ -1,4 +1,5 @@
-// The backup's workbook past a sheet's row limit, and the text of a failed copy.
+// The backup's workbook past a sheet's row limit or over many accounts, and the text of a
+// failed copy.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -85,6 +86,65 @@ TEST(ExcelYedekBolme, ALongListGoesOnInNextSheetsOfTheSameName) {
     EXPECT_EQ(metinler(s["Bilgi"]).size(), 4);
     EXPECT_EQ(metinler(s["Bilgi (3)"]).size(), 3);
     EXPECT_EQ(metinler(s["Ürünler"]).size(), 1);
+}
+
+// Enough accounts for their totals to be summed in parts: every account once, in Turkish
+// name order with ties by id, with the totals of its own rows, and every ledger row once,
+// in the order one query over the whole year gives.
+TEST(ExcelYedekBolme, ManyAccountsKeepTheOrderAndTotalsOfOneQuery) {
+    OPENPYXL_GEREKLI();
+    yardim::GeciciKlasor tmp;
+    const QString db = tmp.yol("Firma 2025.kovd");
+    QStringList kodlar, belgeler;
+    QList<qint64> bakiyeler;
+    {
+        Veri v(db);
+        // Names that differ only in case or dotted and dotless i tie; ids against name order.
+        const QStringList adlar = {"Zeki", "çınar", "Çınar", "İnci", "inci", "ılgın", "Ilgın",
+                                   "Öz", "oz", "Şen", "Ulu", "Ümit", "Acar"};
+        v.islem([&] {
+            for (int i = 0; i < 1600; ++i) {
+                const qint64 c =
+                    v.ekle("cari", {{"kod", QStringLiteral("C%1").arg(i)},
+                                    {"unvan", adlar[(i * 7) % adlar.size()] +
+                                                  (i % 3 ? QString() : QStringLiteral(" %1").arg(i % 40))}});
+                for (int j = 0; j < i % 4; ++j)
+                    v.ekle("hareket",
+                           {{"cari_id", c},
+                            {"tarih", QStringLiteral("2025-%1-01").arg(12 - (i + j) % 12, 2, 10, QChar('0'))},
+                            {"tur", "duzeltme"},
+                            {"belge_no", QStringLiteral("B%1_%2").arg(i).arg(j)},
+                            {j % 2 ? "alacak" : "borc", 100 * (i + j + 1)}});
+            }
+        });
+        for (const Kayit& r :
+             v.q("SELECT c.kod, COALESCE(SUM(h.borc),0) - COALESCE(SUM(h.alacak),0) FROM cari c "
+                 "LEFT JOIN hareket h ON h.cari_id=c.id GROUP BY c.id "
+                 "ORDER BY c.unvan COLLATE TURKCE, c.id")) {
+            kodlar << r.at(0).toString();
+            bakiyeler << r.at(1).toLongLong();
+        }
+        for (const Kayit& r : v.q("SELECT h.belge_no FROM hareket h JOIN cari c ON c.id=h.cari_id "
+                                  "ORDER BY c.unvan COLLATE TURKCE, h.cari_id, h.tarih, h.id"))
+            belgeler << r.at(0).toString();
+        v.kapat();
+    }
+    ASSERT_GT(belgeler.size(), 2000);
+    const QString x = tmp.yol("kopya.xlsx");
+    excel_yedek::yaz(db, x);
+    const QJsonObject s = sayfalar(x)["satirlar"].toObject();
+
+    const QStringList cariler = metinler(s["Cariler"]);
+    ASSERT_EQ(cariler.size(), kodlar.size() + 1);
+    for (int i = 0; i < kodlar.size(); ++i) {
+        const QStringList h = cariler[i + 1].split('|');
+        ASSERT_EQ(h[0], kodlar[i]) << "satır " << i + 2;
+        EXPECT_DOUBLE_EQ(h[13].toDouble(), double(bakiyeler[i]) / 100.0) << kodlar[i].toStdString();
+    }
+    const QStringList hareketler = metinler(s["Cari hareketleri"]);
+    QStringList yazilan;
+    for (int i = 1; i < hareketler.size(); ++i) yazilan << hareketler[i].split('|')[3];
+    EXPECT_EQ(yazilan, belgeler);
 }
 
 // A refused file may be open in another program; any other cause is named alone.
