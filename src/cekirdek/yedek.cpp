@@ -140,12 +140,12 @@ bool kendi_klasoru(const QString& k) {
 #endif
 }
 
-void diske_yaz(QFile& f) {
-    f.flush();
+bool diske_yaz(QFile& f) {
+    if (!f.flush()) return false;
 #ifdef Q_OS_WIN
-    _commit(f.handle());
+    return _commit(f.handle()) == 0;
 #else
-    ::fsync(f.handle());
+    return ::fsync(f.handle()) == 0;
 #endif
 }
 
@@ -315,8 +315,7 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
             yazilan += parca.size();
             if (t_ilerleme) bildir(Adim::Dosya, std::min(yazilan, boyut), boyut);
         }
-        if (!h.flush()) yazilamadi();
-        diske_yaz(h);
+        if (!diske_yaz(h)) yazilamadi();
         h.setFileTime(QFileInfo(kaynak).lastModified(), QFileDevice::FileModificationTime);
         h.close();
     }
@@ -356,8 +355,10 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
             throw hata::MotorHatasi(e.kod(), m);
         }
         {
+            // The copy was written without the engine's syncs: this one is all it has.
             QFile f(gecici);
-            if (f.open(QIODevice::ReadWrite)) diske_yaz(f);
+            if (!f.open(QIODevice::ReadWrite) || !diske_yaz(f))
+                throw hata::MotorHatasi(SQLITE_IOERR, veri::motor_mesaji(SQLITE_IOERR, veri::Is::Kopya));
         }
         yerine_koy(gecici, yol);
     } catch (...) {
