@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -75,6 +77,9 @@ void bildir(Adim a, qint64 yapilan, qint64 toplam) {
 // Set while a backup with a time limit runs on this thread: the file's lock is
 // waited for only until then.
 thread_local const QDeadlineTimer* t_son_an = nullptr;
+
+// The check running beside this thread's backups, when one is set.
+thread_local const std::function<bool()>* t_denetim = nullptr;
 
 // Holds the file's backup lock; gives up at `t_son_an` when one is set.
 class DosyaKilidi {
@@ -184,6 +189,17 @@ IlerlemeKapsami::IlerlemeKapsami(Ilerleme f) : f_(std::move(f)), onceki_(t_ilerl
 }
 
 IlerlemeKapsami::~IlerlemeKapsami() { t_ilerleme = onceki_; }
+
+DenetimKapsami::DenetimKapsami(std::function<bool()> gecti)
+    : f_(std::move(gecti)), onceki_(t_denetim) {
+    t_denetim = f_ ? &f_ : nullptr;
+}
+
+DenetimKapsami::~DenetimKapsami() { t_denetim = onceki_; }
+
+DenetimGecmedi::DenetimGecmedi()
+    : hata::DegerHatasi(QStringLiteral(
+          "Veri dosyası bütünlük denetiminden geçmedi; yedek alınmadı, önceki yedekler korundu.")) {}
 
 QString excel_hata() {
     QMutexLocker l(&excel_hata_kilidi);
@@ -360,10 +376,17 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
             if (!f.open(QIODevice::ReadWrite) || !diske_yaz(f))
                 throw hata::MotorHatasi(SQLITE_IOERR, veri::motor_mesaji(SQLITE_IOERR, veri::Is::Kopya));
         }
+        // A file the check running beside the copy finds damaged takes no backup's name.
+        if (t_denetim && !(*t_denetim)()) throw DenetimGecmedi();
         yerine_koy(gecici, yol);
+    } catch (const DenetimGecmedi&) {
+        gecici_sil();
+        throw;
     } catch (...) {
         // A half-written copy is of no use to anyone.
         gecici_sil();
+        // A copy that failed on a damaged file is told as the check's finding.
+        if (t_denetim && !(*t_denetim)()) throw DenetimGecmedi();
         throw;
     }
 }
@@ -437,134 +460,201 @@ void _gecicileri_temizle(const QString& k, const QString& ad_taban) {
 
 namespace {
 
-// The first folder's files of one backup, for a second copy of the same state.
-struct Yazilan {
-    QString kovd, xlsx;
-    bool excel = false;
+// A name one backup state takes: the last-state copy or a dated copy with its label.
+struct Ad {
+    QString etiket;
+    bool son = false;
 };
 
-// One backup into every folder. With `kaynak` the first folder's files are copied from it
-// rather than written again; `yazilan` receives what the first folder got.
-QStringList al_(veri::Veri& v, const QString& etiket, bool son, std::optional<bool> excel,
-                const Yazilan* kaynak, Yazilan* yazilan);
+// One backup state under each of `adlar` into every folder: the data file copied and its
+// workbook written once, into the first folder under the first name; every other copy is
+// made from those files, the data file's copies on a thread of their own while the workbook
+// is written. Returns the first name's paths, first folder first.
+QStringList al_(veri::Veri& v, const QList<Ad>& adlar, std::optional<bool> excel);
 
 }  // namespace
 
 QStringList al(veri::Veri& v, const QString& etiket, bool son, std::optional<bool> excel) {
-    return al_(v, etiket, son, excel, nullptr, nullptr);
+    return al_(v, {{etiket, son}}, excel);
 }
 
 QStringList al_ve_son(veri::Veri& v, const QString& etiket, std::optional<bool> excel) {
-    Yazilan y;
-    QStringList sonuc = al_(v, etiket, false, excel, nullptr, &y);
-    al_(v, {}, true, excel, &y, nullptr);
-    return sonuc;
+    return al_(v, {{etiket, false}, {{}, true}}, excel);
 }
 
 QStringList son_ve_al(veri::Veri& v, const QString& etiket, std::optional<bool> excel) {
-    Yazilan y;
-    QStringList sonuc = al_(v, {}, true, excel, nullptr, &y);
-    al_(v, etiket, false, excel, &y, nullptr);
-    return sonuc;
+    return al_(v, {{{}, true}, {etiket, false}}, excel);
 }
 
 namespace {
 
-QStringList al_(veri::Veri& v, const QString& etiket, bool son, std::optional<bool> excel,
-                const Yazilan* kaynak, Yazilan* yazilan) {
+// Copies made from a backup's first file on a thread of their own, in order; joined before
+// it goes, whichever way the caller leaves.
+class YanKopyalar {
+  public:
+    struct Is {
+        QString hedef;
+        int onceki = -1;  // a copy made only once this one (of the same name) is
+        bool tamam = false;
+        std::exception_ptr hata;
+    };
+
+    YanKopyalar(QString kaynak, std::vector<Is> isler)
+        : kaynak_(std::move(kaynak)), isler_(std::move(isler)) {
+        if (isler_.empty()) return;
+        try {
+            t_ = std::thread([this] { calis(); });
+        } catch (const std::system_error&) {
+            calis();  // no thread to be had: the copies are made here
+        }
+    }
+    ~YanKopyalar() { bekle(); }
+    YanKopyalar(const YanKopyalar&) = delete;
+    YanKopyalar& operator=(const YanKopyalar&) = delete;
+
+    const std::vector<Is>& bekle() {
+        if (t_.joinable()) t_.join();
+        return isler_;
+    }
+
+  private:
+    void calis() {
+        for (Is& is : isler_) {
+            if (is.onceki >= 0 && !isler_[std::size_t(is.onceki)].tamam) continue;
+            try {
+                guvenli_kopyala(kaynak_, is.hedef);
+                is.tamam = true;
+            } catch (...) {
+                is.hata = std::current_exception();
+            }
+        }
+    }
+
+    QString kaynak_;
+    std::vector<Is> isler_;
+    std::thread t_;
+};
+
+QStringList al_(veri::Veri& v, const QList<Ad>& adlar, std::optional<bool> excel) {
     // A label is part of the file name: only the lower-case words the backup names allow,
     // so it never leaves the folder and the copy is found again by its name.
     static const QRegularExpression etiket_bicimi(
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z_]*")));
-    if (!son && !etiket_bicimi.match(etiket).hasMatch())
-        throw hata::DegerHatasi(QStringLiteral("Geçersiz yedek etiketi: %1").arg(etiket));
+    for (const Ad& a : adlar)
+        if (!a.son && !etiket_bicimi.match(a.etiket).hasMatch())
+            throw hata::DegerHatasi(QStringLiteral("Geçersiz yedek etiketi: %1").arg(a.etiket));
     DosyaKilidi tek(dosya_kilidi(veri::yol_kimligi(v.yol)));
-    bool excel_yaz = excel.has_value() ? *excel : excel_acik(v);
+    const bool excel_yaz = excel.has_value() ? *excel : excel_acik(v);
     if (!excel_yaz) excel_hata_yaz({});
     const QStringList klasorler = hedefler(v);
-    QString ad;
-    const auto adlandir = [&] {
-        const QString damga =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-        ad = taban(v);
-        if (son)
-            ad += QStringLiteral("_SON");
-        else {
-            ad += QLatin1Char('_') + damga;
-            if (!etiket.isEmpty()) ad += QLatin1Char('_') + etiket;
+    const QString tb = taban(v);
+    QStringList adsiz;  // each name without its extension
+    for (const Ad& a : adlar) {
+        if (a.son) {
+            adsiz << tb + QStringLiteral("_SON");
+            continue;
         }
-    };
-    adlandir();
-    // A dated copy never replaces another: a second one within the same second takes the next.
-    const auto alinmis = [&] {
-        for (const QString& k : klasorler)
-            if (QFileInfo::exists(QDir(k).filePath(ad + veri::UZANTI))) return true;
-        return false;
-    };
-    while (!son && alinmis()) {
-        QThread::msleep(ulong(1001 - QTime::currentTime().msec()));
+        QString ad;
+        const auto adlandir = [&] {
+            ad = tb + QLatin1Char('_') +
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+            if (!a.etiket.isEmpty()) ad += QLatin1Char('_') + a.etiket;
+        };
         adlandir();
+        // A dated copy never replaces another: a second one within the same second takes the next.
+        const auto alinmis = [&] {
+            for (const QString& k : klasorler)
+                if (QFileInfo::exists(QDir(k).filePath(ad + veri::UZANTI))) return true;
+            return false;
+        };
+        while (alinmis()) {
+            QThread::msleep(ulong(1001 - QTime::currentTime().msec()));
+            adlandir();
+        }
+        adsiz << ad;
     }
-    QStringList sonuc;
-    QString ilk;
-    bool ilk_excel_tamam = false;
-    for (int i = 0; i < klasorler.size(); ++i) {
-        const QString k = klasorler[i];
-        const QString hedef = QDir(k).filePath(ad + veri::UZANTI);
+    const auto dosya = [&](int k, int a, const QString& uzanti) {
+        return QDir(klasorler[k]).filePath(adsiz[a] + uzanti);
+    };
+    const QString XLSX = QStringLiteral(".xlsx");
+    // The folders made ready, with what an interrupted backup left behind removed (no other
+    // backup of this file runs now); the second folder (often a removable drive) is best effort.
+    std::vector<bool> hazir(std::size_t(klasorler.size()), false);
+    for (int k = 0; k < klasorler.size(); ++k) {
         try {
-            klasor_olustur(k);
-            // What an interrupted backup left behind; no other backup of this file runs now.
-            _gecicileri_temizle(k, taban(v));
-            if (i == 0 && kaynak) {
-                guvenli_kopyala(kaynak->kovd, hedef);
-                if (excel_yaz && kaynak->excel) {
-                    const QString x = QDir(k).filePath(ad + QStringLiteral(".xlsx"));
-                    try {
-                        guvenli_kopyala(kaynak->xlsx, x);
-                        ilk_excel_tamam = true;
-                    } catch (const std::exception& e) {
-                        excel_hata_yaz(
-                            QStringLiteral("Excel yedeği yazılamadı (%1 açık olabilir): %2")
-                                .arg(deger::ayrik(QFileInfo(x).fileName()),
-                                     QString::fromUtf8(e.what())));
-                    }
-                }
-                ilk = hedef;
-            } else if (i == 0) {
-                _db_kopya(v, hedef);
-                if (excel_yaz) {
-                    _excel_kopya(hedef, QDir(k).filePath(ad + QStringLiteral(".xlsx")));
-                    ilk_excel_tamam = excel_hata().isEmpty();
-                }
-                ilk = hedef;
-                if (yazilan)
-                    *yazilan = {hedef, QDir(k).filePath(ad + QStringLiteral(".xlsx")),
-                                excel_yaz && ilk_excel_tamam};
-            } else {
-                guvenli_kopyala(ilk, hedef);
-                // Only this call's own Excel copy goes to the second folder.
-                if (excel_yaz && ilk_excel_tamam) {
-                    const QString kx = ilk.left(ilk.size() - 5) + QStringLiteral(".xlsx");
-                    try {
-                        if (QFileInfo::exists(kx)) guvenli_kopyala(kx, QDir(k).filePath(ad + QStringLiteral(".xlsx")));
-                    } catch (const std::exception&) {
-                    }
-                }
-            }
-            sonuc << hedef;
-            if (!son) temizle(k, taban(v), sakla_gun(v));
+            klasor_olustur(klasorler[k]);
+            _gecicileri_temizle(klasorler[k], tb);
+            hazir[std::size_t(k)] = true;
         } catch (const std::exception&) {
-            if (i == 0) throw;
-            // The second folder (often a removable drive) is best effort.
+            if (k == 0) throw;
         }
     }
-    const QString zaman = veri::simdi();
-    {
+    const QString ilk = dosya(0, 0, veri::UZANTI);
+    _db_kopya(v, ilk);
+    // The other copies of the data file, name by name; a name's copy in the second folder
+    // only once its first folder's copy is there (the first name's first copy is `ilk`).
+    std::vector<YanKopyalar::Is> isler;
+    std::vector<std::vector<int>> sira(std::size_t(adlar.size()),
+                                       std::vector<int>(std::size_t(klasorler.size()), -1));
+    for (int a = 0; a < adlar.size(); ++a) {
+        for (int k = 0; k < klasorler.size(); ++k) {
+            if ((a == 0 && k == 0) || !hazir[std::size_t(k)]) continue;
+            const int once = k > 0 && a > 0 ? sira[std::size_t(a)][0] : -1;
+            if (k > 0 && a > 0 && once < 0) continue;
+            sira[std::size_t(a)][std::size_t(k)] = int(isler.size());
+            YanKopyalar::Is is;
+            is.hedef = dosya(k, a, veri::UZANTI);
+            is.onceki = once;
+            isler.push_back(std::move(is));
+        }
+    }
+    YanKopyalar yan(ilk, std::move(isler));
+    bool excel_tamam = false;
+    if (excel_yaz) {
+        _excel_kopya(ilk, dosya(0, 0, XLSX));
+        excel_tamam = excel_hata().isEmpty();
+    }
+    const std::vector<YanKopyalar::Is>& yapilan = yan.bekle();
+    const auto kaydet = [&](bool son) {
+        const QString zaman = veri::simdi();
         QMutexLocker l(&v.kilit);
         const qint64 once = v.degisim_sayisi();
         v.ayar_yaz("son_yedek", zaman);
         if (!son) v.ayar_yaz("son_tarihli_yedek", zaman);
         v.yedek_kendi += v.degisim_sayisi() - once;
+    };
+    QStringList sonuc;
+    for (int a = 0; a < adlar.size(); ++a) {
+        // Only this backup's own Excel copy is copied on.
+        bool excel_var = a == 0 && excel_tamam;
+        for (int k = 0; k < klasorler.size(); ++k) {
+            if (a > 0 || k > 0) {
+                const int i = sira[std::size_t(a)][std::size_t(k)];
+                if (i < 0) continue;
+                const YanKopyalar::Is& is = yapilan[std::size_t(i)];
+                if (!is.tamam) {
+                    // A later name's copy in the first folder fails the call as its own would.
+                    if (k == 0) std::rethrow_exception(is.hata);
+                    continue;
+                }
+                if (excel_yaz && excel_tamam && (k > 0 ? excel_var : true)) {
+                    const QString x = dosya(k, a, XLSX);
+                    try {
+                        guvenli_kopyala(dosya(0, 0, XLSX), x);
+                        if (k == 0) excel_var = true;
+                    } catch (const std::exception& e) {
+                        if (k == 0)
+                            excel_hata_yaz(
+                                QStringLiteral("Excel yedeği yazılamadı (%1 açık olabilir): %2")
+                                    .arg(deger::ayrik(QFileInfo(x).fileName()),
+                                         QString::fromUtf8(e.what())));
+                    }
+                }
+            }
+            if (a == 0) sonuc << dosya(k, a, veri::UZANTI);
+            if (!adlar[a].son) temizle(klasorler[k], tb, sakla_gun(v));
+        }
+        kaydet(adlar[a].son);
     }
     return sonuc;
 }

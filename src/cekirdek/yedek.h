@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "cekirdek/hata.h"
 #include "cekirdek/veri.h"
 
 namespace yedek {
@@ -38,6 +39,26 @@ class IlerlemeKapsami {
   private:
     Ilerleme f_;
     const Ilerleme* onceki_;
+};
+
+// A check of the data file that runs beside the backups taken on this thread, for as long
+// as this lives: a new copy takes a backup's name only once `gecti` (which waits for the
+// check when it has not ended) has returned true. When it returns false the copy is
+// removed, no backup is named or pruned, and `DenetimGecmedi` is thrown.
+class DenetimKapsami {
+  public:
+    explicit DenetimKapsami(std::function<bool()> gecti);
+    ~DenetimKapsami();
+    DenetimKapsami(const DenetimKapsami&) = delete;
+    DenetimKapsami& operator=(const DenetimKapsami&) = delete;
+
+  private:
+    std::function<bool()> f_;
+    const std::function<bool()>* onceki_;
+};
+class DenetimGecmedi : public hata::DegerHatasi {
+  public:
+    DenetimGecmedi();
 };
 
 // The message of the latest call's failed Excel copy, or empty.

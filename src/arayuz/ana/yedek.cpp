@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -159,22 +160,57 @@ void AnaPencere::_yedek_isi(std::function<bool(veri::Veri&)> govde, std::optiona
                 // A connection of its own: the window's stays free while the copy and the
                 // workbook are written.
                 veri::Veri kendi(dosya->yol, veri::Veri::Acilis::Hazir);
-                bool saglam = true;
-                if (denetle) {
-                    durum->yaz(QStringLiteral("Veri dosyası denetleniyor…"));
-                    QString r;
+                const auto denetim = [](veri::Veri& d) {
                     try {
-                        r = kendi.deger(QStringLiteral("PRAGMA quick_check")).toString();
+                        return d.deger(QStringLiteral("PRAGMA quick_check")).toString();
                     } catch (const std::exception& e) {
-                        r = ortak::hata_metni(e);  // a page the engine cannot read at all
+                        return ortak::hata_metni(e);  // a page the engine cannot read at all
                     }
-                    if (r != QLatin1String("ok")) {
-                        saglam = false;
-                        std::lock_guard l(bitis->m);
-                        bitis->bozuk = r;
+                };
+                const auto bozuk_yaz = [&](const QString& r) {
+                    if (r == QLatin1String("ok")) return;
+                    std::lock_guard l(bitis->m);
+                    bitis->bozuk = r;
+                };
+                const QString DENETLENIYOR = QStringLiteral("Veri dosyası denetleniyor…");
+                if (!govde) {
+                    if (denetle) {
+                        durum->yaz(DENETLENIYOR);
+                        bozuk_yaz(denetim(kendi));
                     }
-                }
-                if (saglam && govde) {
+                } else if (denetle) {
+                    // The check runs on a connection of its own while the backup is copied;
+                    // the copy takes a backup's name only once the check has passed.
+                    veri::Veri ikinci(dosya->yol, veri::Veri::Acilis::Hazir);
+                    std::promise<QString> soz;
+                    std::shared_future<QString> bulgu = soz.get_future().share();
+                    std::thread t([&] { soz.set_value(denetim(ikinci)); });
+                    struct Katil {
+                        std::thread& t;
+                        ~Katil() { t.join(); }
+                    } katil{t};
+                    bool alindi = false;
+                    std::exception_ptr hata;
+                    {
+                        const yedek::IlerlemeKapsami kapsam(ortak::yedek_ilerlemesi(durum));
+                        const yedek::DenetimKapsami dk([&] {
+                            if (bulgu.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                                durum->yaz(DENETLENIYOR);
+                            return bulgu.get() == QLatin1String("ok");
+                        });
+                        try {
+                            alindi = govde(kendi);
+                        } catch (...) {
+                            hata = std::current_exception();
+                        }
+                    }
+                    if (bulgu.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                        durum->yaz(DENETLENIYOR);
+                    bozuk_yaz(bulgu.get());
+                    if (hata) std::rethrow_exception(hata);
+                    std::lock_guard l(bitis->m);
+                    bitis->yedeklendi = alindi && bulgu.get() == QLatin1String("ok");
+                } else {
                     const yedek::IlerlemeKapsami kapsam(ortak::yedek_ilerlemesi(durum));
                     const bool alindi = govde(kendi);
                     std::lock_guard l(bitis->m);
@@ -213,6 +249,8 @@ void AnaPencere::_yedek_baslat(const QString& olay, std::optional<qint64> n) {
                     if (!yedek::excel_hata().isEmpty()) m += QStringLiteral(" (Excel yazılamadı)");
                     Q_EMIT sinyal->yedek(m);
                 }
+            } catch (const yedek::DenetimGecmedi&) {
+                // The file is damaged: the check's finding is told instead.
             } catch (...) {
                 Q_EMIT sinyal->yedek(QStringLiteral("Otomatik yedek alınamadı!"));
             }
