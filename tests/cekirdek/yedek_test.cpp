@@ -3,6 +3,7 @@
 #include "cekirdek/donem.h"
 #include "cekirdek/ic.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <thread>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -153,6 +155,128 @@ TEST_F(Yedek, BothCopiesOfOneActionAreTheSameFiles) {
         EXPECT_FALSE(v->ayar("son_tarihli_yedek").isNull());
         EXPECT_FALSE(v->ayar("son_yedek").isNull());
     }
+}
+
+// Every file in the backup folders with its content.
+static QStringList klasor_durumu(const QStringList& klasorler) {
+    QStringList l;
+    for (const QString& k : klasorler)
+        for (const QFileInfo& fi : QDir(k).entryInfoList(
+                 QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+            QFile f(fi.filePath());
+            const QByteArray ozet =
+                f.open(QIODevice::ReadOnly)
+                    ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
+                    : QByteArray("-");
+            l << k + "/" + fi.fileName() + " " + QString::fromLatin1(ozet) + " " +
+                     fi.lastModified().toString(Qt::ISODateWithMs);
+        }
+    return l;
+}
+
+// A check running beside the copy decides whether the copy takes a backup's name: asked
+// once the copy is written and before any backup's name changes; a failed one leaves
+// every earlier backup (data file and workbook, both folders) as it was, records nothing
+// and wins over the copy's own failure.
+TEST_F(Yedek, ACheckBesideTheCopyIsAskedBeforeAnyBackupsNameChanges) {
+    v->ayar_yaz("yedek_excel", "1");
+    yedek::klasor_onayla(tmp.yol("usb"));
+    QDir().mkpath(tmp.yol("usb"));
+    v->ayar_yaz("yedek_ek_klasor", tmp.yol("usb"));
+    const QStringList klasorler = {yk, tmp.yol("usb")};
+    ASSERT_EQ(yedek::al_ve_son(*v, "elle").size(), 2);
+    ASSERT_TRUE(yedek::excel_hata().isEmpty()) << yedek::excel_hata().toStdString();
+    v->ekle("cari", {{"unvan", "Sonraki Ltd"}});
+    const QStringList once = klasor_durumu(klasorler);
+    ASSERT_EQ(once.size(), 8);
+    const QString son_yedek = v->ayar("son_yedek").toString();
+    const QString son_tarihli = v->ayar("son_tarihli_yedek").toString();
+    const qint64 sayac = yedek::degisim_sayaci(*v);
+    const QString MESAJ = QStringLiteral(
+        "Veri dosyası bütünlük denetiminden geçmedi; yedek alınmadı, önceki yedekler korundu.");
+
+    struct Durum {
+        const char* ad;
+        std::function<QStringList()> al;
+    };
+    const QList<Durum> durumlar = {
+        {"son_ve_al", [&] { return yedek::son_ve_al(*v, "elle"); }},
+        {"al_ve_son", [&] { return yedek::al_ve_son(*v, "elle"); }},
+        {"son", [&] { return yedek::al(*v, {}, true); }},
+        {"tarihli", [&] { return yedek::al(*v, "elle"); }},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        int soruldu = 0;
+        bool yerinde = false;
+        {
+            const yedek::DenetimKapsami k([&] {
+                // The copy is written beside the names, none of which has changed yet.
+                QStringList simdi = klasor_durumu(klasorler);
+                const auto gecici =
+                    simdi.removeIf([](const QString& s) { return s.contains(".kovd.yaziliyor "); });
+                yerinde = gecici == 1 && simdi == once;
+                ++soruldu;
+                return false;
+            });
+            try {
+                d.al();
+                ADD_FAILURE() << "backed up";
+            } catch (const yedek::DenetimGecmedi& e) {
+                EXPECT_EQ(e.mesaj(), MESAJ);
+            }
+        }
+        EXPECT_GE(soruldu, 1);
+        EXPECT_TRUE(yerinde);
+        EXPECT_EQ(klasor_durumu(klasorler), once);
+        EXPECT_EQ(v->ayar("son_yedek").toString(), son_yedek);
+        EXPECT_EQ(v->ayar("son_tarihli_yedek").toString(), son_tarihli);
+        EXPECT_EQ(yedek::degisim_sayaci(*v), sayac);
+    }
+
+    // A copy that fails on its own while the check fails is told as the check's finding;
+    // with the check passed, as its own.
+    v->q("CREATE VIEW sizan AS SELECT 1");
+    for (const bool gecti : {false, true}) {
+        SCOPED_TRACE(gecti);
+        const yedek::DenetimKapsami k([&] { return gecti; });
+        try {
+            yedek::al(*v, {}, true);
+            ADD_FAILURE() << "backed up";
+        } catch (const yedek::DenetimGecmedi& e) {
+            EXPECT_FALSE(gecti);
+            EXPECT_EQ(e.mesaj(), MESAJ);
+        } catch (const hata::DegerHatasi& e) {
+            EXPECT_TRUE(gecti);
+            EXPECT_TRUE(e.mesaj().endsWith(". Yedek alınmadı.")) << e.mesaj().toStdString();
+        }
+        EXPECT_EQ(klasor_durumu(klasorler), once);
+    }
+    v->q("DROP VIEW sizan");
+
+    // A passed check: the new state under every name, in both folders.
+    {
+        int soruldu = 0;
+        const yedek::DenetimKapsami k([&] {
+            ++soruldu;
+            return true;
+        });
+        const QStringList s = yedek::son_ve_al(*v, "elle");
+        ASSERT_EQ(s.size(), 2);
+        EXPECT_EQ(soruldu, 1);
+        for (const QString& k : klasorler)
+            for (const QString& y : QDir(k).entryList({"*.kovd"}, QDir::Files)) {
+                const bool eski =
+                    !once.filter(k + "/" + y + " ").isEmpty() && !y.endsWith("_SON.kovd");
+                veri::Baglanti b(QDir(k).filePath(y), veri::Baglanti::Kip::SaltOku);
+                EXPECT_EQ(b.deger("SELECT COUNT(*) FROM cari WHERE unvan='Sonraki Ltd'").toInt(),
+                          eski ? 0 : 1)
+                    << y.toStdString();
+            }
+        EXPECT_EQ(klasor_durumu(klasorler).size(), 12);
+    }
+    // No check: as before.
+    EXPECT_EQ(yedek::al(*v, {}, true).size(), 2);
 }
 
 TEST_F(Yedek, FailingFirstFolderRaisesAndRecordsNothing) {

@@ -2,6 +2,7 @@
 // offscreen: the window's event loop keeps answering and its connection stays free,
 // the progress is shown, a second request waits for the running one, closing waits for
 // it with its window, and the whole-file check finds what opening left to it.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -237,6 +238,53 @@ TEST_F(BozukDizin, DeclinedTheFileStaysOpenWithoutAutomaticBackups) {
     w->close();
     EXPECT_FALSE(v->acik());
     EXPECT_EQ(yedekler(klasor), QStringList{QFileInfo(saglam).fileName()});
+    EXPECT_EQ(kanca.kutular.size(), 1);
+}
+
+// Every file in the folder with its content.
+static QStringList icerikler(const QString& klasor) {
+    QStringList l;
+    for (const QFileInfo& fi : QDir(klasor).entryInfoList(
+             QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        QFile f(fi.filePath());
+        l << fi.fileName() + " " +
+                 QString::fromLatin1(
+                     f.open(QIODevice::ReadOnly)
+                         ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
+                         : QByteArray("-"));
+    }
+    return l;
+}
+
+// The whole-file check runs beside the opening backup's copy: the copy of a file it finds
+// damaged takes no backup's name, every earlier backup (data files and workbooks) stays as
+// it was, nothing new is left in the folder and the failure is told as the check's finding.
+TEST_F(BozukDizin, TheCopyOfAFileTheCheckFindsDamagedTakesNoBackupsName) {
+    ASSERT_EQ(yedek::al_ve_son(*v, "elle").size(), 1);
+    ASSERT_TRUE(yedek::excel_hata().isEmpty()) << yedek::excel_hata().toStdString();
+    auto d = boz();
+    ASSERT_NE(d, nullptr);
+    const QStringList once = icerikler(klasor);
+    ASSERT_EQ(once.size(), 5) << once.join('|').toStdString();
+    v = d;
+    pencere();
+    w->_yedek_zaman->stop();
+    kanca.cevaplar = {"Vazgeç"};
+    QStringList yazilar;
+    QTimer izle;
+    izle.setInterval(5);
+    QObject::connect(&izle, &QTimer::timeout, [&] {
+        if (!yazilar.contains(w->durum_yedek->text())) yazilar << w->durum_yedek->text();
+    });
+    izle.start();
+    w->gunluk_yedek();  // "islem" mode, today's dated copy there: the last-state copy is due
+    ASSERT_TRUE(bekle([&] { return kanca.kutular.size() >= 1; }, 60000));
+    ASSERT_TRUE(bekle([&] { return w->_bozuk; }));
+    EXPECT_TRUE(kanca.kutular[0].metin.startsWith("Açık veri dosyasında bozulma bulundu:\n" + yol))
+        << kanca.kutular[0].metin.toStdString();
+    EXPECT_EQ(w->durum_yedek->text(), "Veri dosyası bozuk: otomatik yedek alınmıyor");
+    EXPECT_FALSE(yazilar.contains("Otomatik yedek alınamadı!")) << yazilar.join('|').toStdString();
+    EXPECT_EQ(icerikler(klasor), once);
     EXPECT_EQ(kanca.kutular.size(), 1);
 }
 
