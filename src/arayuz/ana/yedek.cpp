@@ -16,6 +16,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/ic.h"
+#include "arayuz/ana/sayfalar.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/isci.h"
@@ -108,6 +109,7 @@ AnaPencere::~AnaPencere() {
     _yedek_bekle();
     // The pages go first: their workers are told to stop and given a moment to.
     delete takeCentralWidget();
+    cariler_on_birak(this);
     ortak::Isci::hepsini_bekle(5000);
 }
 
