@@ -9,7 +9,8 @@
 //                  from the opening the login makes (its check and totals included; the
 //                  password check, slow on purpose, left out) until the main window is
 //                  shown with its first page's figures (the accounts page's list and
-//                  cards) in. "acilis" is the opening, "pencere" the window built and
+//                  cards) in; between the two the start screen's turns while the password
+//                  is checked. "acilis" is the opening, "pencere" the window built and
 //                  shown, "kartlar" from then until the figures are in, "kart_oku" the
 //                  cards' own read on its worker; "olay" the longest block meanwhile;
 //   ilk_acilis:    the first opening of the year as a file of the version before the kept
@@ -380,6 +381,9 @@ void BM_giris(benchmark::State& st) {
             st.SkipWithError("dosya açılamadı");
             break;
         }
+        // The password check (left out) runs on a thread of its own with the start screen
+        // answering: the opening and the window's build are apart by its turns.
+        QApplication::processEvents();
         // The login accepted, the start screen gone; then the program's start-up.
         g->v = d;
         g->accept();
