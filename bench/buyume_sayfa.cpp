@@ -9,7 +9,8 @@
 //                  from the opening the login makes (its check and totals included; the
 //                  password check, slow on purpose, left out) until the main window is
 //                  shown with its first page's figures (the accounts page's list and
-//                  cards) in. "acilis" is the opening, "pencere" the window built and
+//                  cards) in; between the two the start screen's turns while the password
+//                  is checked. "acilis" is the opening, "pencere" the window built and
 //                  shown, "kartlar" from then until the figures are in, "kart_oku" the
 //                  cards' own read on its worker; "olay" the longest block meanwhile;
 //   ilk_acilis:    the first opening of the year as a file of the version before the kept
@@ -201,6 +202,42 @@ void uret(veri::Veri& v, int kat) {
     }
 }
 
+// TR_IZ=1: every event the window took over 1 ms to handle, and the login's steps, on
+// stderr with the time since the first of them.
+bool iz_acik() {
+    static const bool acik = qEnvironmentVariableIsSet("TR_IZ");
+    return acik;
+}
+double iz_ms() {
+    static QElapsedTimer z;
+    if (!z.isValid()) z.start();
+    return double(z.nsecsElapsed()) / 1e6;
+}
+void iz(const char* adim) {
+    if (iz_acik()) std::fprintf(stderr, "IZ @%.1f %s\n", iz_ms(), adim);
+}
+struct IzliUygulama : QApplication {
+    using QApplication::QApplication;
+    bool notify(QObject* o, QEvent* e) override {
+        if (!iz_acik() || derin) return QApplication::notify(o, e);
+        ++derin;
+        QElapsedTimer z;
+        z.start();
+        const int tip = e->type();
+        // Named first: the event may delete its receiver.
+        const QByteArray ad =
+            QByteArray(o->metaObject()->className()) + ' ' + o->objectName().toUtf8();
+        const bool r = QApplication::notify(o, e);
+        --derin;
+        const double ms = double(z.nsecsElapsed()) / 1e6;
+        if (ms > 1.0)
+            std::fprintf(stderr, "IZ @%.1f %6.1f ms olay %d %s\n", iz_ms(), ms, tip,
+                         ad.constData());
+        return r;
+    }
+    int derin = 0;
+};
+
 struct Ortam {
     QTemporaryDir klasor;
     QApplication* app = nullptr;  // left to the end of the process, like Qt's own statics
@@ -215,7 +252,7 @@ struct Ortam {
         static int argc = 1;
         static char ad[] = "buyume_sayfa_bench";
         static char* argv[] = {ad, nullptr};
-        app = new QApplication(argc, argv);
+        app = new IzliUygulama(argc, argv);
         tema::uygula(*app);
         doviz::Ayarlar d = doviz::ayarlar();
         d.tcmb_kok = d.piyasa_kok = QStringLiteral("http://127.0.0.1:9");
@@ -336,26 +373,36 @@ void BM_giris(benchmark::State& st) {
         QElapsedTimer z;
         z.start();
         // What "Giriş" runs before the password check: the opening with its check and totals.
+        iz("basla");
         yedek::VeriP d = baslangic::guvenli_ac(yol, g.get());
+        iz("acildi");
         const double acilis = double(z.nsecsElapsed()) / 1e6;
         if (!d) {
             st.SkipWithError("dosya açılamadı");
             break;
         }
+        // The password check (left out) runs on a thread of its own with the start screen
+        // answering: the opening and the window's build are apart by its turns.
+        QApplication::processEvents();
         // The login accepted, the start screen gone; then the program's start-up.
         g->v = d;
         g->accept();
         QElapsedTimer zp;
         zp.start();
         auto w = std::make_unique<AnaPencere>(d);
+        iz("kuruldu");
         w->son_dosya_kaydet();
+        iz("son_dosya");
         ortak::pencere_goster(w.get());
+        iz("gosterildi");
         acik_bekle(w.get());
+        iz("acik");
         QApplication::processEvents();
         const double pencere = double(zp.nsecsElapsed()) / 1e6;
         QElapsedTimer zk;
         zk.start();
         dongu_bekle([&] { return isciler_bitti(*w); }, 120000);
+        iz("bitti");
         QApplication::processEvents();
         st.PauseTiming();
         st.counters["acilis_ms"] = acilis;

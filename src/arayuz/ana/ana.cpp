@@ -88,6 +88,8 @@ Sayfa* sayfa_yap(const QString& anahtar, AnaPencere* ana) {
 
 AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr) {
     v_ = std::move(v);
+    // The first page's list is read while the window is built.
+    if (!yapici) cariler_on_oku(this);
     kullanici_ayar = ana::kullanici_ayar_oku();
     destek_eposta.reset();
     _yedek_kur();
@@ -158,9 +160,9 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     }
 
     _dosya_yazisi();
-    // The first page comes in the next turns of the event loop, built in one and loaded in
-    // the next, so that no turn holds the window for the whole; the menu and the title show
-    // it from the start.
+    // The first page comes in the next turns of the event loop, built in one, put in its
+    // place and loaded in the next, so that no turn holds the window for the whole; the menu
+    // and the title show it from the start.
     _ilk = QStringLiteral("cariler");
     _secili_yaz(*_ilk);
     QTimer::singleShot(1, this, [this] { _ilk_adim(); });
@@ -447,9 +449,10 @@ Sayfa* AnaPencere::kurulu(const QString& anahtar) const {
 void AnaPencere::_ilk_adim() {
     if (!_ilk) return;
     const QString k = *_ilk;
-    if (!kurulu(k)) {
-        // Built in one turn, put in its place in the next.
-        if (!(_onceden ? _kur(k) : _onceden.emplace(k, _yap(k)).second.data())) {
+    if (!kurulu(k) && !_onceden) {
+        // Built in one turn, put in its place and loaded in the next.
+        if (!_onceden.emplace(k, _yap(k)).second) {
+            _onceden.reset();
             _ilk.reset();
             return;
         }

@@ -17,6 +17,7 @@
 
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/ic.h"
+#include "arayuz/ana/sayfalar.h"
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/isci.h"
@@ -109,6 +110,7 @@ AnaPencere::~AnaPencere() {
     _yedek_bekle();
     // The pages go first: their workers are told to stop and given a moment to.
     delete takeCentralWidget();
+    cariler_on_birak(this);
     ortak::Isci::hepsini_bekle(5000);
 }
 

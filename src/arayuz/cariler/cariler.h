@@ -19,6 +19,7 @@
 #include "arayuz/ortak/liste_arama.h"
 #include "arayuz/ortak/ortak.h"
 #include "cekirdek/kayit.h"
+#include "cekirdek/rapor.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,9 +34,6 @@ class QVBoxLayout;
 
 namespace veri {
 class Veri;
-}
-namespace rapor {
-struct CariKartlari;
 }
 namespace cari {
 class EkstreParcalari;
@@ -146,6 +144,21 @@ struct TumListe {
     QByteArray kartlar;
 };
 TumListe tum_liste(veri::Veri& v);
+// `tum_liste` of the file of `vp` read on a spare connection, the file's own left free
+// meanwhile. Its change count and marks are taken on `vp` first, so that a write in between
+// shows as one.
+std::future<TumListe> tum_liste_arkada(const std::shared_ptr<veri::Veri>& vp);
+// What the accounts page reads first, set off on spare connections before it is built: the
+// list, and on a busy file the cards with the change count and the day they were read at.
+struct OnOkunan {
+    std::future<TumListe> liste;
+    std::optional<std::shared_future<rapor::CariKartlari>> kartlar;
+    qint64 kart_degisim = -1, kart_gun = 0;
+};
+// Sets off those reads for the accounts page built next on `vp` (the window's thread only).
+void liste_on_oku(const std::shared_ptr<veri::Veri>& vp);
+// The reads set off for `v`, once; none when there were none (or they were for another file).
+std::optional<OnOkunan> on_okunan(const veri::Veri& v);
 // Brings `t` up to what the file `v` holds when only ledger rows were written since it
 // was read: the rows of the accounts marked since are read again from the kept totals.
 // False (`t` as it was) when an account's card was added, changed or removed, or the
@@ -251,6 +264,11 @@ class CarilerSayfasi : public Sayfa,
     void _kartlari_tazele();
 
     cariler::TumListe _tum;
+    // The cards read before the page was built, for the change count and day they were read at.
+    std::optional<std::shared_future<rapor::CariKartlari>> on_kartlar_;
+    qint64 on_kart_degisim_ = -1, on_kart_gun_ = 0;
+    // Those the worker waits for, taken at once when in before its answer.
+    std::optional<std::shared_future<rapor::CariKartlari>> on_bekleyen_;
     // What the cards were worked out on: the file, its change count and the day.
     struct KartIzi {
         const veri::Veri* veri = nullptr;

@@ -1,13 +1,17 @@
 // The accounts page's filters on the list it holds: the same rows cari::liste gives for
 // them, without going back to the file.
-#include "arayuz/cariler/cariler.h"
-#include "cekirdek/cari.h"
-#include "cekirdek/veri.h"
-#include "cekirdek/yedek.h"
+#include <sqlite3.h>
 
+#include <QDate>
 #include <QHash>
 #include <QMutexLocker>
-#include <sqlite3.h>
+#include <utility>
+
+#include "arayuz/cariler/cariler.h"
+#include "cekirdek/cari.h"
+#include "cekirdek/rapor.h"
+#include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 
 namespace cariler {
 
@@ -75,6 +79,56 @@ TumListe tum_liste(veri::Veri& v) {
     t.kartlar = kart_izi(v);
     t.satirlar = cari::liste(v, {}, {}, {}, {}, true);
     return t;
+}
+
+std::future<TumListe> tum_liste_arkada(const std::shared_ptr<veri::Veri>& vp) {
+    // What tells this list from a later state of the file comes from the file's connection.
+    const qint64 degisim = yedek::degisim_sayaci(*vp);
+    const cari::Degisenler d = cari::degisenler(*vp);
+    return std::async(std::launch::async, [vp, havuz = vp->yardimcilar(), degisim, d] {
+        veri::Yardimci y(havuz);
+        TumListe t;
+        t.kartlar = kart_izi(*y);
+        t.satirlar = cari::liste(*y, {}, {}, {}, {}, true);
+        t.veri = vp.get();
+        t.degisim = degisim;
+        t.kimlik = d.kimlik;
+        t.isaret = d.isaret;
+        return t;
+    });
+}
+
+namespace {
+struct OnOkuma {
+    const veri::Veri* veri = nullptr;
+    OnOkunan okunan;
+};
+std::optional<OnOkuma>& on_okuma() {
+    static std::optional<OnOkuma> o;
+    return o;
+}
+}  // namespace
+
+void liste_on_oku(const std::shared_ptr<veri::Veri>& vp) {
+    on_okuma().reset();
+    OnOkuma o{vp.get(), {}};
+    // The cards of a busy year take a while of their own: read beside the list.
+    if (ortak::Isci::agir(*vp)) {
+        o.okunan.kart_degisim = yedek::degisim_sayaci(*vp);
+        o.okunan.kart_gun = QDate::currentDate().toJulianDay();
+        o.okunan.kartlar = std::async(std::launch::async, [vp, havuz = vp->yardimcilar()] {
+                               veri::Yardimci y(havuz);
+                               return rapor::cari_kartlari(*y);
+                           }).share();
+    }
+    o.okunan.liste = tum_liste_arkada(vp);
+    on_okuma() = std::move(o);
+}
+
+std::optional<OnOkunan> on_okunan(const veri::Veri& v) {
+    std::optional<OnOkuma> o = std::exchange(on_okuma(), std::nullopt);
+    if (!o || o->veri != &v) return std::nullopt;
+    return std::move(o->okunan);
 }
 
 bool degisenleri_yenile(TumListe& t, veri::Veri& v) {

@@ -122,11 +122,6 @@ constexpr int DETAY_HAZIRLIK_MS = 400;
 
 CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     using ortak::Kolon;
-    if (const yedek::VeriP& vp = ana->vp())
-        _on_liste = std::async(std::launch::async, [vp] {
-            QMutexLocker l(&vp->kilit);
-            return tum_liste(*vp);
-        });
     setObjectName(QStringLiteral("sayfa"));
     yigin = new QStackedWidget;
     auto* dis = new QVBoxLayout(this);
@@ -163,6 +158,25 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             ortak::korumali(this, [this] { ana->git(QStringLiteral("tahsilat")); }));
     for (auto* k : {k_alacak, k_borc, k_gecen, k_tahsilat}) kr->addWidget(k);
     lay->addLayout(kr);
+
+    // On a busy file the cards' worker sets off with the page, to run while the list is put
+    // in place (the page's first load then finds it on its way).
+    kart_isci = new ortak::Isci(this);
+    if (const yedek::VeriP& vp = ana->vp()) {
+        // The reads the window set off before building the page, or the page's own; either
+        // on a spare connection, the file's own left free for what the page asks meanwhile.
+        std::optional<OnOkunan> o = on_okunan(*vp);
+        if (o) {
+            on_kartlar_ = std::move(o->kartlar);
+            on_kart_degisim_ = o->kart_degisim;
+            on_kart_gun_ = o->kart_gun;
+        }
+        try {
+            if (ortak::Isci::agir(*vp)) _kartlari_tazele();
+        } catch (...) {
+        }
+        _on_liste = o ? std::move(o->liste) : tum_liste_arkada(vp);
+    }
 
     // Filters.
     // The row wraps where the window is too narrow for it, so nothing in it is squeezed.
@@ -229,6 +243,9 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     // that what is added to it is styled once.
     auto* cb = new CariBolme(Qt::Vertical);
     bolme = cb;
+    // Set while it is empty: on a filled splitter each works out its parts' sizes again.
+    bolme->setChildrenCollapsible(false);
+    bolme->setHandleWidth(8);
     lay->addWidget(bolme, 1);
     auto* ust_kutu = new QWidget;
     bolme->addWidget(ust_kutu);
@@ -360,8 +377,6 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     al->addWidget(alt_hareket, 1);
 
     cb->boyut_degisti = [this] { _bolme_ilk(); };
-    bolme->setChildrenCollapsible(false);
-    bolme->setHandleWidth(8);
     bolme->setStretchFactor(0, 3);
     bolme->setStretchFactor(1, 2);
     bolme->setSizes(_bolme_olculeri(ana->kullanici_ayar.deger(QStringLiteral("cari_bolme"))));
@@ -374,7 +389,6 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         ana->kullanici_ayar[QStringLiteral("cari_bolme")] = l;
     });
 
-    kart_isci = new ortak::Isci(this);
     // Back at the list: the cards left behind the detail view are brought up to date.
     connect(yigin, &QStackedWidget::currentChanged, this, [this](int i) {
         if (i == 0)
@@ -385,12 +399,6 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     // The detail view is made once the window has settled (at the latest by then) rather
     // than on the first opening.
     QTimer::singleShot(DETAY_HAZIRLIK_MS, this, [this] { detay(); });
-    // On a busy file the cards' worker sets off with the page, to run while the list is put
-    // in place (the page's first load then finds it on its way).
-    if (ana->vp()) try {
-            if (ortak::Isci::agir(ana->v())) _kartlari_tazele();
-        } catch (...) {
-        }
 }
 
 // ---- Layout on a low screen -----------------------------------------------------------------
@@ -446,13 +454,17 @@ void CarilerSayfasi::_bolme_ilk() {
 
 void CarilerSayfasi::yenile() {
     veri::Veri& v = ana->v();
-    // The list read ahead first: the file's connection is its until it is done.
+    // The list read ahead first.
     bool taze = false;
     if (_on_liste.valid()) {
-        TumListe t = _on_liste.get();
-        if (t.veri == &v) {
-            _tum = std::move(t);
-            taze = guncel(_tum, v);
+        try {
+            TumListe t = _on_liste.get();
+            if (t.veri == &v) {
+                _tum = std::move(t);
+                taze = guncel(_tum, v);
+            }
+        } catch (...) {
+            // read again below on the file's connection
         }
     }
 
@@ -485,7 +497,23 @@ void CarilerSayfasi::_kartlari_tazele() {
     // The cards stand while nothing was written since they were worked out (the same day).
     veri::Veri& v = ana->v();
     const KartIzi iz{&v, v.yol, yedek::degisim_sayaci(v), QDate::currentDate().toJulianDay()};
-    if (iz == kart_izi_ || (kart_isci->bekliyor() && iz == kart_istek_izi_)) return;
+    if (iz == kart_izi_) return;
+    if (kart_isci->bekliyor() && iz == kart_istek_izi_) {
+        // Cards read before the page was built may be in while their answer is on its way.
+        if (on_bekleyen_ &&
+            on_bekleyen_->wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            R::CariKartlari k;
+            try {
+                k = on_bekleyen_->get();
+            } catch (...) {
+                return;  // the worker works them out
+            }
+            kart_isci->birak();
+            on_bekleyen_.reset();
+            _kartlari_yaz(k);
+        }
+        return;
+    }
     kart_istek_izi_ = iz;
     _kartlar();
 }
@@ -568,7 +596,7 @@ void CarilerSayfasi::listeye_don() {
 
 CariDetay* CarilerSayfasi::detay() {
     if (!detay_) {
-            detay_ = new CariDetay(this);
+        detay_ = new CariDetay(this);
         yigin->addWidget(detay_);
     }
     return detay_;
@@ -675,6 +703,7 @@ void CarilerSayfasi::_kartlar() {
     }
     if (!agir) {
         kart_isci->birak();
+        on_bekleyen_.reset();
         R::CariKartlari k;
         try {
             k = R::cari_kartlari(v);
@@ -691,8 +720,22 @@ void CarilerSayfasi::_kartlar() {
         altlar << k->alt->text();
         k->alt->setText(QStringLiteral("hesaplanıyor…"));
     }
+    // Those read before the page was built stand for the same state of the file and day.
+    std::optional<std::shared_future<R::CariKartlari>> on =
+        std::exchange(on_kartlar_, std::nullopt);
+    if (on && (kart_istek_izi_.degisim != on_kart_degisim_ || kart_istek_izi_.gun != on_kart_gun_))
+        on.reset();
+    on_bekleyen_ = on;
     kart_isci->baslat(
-        v, [](veri::Veri& iv) { return R::cari_kartlari(iv); },
+        v,
+        [on](veri::Veri& iv) {
+            if (on) try {
+                    return on->get();
+                } catch (...) {
+                    // worked out here instead
+                }
+            return R::cari_kartlari(iv);
+        },
         [this, yol = v.yol](const R::CariKartlari& k) {
             if (ana->v().yol == yol) _kartlari_yaz(k);  // else the file was switched meanwhile
         },
@@ -703,8 +746,8 @@ void CarilerSayfasi::_kartlar() {
 
 void CarilerSayfasi::_kartlari_yaz(const R::CariKartlari& k) {
     kart_izi_ = kart_istek_izi_;
-    // The page's figures are in: the detail view is made now, if not made yet.
-    if (!detay_) QTimer::singleShot(0, this, [this] { detay(); });
+    // The page's figures are in: the detail view is made once they are shown, if not made yet.
+    if (!detay_) QTimer::singleShot(DETAY_HAZIRLIK_MS, this, [this] { detay(); });
     QStringList alacak, borc;
     for (const R::DovizToplam& d : k.doviz) {
         if (d.alacak) alacak << ortak::para_tr(d.alacak, d.para);

@@ -29,19 +29,21 @@ class Tembel : public ana_test::AnaTest {
 };
 
 // The window's frame comes first, alone in its turn of the event loop; the accounts page
-// is built in a later turn and loaded in the one after, its row in the menu and its title
-// shown from the start.
+// is built in a later turn, put in its place and loaded in the one after, its row in the
+// menu and its title shown from the start.
 TEST_F(Tembel, TheFirstPageComesInTheTurnsAfterTheFrame) {
     AnaPencere& a = sayan_pencere();
     EXPECT_TRUE(kurulu().isEmpty());
     EXPECT_EQ(a.baslik->text(), "Cariler");
     EXPECT_TRUE(a.menu_dugmeleri.value("cariler")->isChecked());
+    EXPECT_EQ(kurulan.value("cariler"), 0) << "built with the frame";
     QElapsedTimer z;
     z.start();
-    while (kurulu().isEmpty() && z.elapsed() < 15000) QCoreApplication::processEvents();
-    EXPECT_EQ(kurulu(), QStringList{"cariler"});
+    while (!kurulan.value("cariler") && z.elapsed() < 15000) QCoreApplication::processEvents();
+    EXPECT_EQ(kurulan.value("cariler"), 1);
     EXPECT_TRUE(ana_test::gunluk().isEmpty()) << "built and loaded in one turn";
     BEKLE_EQ(ana_test::gunluk(), QStringList{"yenile:cariler"});
+    EXPECT_EQ(kurulu(), QStringList{"cariler"});
     EXPECT_EQ(a.yigin->currentWidget(), a.kurulu("cariler"));
     EXPECT_FALSE(a._ilk);
 }

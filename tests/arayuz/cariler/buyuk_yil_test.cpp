@@ -227,6 +227,61 @@ TEST_F(Isci_, AnAnswerAfterThePageIsGoneIsDropped) {
     QApplication::sendPostedEvents();
 }
 
+// The window reads the first page's list and cards on spare connections while it is built;
+// the page shows what the file holds when it is loaded, a write made meanwhile included.
+TEST_F(Isci_, TheFirstPageShowsTheFileAsItIsWhenLoadedWhatWasReadAheadOrNot) {
+    ortak::Isci::esik = 0;  // busy: the cards are read ahead too
+    const auto kartlar = [](CarilerSayfasi* c) {
+        QStringList l;
+        for (ortak::Kart* k : {c->k_alacak, c->k_borc, c->k_gecen, c->k_tahsilat})
+            l << k->deger->text() << k->alt->text();
+        return l;
+    };
+    const auto idler = [](const Kayitlar& l) {
+        QList<qint64> r;
+        for (const Kayit& k : l) r << k.tam("id");
+        return r;
+    };
+    const auto yuklendi = [&]() -> CarilerSayfasi* {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->_ilk; }, yardim::BEKLEME_MS));
+        auto* c = dynamic_cast<CarilerSayfasi*>(w->kurulu("cariler"));
+        EXPECT_TRUE(c);
+        if (c) EXPECT_TRUE(bekle(c->kart_isci));
+        return c;
+    };
+    // What a page reading everything itself shows.
+    const auto dogrusu = [&] {
+        w.reset();
+        CarilerSayfasi* c = sayfa();
+        EXPECT_TRUE(bekle(c->kart_isci));
+        const QStringList k = kartlar(c);
+        w.reset();
+        return k;
+    };
+
+    for (const bool arada_yaz : {false, true}) {
+        SCOPED_TRACE(arada_yaz ? "a write while the window is built" : "nothing written");
+        w = std::make_unique<AnaPencere>(v);
+        qint64 yeni = 0;
+        if (arada_yaz) {
+            // Between the reads set off and the page's load: a new account, a balance and
+            // an overdue figure moved.
+            yeni = hesap("Arada Açılan Ltd");
+            cari::duzeltme_ekle(*v, lira, 123456, "borc", "2025-01-02", "Arada", "2025-01-03");
+        }
+        CarilerSayfasi* c = yuklendi();
+        ASSERT_TRUE(c);
+        EXPECT_EQ(idler(c->tablo->satirlar()), idler(cari::liste(*v, {}, {}, {}, {}, false)));
+        if (arada_yaz) EXPECT_GE(satir_no(c, yeni), 0);
+        const Kayitlar satirlar = c->tablo->satirlar();
+        const Kayitlar dosya = cari::liste(*v, {}, {}, {}, {}, false);
+        for (int i = 0; i < satirlar.size() && i < dosya.size(); ++i)
+            EXPECT_EQ(satirlar[i].tam("pb_bakiye"), dosya[i].tam("pb_bakiye")) << i;
+        const QStringList gorulen = kartlar(c);
+        EXPECT_EQ(gorulen, dogrusu());
+    }
+}
+
 TEST_F(Isci_, BusyYearFiguresAreWorkedOutOffTheScreenAndShowTheSame) {
     // Worked out at once on a small file.
     gercek_pencere();
