@@ -19,11 +19,16 @@
 #include <cstring>
 #endif
 
+#include <mutex>
+
 namespace disk {
 
 namespace {
 
 void bildir(Olay::Tur tur, const QString& kaynak, const QString& hedef) {
+    // One at a time: copies of a backup are put in place from more than one thread.
+    static std::mutex kilit;
+    std::lock_guard l(kilit);
     if (const auto& g = _gozcu()) g({tur, kaynak, hedef});
 }
 
