@@ -342,6 +342,8 @@ void Giris::showEvent(QShowEvent* e) {
 }
 
 void Giris::_mesaj_duz() {
+    // A hint written as rich text goes, rather than show its tags as plain text.
+    if (mesaj->textFormat() == Qt::RichText) mesaj->clear();
     mesaj->setTextFormat(Qt::PlainText);
     mesaj->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::KIRMIZI) +
                          QStringLiteral(";background:transparent;"));

@@ -243,9 +243,6 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     // that what is added to it is styled once.
     auto* cb = new CariBolme(Qt::Vertical);
     bolme = cb;
-    // Set while it is empty: on a filled splitter each works out its parts' sizes again.
-    bolme->setChildrenCollapsible(false);
-    bolme->setHandleWidth(8);
     lay->addWidget(bolme, 1);
     auto* ust_kutu = new QWidget;
     bolme->addWidget(ust_kutu);
@@ -377,6 +374,8 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     al->addWidget(alt_hareket, 1);
 
     cb->boyut_degisti = [this] { _bolme_ilk(); };
+    bolme->setChildrenCollapsible(false);
+    bolme->setHandleWidth(8);
     bolme->setStretchFactor(0, 3);
     bolme->setStretchFactor(1, 2);
     bolme->setSizes(_bolme_olculeri(ana->kullanici_ayar.deger(QStringLiteral("cari_bolme"))));

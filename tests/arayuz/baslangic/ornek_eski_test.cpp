@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/ortak/ortak.h"
@@ -76,8 +77,19 @@ TEST_F(OrnekEski, TheSampleIsMadeOnceAndOpensWithoutALogin) {
     Giris g;
     EXPECT_TRUE(g.mesaj->text().contains("<b>ornek</b>")) << g.mesaj->text().toStdString();
     EXPECT_EQ(g.mesaj->textFormat(), Qt::RichText);
+    // While the password is checked, the hint never shows as plain text with its tags.
+    QStringList duz;
+    QTimer izle;
+    izle.setInterval(0);
+    QObject::connect(&izle, &QTimer::timeout, [&] {
+        if (g.mesaj->textFormat() == Qt::PlainText) duz << g.mesaj->text();
+    });
+    izle.start();
     g.sifre->setText("yanlış");
     g.giris_b->click();
+    izle.stop();
+    EXPECT_FALSE(duz.isEmpty());  // looked at during the check
+    for (const QString& m : duz) EXPECT_FALSE(m.contains("<b>")) << m.toStdString();
     EXPECT_EQ(g.mesaj->textFormat(), Qt::PlainText);  // a failure is plain text again
     EXPECT_EQ(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
 }
