@@ -9,6 +9,7 @@
 #include "cekirdek/ic.h"
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -63,6 +64,17 @@ bool esitle(const QString& klasor, int* hata_kodu) {
 }
 
 }  // namespace
+
+bool dosyayi_esitle(QFile& f) {
+    if (!f.flush()) return false;
+#ifdef Q_OS_WIN
+    if (_commit(f.handle()) != 0) return false;
+#else
+    if (::fsync(f.handle()) != 0) return false;
+#endif
+    bildir(Olay::DosyaEsitleme, {}, QFileInfo(f.fileName()).absoluteFilePath());
+    return true;
+}
 
 void klasoru_esitle(const QString& klasor) {
     if (!esitle(klasor, nullptr))

@@ -1,6 +1,7 @@
 #pragma once
 // Renames and new files that must survive a power cut: a rename or a creation is on the
 // disk only once its folder is, so every one of ours ends with the folder written out.
+#include <QFile>
 #include <QString>
 #include <functional>
 
@@ -20,14 +21,17 @@ bool ikinci_ad(const QString& kaynak, const QString& hedef);
 // (QSaveFile, a new data file); a file that is not there is passed over.
 void olusturuldu(const QString& dosya);
 
+// Writes the open file's contents to the disk; false when the system refuses.
+bool dosyayi_esitle(QFile& f);
+
 // Writes the folder's entries to the disk (on Windows the system needs nothing here:
 // renames are written through).
 void klasoru_esitle(const QString& klasor);
 
 // What the functions above do, in order, for tests that follow the folders.
 struct Olay {
-    enum Tur { Tasima, Esitleme } tur;
-    QString kaynak, hedef;  // Esitleme: `hedef` is the folder
+    enum Tur { Tasima, Esitleme, DosyaEsitleme } tur;
+    QString kaynak, hedef;  // Esitleme: `hedef` is the folder; DosyaEsitleme: the file
 };
 
 }  // namespace disk

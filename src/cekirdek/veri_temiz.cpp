@@ -39,12 +39,7 @@ void durdur_mu(const std::atomic<bool>* vazgec) {
 
 bool diske_yaz(const QString& yol) {
     QFile f(yol);
-    if (!f.open(QIODevice::ReadWrite)) return false;
-#ifdef Q_OS_WIN
-    return _commit(f.handle()) == 0;
-#else
-    return ::fsync(f.handle()) == 0;
-#endif
+    return f.open(QIODevice::ReadWrite) && disk::dosyayi_esitle(f);
 }
 
 // Copies `kaynak` into the open `hedef` part by part, telling how far it is.

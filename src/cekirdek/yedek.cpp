@@ -145,15 +145,6 @@ bool kendi_klasoru(const QString& k) {
 #endif
 }
 
-bool diske_yaz(QFile& f) {
-    if (!f.flush()) return false;
-#ifdef Q_OS_WIN
-    return _commit(f.handle()) == 0;
-#else
-    return ::fsync(f.handle()) == 0;
-#endif
-}
-
 void klasor_olustur(const QString& k) {
     if (QFileInfo(k).isDir()) {
         if (!kendi_klasoru(k))
@@ -331,7 +322,7 @@ void guvenli_kopyala(const QString& kaynak, const QString& hedef) {
             yazilan += parca.size();
             if (t_ilerleme) bildir(Adim::Dosya, std::min(yazilan, boyut), boyut);
         }
-        if (!diske_yaz(h)) yazilamadi();
+        if (!disk::dosyayi_esitle(h)) yazilamadi();
         h.setFileTime(QFileInfo(kaynak).lastModified(), QFileDevice::FileModificationTime);
         h.close();
     }
@@ -348,7 +339,8 @@ namespace {
 void _db_kopya(veri::Veri& v, const QString& yol) {
     const QString gecici = yol + QStringLiteral(".yaziliyor");
     auto gecici_sil = [&] {
-        for (const char* ek : {"", "-journal"}) sil(gecici + QLatin1String(ek));
+        // Opened once to be looked at, it may have had a log beside it.
+        for (const char* ek : {"", "-journal", "-wal", "-shm"}) sil(gecici + QLatin1String(ek));
     };
     gecici_sil();
     try {
@@ -373,7 +365,7 @@ void _db_kopya(veri::Veri& v, const QString& yol) {
         {
             // The copy was written without the engine's syncs: this one is all it has.
             QFile f(gecici);
-            if (!f.open(QIODevice::ReadWrite) || !diske_yaz(f))
+            if (!f.open(QIODevice::ReadWrite) || !disk::dosyayi_esitle(f))
                 throw hata::MotorHatasi(SQLITE_IOERR, veri::motor_mesaji(SQLITE_IOERR, veri::Is::Kopya));
         }
         // A file the check running beside the copy finds damaged takes no backup's name.

@@ -344,6 +344,14 @@ void kur() {
         disk::_gozcu() = [](const disk::Olay& o) {
             std::lock_guard l(kilit);
             if (o.tur == disk::Olay::Esitleme) esitle(QFileInfo(o.hedef).absoluteFilePath());
+            // A file the engine wrote without its own syncs, synced by the program.
+            if (o.tur == disk::Olay::DosyaEsitleme && altinda(o.hedef)) {
+                struct stat st {};
+                if (::stat(QFile::encodeName(o.hedef).constData(), &st) == 0) {
+                    Inod& i = inod(st.st_ino, o.hedef);
+                    if (i.motor) i.dayanikli = oku(i.fd);
+                }
+            }
             if (altinda(o.hedef) || altinda(o.kaynak)) bildir(An::Sonra);
         };
     });

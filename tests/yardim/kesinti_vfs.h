@@ -3,7 +3,8 @@
 // test process, that keeps what the disk would still hold if the power went now. A file's
 // writes reach the disk only at that file's sync; a folder's entries (files created,
 // removed or renamed in it) only at that folder's sync: the engine's own (a journal's first
-// sync, a deletion asked to sync) and the program's, which all go through `disk`.
+// sync, a deletion asked to sync) and the program's, which all go through `disk` (a file
+// the engine wrote without syncing is on the disk at the program's sync of it).
 // Files the engine does not open (workbooks, copies made with QFile) are taken as written
 // by their writer, which syncs them before renaming them into place; only their folder
 // entries follow the model.
