@@ -172,7 +172,8 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             on_kart_gun_ = o->kart_gun;
         }
         try {
-            if (ortak::Isci::agir(*vp)) _kartlari_tazele();
+            // The window's reads ahead asked already: cards are read ahead on a busy file.
+            if (o ? on_kartlar_.has_value() : ortak::Isci::agir(*vp)) _kartlari_tazele();
         } catch (...) {
         }
         _on_liste = o ? std::move(o->liste) : tum_liste_arkada(vp);
