@@ -174,6 +174,11 @@ TEST_F(OnarimKesintisi, AfterACutAnywhereInTheRepairTheStartLeavesTheLiveFileAnd
             yardim::SahteKancalar kanca;
             kanca.cevaplar = {QStringLiteral("Yedeği geri yükle")};
             donem::yarim_kalanlari_temizle({kok});
+            // Whatever the first read found, a kept copy is never a second name of the file at
+            // the name, and no temporary is left.
+            for (const QString& ad : QDir(kok).entryList({AD + ".*.bozuk"}, QDir::Files))
+                EXPECT_NE(inod(kok + u'/' + ad), inod(yol)) << ad.toStdString();
+            EXPECT_EQ(geciciler(kok), QStringList{});
             QWidget ust;
             auto v = baslangic::guvenli_ac(yol, &ust);
             ASSERT_NE(v, nullptr) << kanca.metinler().join(" | ").toStdString();
