@@ -1,7 +1,8 @@
-// A backup of the previous year (or of another company) restored over a year's file,
-// through the settings and through the restore offered at opening: refused by name with
-// the file byte for byte as it was, that year's own file made from it only after asking
-// and only where there is none; a backup of the same year restores as before.
+// A backup of the previous year restored over a year's file, through the settings and
+// through the restore offered at opening: refused by name with the file byte for byte as it
+// was, that year's own file made from it only after asking and only where there is none; a
+// backup of another company of the year restored only after a question naming both; a
+// backup of the same year restores as before.
 #include <QCryptographicHash>
 #include <QListWidget>
 
@@ -266,4 +267,43 @@ TEST_F(BaskaYilYedegi, ABackupOfTheSameTitleIsRestoredIntoANewCompanyAfterTheQue
     EXPECT_EQ(w->v().deger("SELECT COUNT(*) FROM cari WHERE unvan='Ocak carisi'").toInt(), 0);
     EXPECT_EQ(QDir(klasor).entryList({"*_geri_yukleme_oncesi.kovd"}).size(), 1);
     v = w->vp();
+}
+
+// The restore offered at opening: the only healthy backup is of another company of the year
+// (same title, another code); it is put in place only after the question naming both, the
+// damaged file kept beside.
+TEST_F(BaskaYilYedegi, TheRestoreOfferedAtOpeningAsksAboutAnotherCompanyByName) {
+    const QString bozuk = tmp.yol("demir/Demir 2025.kovd");
+    const QString yedek_yolu = tmp.yol("demir/Yedekler/Demir 2025_20250105_090000.kovd");
+    QString kod;
+    {
+        auto e = dosya(tmp.yol("eski_demir.kovd"), QStringLiteral("Demir"), 2025);
+        e->ekle("cari", {{"unvan", "Eski makinede"}});
+        kod = e->deger("SELECT deger FROM meta WHERE anahtar='firma_kod'").toString();
+        yil_kopyasi(*e, yedek_yolu, 2025);
+        e->kapat();
+        dosya(bozuk, QStringLiteral("Demir"), 2025)->kapat();
+    }
+    indeksi_boz(bozuk);
+    QWidget ust;
+    kanca.cevaplar = {QStringLiteral("Vazgeç")};
+    const QStringList once = durum(bozuk);
+    EXPECT_EQ(baslangic::guvenli_ac(bozuk, &ust), nullptr);
+    ASSERT_EQ(kanca.kutular.size(), 1) << metinler().join('|').toStdString();
+    const QString soru = kanca.kutular[0].metin;
+    EXPECT_TRUE(soru.contains(QStringLiteral("\n\nBu yedek başka bir firmaya ait.\n\nYedek: Demir (firma kodu ") +
+                              kod + QStringLiteral(", 2025 yılı)\nAçık dosya: Demir (firma kodu ")))
+        << soru.toStdString();
+    EXPECT_TRUE(soru.endsWith(QStringLiteral(
+        "Bozuk dosya silinmez, '.bozuk' uzantısıyla yanında saklanır; veri dosyası bu yedekteki "
+        "firmanın verileriyle DEĞİŞTİRİLECEK. Devam edilsin mi?")))
+        << soru.toStdString();
+    EXPECT_EQ(durum(bozuk), once);
+    kanca.kutular.clear();
+    kanca.cevaplar = {QStringLiteral("Yine de geri yükle")};
+    auto d = baslangic::guvenli_ac(bozuk, &ust);
+    ASSERT_NE(d, nullptr) << metinler().join('|').toStdString();
+    EXPECT_EQ(d->deger("SELECT COUNT(*) FROM cari WHERE unvan='Eski makinede'").toInt(), 1);
+    EXPECT_EQ(QDir(tmp.yol("demir")).entryList({"Demir 2025.kovd.*.bozuk"}).size(), 1);
+    d->kapat();
 }
