@@ -132,24 +132,35 @@ std::shared_ptr<veri::Veri> yeni_firma(const QString& yol, const Kayit& kart) {
 }
 
 void yarim_kalanlari_temizle(const QStringList& klasorler) {
-    static const QRegularExpression gecici(
-        QStringLiteral(
-            R"(\.kovd(\.yeni\.yaziliyor|\.kurtar\.yaziliyor|\.temiz\.yaziliyor)(-wal|-shm|-journal)?$)"),
-        QRegularExpression::CaseInsensitiveOption);
+    QStringList yedek_klasorleri = yedek::onayli_klasorler();
     for (const QString& k : klasorler) {
         if (k.isEmpty() || !QFileInfo(k).isDir()) continue;
+        yedek_klasorleri << QDir(k).filePath(QStringLiteral("Yedekler"));
+        QStringList onarilan;
         for (const QFileInfo& fi : QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-            const auto m = gecici.match(fi.fileName());
-            if (!m.hasMatch()) continue;
-            const QString veri_yolu = fi.absoluteFilePath().left(
-                fi.absoluteFilePath().size() - (fi.fileName().size() - m.capturedStart(1)));
-            if (m.captured(1).compare(YENI_EK, Qt::CaseInsensitive) == 0 ||
-                m.captured(1).compare(veri::TEMIZ_GECICI_EK, Qt::CaseInsensitive) == 0)
-                QFile::remove(fi.absoluteFilePath());
-            else
-                yedek::geri_gecicilerini_sil(veri_yolu);
+            const auto g = yedek::gecici_adi(fi.fileName());
+            if (!g) continue;
+            switch (g->tur) {
+                case yedek::Gecici::YeniFirma:
+                case yedek::Gecici::TemizKopya:
+                    QFile::remove(fi.absoluteFilePath());
+                    break;
+                case yedek::Gecici::Kurtarma:
+                case yedek::Gecici::GeriYukleme:
+                case yedek::Gecici::Saklanan:
+                    if (!onarilan.contains(g->sahibi)) {
+                        onarilan << g->sahibi;
+                        yedek::geri_gecicilerini_sil(QDir(k).filePath(g->sahibi));
+                    }
+                    break;
+                case yedek::Gecici::YilDosyasi:  // its year's opening finishes or removes it
+                case yedek::Gecici::Yedek:       // with the backup folders below
+                    break;
+            }
         }
     }
+    yedek_klasorleri.removeDuplicates();
+    for (const QString& k : yedek_klasorleri) yedek::yedek_gecicilerini_sil(k);
 }
 
 std::optional<QString> _meta(veri::Veri& v, const QString& anahtar) {

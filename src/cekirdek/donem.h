@@ -56,10 +56,12 @@ QList<std::pair<int, QString>> yil_dosyalari(veri::Veri& v);
 // taken is refused; on any failure nothing is left.
 std::shared_ptr<veri::Veri> yeni_firma(const QString& yol, const Kayit& kart);
 QString yeni_gecici_yolu(const QString& yol);
-// What interrupted work left in the data folders `klasorler`: a new company's temporaries
-// are removed, and so are a repair's (yedek::geri_gecicilerini_sil), whose restored copy
-// that is whole while nothing has its name is put in place instead. Run when the start
-// screen reads them.
+// What interrupted work left in the data folders `klasorler` and the backup folders (the
+// "Yedekler" beside each and the confirmed ones), by the list of the program's temporaries
+// (yedek::gecici_adi): a new company's and a cleaned copy's are removed, a restore's and a
+// repair's go to yedek::geri_gecicilerini_sil (a repair whose restored copy is whole is
+// finished), the backups' are removed unless a backup runs; a new year's is left to its
+// year's opening. Nothing else is touched. Run when the start screen reads them.
 void yarim_kalanlari_temizle(const QStringList& klasorler);
 
 // Whether two paths name one file by the platform's rule.

@@ -205,7 +205,7 @@ QString yil_yolu(const QString& yol, int yil_) {
 }
 
 void kalan_gecicileri_sil(veri::Veri& v) {
-    yedek::geri_gecicilerini_sil(v.yol);
+    yedek::geri_gecicilerini_sil(v.yol, true);
     int y = 0;
     try {
         y = yil(v);

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTime>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -421,32 +422,79 @@ void temizle(const QString& k, const QString& ad_taban, int gun) {
     }
 }
 
+std::optional<GeciciAd> gecici_adi(const QString& ad) {
+    const auto kalip = [](const char* k) {
+        return QRegularExpression(QString::fromLatin1(k), QRegularExpression::CaseInsensitiveOption);
+    };
+    // In this order: a name matching several is the first's.
+    static const std::pair<Gecici, QRegularExpression> LISTE[] = {
+        {Gecici::Kurtarma, kalip(R"(^(.+\.kovd)\.kurtar\.yaziliyor(\.yaziliyor)?(-journal|-wal|-shm)?$)")},
+        {Gecici::GeriYukleme, kalip(R"(^(.+\.kovd)\.geri\.yaziliyor(\.yaziliyor)?(-journal|-wal|-shm)?$)")},
+        {Gecici::YeniFirma, kalip(R"(^(.+\.kovd)\.yeni\.yaziliyor(-journal|-wal|-shm)?$)")},
+        {Gecici::TemizKopya, kalip(R"(^(.+\.kovd)\.temiz\.yaziliyor(-journal|-wal|-shm)?$)")},
+        {Gecici::Saklanan,
+         kalip(R"(^(.+\.kovd)\.\d{8}_\d{6}(_\d+)?\.bozuk(-journal|-wal|-shm)?\.yaziliyor$)")},
+        // "<backup>.yaziliyor", "<backup>.yaziliyor.xlsx", the part-file folder and the
+        // journals, where <backup> is a name `al` writes (the copy or its Excel copy).
+        {Gecici::Yedek,
+         kalip(R"(^(.+_(SON|\d{8}_\d{6}(_[a-z_]+)?)\.(kovd|xlsx))\.yaziliyor(\.xlsx|\.parcalar)?(-journal|-wal|-shm)?$)")},
+        {Gecici::YilDosyasi, kalip(R"(^(.+ \d{4}\.kovd)\.yaziliyor(-journal|-wal|-shm)?$)")},
+    };
+    for (const auto& [tur, re] : LISTE) {
+        const auto m = re.match(ad);
+        if (m.hasMatch()) return GeciciAd{tur, m.captured(1)};
+    }
+    return std::nullopt;
+}
+
 namespace {
+
+// Backups running in this process; while one does, no one else removes backup temporaries.
+std::atomic<int> suren_yedek{0};
+
+class YedekSuruyor {
+  public:
+    YedekSuruyor() { ++suren_yedek; }
+    ~YedekSuruyor() { --suren_yedek; }
+    YedekSuruyor(const YedekSuruyor&) = delete;
+    YedekSuruyor& operator=(const YedekSuruyor&) = delete;
+};
 
 // Whether a file name is a temporary an interrupted backup of `ad_taban` leaves behind;
 // each backup removes those in its folders, and only those.
 bool _gecici_adi_mi(const QString& ad, const QString& ad_taban) {
-    // "<backup>.yaziliyor", "<backup>.yaziliyor.xlsx" and their journals, where <backup> is
-    // a name `al` writes (the copy or its Excel copy).
-    static const QRegularExpression ek(R"(\.yaziliyor(\.xlsx|\.parcalar)?(-journal|-wal|-shm)?$)");
-    const auto m = ek.match(ad);
-    if (!m.hasMatch()) return false;
-    QString yedek = ad.left(m.capturedStart());
+    const auto g = gecici_adi(ad);
+    if (!g || g->tur != Gecici::Yedek) return false;
+    QString yedek = g->sahibi;
     if (yedek.endsWith(QLatin1String(".xlsx"), DOSYA_DUYARLI)) yedek = yedek.chopped(5) + veri::UZANTI;
     return yedek_adi_mi(yedek, ad_taban, true);
+}
+
+void gecici_sil(const QFileInfo& fi) {
+    // The workbook writer's folder of part files.
+    if (fi.fileName().endsWith(QLatin1String(".yaziliyor.parcalar")))
+        xlsx::Yazici::parcalari_sil(fi.filePath().chopped(int(qstrlen(".yaziliyor.parcalar"))));
+    else if (!fi.isDir() || fi.isSymLink())
+        QFile::remove(fi.filePath());
+}
+
+QFileInfoList girdiler(const QString& k) {
+    return QDir(k).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
+                                 QDir::System);
 }
 
 }  // namespace
 
 void _gecicileri_temizle(const QString& k, const QString& ad_taban) {
-    for (const QFileInfo& fi :
-         QDir(k).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (!_gecici_adi_mi(fi.fileName(), ad_taban)) continue;
-        // The workbook writer's folder of part files.
-        if (fi.fileName().endsWith(QLatin1String(".yaziliyor.parcalar")))
-            xlsx::Yazici::parcalari_sil(fi.filePath().chopped(int(qstrlen(".yaziliyor.parcalar"))));
-        else if (!fi.isDir() || fi.isSymLink())
-            QFile::remove(fi.filePath());
+    for (const QFileInfo& fi : girdiler(k))
+        if (_gecici_adi_mi(fi.fileName(), ad_taban)) gecici_sil(fi);
+}
+
+void yedek_gecicilerini_sil(const QString& k) {
+    if (suren_yedek > 0 || !QFileInfo(k).isDir() || !kendi_klasoru(k)) return;
+    for (const QFileInfo& fi : girdiler(k)) {
+        const auto g = gecici_adi(fi.fileName());
+        if (g && g->tur == Gecici::Yedek) gecici_sil(fi);
     }
 }
 
@@ -536,6 +584,7 @@ QStringList al_(veri::Veri& v, const QList<Ad>& adlar, std::optional<bool> excel
         if (!a.son && !etiket_bicimi.match(a.etiket).hasMatch())
             throw hata::DegerHatasi(QStringLiteral("Geçersiz yedek etiketi: %1").arg(a.etiket));
     DosyaKilidi tek(dosya_kilidi(veri::yol_kimligi(v.yol)));
+    const YedekSuruyor suruyor;
     const bool excel_yaz = excel.has_value() ? *excel : excel_acik(v);
     if (!excel_yaz) excel_hata_yaz({});
     const QStringList klasorler = hedefler(v);
@@ -860,10 +909,10 @@ bool hazir_kopya(const QString& gecici) {
 
 bool kurtarilani_yerine_koy(const QString& veri_yolu) {
     const QString yol = veri::mutlak_yol(veri_yolu);
-    const QFileInfo fi(yol);
-    if (fi.exists() || fi.isSymLink()) return false;
     const QString gecici = kurtarma_yolu(yol);
     if (!hazir_kopya(gecici)) return false;
+    // The copy was begun only once the damaged file and its side files were kept: what is
+    // at the name and beside it goes, the kept copy has it all.
     try {
         yan_dosyalari_sil(yol);
         yerine_koy(gecici, yol);
@@ -874,23 +923,34 @@ bool kurtarilani_yerine_koy(const QString& veri_yolu) {
     return true;
 }
 
-void geri_gecicilerini_sil(const QString& veri_yolu) {
+void geri_gecicilerini_sil(const QString& veri_yolu, bool acik) {
     const QString yol = veri::mutlak_yol(veri_yolu);
-    // A restored copy that is whole and has no file under its name goes into place.
-    kurtarilani_yerine_koy(yol);
+    const QString kurtar = kurtarma_yolu(yol);
+    if (!acik) kurtarilani_yerine_koy(yol);
+    const bool birak = acik && hazir_kopya(kurtar);
     // Copies of a backup that is still in its folder, with whatever the engine left beside them.
-    for (const char* ad : {".geri.yaziliyor", ".kurtar.yaziliyor"})
-        for (const char* ek : {"", ".yaziliyor", "-journal", "-wal", "-shm"})
-            sil(yol + QLatin1String(ad) + QLatin1String(ek));
+    for (const QString& ad : {yol + QStringLiteral(".geri.yaziliyor"), kurtar})
+        for (const char* ek : {"", ".yaziliyor", "-journal", "-wal", "-shm"}) {
+            if (birak && ad == kurtar && (!*ek || ek[0] == '-')) continue;
+            sil(ad + QLatin1String(ek));
+        }
+    // Kept copies of a damaged file cut before they took their names.
+    const QFileInfo fi(yol);
+    for (const QFileInfo& k : QDir(fi.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const auto g = gecici_adi(k.fileName());
+        if (g && g->tur == Gecici::Saklanan && g->sahibi == fi.fileName()) sil(k.filePath());
+    }
 }
 
-void geri_yukle(VeriP& v, const QString& yedek_yolu) {
+void geri_yukle(VeriP& v, const QString& yedek_yolu, bool baska_firma) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
     yabancisiz(yedek_yolu);
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
-    // Another company's or another year's backup never takes the open file's place.
-    if (const auto f = donem_farki(v->yol, yedek_yolu)) throw hata::DegerHatasi(f->mesaj);
-    geri_gecicilerini_sil(v->yol);
+    // Another year's backup never takes the open file's place; another company's only once
+    // the user confirmed it.
+    if (const auto f = donem_farki(v->yol, yedek_yolu); f && (f->baska_yil || !baska_firma))
+        throw hata::DegerHatasi(f->mesaj);
+    geri_gecicilerini_sil(v->yol, true);
     if (veri::ayni_yol(yedek_yolu, v->yol)) throw hata::DegerHatasi(QStringLiteral("Açık olan veri dosyası seçildi."));
     const QString yol = v->yol;
     // The chosen backup is copied beside the data file first: the safety
@@ -959,26 +1019,26 @@ void geri_yukle(VeriP& v, const QString& yedek_yolu) {
     }
 }
 
-VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
+VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu, bool baska_firma) {
     ilerleme::bildir(QStringLiteral("Yedek denetleniyor…"));
     yabancisiz(yedek_yolu);
     if (!dogrula(yedek_yolu)) throw hata::DegerHatasi(GECERSIZ);
     // Nor of a damaged file whose company and year can still be read.
-    if (const auto f = donem_farki(veri_yolu, yedek_yolu, true)) throw hata::DegerHatasi(f->mesaj);
+    if (const auto f = donem_farki(veri_yolu, yedek_yolu, true); f && (f->baska_yil || !baska_firma))
+        throw hata::DegerHatasi(f->mesaj);
     const QString yol = veri::mutlak_yol(veri_yolu);
-    geri_gecicilerini_sil(yol);
-    // Copied beside the data file and made ready before anything is renamed.
+    const QString klasor = QFileInfo(yol).absolutePath();
     const QString gecici = kurtarma_yolu(yol);
-    guvenli_kopyala(yedek_yolu, gecici);
-    try {
-        yerine_hazirla(gecici);
-    } catch (...) {
-        sil(gecici);
-        throw;
-    }
-    // The damaged file is kept with every side file under the names the engine looks for
-    // beside it, so that the kept copy opens as it was (its journal rolled back, its log
-    // read); a name already taken by an earlier kept copy is never reused.
+    // A restored copy left by an earlier attempt is replaced by this one: gone from the disk
+    // before anything of this repair is written, as a whole one would be finished at the
+    // next start.
+    geri_gecicilerini_sil(yol, true);
+    for (const char* ek : {"", "-journal", "-wal", "-shm"}) sil(gecici + QLatin1String(ek));
+    disk::klasoru_esitle(klasor);
+    // The damaged file and every side file are kept, each copied into a file of its own under
+    // the names the engine looks for beside the kept copy, so that it opens as it was (its
+    // journal rolled back, its log read) and nothing written to either ever reaches the
+    // other; a name already taken by an earlier kept copy is never reused.
     const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString bozuk;
     for (int n = 1;; ++n) {
@@ -991,14 +1051,12 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
         if (!alinmis) break;
     }
     const auto vazgec = [&](const QString& ad) {
-        sil(gecici);
         sil(bozuk);
         for (const char* ek : YAN_DOSYALAR) sil(bozuk + QLatin1String(ek));
         throw hata::DegerHatasi(
-            QStringLiteral("Yedek geri yüklenemedi: %1 dosyası taşınamadı.").arg(deger::ayrik(ad)));
+            QStringLiteral("Yedek geri yüklenemedi: %1 dosyası saklanamadı.").arg(deger::ayrik(ad)));
     };
-    // Side files are copied first (kept even without the file): the file never stands
-    // anywhere without them.
+    // Side files first and the file last: a kept file under its name has all of them.
     for (const char* ek : YAN_DOSYALAR) {
         const QString p = yol + QLatin1String(ek);
         if (!QFileInfo::exists(p)) continue;
@@ -1008,17 +1066,24 @@ VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu) {
             vazgec(QFileInfo(p).fileName());
         }
     }
-    // The damaged file keeps its name until the restored copy takes it in one rename: a
-    // second name for it (a copy where links are not to be had) is kept first.
-    if (QFileInfo::exists(yol) && !disk::ikinci_ad(yol, bozuk)) {
+    if (QFileInfo::exists(yol)) {
         try {
             guvenli_kopyala(yol, bozuk);
         } catch (const std::exception&) {
             vazgec(QFileInfo(yol).fileName());
         }
     }
-    // What stays beside the data path belongs to the kept copy; none may meet the
-    // restored file.
+    // Only now the restored copy: once it is whole the repair is finished, at the next start
+    // if a cut comes first (`kurtarilani_yerine_koy`).
+    guvenli_kopyala(yedek_yolu, gecici);
+    try {
+        yerine_hazirla(gecici);
+    } catch (...) {
+        sil(gecici);
+        throw;
+    }
+    // What stays beside the data path belongs to the kept copy, and goes from the disk before
+    // the restored file takes the name: none may meet it.
     try {
         yan_dosyalari_sil(yol);
         yerine_koy(gecici, yol);

@@ -120,31 +120,45 @@ bool dogrula(const QString& yol);
 // year (`donem_farki`) when there is one.
 QString son_saglam(const QString& veri_yolu);
 
-// Removes what an interrupted restore of the data file `veri_yolu` left beside it; a
-// restored copy that is whole while no file has the name is put in place instead.
-void geri_gecicilerini_sil(const QString& veri_yolu);
-// Puts the restored copy of an interrupted repair in place when nothing is at
-// `veri_yolu` and the copy is whole; true when it did.
+// What an interrupted restore or repair of the data file `veri_yolu` left beside it: an
+// unfinished repair whose restored copy is whole is finished (its kept copy of the damaged
+// file was complete before that copy was begun), any other copy and every temporary is
+// removed. With `acik` (the data file is open here) no repair is finished over it and a
+// whole restored copy is left as it is.
+void geri_gecicilerini_sil(const QString& veri_yolu, bool acik = false);
+// Finishes an interrupted repair of `veri_yolu` whose restored copy is whole: the side
+// files at the name (the kept copy has its own) are removed and the copy takes the name;
+// true when it did.
 bool kurtarilani_yerine_koy(const QString& veri_yolu);
 
 // Puts a healthy backup in place of the open file. On return `v` is the
 // restored file; when the restore fails, `v` is again an open file (the
 // original, reopened) and the error is passed on. Only when even the original
 // cannot be put back and reopened is `v` left empty (never a closed file), and
-// the error names both causes and the safety copy.
-void geri_yukle(VeriP& v, const QString& yedek_yolu);
-// Puts a healthy backup in place of a file that cannot be opened, keeping the
-// damaged file and its side files under ".bozuk" names. Until the restored copy takes
-// the name in one rename, the name keeps the damaged file.
-VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu);
+// the error names both causes and the safety copy. Another company's backup of the
+// same year is restored only with `baska_firma` (the user confirmed it).
+void geri_yukle(VeriP& v, const QString& yedek_yolu, bool baska_firma = false);
+// Puts a healthy backup in place of a file that cannot be opened, keeping a copy of the
+// damaged file and of each side file under ".bozuk" names, each a file of its own. Until
+// the restored copy takes the name in one rename, the name keeps the damaged file.
+VeriP dosyadan_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu,
+                          bool baska_firma = false);
 
 // A backup that is not of the file it would replace: another company's (both files carry
-// a company code and they differ) or another working year's. Both restores refuse it with
-// `mesaj`; `yil` is the backup's working year.
+// a company code and they differ) or another working year's. Another year's backup is
+// refused by both restores with `mesaj`; another company's of the same year only until the
+// user confirmed it, in a question naming both (`acik`, `yedek`).
+struct Kimlik {
+    QString kod;  // empty when the file stores none
+    QString unvan;
+    int yil = 0;
+};
 struct DonemFarki {
     QString mesaj;
-    int yil = 0;
+    int yil = 0;  // the backup's working year
     bool baska_firma = false;
+    bool baska_yil = false;
+    Kimlik acik, yedek;
 };
 // The data file is read as far as it can be, a damaged one (`bozuk`) as it lies on the
 // disk without its side files; nothing when it or the backup cannot be read.
@@ -164,6 +178,30 @@ YilDosyasi yil_dosyasi(const QString& veri_yolu, const QString& yedek_yolu);
 // itself is not touched. Returns the new file's path.
 QString yil_dosyasi_olarak_geri_yukle(const QString& veri_yolu, const QString& yedek_yolu,
                                       bool bozuk = false);
+
+// The temporaries the program's own interrupted work can leave in a data folder or a
+// backup folder, by the work they belong to; one list, read by the start screen's first
+// read of its folders and by each backup of its own folders.
+enum class Gecici {
+    Kurtarma,    // a repair's restored copy (finished or removed, `geri_gecicilerini_sil`)
+    GeriYukleme, // a restore's copy of the chosen backup
+    Saklanan,    // a kept copy of a damaged file, or of a side file, not yet under its name
+    YeniFirma,   // a new company's file being built
+    TemizKopya,  // a cleaned copy being built
+    YilDosyasi,  // a new year's file (carry-over, another year's backup): its year's opening
+                 // before it finishes or removes it (`donem::kalan_gecicileri_sil`)
+    Yedek,       // a backup, its workbook or the workbook's part-file folder being written
+};
+struct GeciciAd {
+    Gecici tur;
+    QString sahibi;  // the file it is a temporary of (the data file, or the backup)
+};
+// What the name `ad` (no folder) is a temporary of, if it is one of ours.
+std::optional<GeciciAd> gecici_adi(const QString& ad);
+
+// Removes the backups' temporaries (`Gecici::Yedek`) from the backup folder `k` when it is
+// the user's own and no backup runs in this process.
+void yedek_gecicilerini_sil(const QString& k);
 
 // Whether a file name is a backup this program writes for `ad_taban`
 // (its last-state copy or a dated copy, with or without label).

@@ -14,12 +14,6 @@ namespace yedek {
 
 namespace {
 
-struct Kimlik {
-    QString kod;  // empty when the file stores none
-    QString unvan;
-    int yil = 0;
-};
-
 std::optional<Kimlik> kimlik(const QString& yol, bool bozuk = false) {
     // A damaged file is read without its side files: the engine may otherwise drop its log.
     const auto b = donem::dosya_bilgi(
@@ -41,18 +35,22 @@ std::optional<DonemFarki> donem_farki(const QString& veri_yolu, const QString& y
     const auto acik = kimlik(veri_yolu, bozuk);
     const auto yedek = acik ? kimlik(yedek_yolu) : std::nullopt;
     if (!acik || !yedek) return std::nullopt;
-    if (!acik->kod.isEmpty() && !yedek->kod.isEmpty() && acik->kod != yedek->kod)
-        return DonemFarki{
-            QStringLiteral("Bu yedek başka bir firmaya ait (%1); açık dosya %2. Geri yüklenmedi.")
-                .arg(deger::ayrik(yedek->unvan), deger::ayrik(acik->unvan)),
-            yedek->yil, true};
-    if (acik->yil != yedek->yil)
-        return DonemFarki{
-            QStringLiteral("Bu yedek %1 yılına ait; açık dosya %2 yılı. Geri yüklenmedi.")
-                .arg(yedek->yil)
-                .arg(acik->yil),
-            yedek->yil, false};
-    return std::nullopt;
+    DonemFarki f;
+    f.yil = yedek->yil;
+    f.acik = *acik;
+    f.yedek = *yedek;
+    f.baska_firma = !acik->kod.isEmpty() && !yedek->kod.isEmpty() && acik->kod != yedek->kod;
+    f.baska_yil = acik->yil != yedek->yil;
+    if (f.baska_firma)
+        f.mesaj = QStringLiteral("Bu yedek başka bir firmaya ait (%1); açık dosya %2. Geri yüklenmedi.")
+                      .arg(deger::ayrik(yedek->unvan), deger::ayrik(acik->unvan));
+    else if (f.baska_yil)
+        f.mesaj = QStringLiteral("Bu yedek %1 yılına ait; açık dosya %2 yılı. Geri yüklenmedi.")
+                      .arg(yedek->yil)
+                      .arg(acik->yil);
+    else
+        return std::nullopt;
+    return f;
 }
 
 YilDosyasi yil_dosyasi(const QString& veri_yolu, const QString& yedek_yolu) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -142,7 +143,9 @@ const QList<Islem>& islemler() {
          [](Veri& v, const QString&, bool dondu, const Sonuc& s) {
              const qint64 n = v.deger("SELECT COUNT(*) FROM odeme").toLongLong();
              EXPECT_TRUE(n == 1 || n == 2) << n;
-             if (dondu) EXPECT_TRUE(v.q1("SELECT 1 FROM odeme WHERE id=?", {s.id}).has_value());
+             if (dondu) {
+                 EXPECT_TRUE(v.q1("SELECT 1 FROM odeme WHERE id=?", {s.id}).has_value());
+             }
          }},
         {"yedek",
          [](Veri& v) { cari::ekle(v, {{"unvan", "Yedek öncesi"}}); },
@@ -298,10 +301,15 @@ void denetle(const Islem& is, const Kesim& k, const QString& is_klasoru, const Q
     k.g.yaz(kok);
     SCOPED_TRACE(QStringLiteral("%1, kesim %2%3").arg(is.ad).arg(k.sira).arg(k.dondu ? " (döndükten sonra)" : "").toStdString());
     ++sayim.kesim;
-    // No temporary of a repair or a new company outlives the start.
+    // No temporary of the program's outlives the start, in the data folder or the backups'.
     const auto gecicisiz = [&] {
-        for (const QFileInfo& fi : QDir(kok).entryInfoList(QDir::Files))
-            EXPECT_FALSE(fi.fileName().contains(".yaziliyor")) << fi.fileName().toStdString();
+        QDirIterator it(kok, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo fi(it.next());
+            EXPECT_FALSE(fi.fileName().contains(".yaziliyor") || yedek::gecici_adi(fi.fileName()))
+                << QDir(kok).relativeFilePath(fi.filePath()).toStdString();
+        }
     };
     // At the cut itself the company's name holds a file (the damaged one or the restored).
     EXPECT_TRUE(QFileInfo::exists(kok + u'/' + AD)) << "no file under the company's name";
@@ -361,8 +369,9 @@ void denetle(const Islem& is, const Kesim& k, const QString& is_klasoru, const Q
     }
     // Every backup under a backup's name is whole, and none written before is gone.
     for (const QFileInfo& fi : QDir(kok + "/Yedekler").entryInfoList(QDir::Files))
-        if (yedek::yedek_adi_mi(fi.fileName(), "Firma 2024", true))
+        if (yedek::yedek_adi_mi(fi.fileName(), "Firma 2024", true)) {
             EXPECT_TRUE(yedek::dogrula(fi.filePath())) << fi.fileName().toStdString();
+        }
     for (const QString& y : eski_yedekler)
         EXPECT_TRUE(yedek::dogrula(karsiligi(y, is_klasoru, kok))) << y.toStdString();
     is.denetle(*v, kok, k.dondu, sonuc);
@@ -375,6 +384,7 @@ void denetle(const Islem& is, const Kesim& k, const QString& is_klasoru, const Q
 struct Ayar {
     bool oldurme = false;
     bool yirtik = true;
+    bool sirasiz = false;  // folder changes since their sync reaching the disk in no order
     int adim = 1, kaydir = 0;
     std::uint64_t tohum = 52;
 };
@@ -398,7 +408,8 @@ Sayim tara(const Islem& is, const QString& taslak, const Ayar& ayar, int* noktal
     const auto al = [&](bool yirt) {
         const int n = sira++;
         if (!dondu && n % ayar.adim != ayar.kaydir) return;
-        kesinti::Goruntu g = ayar.oldurme ? kesinti::canli() : kesinti::goruntu(yirt, &rastgele);
+        kesinti::Goruntu g = ayar.oldurme ? kesinti::canli()
+                                          : kesinti::goruntu(yirt || ayar.sirasiz, &rastgele, ayar.sirasiz);
         const QByteArray anahtar = g.ozet() + (dondu ? "+" : "-");
         if (gorulen.insert(anahtar).second) kesimler.push_back({std::move(g), dondu, n});
     };
@@ -449,6 +460,21 @@ TEST_F(Kesinti, EveryCutPointOfEachOperationLeavesAWholeFileWithEverythingReport
     }
 }
 
+// A backup from two threads (its copies and its workbook) and a new company, with the
+// changes of each folder since its sync reaching the disk in any order: the next start
+// leaves no temporary in any folder.
+TEST_F(Kesinti, CutsWithFolderChangesReorderedLeaveNoTemporaryAfterTheNextStart) {
+    Taslak taslak;
+    for (const Islem& is : islemler()) {
+        if (QLatin1String(is.ad) != QLatin1String("yedek") && QLatin1String(is.ad) != QLatin1String("yeni firma"))
+            continue;
+        const Sayim s = tara(is, taslak.klasor, {.sirasiz = true});
+        EXPECT_EQ(s.reddedilen, 0) << is.ad;
+        EXPECT_GT(s.kesim, 3) << is.ad;
+        std::fprintf(stderr, "%s: %d distinct reordered cuts checked\n", is.ad, s.kesim);
+    }
+}
+
 // A process killed at points of each operation (every write of the engine, every sync,
 // deletion and rename): what the operating system kept opens, whole.
 TEST_F(Kesinti, AKillAtAnyPointOfEachOperationLeavesAFileThatOpens) {
@@ -493,8 +519,9 @@ TEST_F(Kesinti, EveryRenameIsFollowedByItsFolderSyncBeforeTheCallReturns) {
         disk::_gozcu() = eski;
         for (const auto& [k, n] : bekleyen) EXPECT_EQ(n, 0) << k.toStdString();
         // Saves and openings rename nothing; the rest of the operations write files.
-        if (!QStringList{"fatura", "tahsilat", "ilk açılış"}.contains(QString::fromUtf8(is.ad)))
+        if (!QStringList{"fatura", "tahsilat", "ilk açılış"}.contains(QString::fromUtf8(is.ad))) {
             EXPECT_GT(liste.size(), 0);
+        }
         std::fprintf(stderr, "%s:\n  %s\n", is.ad, qPrintable(liste.join("\n  ")));
         if (v) v->kapat();
     }

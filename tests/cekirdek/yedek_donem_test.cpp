@@ -189,3 +189,65 @@ TEST_F(BaskaYil, AYearsBackupBecomesItsOwnFileOnlyWhereThereIsNone) {
     for (const auto& [y, p] : donem::yil_dosyalari(*v)) yillar << y;
     EXPECT_EQ(yillar, (QList<int>{2026, 2027}));
 }
+
+// A later year's backup over an earlier year's file is refused as an earlier one over a
+// later file is, by both restores, and even once another company's backup were confirmed.
+TEST_F(BaskaYil, ALaterYearsBackupIsRefusedOverAnEarlierYearsFile) {
+    const QString y2027 = yedek::al(*v).first();
+    v->kapat();
+    v = std::make_shared<Veri>(eski, Veri::Acilis::VarOlan);
+    const QString red =
+        QStringLiteral("Bu yedek 2027 yılına ait; açık dosya 2026 yılı. Geri yüklenmedi.");
+    const auto f = yedek::donem_farki(eski, y2027);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->baska_yil);
+    EXPECT_FALSE(f->baska_firma);
+    const auto once = icerik(tmp.yol());
+    for (const bool onay : {false, true}) {
+        EXPECT_EQ(mesaj([&] { yedek::geri_yukle(v, y2027, onay); }), red);
+        ASSERT_TRUE(v && v->acik());
+        EXPECT_EQ(mesaj([&] { yedek::dosyadan_geri_yukle(eski, y2027, onay); }), red);
+        EXPECT_EQ(icerik(tmp.yol()), once);
+    }
+    EXPECT_EQ(donem::yil(*v), 2026);
+}
+
+// After a reinstall: the company's own backup restored into a new company file of the same
+// title (another company code). Refused until confirmed; then the safety backup is taken
+// and the backup's company is the file's.
+TEST_F(BaskaYil, ABackupIntoANewCompanyOfTheSameTitleIsRestoredOnceConfirmed) {
+    const QString kendi = yedek::al(*v).first();
+    const QString kod = v->deger("SELECT deger FROM meta WHERE anahtar='firma_kod'").toString();
+    const QString yol = tmp.yol("Yeni Kurulum/Yıldız Gıda 2027.kovd");
+    auto n = donem::yeni_firma(yol, {{"unvan", "Yıldız Gıda"}});
+    donem::_meta_yaz(*n, "calisma_yili", 2027);
+    n->ayar_yaz("yedek_excel", "0");
+    n->ekle("cari", {{"unvan", "Yeni Kurulumda"}});
+    const auto f = yedek::donem_farki(yol, kendi);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->baska_firma);
+    EXPECT_FALSE(f->baska_yil);
+    EXPECT_EQ(f->yedek.kod, kod);
+    EXPECT_NE(f->acik.kod, kod);
+    EXPECT_EQ(f->acik.unvan, "Yıldız Gıda");
+    EXPECT_EQ(f->yedek.unvan, "Yıldız Gıda");
+    EXPECT_EQ(f->acik.yil, 2027);
+    EXPECT_EQ(f->yedek.yil, 2027);
+    const auto once = icerik(tmp.yol("Yeni Kurulum"));
+    EXPECT_EQ(mesaj([&] { yedek::geri_yukle(n, kendi); }), f->mesaj);
+    EXPECT_EQ(icerik(tmp.yol("Yeni Kurulum")), once);
+    ASSERT_TRUE(n->acik());
+    yedek::geri_yukle(n, kendi, true);
+    EXPECT_EQ(n->deger("SELECT COUNT(*) FROM cari WHERE unvan='Ocak Carisi'").toInt(), 1);
+    EXPECT_EQ(n->deger("SELECT COUNT(*) FROM cari WHERE unvan='Yeni Kurulumda'").toInt(), 0);
+    EXPECT_EQ(n->deger("SELECT deger FROM meta WHERE anahtar='firma_kod'").toString(), kod);
+    // The new company's state before it is in its safety backup.
+    const QStringList emniyet =
+        QDir(tmp.yol("Yeni Kurulum/Yedekler")).entryList({"*_geri_yukleme_oncesi.kovd"});
+    ASSERT_EQ(emniyet.size(), 1);
+    {
+        veri::Baglanti b(tmp.yol("Yeni Kurulum/Yedekler/") + emniyet.first(), veri::Baglanti::Kip::SaltOkuSabit);
+        EXPECT_EQ(b.deger("SELECT COUNT(*) FROM cari WHERE unvan='Yeni Kurulumda'").toInt(), 1);
+    }
+    n->kapat();
+}

@@ -16,7 +16,9 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <thread>
+#include <tuple>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -669,6 +671,111 @@ TEST(YeniFirma, IsMadeUnderATemporaryNameAndPutInPlaceWhole) {
     for (const char* ek : {"", "-journal", "-wal"}) dosya_yaz(gecici + ek, "yarım");
     donem::yarim_kalanlari_temizle({tmp.yol("Veri")});
     EXPECT_EQ(dosyalar(tmp.yol("Veri")), QStringList{"Çınar 2024.kovd"});
+}
+
+// Leftovers of an earlier attempt at the same new company (a half-built file with rows of its
+// own, its journal and log) are removed before the new one is built: none reaches it.
+TEST(YeniFirma, LeftoversOfAnEarlierAttemptNeverReachTheNewCompany) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Çınar 2024.kovd");
+    const QString gecici = donem::yeni_gecici_yolu(yol);
+    {
+        Veri y(gecici);
+        y.firma_yaz({{"unvan", "Yarım"}});
+        y.ekle("cari", {{"unvan", "Yarım kalan"}});
+        y.kapat();
+    }
+    dosya_yaz(gecici + "-journal", QByteArray(4096, 'j'));
+    auto v = donem::yeni_firma(yol, {{"unvan", "Çınar"}});
+    EXPECT_EQ(v->firma().metin("unvan"), "Çınar");
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toLongLong(), 0);
+    EXPECT_EQ(v->deger("PRAGMA integrity_check").toString(), "ok");
+    v->kapat();
+    EXPECT_EQ(dosyalar(tmp.yol()).filter("yaziliyor"), QStringList{});
+}
+
+// The one list of the program's temporaries: each name the program's interrupted work can
+// leave is known with the work it belongs to; the program's own files and others' are not.
+TEST(Geciciler, TheListKnowsEveryTemporaryOfOursAndNothingElse) {
+    using G = yedek::Gecici;
+    const QList<std::tuple<QString, std::optional<G>, QString>> durumlar = {
+        {"Firma 2024.kovd.kurtar.yaziliyor", G::Kurtarma, "Firma 2024.kovd"},
+        {"Firma 2024.kovd.kurtar.yaziliyor.yaziliyor", G::Kurtarma, "Firma 2024.kovd"},
+        {"Firma 2024.kovd.kurtar.yaziliyor-journal", G::Kurtarma, "Firma 2024.kovd"},
+        {"Firma 2024.kovd.geri.yaziliyor-wal", G::GeriYukleme, "Firma 2024.kovd"},
+        {"Firma 2024.kovd.geri.yaziliyor.yaziliyor", G::GeriYukleme, "Firma 2024.kovd"},
+        {"Firma 2024.kovd.20240315_101500.bozuk.yaziliyor", G::Saklanan, "Firma 2024.kovd"},
+        {"Firma 2024.kovd.20240315_101500_2.bozuk-wal.yaziliyor", G::Saklanan, "Firma 2024.kovd"},
+        {"Firma 2024.kovd.20240315_101500.bozuk-shm.yaziliyor", G::Saklanan, "Firma 2024.kovd"},
+        {"Çınar 2024.kovd.yeni.yaziliyor-wal", G::YeniFirma, "Çınar 2024.kovd"},
+        {".temizleniyor-AbC123.kovd.temiz.yaziliyor", G::TemizKopya, ".temizleniyor-AbC123.kovd"},
+        {"Firma 2025.kovd.yaziliyor", G::YilDosyasi, "Firma 2025.kovd"},
+        {"Firma 2025.kovd.yaziliyor-journal", G::YilDosyasi, "Firma 2025.kovd"},
+        {"Firma 2024_SON.kovd.yaziliyor", G::Yedek, "Firma 2024_SON.kovd"},
+        {"Firma 2024_SON.kovd.yaziliyor-journal", G::Yedek, "Firma 2024_SON.kovd"},
+        {"Firma 2024_20240315_101500_elle.kovd.yaziliyor", G::Yedek, "Firma 2024_20240315_101500_elle.kovd"},
+        {"Firma 2024_SON.xlsx.yaziliyor.xlsx", G::Yedek, "Firma 2024_SON.xlsx"},
+        {"Firma 2024_SON.xlsx.yaziliyor", G::Yedek, "Firma 2024_SON.xlsx"},
+        {"Firma 2024_SON.xlsx.yaziliyor.parcalar", G::Yedek, "Firma 2024_SON.xlsx"},
+        // The program's own files and what is not ours.
+        {"Firma 2024.kovd", std::nullopt, ""},
+        {"Firma 2024.kovd-wal", std::nullopt, ""},
+        {"Firma 2024_SON.kovd", std::nullopt, ""},
+        {"Firma 2024_SON.xlsx", std::nullopt, ""},
+        {"Firma 2024.kovd.20240315_101500.bozuk", std::nullopt, ""},
+        {"Firma 2024.kovd.20240315_101500.bozuk-wal", std::nullopt, ""},
+        {"Firma 2024 (temizlenmiş).kovd", std::nullopt, ""},
+        {"rapor.pdf.yaziliyor", std::nullopt, ""},
+        {"notlar.txt", std::nullopt, ""},
+        {"Firma.kovd.yaziliyor", std::nullopt, ""},
+    };
+    for (const auto& [ad, tur, sahibi] : durumlar) {
+        SCOPED_TRACE(ad.toStdString());
+        const auto g = yedek::gecici_adi(ad);
+        ASSERT_EQ(g.has_value(), tur.has_value());
+        if (!g) continue;
+        EXPECT_EQ(int(g->tur), int(*tur));
+        EXPECT_EQ(g->sahibi, sahibi);
+    }
+}
+
+// The start's first read of a data folder removes what a cut repair, restore, new company
+// and backup left, and nothing of the company's own files or of anyone else's.
+TEST(Geciciler, TheStartsFirstReadRemovesOurLeftoversAndNothingElse) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Firma 2024.kovd");
+    {
+        Veri v(yol);
+        v.ayar_yaz("yedek_excel", "0");
+        yedek::al(v, {}, true);
+        v.kapat();
+    }
+    const QStringList kalintilar = {
+        "Firma 2024.kovd.kurtar.yaziliyor",  // a torn restored copy
+        "Firma 2024.kovd.kurtar.yaziliyor.yaziliyor",
+        "Firma 2024.kovd.geri.yaziliyor",
+        "Firma 2024.kovd.20240315_101500.bozuk-wal.yaziliyor",
+        "Firma 2024.kovd.20240315_101500.bozuk-shm.yaziliyor",
+        "Firma 2024.kovd.20240315_101500.bozuk.yaziliyor",
+        "Çınar 2024.kovd.yeni.yaziliyor",
+        "Çınar 2024.kovd.yeni.yaziliyor-journal",
+        "Yedekler/Firma 2024_20240315_101500.kovd.yaziliyor",
+        "Yedekler/Firma 2024_20240315_101500.kovd.yaziliyor-journal",
+        "Yedekler/Firma 2024_SON.xlsx.yaziliyor.xlsx",
+    };
+    const QStringList kalanlar = {
+        "Firma 2024.kovd", "Firma 2024.kovd.20240101_090000.bozuk", "Firma 2024.kovd.20240101_090000.bozuk-wal",
+        "notlar.txt", "rapor.pdf.yaziliyor", "Yedekler/Firma 2024_SON.kovd", "Yedekler/başka.kovd.yaziliyor",
+    };
+    for (const QString& ad : kalintilar + kalanlar)
+        if (!QFileInfo::exists(tmp.yol(ad))) dosya_yaz(tmp.yol(ad), QByteArray(4096, 'x'));
+    QDir().mkpath(tmp.yol("Yedekler/Firma 2024_SON.xlsx.yaziliyor.parcalar"));
+    dosya_yaz(tmp.yol("Yedekler/Firma 2024_SON.xlsx.yaziliyor.parcalar/parca"), "x");
+    donem::yarim_kalanlari_temizle({tmp.yol()});
+    for (const QString& ad : kalintilar) EXPECT_FALSE(QFileInfo::exists(tmp.yol(ad))) << ad.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.yol("Yedekler/Firma 2024_SON.xlsx.yaziliyor.parcalar")));
+    for (const QString& ad : kalanlar) EXPECT_TRUE(QFileInfo::exists(tmp.yol(ad))) << ad.toStdString();
+    EXPECT_TRUE(yedek::dogrula(yol));
 }
 
 TEST(YedekKurtar, UnhealthyBackupIsRefusedBeforeAnythingMoves) {

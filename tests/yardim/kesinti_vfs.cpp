@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -259,15 +260,65 @@ QByteArray yirt(const QByteArray& eski, const QByteArray& yeni, std::mt19937_64&
     return sonuc;
 }
 
-void yuru(const QString& klasor, const QString& goreli, Goruntu& g, bool yirtik, std::mt19937_64* r) {
+// The entries of `klasor` a cut leaves: with `sirasiz`, each group of names changed since
+// its last sync (names one file moved between go together) as synced or as now, at random.
+Liste secilen(const QString& klasor, const Liste& eski, bool sirasiz, std::mt19937_64* r) {
+    if (!sirasiz || !r) return eski;
+    const Liste yeni = tara(klasor);
+    std::map<QString, QString> ata;
+    const std::function<QString(const QString&)> kok = [&](const QString& a) {
+        QString& p = ata[a];
+        if (p.isEmpty() || p == a) return p = a;
+        return p = kok(p);
+    };
+    const auto degisti = [&](const QString& ad) {
+        const auto e = eski.find(ad), y = yeni.find(ad);
+        if ((e == eski.end()) != (y == yeni.end())) return true;
+        return e != eski.end() && (e->second.ino != y->second.ino || e->second.klasor != y->second.klasor);
+    };
+    std::map<ino_t, QString> ilk;
+    for (const Liste* l : {&eski, &yeni})
+        for (const auto& [ad, g] : *l) {
+            if (!degisti(ad)) continue;
+            kok(ad);
+            if (g.klasor || !g.ino) continue;
+            const auto [it, yeni_mi] = ilk.try_emplace(g.ino, ad);
+            if (!yeni_mi) ata[kok(ad)] = kok(it->second);
+        }
+    std::map<QString, bool> secim;
+    Liste sonuc;
+    std::set<QString> adlar;
+    for (const auto& [ad, g] : eski) adlar.insert(ad);
+    for (const auto& [ad, g] : yeni) adlar.insert(ad);
+    for (const QString& ad : adlar) {
+        bool simdiki = false;
+        if (degisti(ad)) {
+            const auto [it, yeni_mi] = secim.try_emplace(kok(ad), false);
+            if (yeni_mi) it->second = ((*r)() & 1) != 0;
+            simdiki = it->second;
+        }
+        const Liste& l = simdiki ? yeni : eski;
+        if (const auto it = l.find(ad); it != l.end()) sonuc[ad] = it->second;
+    }
+    return sonuc;
+}
+
+void yuru(const QString& klasor, const QString& goreli, Goruntu& g, bool yirtik, std::mt19937_64* r,
+          bool sirasiz, std::map<ino_t, QString>& adlar) {
     const auto it = d.klasorler.find(klasor);
-    if (it == d.klasorler.end()) return;
-    for (const auto& [ad, e] : it->second) {
+    const Liste bos;
+    const Liste liste = secilen(klasor, it == d.klasorler.end() ? bos : it->second, sirasiz, r);
+    for (const auto& [ad, e] : liste) {
         if (ad.endsWith(QLatin1String("-shm"))) continue;  // rebuilt by its first opener
         const QString y = goreli.isEmpty() ? ad : goreli + u'/' + ad;
         if (e.klasor) {
             g.klasorler.insert(y);
-            yuru(klasor + u'/' + ad, y, g, yirtik, r);
+            yuru(klasor + u'/' + ad, y, g, yirtik, r, sirasiz, adlar);
+            continue;
+        }
+        // A second name of a file stays one.
+        if (const auto [a, yeni] = adlar.try_emplace(e.ino, y); !yeni) {
+            g.baglar[y] = a->second;
             continue;
         }
         Inod& i = d.inodlar[e.ino];
@@ -289,6 +340,8 @@ QByteArray Goruntu::ozet() const {
         h.addData(QByteArray(1, '\0'));
         h.addData(QCryptographicHash::hash(it.value(), QCryptographicHash::Sha1));
     }
+    for (auto it = baglar.begin(); it != baglar.end(); ++it)
+        h.addData((it.key() + u'=' + it.value() + u'\n').toUtf8());
     QStringList k(klasorler.begin(), klasorler.end());
     k.sort();
     h.addData(k.join(u'\n').toUtf8());
@@ -302,6 +355,9 @@ void Goruntu::yaz(const QString& kok) const {
         QFile f(kok + u'/' + it.key());
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(it.value());
     }
+    for (auto it = baglar.begin(); it != baglar.end(); ++it)
+        ::link(QFile::encodeName(kok + u'/' + it.value()).constData(),
+               QFile::encodeName(kok + u'/' + it.key()).constData());
 }
 
 void kur() {
@@ -391,21 +447,25 @@ void bitir() {
     d.kok.clear();
 }
 
-Goruntu goruntu(bool yirtik, std::mt19937_64* rastgele) {
+Goruntu goruntu(bool yirtik, std::mt19937_64* rastgele, bool sirasiz) {
     std::lock_guard l(kilit);
     Goruntu g;
-    yuru(d.kok, {}, g, yirtik, rastgele);
+    std::map<ino_t, QString> adlar;
+    yuru(d.kok, {}, g, yirtik, rastgele, sirasiz, adlar);
     return g;
 }
 
 namespace {
-void canli_yuru(const QString& klasor, const QString& goreli, Goruntu& g) {
+void canli_yuru(const QString& klasor, const QString& goreli, Goruntu& g,
+                std::map<ino_t, QString>& adlar) {
     for (const auto& [ad, e] : tara(klasor)) {
         if (ad.endsWith(QLatin1String("-shm"))) continue;
         const QString y = goreli.isEmpty() ? ad : goreli + u'/' + ad;
         if (e.klasor) {
             g.klasorler.insert(y);
-            canli_yuru(klasor + u'/' + ad, y, g);
+            canli_yuru(klasor + u'/' + ad, y, g, adlar);
+        } else if (const auto [a, yeni] = adlar.try_emplace(e.ino, y); !yeni) {
+            g.baglar[y] = a->second;
         } else {
             g.dosyalar[y] = oku(d.inodlar[e.ino].fd);
         }
@@ -416,7 +476,8 @@ void canli_yuru(const QString& klasor, const QString& goreli, Goruntu& g) {
 Goruntu canli() {
     std::lock_guard l(kilit);
     Goruntu g;
-    canli_yuru(d.kok, {}, g);
+    std::map<ino_t, QString> adlar;
+    canli_yuru(d.kok, {}, g, adlar);
     return g;
 }
 

@@ -20,6 +20,7 @@ namespace kesinti {
 // What the disk holds at a cut: files by path relative to the watched folder, and folders.
 struct Goruntu {
     QMap<QString, QByteArray> dosyalar;
+    QMap<QString, QString> baglar;  // a second name of a file: the name it is written under
     QSet<QString> klasorler;
     QByteArray ozet() const;           // equal for equal contents
     void yaz(const QString& kok) const;  // writes it out under `kok` (a new folder)
@@ -40,8 +41,10 @@ void basla(const QString& kok, std::function<void(An)> olay, bool yazmalar = fal
 void bitir();
 
 // What the disk holds now: unsynced writes dropped or, with `yirtik`, each changed
-// 512-byte sector kept or dropped at random; folder entries as of their folder's last sync.
-Goruntu goruntu(bool yirtik, std::mt19937_64* rastgele);
+// 512-byte sector kept or dropped at random; folder entries as of their folder's last sync,
+// or with `sirasiz` each change made since then (a name created, removed or given another
+// file; a rename as one) reached the disk or not, at random and in no order.
+Goruntu goruntu(bool yirtik, std::mt19937_64* rastgele, bool sirasiz = false);
 // What a killed process leaves: everything written so far, every entry as it is now.
 Goruntu canli();
 

@@ -367,18 +367,28 @@ void AyarlarDialog::_geri_yukle() {
     const QString secilen = ortak::dosya_sor(this, QStringLiteral("Yedek dosyası"), Y::klasor(v()),
                                              QStringLiteral("Tarvelo Rizu yedeği (*.kovd)"));
     if (secilen.isEmpty()) return;
-    // Another company's or another year's backup is refused before any question.
-    if (const auto f = Y::donem_farki(v().yol, secilen)) {
+    // Another year's backup is refused before any question; another company's is asked
+    // about by name.
+    const auto f = Y::donem_farki(v().yol, secilen);
+    if (f && f->baska_yil) {
         baslangic::baska_donem_yedegi(this, v().yol, secilen, *f);
         return;
     }
     const QString tanim = yedek_tanimi(secilen);
-    if (!ortak::sor(this,
-                    QStringLiteral("Şu anki veriler seçilen yedekle DEĞİŞTİRİLECEK:\n\n") + tanim +
-                        QStringLiteral("\n\n(Öncesinde mevcut halin bir yedeği alınır.) Devam "
-                                       "edilsin mi?"),
-                    {.evet = QStringLiteral("Geri yükle"), .tehlikeli = true}))
+    if (f) {
+        if (!baslangic::baska_firma_onayi(
+                this, *f, tanim + QStringLiteral("\n\n"),
+                QStringLiteral("Öncesinde mevcut halin bir yedeği alınır; şu anki veriler")))
+            return;
+    } else if (!ortak::sor(this,
+                           QStringLiteral("Şu anki veriler seçilen yedekle DEĞİŞTİRİLECEK:\n\n") +
+                               tanim +
+                               QStringLiteral("\n\n(Öncesinde mevcut halin bir yedeği alınır.) "
+                                              "Devam edilsin mi?"),
+                           {.evet = QStringLiteral("Geri yükle"), .tehlikeli = true})) {
         return;
+    }
+    const bool baska_firma = f.has_value();
     ana->_yedek_bekle_goster(this, QDeadlineTimer(60000));
     // The file is closed and replaced on a worker; what it is left with comes back with
     // the error, if any.
@@ -389,10 +399,10 @@ void AyarlarDialog::_geri_yukle() {
     auto durum = std::make_shared<ortak::IsDurumu>();
     Sonuc r = ortak::uzun_is(
         this, QStringLiteral("Yedek geri yükleniyor…"),
-        [d = ana->vp(), secilen, durum]() mutable {
+        [d = ana->vp(), secilen, durum, baska_firma]() mutable {
             const Y::IlerlemeKapsami k(ortak::yedek_ilerlemesi(durum));
             try {
-                Y::geri_yukle(d, secilen);
+                Y::geri_yukle(d, secilen, baska_firma);
             } catch (...) {
                 return Sonuc{d, std::current_exception()};
             }

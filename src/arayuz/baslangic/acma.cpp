@@ -164,23 +164,33 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
     const QString bulunan = bas + QStringLiteral("\n\nSon sağlam yedek: ") +
                             deger::ayrik(yf.fileName()) + QStringLiteral(" (") + zaman +
                             QStringLiteral(")\n");
-    // Only another company's or year's backup is left: never put in this file's place.
-    if (const auto f = yedek::donem_farki(yol, yedek_yolu, true)) {
+    // Only another company's or year's backup is left: another year's never put in this
+    // file's place, another company's only once the user agreed.
+    const auto f = yedek::donem_farki(yol, yedek_yolu, true);
+    if (f && f->baska_yil) {
         baska_donem_yedegi(ust, yol, yedek_yolu, *f, bulunan, true);
         return {};
     }
-    const QString soru = bulunan + QStringLiteral(
-                                       "Bu yedek geri yüklensin mi? (Bozuk dosya silinmez, "
-                                       "'.bozuk' uzantısıyla yanında saklanır.)");
-    if (!ortak::sor(ust, soru, {.evet = QStringLiteral("Yedeği geri yükle")})) return {};
+    if (f) {
+        if (!baska_firma_onayi(ust, *f, bulunan + u'\n',
+                               QStringLiteral("Bozuk dosya silinmez, '.bozuk' uzantısıyla "
+                                              "yanında saklanır; veri dosyası")))
+            return {};
+    } else {
+        const QString soru = bulunan + QStringLiteral(
+                                           "Bu yedek geri yüklensin mi? (Bozuk dosya silinmez, "
+                                           "'.bozuk' uzantısıyla yanında saklanır.)");
+        if (!ortak::sor(ust, soru, {.evet = QStringLiteral("Yedeği geri yükle")})) return {};
+    }
+    const bool baska_firma = f.has_value();
     try {
         if (once) once();
         auto durum = std::make_shared<ortak::IsDurumu>();
         return ortak::uzun_is(
             ust, QStringLiteral("Yedek geri yükleniyor…"),
-            [yol, yedek_yolu, durum] {
+            [yol, yedek_yolu, durum, baska_firma] {
                 const yedek::IlerlemeKapsami k(ortak::yedek_ilerlemesi(durum));
-                return yedek::dosyadan_geri_yukle(yol, yedek_yolu);
+                return yedek::dosyadan_geri_yukle(yol, yedek_yolu, baska_firma);
             },
             durum);
     } catch (const std::exception& e) {

@@ -59,6 +59,13 @@ VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,
 QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString& yedek_yolu,
                            const yedek::DonemFarki& f, const QString& bas = {}, bool bozuk = false);
 
+// A backup of another company of the same working year (`f.baska_firma`, not
+// `f.baska_yil`) chosen to restore: asks, naming both companies' titles, codes and years,
+// whether it is restored in place of `ne` (the text opening with `bas`); true when the
+// user agreed.
+bool baska_firma_onayi(QWidget* ust, const yedek::DonemFarki& f, const QString& bas,
+                       const QString& ne);
+
 // Window "Parolanız belirlendi" showing the recovery code `kod` once, with "Kopyala";
 // built, not shown. Its parent is `ust`; the caller deletes it.
 std::unique_ptr<QDialog> kurtarma_penceresi(QWidget* ust, const QString& kod);

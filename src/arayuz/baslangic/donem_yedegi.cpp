@@ -10,6 +10,26 @@
 
 namespace baslangic {
 
+namespace {
+
+QString firma_tanimi(const yedek::Kimlik& k) {
+    return deger::ayrik(k.unvan) + QStringLiteral(" (firma kodu ") +
+           (k.kod.isEmpty() ? QStringLiteral("yok") : deger::ayrik(k.kod)) +
+           QStringLiteral(", %1 yılı)").arg(k.yil);
+}
+
+}  // namespace
+
+bool baska_firma_onayi(QWidget* ust, const yedek::DonemFarki& f, const QString& bas,
+                       const QString& ne) {
+    const QString soru = bas + QStringLiteral("Bu yedek başka bir firmaya ait.\n\nYedek: ") +
+                         firma_tanimi(f.yedek) + QStringLiteral("\nAçık dosya: ") +
+                         firma_tanimi(f.acik) + QStringLiteral("\n\n") + ne +
+                         QStringLiteral(" bu yedekteki firmanın verileriyle DEĞİŞTİRİLECEK. Devam "
+                                        "edilsin mi?");
+    return ortak::sor(ust, soru, {.evet = QStringLiteral("Yine de geri yükle"), .tehlikeli = true});
+}
+
 QString baska_donem_yedegi(QWidget* ust, const QString& veri_yolu, const QString& yedek_yolu,
                            const yedek::DonemFarki& f, const QString& bas, bool bozuk) {
     const QString red = bas + f.mesaj;

@@ -1,7 +1,8 @@
-// A backup of the previous year (or of another company) restored over a year's file,
-// through the settings and through the restore offered at opening: refused by name with
-// the file byte for byte as it was, that year's own file made from it only after asking
-// and only where there is none; a backup of the same year restores as before.
+// A backup of the previous year restored over a year's file, through the settings and
+// through the restore offered at opening: refused by name with the file byte for byte as it
+// was, that year's own file made from it only after asking and only where there is none; a
+// backup of another company of the year restored only after a question naming both; a
+// backup of the same year restores as before.
 #include <QCryptographicHash>
 #include <QListWidget>
 
@@ -143,18 +144,21 @@ TEST_F(BaskaYilYedegi, TheSettingsRefuseAnotherYearAndMakeThatYearsFileOnlyWhere
     EXPECT_EQ(w->vp(), acik);
     EXPECT_EQ(w->v().deger("SELECT COUNT(*) FROM cari WHERE unvan='Ocak carisi'").toInt(), 1);
 
-    // Another company's file, picked in its own folder: refused by name, nothing offered.
+    // Another company's file of the year, picked in its own folder: asked about by name,
+    // nothing written when the user declines.
     const QString baska = tmp.yol("baska/Deniz Cam 2025.kovd");
     dosya(baska, QStringLiteral("Deniz Cam"), 2025)->kapat();
     once = durum(yol);
     kanca.kutular.clear();
     kanca.acma_cevaplari = {baska};
+    kanca.cevaplar = {QStringLiteral("Vazgeç")};
     a.geri_b->click();
     ASSERT_EQ(kanca.kutular.size(), 1);
-    EXPECT_EQ(kanca.kutular[0].metin,
-              QStringLiteral("Bu yedek başka bir firmaya ait (Deniz Cam); açık dosya Deneme Ltd. "
-                             "Geri yüklenmedi."));
+    EXPECT_TRUE(kanca.kutular[0].metin.contains(QStringLiteral(
+        "Bu yedek başka bir firmaya ait.\n\nYedek: Deniz Cam (firma kodu ")))
+        << kanca.kutular[0].metin.toStdString();
     EXPECT_EQ(durum(yol), once);
+    EXPECT_EQ(w->vp(), acik);
 
     // A backup of the year itself restores as it always did.
     const QString kendi = klasor + "/Deneme Ltd 2025_20250110_120000.kovd";
@@ -223,4 +227,83 @@ TEST_F(BaskaYilYedegi, TheRestoreOfferedAtOpeningRefusesAnotherYear) {
         QStringLiteral("Bu yedek geri yüklensin mi? (Bozuk dosya silinmez, '.bozuk' uzantısıyla "
                        "yanında saklanır.)")));
     EXPECT_EQ(ozet(bozuk), once.first());
+}
+
+// After a reinstall: the company's backup from the old machine restored into the new
+// company file of the same title (a new company code), once the question naming both
+// companies' titles, codes and years is answered; the safety backup is taken first.
+TEST_F(BaskaYilYedegi, ABackupOfTheSameTitleIsRestoredIntoANewCompanyAfterTheQuestion) {
+    const QString eski_kurulum = tmp.yol("eski/Deneme Ltd 2025.kovd");
+    QDir().mkpath(tmp.yol("eski"));
+    QString eski_kod;
+    QString yedek_yolu;
+    {
+        auto d = dosya(eski_kurulum, QStringLiteral("Deneme Ltd"), 2025);
+        d->ekle("cari", {{"unvan", "Eski kurulumdaki"}});
+        eski_kod = d->deger("SELECT deger FROM meta WHERE anahtar='firma_kod'").toString();
+        yedek_yolu = yil_kopyasi(*d, tmp.yol("eski/Yedekler/Deneme Ltd 2025_SON.kovd"), 2025);
+        d->kapat();
+    }
+    const QString yeni_kod = v->deger("SELECT deger FROM meta WHERE anahtar='firma_kod'").toString();
+    ASSERT_NE(eski_kod, yeni_kod);
+    AyarlarDialog& a = ac(QStringLiteral("Yedekleme"));
+    const auto acik = w->vp();
+    kanca.acma_cevaplari = {yedek_yolu};
+    kanca.cevaplar = {QStringLiteral("Yine de geri yükle")};
+    a.geri_b->click();
+    ASSERT_EQ(kanca.kutular.size(), 2) << metinler().join('|').toStdString();
+    const QString soru = kanca.kutular[0].metin;
+    EXPECT_TRUE(soru.contains(QStringLiteral("Bu yedek başka bir firmaya ait.\n\nYedek: Deneme Ltd (firma kodu ") +
+                              eski_kod + QStringLiteral(", 2025 yılı)\nAçık dosya: Deneme Ltd (firma kodu ") +
+                              yeni_kod + QStringLiteral(", 2025 yılı)\n\nÖncesinde mevcut halin bir yedeği "
+                                                        "alınır; şu anki veriler bu yedekteki firmanın "
+                                                        "verileriyle DEĞİŞTİRİLECEK. Devam edilsin mi?")))
+        << soru.toStdString();
+    EXPECT_EQ(kanca.kutular[0].dugmeler,
+              (QStringList{QStringLiteral("Yine de geri yükle"), QStringLiteral("Vazgeç")}));
+    EXPECT_TRUE(kanca.kutular[1].metin.startsWith(QStringLiteral("Yedek geri yüklendi:")));
+    ASSERT_NE(w->vp(), acik);
+    EXPECT_EQ(w->v().deger("SELECT COUNT(*) FROM cari WHERE unvan='Eski kurulumdaki'").toInt(), 1);
+    EXPECT_EQ(w->v().deger("SELECT COUNT(*) FROM cari WHERE unvan='Ocak carisi'").toInt(), 0);
+    EXPECT_EQ(QDir(klasor).entryList({"*_geri_yukleme_oncesi.kovd"}).size(), 1);
+    v = w->vp();
+}
+
+// The restore offered at opening: the only healthy backup is of another company of the year
+// (same title, another code); it is put in place only after the question naming both, the
+// damaged file kept beside.
+TEST_F(BaskaYilYedegi, TheRestoreOfferedAtOpeningAsksAboutAnotherCompanyByName) {
+    const QString bozuk = tmp.yol("demir/Demir 2025.kovd");
+    const QString yedek_yolu = tmp.yol("demir/Yedekler/Demir 2025_20250105_090000.kovd");
+    QString kod;
+    {
+        auto e = dosya(tmp.yol("eski_demir.kovd"), QStringLiteral("Demir"), 2025);
+        e->ekle("cari", {{"unvan", "Eski makinede"}});
+        kod = e->deger("SELECT deger FROM meta WHERE anahtar='firma_kod'").toString();
+        yil_kopyasi(*e, yedek_yolu, 2025);
+        e->kapat();
+        dosya(bozuk, QStringLiteral("Demir"), 2025)->kapat();
+    }
+    indeksi_boz(bozuk);
+    QWidget ust;
+    kanca.cevaplar = {QStringLiteral("Vazgeç")};
+    const QStringList once = durum(bozuk);
+    EXPECT_EQ(baslangic::guvenli_ac(bozuk, &ust), nullptr);
+    ASSERT_EQ(kanca.kutular.size(), 1) << metinler().join('|').toStdString();
+    const QString soru = kanca.kutular[0].metin;
+    EXPECT_TRUE(soru.contains(QStringLiteral("\n\nBu yedek başka bir firmaya ait.\n\nYedek: Demir (firma kodu ") +
+                              kod + QStringLiteral(", 2025 yılı)\nAçık dosya: Demir (firma kodu ")))
+        << soru.toStdString();
+    EXPECT_TRUE(soru.endsWith(QStringLiteral(
+        "Bozuk dosya silinmez, '.bozuk' uzantısıyla yanında saklanır; veri dosyası bu yedekteki "
+        "firmanın verileriyle DEĞİŞTİRİLECEK. Devam edilsin mi?")))
+        << soru.toStdString();
+    EXPECT_EQ(durum(bozuk), once);
+    kanca.kutular.clear();
+    kanca.cevaplar = {QStringLiteral("Yine de geri yükle")};
+    auto d = baslangic::guvenli_ac(bozuk, &ust);
+    ASSERT_NE(d, nullptr) << metinler().join('|').toStdString();
+    EXPECT_EQ(d->deger("SELECT COUNT(*) FROM cari WHERE unvan='Eski makinede'").toInt(), 1);
+    EXPECT_EQ(QDir(tmp.yol("demir")).entryList({"Demir 2025.kovd.*.bozuk"}).size(), 1);
+    d->kapat();
 }
