@@ -501,6 +501,28 @@ BorcAlacak pb_tutar(qint64 borc, qint64 alacak, const QVariant& para, const QVar
 }
 }  // namespace
 
+namespace {
+// Adds a list row's balances: the names of the row with them are made once and shared by
+// every row of the result, as its own names are.
+class Bakiyeler {
+  public:
+    void ekle(Kayit& r, qint64 b, qint64 pbb) {
+        if (!bir_) {
+            QStringList a = r.keys();
+            a << QStringLiteral("bakiye");
+            bir_ = std::make_shared<QStringList>(a);
+            a << QStringLiteral("pb_bakiye");
+            iki_ = std::make_shared<QStringList>(std::move(a));
+        }
+        r.genislet(bir_, qlonglong(b));
+        r.genislet(iki_, qlonglong(pbb));
+    }
+
+  private:
+    std::shared_ptr<QStringList> bir_, iki_;
+};
+}  // namespace
+
 BorcAlacak pb_tutar(const Kayit& h, const QString& pb) {
     return pb_tutar(h.tam("borc"), h.tam("alacak"), h.deger("para"), h.deger("doviz_tutar"), pb);
 }
@@ -544,6 +566,7 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
         satirlar = v.q(sql, p);
     }
     sonuc.reserve(satirlar.size());
+    Bakiyeler ek;
     for (Kayit& r : satirlar) {
         const qint64 b = r.tam("t_borc") - r.tam("t_alacak");
         const QString pr = r.metin("para");
@@ -551,8 +574,7 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
         if (bakiye_durum == QStringLiteral("borclu") && pbb <= 0) continue;
         if (bakiye_durum == QStringLiteral("alacakli") && pbb >= 0) continue;
         if (bakiye_durum == QStringLiteral("sifir") && pbb != 0) continue;
-        r.sona_ekle(QStringLiteral("bakiye"), qlonglong(b));
-        r.sona_ekle(QStringLiteral("pb_bakiye"), qlonglong(pbb));
+        ek.ekle(r, b, pbb);
         sonuc.append(std::move(r));
     }
     return sonuc;
@@ -595,12 +617,11 @@ Kayitlar liste_satirlari(Veri& v, const QList<qint64>& idler) {
                 yer.join(u',') + QStringLiteral(") GROUP BY c.id ORDER BY c.id"),
             p);
     }
+    Bakiyeler ek;
     for (Kayit& r : satirlar) {
         const qint64 b = r.tam("t_borc") - r.tam("t_alacak");
         const QString pr = r.metin("para");
-        r.sona_ekle(QStringLiteral("bakiye"), qlonglong(b));
-        r.sona_ekle(QStringLiteral("pb_bakiye"),
-                    qlonglong((pr.isEmpty() || pr == TRY) ? b : r.tam("d_bakiye")));
+        ek.ekle(r, b, (pr.isEmpty() || pr == TRY) ? b : r.tam("d_bakiye"));
     }
     return satirlar;
 }
@@ -1547,6 +1568,21 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     return sonuc;
 }
 
+namespace {
+
+// The overdue figures last worked out per connection, as the aging keeps its own: valid
+// for the same connection, build of the totals, reference day and change mark.
+struct GecenBellegi {
+    sqlite3* db = nullptr;
+    qint64 kimlik = 0, isaret = -1;
+    QDate ref;
+    Gecenler g;
+};
+QMutex gecen_kilidi;
+std::vector<GecenBellegi> gecen_bellegi;
+
+}  // namespace
+
 Gecenler vadesi_gecenler(Veri& v, const QString& bugun_) {
     const QDate ref = referans(bugun_);
     const QByteArray gun = iso_metin(ref).toLatin1(), ay = gun.left(7),
@@ -1556,8 +1592,21 @@ Gecenler vadesi_gecenler(Veri& v, const QString& bugun_) {
     };
     Gecenler g;
     QMutexLocker l(&v.kilit);
-    toplamlar_hazir(v);
+    const qint64 kimlik = toplamlar_hazir(v);
+    // Inside a transaction what is read may still be rolled back: it is not kept.
+    const bool kalici = sqlite3_get_autocommit(v.db()) != 0;
     const OkumaIslemi okuma(v);
+    qint64 isaret = 0;
+    {
+        Adimlar m(v, "SELECT COALESCE(MAX(sira),0) FROM cari_isaret");
+        if (m.adim()) isaret = m.tam(0);
+    }
+    {
+        QMutexLocker b(&gecen_kilidi);
+        for (const GecenBellegi& k : gecen_bellegi)
+            if (k.db == v.db() && k.kimlik == kimlik && k.isaret == isaret && k.ref == ref)
+                return k.g;
+    }
     auto hesaplar = yan_hesaplari(v, true);
     std::unordered_set<qint64> kayitli, duzensiz;
     {
@@ -1597,6 +1646,14 @@ Gecenler vadesi_gecenler(Veri& v, const QString& bugun_) {
             g.toplam += t;
             ++g.n;
         }
+    }
+    if (kalici) {
+        QMutexLocker b(&gecen_kilidi);
+        auto it = std::find_if(gecen_bellegi.begin(), gecen_bellegi.end(),
+                               [&](const GecenBellegi& k) { return k.db == v.db(); });
+        if (it != gecen_bellegi.end()) gecen_bellegi.erase(it);
+        gecen_bellegi.insert(gecen_bellegi.begin(), {v.db(), kimlik, isaret, ref, g});
+        if (gecen_bellegi.size() > YAS_BAGLANTI) gecen_bellegi.pop_back();
     }
     return g;
 }
