@@ -205,8 +205,8 @@ class AnaPencere : public QMainWindow {
     struct YedekOrtak;
     struct YedekIs;
 
-    QWidget* _yan_menu();
-    QWidget* _ust_cubuk();
+    QWidget* _yan_menu(QWidget* ust);
+    QWidget* _ust_cubuk(QWidget* yer);
     void _yedek_kur();
     // Starts `govde` on a worker with its own connection to the open file; the base count
     // becomes `sayi` when it has ended (given one). `denetle`: the full check first.
