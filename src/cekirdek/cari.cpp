@@ -1464,11 +1464,13 @@ std::optional<YasSatiri> hesabi_yasla(Veri& v, qint64 cid, bool alacak_yonu, con
 // connection, build of the totals and reference day; the accounts whose rows changed
 // since (marked by the file's triggers, whoever wrote) are worked out anew. The
 // connection used last stands first.
+// The accounts are shared with the answers made from them, never copied whole.
+using YasHesaplari = std::unordered_map<qint64, YasSatiri>;
 struct YasBellegi {
     sqlite3* db = nullptr;
     qint64 kimlik = 0, isaret = -1;
     QDate ref;
-    std::unordered_map<qint64, YasSatiri> hesaplar;
+    std::shared_ptr<const YasHesaplari> hesaplar;
 };
 constexpr size_t YAS_BAGLANTI = 3;
 QMutex yas_kilidi;
@@ -1526,44 +1528,46 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     const OkumaIslemi okuma(v);
     const qint64 isaret =
         sayi(v.deger(QStringLiteral("SELECT COALESCE(MAX(sira),0) FROM cari_isaret")));
-    std::unordered_map<qint64, YasSatiri> hesaplar;
-    bool hazir = false;
+    std::shared_ptr<const YasHesaplari> hesaplar;
+    bool degisti = true;  // not as kept: kept anew
     {
         QMutexLocker b(&yas_kilidi);
         const YasBellegi* m = yas_bul(alacak_yonu, v.db());
         if (m && m->kimlik == kimlik && m->ref == ref && m->isaret <= isaret) {
             hesaplar = m->hesaplar;
-            hazir = true;
+            degisti = m->isaret < isaret;
         }
-        if (hazir && m->isaret < isaret) {
+        if (hesaplar && degisti) {
+            auto yeni = std::make_shared<YasHesaplari>(*hesaplar);
             for (const Kayit& r : v.q(QStringLiteral("SELECT cari_id FROM cari_isaret "
                                                      "WHERE sira>?"),
                                       {m->isaret})) {
                 const qint64 cid = sayi(r.at(0));
-                hesaplar.erase(cid);
-                if (auto y = hesabi_yasla(v, cid, alacak_yonu, ref)) hesaplar.emplace(cid, *y);
+                yeni->erase(cid);
+                if (auto y = hesabi_yasla(v, cid, alacak_yonu, ref)) yeni->emplace(cid, *y);
             }
+            hesaplar = std::move(yeni);
         }
     }
-    if (!hazir) {
+    if (!hesaplar) {
         auto yeni = yan_hesaplari(v, alacak_yonu);
         hepsini_yasla(v, alacak_yonu, ref, yeni);
-        for (auto& [cid, h] : yeni) hesaplar.emplace(cid, std::move(h.y));
+        auto h = std::make_shared<YasHesaplari>();
+        for (auto& [cid, x] : yeni) h->emplace(cid, std::move(x.y));
+        hesaplar = std::move(h);
     }
-    if (kalici) {
+    if (kalici && degisti) {
         QMutexLocker b(&yas_kilidi);
         yas_tut(alacak_yonu, {v.db(), kimlik, isaret, ref, hesaplar});
     }
     QList<YasSatiri> sonuc;
-    sonuc.reserve(qsizetype(hesaplar.size()));
+    sonuc.reserve(qsizetype(hesaplar->size()));
     Adimlar c(v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id");
     while (c.adim()) {
-        auto it = hesaplar.find(c.tam(0));
-        if (it == hesaplar.end()) continue;
-        YasSatiri& y = it->second;
-        y.unvan = c.deger(1).toString();
-        sonuc.append(std::move(y));
-        hesaplar.erase(it);
+        auto it = hesaplar->find(c.tam(0));
+        if (it == hesaplar->end()) continue;
+        sonuc.append(it->second);
+        sonuc.last().unvan = c.deger(1).toString();
     }
     return sonuc;
 }
