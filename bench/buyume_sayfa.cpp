@@ -391,7 +391,7 @@ void BM_giris(benchmark::State& st) {
         zp.start();
         auto w = std::make_unique<AnaPencere>(d);
         iz("kuruldu");
-        w->son_dosya_kaydet();
+        w->son_dosya_kaydet(true);  // as the program's start-up: on a worker
         iz("son_dosya");
         ortak::pencere_goster(w.get());
         iz("gosterildi");

@@ -7,14 +7,16 @@
 # A missing file is made first (3,000 accounts, k × 100,000 ledger rows, k × 2,000
 # invoices, k from the label: "64x" → 64, about 1.1 GB). TEKRAR=5 repeats (3 by default);
 # PROGRAM names the benchmark binary (build/bench/bench_buyume_sayfa by default);
-# ISLEM="kaydet/tahsilat kaydet/fatura" runs only the operations named.
+# ISLEM="kaydet/tahsilat kaydet/fatura" runs only the operations named. "giris_yuklu" is the
+# first login again under a background load of half the cores (YUK=<n> busy loops instead):
+# the script starts the busy loops just before it and ends them just after.
 set -euo pipefail
 kok="$(cd "$(dirname "$0")/.." && pwd)"
 program="${PROGRAM:-$kok/build/bench/bench_buyume_sayfa}"
 tekrar="${TEKRAR:-3}"
 [ $# -ge 1 ] || { echo "kullanım: $0 1x=dosya.kovd [4x=... 16x=...]" >&2; exit 2; }
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-islemler=(giris ilk_acilis pano pano_degisince cariler cariler_arama cari_detay
+islemler=(giris giris_yuklu ilk_acilis pano pano_degisince cariler cariler_arama cari_detay
     cari_detay_yenile cari_detay_don cari_detay_basa faturalar_ilk faturalar
     fatura_arama fatura_donem fatura_tum fatura_formu odeme_formu odeme_formu_cari
     sayfa_ilk/tahsilat sayfa_ilk/hesaplar rapor/yaslandirma rapor/kdv
@@ -26,7 +28,21 @@ islemler=(giris ilk_acilis pano pano_degisince cariler cariler_arama cari_detay
     tus_fatura_cari tus_fatura_urun tus_odeme_cari)
 [ -z "${ISLEM:-}" ] || read -r -a islemler <<<"$ISLEM"
 sonuc="$(mktemp)"
-trap 'rm -f "$sonuc"' EXIT
+yuk_idleri=()
+yuk_bitir() {
+    for p in "${yuk_idleri[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${yuk_idleri[@]}"; do wait "$p" 2>/dev/null || true; done
+    yuk_idleri=()
+}
+yuk_baslat() {
+    local n="${YUK:-$(($(nproc) / 2))}"
+    for ((i = 0; i < n; i++)); do
+        bash -c 'while :; do :; done' &
+        yuk_idleri+=($!)
+    done
+    sleep 0.5  # the loops on their cores before the login starts
+}
+trap 'yuk_bitir; rm -f "$sonuc"' EXIT
 
 for d in "$@"; do
     etiket="${d%%=*}"; dosya="${d#*=}"
@@ -40,13 +56,19 @@ for ((r = 0; r < tekrar; r++)); do
     for islem in "${islemler[@]}"; do
         for d in "$@"; do
             etiket="${d%%=*}"; dosya="${d#*=}"
-            TR_BENCH_DOSYA="$dosya" "$program" --benchmark_filter="^BM_${islem}(/.*)?\$" \
+            ad="$islem"
+            if [ "$islem" = giris_yuklu ]; then
+                ad=giris
+                yuk_baslat
+            fi
+            TR_BENCH_DOSYA="$dosya" "$program" --benchmark_filter="^BM_${ad}(/.*)?\$" \
                 --benchmark_format=json 2>/dev/null |
                 python3 -c '
 import json, sys
 b = json.load(sys.stdin)["benchmarks"][0]
 ek = " ".join(f"{k}={v:.1f}" for k, v in b.items() if k.endswith(("_ms", "_mib")))
 print(sys.argv[1], sys.argv[2], "%.1f" % b["real_time"], ek)' "$islem" "$etiket" >>"$sonuc"
+            [ "$islem" != giris_yuklu ] || yuk_bitir
         done
     done
 done
@@ -56,6 +78,7 @@ import statistics, sys
 satirlar = [l.split() for l in open(sys.argv[1]) if l.strip()]
 etiketler = [a.split("=", 1)[0] for a in sys.argv[2:]]
 adlar = {"giris": "first login until the first page's figures",
+         "giris_yuklu": "the same under a background load of half the cores",
          "ilk_acilis": "first opening of a file without its totals (built)", "pano": "dashboard reload",
          "pano_degisince": "dashboard reload after a write",
          "cariler": "accounts page reload", "cariler_arama": "accounts page search",

@@ -216,10 +216,11 @@ void BM_pano_yalin(benchmark::State& st) {
         benchmark::DoNotOptimize(n);
     }
 }
-// The cards' overdue total comes from the aging, which keeps what it last worked out for
-// the same reference day (asked again with nothing changed it reads the change marks and
-// the titles only). Here every round asks for the other of two days, so that the aging is
-// worked out as its floor steps it: the cards' first look.
+// The cards' overdue total comes from the kept due-date summary, not the aging: per owing
+// account what is due from the reference day on, the rest of what stays open being overdue;
+// what it worked out is kept for the same reference day (asked again with nothing changed
+// it reads the change marks only). Here every round asks for the other of two days, so that
+// it is worked out as its floor steps it: the cards' first look.
 void BM_cari_kartlari(benchmark::State& st) {
     auto& o = ortam();
     const QString gunler[2] = {REF, QStringLiteral("2024-12-19")};
@@ -227,7 +228,7 @@ void BM_cari_kartlari(benchmark::State& st) {
     for (auto _ : st)
         benchmark::DoNotOptimize(rapor::cari_kartlari(*o.v, gunler[i++ % 2]).alacak);
 }
-// What the cards read beside the aging.
+// What the cards read beside the overdue total.
 int64_t kart_yalin(veri::Veri& v) {
     return adimla(v, DEFTER) + gun_yalin(v, "o:tahsilat", "2024-12-01", REF) +
            gun_yalin(v, "o:tahsilat", "2024-11-01", "2024-11-20") +
@@ -236,13 +237,49 @@ int64_t kart_yalin(veri::Veri& v) {
                   "c JOIN cari_toplam h ON h.cari_id=c.id WHERE c.aktif=1 AND c.para<>'TRY' "
                   "GROUP BY c.id");
 }
+// The overdue total's floor: the kept totals, the accounts, those with a due date that is no
+// date (none here), then for each account with something open what its summary holds due
+// from the reference day on (the rest of its month by day, the months after by month).
+int64_t gecen_yalin(veri::Veri& v, const QString& gun) {
+    QMutexLocker l(&v.kilit);
+    v.q("BEGIN");
+    yil_uret::Ifade t(v,
+                      "SELECT cari_id, SUM(borc), SUM(alacak), SUM(eksi_borc), SUM(eksi_alacak) "
+                      "FROM cari_toplam GROUP BY cari_id");
+    yil_uret::Ifade s(
+        v, "SELECT (SELECT COALESCE(SUM(tutar),0) FROM cari_vade WHERE cari_id=?1 AND ay=0 AND "
+           "gun>=?2 AND gun<?3)+(SELECT COALESCE(SUM(tutar),0) FROM cari_vade WHERE cari_id=?1 "
+           "AND ay=1 AND gun>?4), EXISTS (SELECT 1 FROM cari_vade WHERE cari_id=?1 AND ay=0 AND "
+           "gun<?2)");
+    const QDate d = QDate::fromString(gun, Qt::ISODate);
+    const QString ay_sonu = QDate(d.year(), d.month(), 1).addMonths(1).toString(Qt::ISODate);
+    int64_t n = adimla(v, "SELECT id FROM cari") +
+                adimla(v,
+                       "SELECT DISTINCT cari_id FROM cari_vade INDEXED BY ix_cari_vade_duzensiz "
+                       "WHERE ay=0 AND gun NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
+    t.bagla({});
+    while (sqlite3_step(t.st) == SQLITE_ROW) {
+        const int64_t borc = sqlite3_column_int64(t.st, 1), alacak = sqlite3_column_int64(t.st, 2);
+        const int64_t acik = borc - sqlite3_column_int64(t.st, 3) - alacak;
+        if (borc <= alacak || acik <= 0) continue;
+        s.bagla({qlonglong(sqlite3_column_int64(t.st, 0)), gun, ay_sonu, gun.left(7)});
+        if (sqlite3_step(s.st) == SQLITE_ROW && sqlite3_column_int64(s.st, 1) &&
+            acik > sqlite3_column_int64(s.st, 0))
+            n += acik - sqlite3_column_int64(s.st, 0);
+    }
+    v.q("COMMIT");
+    return n;
+}
 void BM_cari_kartlari_yalin(benchmark::State& st) {
     auto& o = ortam();
     veri::Veri& v = *o.v;
-    for (auto _ : st)
-        benchmark::DoNotOptimize(kart_yalin(v) + yil_uret::yas_yalin(v) + adimla(v, UNVAN));
+    const QString gunler[2] = {REF, QStringLiteral("2024-12-19")};
+    int i = 0;
+    for (auto _ : st) benchmark::DoNotOptimize(kart_yalin(v) + gecen_yalin(v, gunler[i++ % 2]));
 }
-// Asked again for the same day, nothing written since: the aging as it was kept.
+// Asked again for the same day, nothing written since: the overdue total as it was kept,
+// beside the same reads without it and the change marks' look (the floor before read the
+// titles too, which the cards no longer do).
 void BM_cari_kartlari_tekrar(benchmark::State& st) {
     auto& o = ortam();
     rapor::cari_kartlari(*o.v, REF);
@@ -253,8 +290,7 @@ void BM_cari_kartlari_tekrar_yalin(benchmark::State& st) {
     veri::Veri& v = *o.v;
     for (auto _ : st)
         benchmark::DoNotOptimize(kart_yalin(v) +
-                                 adimla(v, "SELECT COALESCE(MAX(sira),0) FROM cari_isaret") +
-                                 adimla(v, UNVAN));
+                                 adimla(v, "SELECT COALESCE(MAX(sira),0) FROM cari_isaret"));
 }
 void BM_kur_farki(benchmark::State& st) {
     auto& o = ortam();

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         return g.exec() == QDialog::Accepted ? g.v : nullptr;
     };
     e.ana_pencere = [](baslat::VeriP v) -> QWidget* { return new AnaPencere(std::move(v)); };
-    e.kuruldu = [](QWidget* p) { static_cast<AnaPencere*>(p)->son_dosya_kaydet(); };
+    // The recent files written on a worker: the first page does not wait for the disk.
+    e.kuruldu = [](QWidget* p) { static_cast<AnaPencere*>(p)->son_dosya_kaydet(true); };
     e.basladi = [](QWidget* p) {
         auto* w = static_cast<AnaPencere*>(p);
         w->gunluk_yedek();

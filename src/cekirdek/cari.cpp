@@ -501,6 +501,28 @@ BorcAlacak pb_tutar(qint64 borc, qint64 alacak, const QVariant& para, const QVar
 }
 }  // namespace
 
+namespace {
+// Adds a list row's balances: the names of the row with them are made once and shared by
+// every row of the result, as its own names are.
+class Bakiyeler {
+  public:
+    void ekle(Kayit& r, qint64 b, qint64 pbb) {
+        if (!bir_) {
+            QStringList a = r.keys();
+            a << QStringLiteral("bakiye");
+            bir_ = std::make_shared<QStringList>(a);
+            a << QStringLiteral("pb_bakiye");
+            iki_ = std::make_shared<QStringList>(std::move(a));
+        }
+        r.genislet(bir_, qlonglong(b));
+        r.genislet(iki_, qlonglong(pbb));
+    }
+
+  private:
+    std::shared_ptr<QStringList> bir_, iki_;
+};
+}  // namespace
+
 BorcAlacak pb_tutar(const Kayit& h, const QString& pb) {
     return pb_tutar(h.tam("borc"), h.tam("alacak"), h.deger("para"), h.deger("doviz_tutar"), pb);
 }
@@ -544,6 +566,7 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
         satirlar = v.q(sql, p);
     }
     sonuc.reserve(satirlar.size());
+    Bakiyeler ek;
     for (Kayit& r : satirlar) {
         const qint64 b = r.tam("t_borc") - r.tam("t_alacak");
         const QString pr = r.metin("para");
@@ -551,8 +574,7 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
         if (bakiye_durum == QStringLiteral("borclu") && pbb <= 0) continue;
         if (bakiye_durum == QStringLiteral("alacakli") && pbb >= 0) continue;
         if (bakiye_durum == QStringLiteral("sifir") && pbb != 0) continue;
-        r.sona_ekle(QStringLiteral("bakiye"), qlonglong(b));
-        r.sona_ekle(QStringLiteral("pb_bakiye"), qlonglong(pbb));
+        ek.ekle(r, b, pbb);
         sonuc.append(std::move(r));
     }
     return sonuc;
@@ -595,12 +617,11 @@ Kayitlar liste_satirlari(Veri& v, const QList<qint64>& idler) {
                 yer.join(u',') + QStringLiteral(") GROUP BY c.id ORDER BY c.id"),
             p);
     }
+    Bakiyeler ek;
     for (Kayit& r : satirlar) {
         const qint64 b = r.tam("t_borc") - r.tam("t_alacak");
         const QString pr = r.metin("para");
-        r.sona_ekle(QStringLiteral("bakiye"), qlonglong(b));
-        r.sona_ekle(QStringLiteral("pb_bakiye"),
-                    qlonglong((pr.isEmpty() || pr == TRY) ? b : r.tam("d_bakiye")));
+        ek.ekle(r, b, (pr.isEmpty() || pr == TRY) ? b : r.tam("d_bakiye"));
     }
     return satirlar;
 }
@@ -1443,11 +1464,13 @@ std::optional<YasSatiri> hesabi_yasla(Veri& v, qint64 cid, bool alacak_yonu, con
 // connection, build of the totals and reference day; the accounts whose rows changed
 // since (marked by the file's triggers, whoever wrote) are worked out anew. The
 // connection used last stands first.
+// The accounts are shared with the answers made from them, never copied whole.
+using YasHesaplari = std::unordered_map<qint64, YasSatiri>;
 struct YasBellegi {
     sqlite3* db = nullptr;
     qint64 kimlik = 0, isaret = -1;
     QDate ref;
-    std::unordered_map<qint64, YasSatiri> hesaplar;
+    std::shared_ptr<const YasHesaplari> hesaplar;
 };
 constexpr size_t YAS_BAGLANTI = 3;
 QMutex yas_kilidi;
@@ -1505,47 +1528,64 @@ QList<YasSatiri> yaslandirma(Veri& v, const QString& yon, const QString& bugun_)
     const OkumaIslemi okuma(v);
     const qint64 isaret =
         sayi(v.deger(QStringLiteral("SELECT COALESCE(MAX(sira),0) FROM cari_isaret")));
-    std::unordered_map<qint64, YasSatiri> hesaplar;
-    bool hazir = false;
+    std::shared_ptr<const YasHesaplari> hesaplar;
+    bool degisti = true;  // not as kept: kept anew
     {
         QMutexLocker b(&yas_kilidi);
         const YasBellegi* m = yas_bul(alacak_yonu, v.db());
         if (m && m->kimlik == kimlik && m->ref == ref && m->isaret <= isaret) {
             hesaplar = m->hesaplar;
-            hazir = true;
+            degisti = m->isaret < isaret;
         }
-        if (hazir && m->isaret < isaret) {
+        if (hesaplar && degisti) {
+            auto yeni = std::make_shared<YasHesaplari>(*hesaplar);
             for (const Kayit& r : v.q(QStringLiteral("SELECT cari_id FROM cari_isaret "
                                                      "WHERE sira>?"),
                                       {m->isaret})) {
                 const qint64 cid = sayi(r.at(0));
-                hesaplar.erase(cid);
-                if (auto y = hesabi_yasla(v, cid, alacak_yonu, ref)) hesaplar.emplace(cid, *y);
+                yeni->erase(cid);
+                if (auto y = hesabi_yasla(v, cid, alacak_yonu, ref)) yeni->emplace(cid, *y);
             }
+            hesaplar = std::move(yeni);
         }
     }
-    if (!hazir) {
+    if (!hesaplar) {
         auto yeni = yan_hesaplari(v, alacak_yonu);
         hepsini_yasla(v, alacak_yonu, ref, yeni);
-        for (auto& [cid, h] : yeni) hesaplar.emplace(cid, std::move(h.y));
+        auto h = std::make_shared<YasHesaplari>();
+        for (auto& [cid, x] : yeni) h->emplace(cid, std::move(x.y));
+        hesaplar = std::move(h);
     }
-    if (kalici) {
+    if (kalici && degisti) {
         QMutexLocker b(&yas_kilidi);
         yas_tut(alacak_yonu, {v.db(), kimlik, isaret, ref, hesaplar});
     }
     QList<YasSatiri> sonuc;
-    sonuc.reserve(qsizetype(hesaplar.size()));
+    sonuc.reserve(qsizetype(hesaplar->size()));
     Adimlar c(v, "SELECT id, unvan FROM cari ORDER BY unvan COLLATE TURKCE, id");
     while (c.adim()) {
-        auto it = hesaplar.find(c.tam(0));
-        if (it == hesaplar.end()) continue;
-        YasSatiri& y = it->second;
-        y.unvan = c.deger(1).toString();
-        sonuc.append(std::move(y));
-        hesaplar.erase(it);
+        auto it = hesaplar->find(c.tam(0));
+        if (it == hesaplar->end()) continue;
+        sonuc.append(it->second);
+        sonuc.last().unvan = c.deger(1).toString();
     }
     return sonuc;
 }
+
+namespace {
+
+// The overdue figures last worked out per connection, as the aging keeps its own: valid
+// for the same connection, build of the totals, reference day and change mark.
+struct GecenBellegi {
+    sqlite3* db = nullptr;
+    qint64 kimlik = 0, isaret = -1;
+    QDate ref;
+    Gecenler g;
+};
+QMutex gecen_kilidi;
+std::vector<GecenBellegi> gecen_bellegi;
+
+}  // namespace
 
 Gecenler vadesi_gecenler(Veri& v, const QString& bugun_) {
     const QDate ref = referans(bugun_);
@@ -1556,8 +1596,21 @@ Gecenler vadesi_gecenler(Veri& v, const QString& bugun_) {
     };
     Gecenler g;
     QMutexLocker l(&v.kilit);
-    toplamlar_hazir(v);
+    const qint64 kimlik = toplamlar_hazir(v);
+    // Inside a transaction what is read may still be rolled back: it is not kept.
+    const bool kalici = sqlite3_get_autocommit(v.db()) != 0;
     const OkumaIslemi okuma(v);
+    qint64 isaret = 0;
+    {
+        Adimlar m(v, "SELECT COALESCE(MAX(sira),0) FROM cari_isaret");
+        if (m.adim()) isaret = m.tam(0);
+    }
+    {
+        QMutexLocker b(&gecen_kilidi);
+        for (const GecenBellegi& k : gecen_bellegi)
+            if (k.db == v.db() && k.kimlik == kimlik && k.isaret == isaret && k.ref == ref)
+                return k.g;
+    }
     auto hesaplar = yan_hesaplari(v, true);
     std::unordered_set<qint64> kayitli, duzensiz;
     {
@@ -1597,6 +1650,14 @@ Gecenler vadesi_gecenler(Veri& v, const QString& bugun_) {
             g.toplam += t;
             ++g.n;
         }
+    }
+    if (kalici) {
+        QMutexLocker b(&gecen_kilidi);
+        auto it = std::find_if(gecen_bellegi.begin(), gecen_bellegi.end(),
+                               [&](const GecenBellegi& k) { return k.db == v.db(); });
+        if (it != gecen_bellegi.end()) gecen_bellegi.erase(it);
+        gecen_bellegi.insert(gecen_bellegi.begin(), {v.db(), kimlik, isaret, ref, g});
+        if (gecen_bellegi.size() > YAS_BAGLANTI) gecen_bellegi.pop_back();
     }
     return g;
 }

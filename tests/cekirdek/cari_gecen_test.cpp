@@ -276,6 +276,35 @@ TEST_F(CariGecen, AnAccountWithAMalformedDueDateIsAgedRowByRow) {
     EXPECT_EQ(yaslanan(*v, "2025-03-01"), (cari::Gecenler{500, 1}));
 }
 
+// Asked again, the figures kept for the connection stand only while nothing changed: a
+// write on another connection of the file, one inside a transaction rolled back after, and
+// another day each give their own.
+TEST_F(CariGecen, AskedAgainTheKeptFiguresFollowEveryWrite) {
+    const qint64 c = hesap("Müşteri");
+    satir(c, {.tarih = "2025-01-01", .borc = 900, .vade = "2025-01-20"});
+    const QString gun = QStringLiteral("2025-02-01");
+    EXPECT_EQ(cari::vadesi_gecenler(*v, gun), (cari::Gecenler{900, 1}));
+    {
+        veri::Veri b(v->yol);
+        b.ekle(QStringLiteral("hareket"), Kayit{{"cari_id", c},
+                                                {"tarih", "2025-01-05"},
+                                                {"vade", "2025-01-25"},
+                                                {"tur", "duzeltme"},
+                                                {"borc", 400},
+                                                {"alacak", 0},
+                                                {"para", "TRY"}});
+        b.kapat();
+    }
+    EXPECT_EQ(cari::vadesi_gecenler(*v, gun), (cari::Gecenler{1300, 1}));
+    v->q(QStringLiteral("BEGIN"));
+    satir(c, {.tarih = "2025-01-06", .alacak = 1300});
+    EXPECT_EQ(cari::vadesi_gecenler(*v, gun), (cari::Gecenler{0, 0}));
+    v->q(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(cari::vadesi_gecenler(*v, gun), (cari::Gecenler{1300, 1}));
+    EXPECT_EQ(cari::vadesi_gecenler(*v, "2025-01-22"), (cari::Gecenler{900, 1}));
+    EXPECT_EQ(cari::vadesi_gecenler(*v, gun), duz(*v, QDate(2025, 2, 1)));
+}
+
 // A file of a version before the summary (or with it not as ours) gets it at its next
 // opening, built alone: the totals keep their build.
 TEST_F(CariGecen, AFileWithoutTheSummaryGetsItAloneAtOpening) {

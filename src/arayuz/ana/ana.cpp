@@ -101,23 +101,25 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     // Every window, this one first, is fitted to its screen as it is shown.
     ortak::ekrana_sigdir_kur();
 
-    auto* merkez_w = new QWidget;
+    // The frame is made inside the window from the top down: each part styled once as it is
+    // made, never again as a finished tree is put in its place.
+    auto* merkez_w = new QWidget(this);
+    setCentralWidget(merkez_w);
     auto* kok = new QHBoxLayout(merkez_w);
     kok->setContentsMargins(0, 0, 0, 0);
     kok->setSpacing(0);
-    kok->addWidget(_yan_menu());
+    kok->addWidget(_yan_menu(merkez_w));
 
-    auto* sag = new QWidget;
+    auto* sag = new QWidget(merkez_w);
     sag->setObjectName(QStringLiteral("merkez"));
     auto* sd = new QVBoxLayout(sag);
     sd->setContentsMargins(0, 0, 0, 0);
     sd->setSpacing(0);
-    sd->addWidget(_ust_cubuk());
+    sd->addWidget(_ust_cubuk(sag));
 
-    yigin = new QStackedWidget;
+    yigin = new QStackedWidget(sag);
     sd->addWidget(yigin, 1);
     kok->addWidget(sag, 1);
-    setCentralWidget(merkez_w);
 
     // A page is built when it is first asked for; until then its row holds a bare stand-in.
     _yapici = yapici ? std::move(yapici) : SayfaYapici(sayfa_yap);
@@ -178,8 +180,8 @@ AnaPencere::AnaPencere(yedek::VeriP v, SayfaYapici yapici) : QMainWindow(nullptr
     }
 }
 
-QWidget* AnaPencere::_yan_menu() {
-    auto* yan = new QWidget;
+QWidget* AnaPencere::_yan_menu(QWidget* ust) {
+    auto* yan = new QWidget(ust);
     yan->setObjectName(QStringLiteral("yan"));
     yan->setFixedWidth(232);
     auto* d = new QVBoxLayout(yan);
@@ -322,6 +324,7 @@ namespace {
 // the titles take a row of their own.
 class UstCubuk : public QWidget {
   public:
+    using QWidget::QWidget;
     static constexpr int BASLIK_EN_AZ = 260;
     QWidget* basliklar = nullptr;
     QLabel* baslik = nullptr;
@@ -394,10 +397,10 @@ class UstCubuk : public QWidget {
 
 }  // namespace
 
-QWidget* AnaPencere::_ust_cubuk() {
-    auto* ust = new UstCubuk;
+QWidget* AnaPencere::_ust_cubuk(QWidget* yer) {
+    auto* ust = new UstCubuk(yer);
     ust->setObjectName(QStringLiteral("ust"));
-    ust->basliklar = new QWidget;
+    ust->basliklar = new QWidget(ust);
     auto* blok = new QVBoxLayout(ust->basliklar);
     blok->setContentsMargins(0, 0, 0, 0);
     blok->setSpacing(0);
@@ -412,7 +415,7 @@ QWidget* AnaPencere::_ust_cubuk() {
     ust->baslik = baslik;
     ust->alt = alt_baslik;
 
-    kur_seridi = new KurSeridi;
+    kur_seridi = new KurSeridi(ust);
     connect(kur_seridi, &KurSeridi::degisti, this,
             ortak::korumali(this, [this] { _kurlar_degisti(); }));
     ust->sag << kur_seridi;

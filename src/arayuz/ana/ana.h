@@ -51,6 +51,9 @@ Kayit kullanici_ayar_oku();
 // Writes `d` whole into "ayar.json" (through a temporary file, so a crash never leaves
 // half a file). Every failure is ignored.
 void kullanici_ayar_kaydet(const Kayit& d);
+// The same on a worker, the caller not waiting for the disk; the next read or write of the
+// file waits for it.
+void kullanici_ayar_arkada_kaydet(const Kayit& d);
 // Key of the backup folders this user chose or confirmed (a list of texts).
 inline const QString YEDEK_KLASORLERI = QStringLiteral("yedek_klasorleri");
 
@@ -150,7 +153,8 @@ class AnaPencere : public QMainWindow {
 
     // ---- Per-user settings ----
     void kullanici_ayar_yaz(const QString& k, const QVariant& deger);
-    void son_dosya_kaydet();
+    // The open file first in the recent files; `arkada`: written on a worker.
+    void son_dosya_kaydet(bool arkada = false);
 
     // ---- Data file ----
     void veri_degistir(yedek::VeriP yeni);
@@ -205,8 +209,8 @@ class AnaPencere : public QMainWindow {
     struct YedekOrtak;
     struct YedekIs;
 
-    QWidget* _yan_menu();
-    QWidget* _ust_cubuk();
+    QWidget* _yan_menu(QWidget* ust);
+    QWidget* _ust_cubuk(QWidget* yer);
     void _yedek_kur();
     // Starts `govde` on a worker with its own connection to the open file; the base count
     // becomes `sayi` when it has ended (given one). `denetle`: the full check first.

@@ -5,7 +5,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "arayuz/ana/ana.h"
@@ -191,9 +193,29 @@ Kayit onaylari_bildir(Kayit d) {
     yedek::onayli_klasorler_ayarla(l);
     return d;
 }
+
+void yaz(const QString& yol, const Kayit& d) {
+    try {
+        QSaveFile f(yol);
+        if (!f.open(QIODevice::WriteOnly)) return;
+        f.write(_json_yaz(d));
+        if (f.commit()) disk::olusturuldu(yol);
+    } catch (...) {
+    }
+}
+
+// The write handed to a worker last; every later read or write of the file waits for it, so
+// that they keep their order.
+std::mutex arka_kilidi;
+std::future<void> arkadaki;
+void arkadakini_bekle() {
+    std::lock_guard l(arka_kilidi);
+    if (arkadaki.valid()) arkadaki.get();
+}
 }  // namespace
 
 Kayit kullanici_ayar_oku() {
+    arkadakini_bekle();
     try {
         QFile f(yollar::kullanici_klasoru() + u'/' + DOSYA);
         if (!f.open(QIODevice::ReadOnly) || f.size() > AZAMI_BOYUT) return onaylari_bildir({});
@@ -207,15 +229,16 @@ Kayit kullanici_ayar_oku() {
 }
 
 void kullanici_ayar_kaydet(const Kayit& d) {
+    arkadakini_bekle();
     onaylari_bildir(d);
-    try {
-        const QString yol = yollar::kullanici_klasoru() + u'/' + DOSYA;
-        QSaveFile f(yol);
-        if (!f.open(QIODevice::WriteOnly)) return;
-        f.write(_json_yaz(d));
-        if (f.commit()) disk::olusturuldu(yol);
-    } catch (...) {
-    }
+    yaz(yollar::kullanici_klasoru() + u'/' + DOSYA, d);
+}
+
+void kullanici_ayar_arkada_kaydet(const Kayit& d) {
+    arkadakini_bekle();
+    onaylari_bildir(d);
+    std::lock_guard l(arka_kilidi);
+    arkadaki = std::async(std::launch::async, yaz, yollar::kullanici_klasoru() + u'/' + DOSYA, d);
 }
 
 QStringList son_dosyalar(const Kayit& d) {

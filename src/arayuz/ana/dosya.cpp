@@ -28,7 +28,7 @@ void AnaPencere::kullanici_ayar_yaz(const QString& k, const QVariant& deger) {
     ana::kullanici_ayar_kaydet(kullanici_ayar);
 }
 
-void AnaPencere::son_dosya_kaydet() {
+void AnaPencere::son_dosya_kaydet(bool arkada) {
     const QString p = v().yol;
     QVariantList liste{p};
     const QVariant eski = kullanici_ayar.deger(QStringLiteral("son_dosyalar"));
@@ -37,7 +37,10 @@ void AnaPencere::son_dosya_kaydet() {
             if (!(e.typeId() == QMetaType::QString && e.toString() == p)) liste << e;
     kullanici_ayar[QStringLiteral("son_dosyalar")] = liste.mid(0, 8);
     kullanici_ayar[QStringLiteral("son_dosya")] = p;
-    ana::kullanici_ayar_kaydet(kullanici_ayar);
+    if (arkada)
+        ana::kullanici_ayar_arkada_kaydet(kullanici_ayar);
+    else
+        ana::kullanici_ayar_kaydet(kullanici_ayar);
 }
 
 // ---- Switching the data file ----------------------------------------------------------------

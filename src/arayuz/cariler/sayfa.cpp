@@ -136,18 +136,20 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     lay->setContentsMargins(24, 4, 24, 16);
     lay->setSpacing(12);
 
+    // Every part is made inside the one it is shown in, so that it is styled once as it is
+    // made, never again as its finished tree is put in place.
     // Cards.
     // The cards share the row; on a narrow screen they go on two lines rather than cut
     // their amounts.
     auto* kr = new ortak::AkisDuzeni(nullptr, 12, 12);
     k_alacak = new ortak::Kart(QStringLiteral("Toplam alacak"), QStringLiteral("cari"), T::VURGU,
-                               nullptr, QStringLiteral("mavi"));
+                               liste, QStringLiteral("mavi"));
     k_borc = new ortak::Kart(QStringLiteral("Toplam borcumuz"), QStringLiteral("cari"), T::VURGU,
-                             nullptr, QStringLiteral("kirmizi"));
+                             liste, QStringLiteral("kirmizi"));
     k_gecen = new ortak::Kart(QStringLiteral("Vadesi geçen"), QStringLiteral("uyari"), T::VURGU,
-                              nullptr, QStringLiteral("sari"));
+                              liste, QStringLiteral("sari"));
     k_tahsilat = new ortak::Kart(QStringLiteral("Bu ay tahsilat"), QStringLiteral("tahsilat"),
-                                 T::VURGU, nullptr, QStringLiteral("yesil"));
+                                 T::VURGU, liste, QStringLiteral("yesil"));
     connect(k_alacak, &ortak::Kart::tiklandi, this,
             ortak::korumali(this, [this] { filtre(QStringLiteral("borclu")); }));
     connect(k_borc, &ortak::Kart::tiklandi, this,
@@ -182,14 +184,15 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     // Filters.
     // The row wraps where the window is too narrow for it, so nothing in it is squeezed.
     auto* ust = new ortak::AkisDuzeni(nullptr, 4, 8);
-    ara = new ortak::AramaKutusu(QStringLiteral("Ünvan, kod, vergi no, telefon…"));
+    ara = new ortak::AramaKutusu(QStringLiteral("Ünvan, kod, vergi no, telefon…"), liste);
     ara->setMinimumWidth(150);
     ortak::ipucu_sigsin(ara);
     connect(ara, &ortak::AramaKutusu::arandi, this, ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(ara);
     tur = new ortak::Segment({{QString(), QStringLiteral("Tümü")},
                               {QStringLiteral("musteri"), QStringLiteral("Müşteriler")},
-                              {QStringLiteral("tedarikci"), QStringLiteral("Tedarikçiler")}});
+                              {QStringLiteral("tedarikci"), QStringLiteral("Tedarikçiler")}},
+                             liste);
     // Narrower than the theme's, so the whole row fits beside the search box at 1366 px:
     // each label in its chosen (bolder) weight with the padding and the borders.
     tur->setStyleSheet(QStringLiteral("QPushButton#segment { padding: 7px 8px; }"));
@@ -201,7 +204,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     }
     connect(tur, &ortak::Segment::secildi, this, ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(tur);
-    bakiye = new QComboBox;
+    bakiye = new QComboBox(liste);
     bakiye->addItem(QStringLiteral("Tüm bakiyeler"), QString());
     bakiye->addItem(QStringLiteral("Bize borçlu olanlar"), QStringLiteral("borclu"));
     bakiye->addItem(QStringLiteral("Bizim borçlu olduklarımız"), QStringLiteral("alacakli"));
@@ -212,13 +215,13 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     connect(bakiye, &QComboBox::currentIndexChanged, this,
             ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(bakiye);
-    grup = new QComboBox;
+    grup = new QComboBox(liste);
     grup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     grup->setMinimumContentsLength(7);
     connect(grup, &QComboBox::currentIndexChanged, this,
             ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(grup);
-    pasif = new QCheckBox(QStringLiteral("Pasifler"));
+    pasif = new QCheckBox(QStringLiteral("Pasifler"), liste);
     connect(pasif, &QCheckBox::toggled, this, ortak::korumali(this, [this] { _suz(); }));
     ust->addWidget(pasif);
     ust->saga_yasla();
@@ -244,6 +247,9 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     // that what is added to it is styled once.
     auto* cb = new CariBolme(Qt::Vertical);
     bolme = cb;
+    // Set while it is empty: set later, it lays out every part it holds again.
+    bolme->setChildrenCollapsible(false);
+    bolme->setHandleWidth(8);
     lay->addWidget(bolme, 1);
     auto* ust_kutu = new QWidget;
     bolme->addWidget(ust_kutu);
@@ -291,7 +297,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
                   .ipucu = QStringLiteral("Carinin kendi para biriminde · B: cari bize borçlu · A: "
                                           "biz cariye borçluyuz")},
         },
-        nullptr, [this](const Kayit& r) { return _menu(r); });
+        ust_kutu, [this](const Kayit& r) { return _menu(r); });
     tablo->setSelectionMode(QAbstractItemView::SingleSelection);
     tablo->verticalHeader()->setDefaultSectionSize(38);
     tablo->setIconSize(QSize(26, 26));
@@ -307,7 +313,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     uk->setContentsMargins(0, 0, 0, 6);
     uk->setSpacing(6);
     uk->addWidget(tablo, 1);
-    ozet = new QLabel;
+    ozet = new QLabel(ust_kutu);
     ozet->setObjectName(QStringLiteral("etiket"));
     ozet->setTextFormat(Qt::PlainText);
     uk->addWidget(ozet);
@@ -318,22 +324,22 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     al->setContentsMargins(0, 8, 0, 0);
     al->setSpacing(6);
     auto* ab = new ortak::AkisDuzeni;
-    auto* baslik_kutu = new BaslikKutusu;
+    auto* baslik_kutu = new BaslikKutusu(alt);
     baslik_kutu->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* bk = new QHBoxLayout(baslik_kutu);
     bk->setContentsMargins(0, 0, 0, 0);
     bk->setSpacing(8);
-    alt_unvan = new KisalanEtiket(QStringLiteral("Cari seçin"));
+    alt_unvan = new KisalanEtiket(QStringLiteral("Cari seçin"), baslik_kutu);
     alt_unvan->setObjectName(QStringLiteral("bolum"));
     alt_unvan->setTextFormat(Qt::PlainText);
     bk->addWidget(alt_unvan, 1);
-    alt_bakiye = new QLabel;
+    alt_bakiye = new QLabel(baslik_kutu);
     alt_bakiye->setTextFormat(Qt::PlainText);
     alt_bakiye->setStyleSheet(QStringLiteral("font-weight:700;font-size:11pt;"));
     bk->addWidget(alt_bakiye);
     ab->addWidget(baslik_kutu);
     ab->saga_yasla();
-    alt_kalem = new QCheckBox(QStringLiteral("Fatura kalemleri"));
+    alt_kalem = new QCheckBox(QStringLiteral("Fatura kalemleri"), alt);
     alt_kalem->setToolTip(QStringLiteral("Her faturanın altında satılan mal / hizmetleri göster"));
     alt_kalem->setChecked(
         ana::json_dogru(ana->kullanici_ayar.deger(QStringLiteral("ekstre_kalem"), true)));
@@ -365,7 +371,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         alt_dugmeler << b;
     }
     al->addLayout(ab);
-    alt_hareket = new ortak::Tablo(_hareket_kolonlari());
+    alt_hareket = new ortak::Tablo(_hareket_kolonlari(), alt);
     alt_hareket->setSortingEnabled(false);
     alt_defter = new DefterSayfasi(alt_hareket, [this]() -> veri::Veri& { return ana->v(); });
     connect(alt_hareket, &ortak::Tablo::cift_tik, this,
@@ -375,8 +381,6 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     al->addWidget(alt_hareket, 1);
 
     cb->boyut_degisti = [this] { _bolme_ilk(); };
-    bolme->setChildrenCollapsible(false);
-    bolme->setHandleWidth(8);
     bolme->setStretchFactor(0, 3);
     bolme->setStretchFactor(1, 2);
     bolme->setSizes(_bolme_olculeri(ana->kullanici_ayar.deger(QStringLiteral("cari_bolme"))));

@@ -925,6 +925,17 @@ TEST_F(AnaTest, SettingsFileIsReadWrittenWholeAndSurvivesARestart) {
     EXPECT_EQ(okunan.metin("son_dosya"), yol);
     EXPECT_EQ(ana::son_dosyalar(okunan), QStringList{yol});  // existing files only, in order
 
+    // Written on a worker (as at start-up): a read, and a write made at once after it, wait for
+    // it and keep their order.
+    a.kullanici_ayar[QStringLiteral("son")] = QStringLiteral("arkada");
+    a.son_dosya_kaydet(true);
+    EXPECT_EQ(ana::kullanici_ayar_oku().metin("son"), "arkada");
+    a.kullanici_ayar[QStringLiteral("son")] = QStringLiteral("ilk");
+    a.son_dosya_kaydet(true);
+    a.kullanici_ayar_yaz("son", QStringLiteral("sonra"));
+    EXPECT_EQ(ana::kullanici_ayar_oku().metin("son"), "sonra");
+    EXPECT_EQ(ana::_json_nesne(oku(ayar_yolu)).value_or(Kayit{}).metin("son"), "sonra");
+
     // Nine distinct files: the oldest falls off, the open one comes first.
     for (int i = 0; i < 9; ++i) {
         a.kullanici_ayar[QStringLiteral("son_dosyalar")] = [&] {
