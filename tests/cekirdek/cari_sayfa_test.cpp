@@ -223,8 +223,12 @@ TEST_F(CariSayfa, OpenItemSummaryMatchesTheItems) {
             const cari::AcikOzet o = cari::acik_ozet(*v, cid, bugun, pb);
             EXPECT_EQ(o.n, k.size());
             EXPECT_EQ(o.geciken, geciken);
-            if (cid == alacakli) EXPECT_GT(o.geciken, 0);
-            if (cid == kapali) EXPECT_EQ(o.n, 0);
+            if (cid == alacakli) {
+                EXPECT_GT(o.geciken, 0);
+            }
+            if (cid == kapali) {
+                EXPECT_EQ(o.n, 0);
+            }
         }
 }
 

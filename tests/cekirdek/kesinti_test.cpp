@@ -142,7 +142,9 @@ const QList<Islem>& islemler() {
          [](Veri& v, const QString&, bool dondu, const Sonuc& s) {
              const qint64 n = v.deger("SELECT COUNT(*) FROM odeme").toLongLong();
              EXPECT_TRUE(n == 1 || n == 2) << n;
-             if (dondu) EXPECT_TRUE(v.q1("SELECT 1 FROM odeme WHERE id=?", {s.id}).has_value());
+             if (dondu) {
+                 EXPECT_TRUE(v.q1("SELECT 1 FROM odeme WHERE id=?", {s.id}).has_value());
+             }
          }},
         {"yedek",
          [](Veri& v) { cari::ekle(v, {{"unvan", "Yedek öncesi"}}); },
@@ -361,8 +363,9 @@ void denetle(const Islem& is, const Kesim& k, const QString& is_klasoru, const Q
     }
     // Every backup under a backup's name is whole, and none written before is gone.
     for (const QFileInfo& fi : QDir(kok + "/Yedekler").entryInfoList(QDir::Files))
-        if (yedek::yedek_adi_mi(fi.fileName(), "Firma 2024", true))
+        if (yedek::yedek_adi_mi(fi.fileName(), "Firma 2024", true)) {
             EXPECT_TRUE(yedek::dogrula(fi.filePath())) << fi.fileName().toStdString();
+        }
     for (const QString& y : eski_yedekler)
         EXPECT_TRUE(yedek::dogrula(karsiligi(y, is_klasoru, kok))) << y.toStdString();
     is.denetle(*v, kok, k.dondu, sonuc);
@@ -493,8 +496,9 @@ TEST_F(Kesinti, EveryRenameIsFollowedByItsFolderSyncBeforeTheCallReturns) {
         disk::_gozcu() = eski;
         for (const auto& [k, n] : bekleyen) EXPECT_EQ(n, 0) << k.toStdString();
         // Saves and openings rename nothing; the rest of the operations write files.
-        if (!QStringList{"fatura", "tahsilat", "ilk açılış"}.contains(QString::fromUtf8(is.ad)))
+        if (!QStringList{"fatura", "tahsilat", "ilk açılış"}.contains(QString::fromUtf8(is.ad))) {
             EXPECT_GT(liste.size(), 0);
+        }
         std::fprintf(stderr, "%s:\n  %s\n", is.ad, qPrintable(liste.join("\n  ")));
         if (v) v->kapat();
     }
