@@ -105,7 +105,7 @@ qint64 olc(const QString& hedef, const QString& uzanti, const std::function<void
     olcer.tik(false);
     QTimer::singleShot(0, baslat);
     bekle([&] { return !QDir(hedef).entryList({"*." + uzanti}, QDir::Files).isEmpty(); },
-                    3600 * 1000);
+          3600 * 1000);
     olcer.tik();
     // TR_BENCH_CIKTI keeps the file written (to compare two builds' output).
     if (const QString kopya = qEnvironmentVariable("TR_BENCH_CIKTI"); !kopya.isEmpty()) {

@@ -698,7 +698,8 @@ TEST(DevirGuvenilirlik, KilledCarryOverLeavesNoHalfMadeYear) {
             p.waitForReadyRead(100);
             cikti += p.readAllStandardOutput();
         }
-        ASSERT_TRUE(cikti.contains("basla\n")) << "the child began nothing: " << cikti.toStdString();
+        ASSERT_TRUE(cikti.contains("basla\n"))
+            << "the child began nothing: " << cikti.toStdString();
         QThread::msleep(rng->bounded(1200));
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(10000);

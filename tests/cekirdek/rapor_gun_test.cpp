@@ -303,18 +303,19 @@ TEST_F(GunTest, APaymentsCountedColumnChangedAloneByAnotherProgramIsSeen) {
     int gun = 1;
     for (const auto& d : durumlar) {
         SCOPED_TRACE(d.ad);
-        const qint64 oid = odeme::kaydet(
-            *v, Kayit{{"yon", "tahsilat"},
-                      {"cari_id", cariler[0]},
-                      {"tarih", QDate(2025, 4, gun++).toString(Qt::ISODate)},
-                      {"tutar", "250"}});
+        const qint64 oid =
+            odeme::kaydet(*v, Kayit{{"yon", "tahsilat"},
+                                    {"cari_id", cariler[0]},
+                                    {"tarih", QDate(2025, 4, gun++).toString(Qt::ISODate)},
+                                    {"tutar", "250"}});
         if (*d.once) v->yaz(QString::fromLatin1(d.once), {oid});
         rapor::gunluk_hazirla(*v);
         ASSERT_FALSE(v->q1("SELECT 1 FROM rapor_bayat"));
         const auto sayilir = [&] {
-            return v->q1(QStringLiteral("SELECT 1 FROM odeme WHERE id=? AND ") +
-                             QString::fromLatin1(rapor::ic::ODEME_SAYILAN),
-                         {oid})
+            return v
+                ->q1(QStringLiteral("SELECT 1 FROM odeme WHERE id=? AND ") +
+                         QString::fromLatin1(rapor::ic::ODEME_SAYILAN),
+                     {oid})
                 .has_value();
         };
         ASSERT_TRUE(sayilir());

@@ -194,7 +194,8 @@ class Gun : public ::testing::Test {
             w->close();
             w.reset();
         }
-        EXPECT_TRUE(QTest::qWaitFor([] { return OdemeForm::_suren_getirmeler() == 0; }, yardim::BEKLEME_MS));
+        EXPECT_TRUE(QTest::qWaitFor([] { return OdemeForm::_suren_getirmeler() == 0; },
+                                    yardim::BEKLEME_MS));
         guncelleme::durdur(2000);
         QThreadPool::globalInstance()->waitForDone(3000);
         qputenv("TARVELO_CARI_VERI", eski_veri);

@@ -46,7 +46,7 @@ class YilDisi : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; },
-                        yardim::BEKLEME_MS));
+                                    yardim::BEKLEME_MS));
         v->kapat();
     }
 
