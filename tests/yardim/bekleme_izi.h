@@ -3,16 +3,19 @@
 // state their bars showed (title, text, position) and the longest gap between ticks
 // while one was shown.
 // Optionally slows each report of the work down, so that a small file's steps last
-// long enough to be seen.
+// long enough to be seen, and holds the reports of a step of few items (pages) until the
+// window has shown each.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "arayuz/ortak/bekleme.h"
@@ -59,11 +62,19 @@ class BeklemeIzi {
         bool operator==(const Durum&) const = default;
     };
 
-    explicit BeklemeIzi(int yavas_ms = 0) {
+    // Reports whose text matches `gosterilecek` wait (at most 15 s) until a tick has seen the
+    // window show them.
+    explicit BeklemeIzi(int yavas_ms = 0, QRegularExpression gosterilecek = {}) {
         ortak::BeklemePenceresi::gecikme_ms = 0;
-        if (yavas_ms > 0)
-            ortak::IsDurumu::yazinca = [yavas_ms] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(yavas_ms));
+        const bool tut = !gosterilecek.pattern().isEmpty();
+        if (yavas_ms > 0 || tut)
+            ortak::IsDurumu::yazinca = [this, yavas_ms, tut, gosterilecek](const QString& metin) {
+                if (yavas_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(yavas_ms));
+                if (!tut || !gosterilecek.match(metin).hasMatch()) return;
+                QElapsedTimer z;
+                z.start();
+                while (!goruldu(metin) && z.elapsed() < 15000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             };
         t_.setInterval(5);
         QObject::connect(&t_, &QTimer::timeout, [this] { tik(); });
@@ -110,6 +121,10 @@ class BeklemeIzi {
     }
 
   private:
+    bool goruldu(const QString& metin) {
+        std::lock_guard l(kilit_);
+        return gorulen_.contains(metin);
+    }
     void tik() {
         ++tikler;
         bool gorunur = false;
@@ -118,7 +133,11 @@ class BeklemeIzi {
                 gorunur = true;
                 const Durum d{b->windowTitle(), b->yazi->text(), b->cubuk->value(),
                               b->cubuk->maximum()};
-                if (durumlar.isEmpty() || !(durumlar.last() == d)) durumlar << d;
+                if (durumlar.isEmpty() || !(durumlar.last() == d)) {
+                    durumlar << d;
+                    std::lock_guard l(kilit_);
+                    gorulen_.insert(d.metin);
+                }
             }
         olcer_.tik(gorunur && onceki_gorunur_);
         en_bosluk = olcer_.en_bosluk;
@@ -127,6 +146,8 @@ class BeklemeIzi {
     BoslukOlcer olcer_;
     bool onceki_gorunur_ = false;
     QTimer t_;
+    std::mutex kilit_;  // the texts shown, read by the working thread
+    QSet<QString> gorulen_;
 };
 
 }  // namespace yardim
