@@ -42,34 +42,34 @@ bool arac_var(bool var, const char* ad);
 }  // namespace yardim
 
 // Skips the test without the tool `ad` (fails it under ./test.sh).
-#define ARAC_GEREKLI(var, ad)                                                   \
-    do {                                                                        \
+#define ARAC_GEREKLI(var, ad)                                                      \
+    do {                                                                           \
         if (!yardim::arac_var(var, ad)) GTEST_SKIP() << ad << " is not installed"; \
     } while (false)
 
 // Wait until the condition holds (events processed meanwhile, at most BEKLEME_MS); a wait
 // that ran out fails the test with GoogleTest's check of the condition and the values seen.
-#define BEKLE_EQ(a, b)                                                                 \
-    do {                                                                               \
-        if (!QTest::qWaitFor([&] { return (a) == (b); }, yardim::BEKLEME_MS)) {        \
-            EXPECT_EQ(a, b) << "not so within " << yardim::BEKLEME_MS << " ms";        \
-        }                                                                              \
+#define BEKLE_EQ(a, b)                                                          \
+    do {                                                                        \
+        if (!QTest::qWaitFor([&] { return (a) == (b); }, yardim::BEKLEME_MS)) { \
+            EXPECT_EQ(a, b) << "not so within " << yardim::BEKLEME_MS << " ms"; \
+        }                                                                       \
     } while (false)
-#define BEKLE_TRUE(x)                                                                  \
-    do {                                                                               \
-        if (!QTest::qWaitFor([&] { return bool(x); }, yardim::BEKLEME_MS)) {           \
-            EXPECT_TRUE(x) << "not so within " << yardim::BEKLEME_MS << " ms";         \
-        }                                                                              \
+#define BEKLE_TRUE(x)                                                          \
+    do {                                                                       \
+        if (!QTest::qWaitFor([&] { return bool(x); }, yardim::BEKLEME_MS)) {   \
+            EXPECT_TRUE(x) << "not so within " << yardim::BEKLEME_MS << " ms"; \
+        }                                                                      \
     } while (false)
-#define ASSERT_BEKLE_EQ(a, b)                                                          \
-    do {                                                                               \
-        if (!QTest::qWaitFor([&] { return (a) == (b); }, yardim::BEKLEME_MS)) {        \
-            ASSERT_EQ(a, b) << "not so within " << yardim::BEKLEME_MS << " ms";        \
-        }                                                                              \
+#define ASSERT_BEKLE_EQ(a, b)                                                   \
+    do {                                                                        \
+        if (!QTest::qWaitFor([&] { return (a) == (b); }, yardim::BEKLEME_MS)) { \
+            ASSERT_EQ(a, b) << "not so within " << yardim::BEKLEME_MS << " ms"; \
+        }                                                                       \
     } while (false)
-#define ASSERT_BEKLE_TRUE(x)                                                           \
-    do {                                                                               \
-        if (!QTest::qWaitFor([&] { return bool(x); }, yardim::BEKLEME_MS)) {           \
-            ASSERT_TRUE(x) << "not so within " << yardim::BEKLEME_MS << " ms";         \
-        }                                                                              \
+#define ASSERT_BEKLE_TRUE(x)                                                   \
+    do {                                                                       \
+        if (!QTest::qWaitFor([&] { return bool(x); }, yardim::BEKLEME_MS)) {   \
+            ASSERT_TRUE(x) << "not so within " << yardim::BEKLEME_MS << " ms"; \
+        }                                                                      \
     } while (false)
