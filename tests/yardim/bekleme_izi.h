@@ -14,7 +14,9 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -62,18 +64,23 @@ class BeklemeIzi {
         bool operator==(const Durum&) const = default;
     };
 
-    // Reports whose text matches `gosterilecek` wait (at most 15 s) until a tick has seen the
-    // window show them.
+    // Reports whose text matches `gosterilecek` wait (at most 15 s, and no longer than this
+    // watch lives) until a tick has seen the window show them.
     explicit BeklemeIzi(int yavas_ms = 0, QRegularExpression gosterilecek = {}) {
         ortak::BeklemePenceresi::gecikme_ms = 0;
-        const bool tut = !gosterilecek.pattern().isEmpty();
-        if (yavas_ms > 0 || tut)
-            ortak::IsDurumu::yazinca = [this, yavas_ms, tut, gosterilecek](const QString& metin) {
-                if (yavas_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(yavas_ms));
-                if (!tut || !gosterilecek.match(metin).hasMatch()) return;
+        p_->yavas_ms = yavas_ms;
+        p_->gosterilecek = std::move(gosterilecek);
+        if (yavas_ms > 0 || !p_->gosterilecek.pattern().isEmpty())
+            // Work may outlive the watch: the hook holds what it reads.
+            ortak::IsDurumu::yazinca = [p = p_](const QString& metin) {
+                const std::shared_ptr<Paylasilan> d = p;
+                if (d->yavas_ms > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(d->yavas_ms));
+                if (d->gosterilecek.pattern().isEmpty() || !d->gosterilecek.match(metin).hasMatch())
+                    return;
                 QElapsedTimer z;
                 z.start();
-                while (!goruldu(metin) && z.elapsed() < 15000)
+                while (!d->goruldu(metin) && z.elapsed() < 15000)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             };
         t_.setInterval(5);
@@ -82,6 +89,7 @@ class BeklemeIzi {
     }
     ~BeklemeIzi() {
         t_.stop();
+        p_->bitti = true;
         ortak::BeklemePenceresi::gecikme_ms = 250;
         ortak::IsDurumu::yazinca = {};
     }
@@ -121,10 +129,18 @@ class BeklemeIzi {
     }
 
   private:
-    bool goruldu(const QString& metin) {
-        std::lock_guard l(kilit_);
-        return gorulen_.contains(metin);
-    }
+    // Shared with the working thread's hook.
+    struct Paylasilan {
+        int yavas_ms = 0;
+        QRegularExpression gosterilecek;
+        std::atomic<bool> bitti{false};
+        std::mutex kilit;
+        QSet<QString> gorulen;  // the texts the window showed
+        bool goruldu(const QString& metin) {
+            std::lock_guard l(kilit);
+            return bitti || gorulen.contains(metin);
+        }
+    };
     void tik() {
         ++tikler;
         bool gorunur = false;
@@ -135,8 +151,8 @@ class BeklemeIzi {
                               b->cubuk->maximum()};
                 if (durumlar.isEmpty() || !(durumlar.last() == d)) {
                     durumlar << d;
-                    std::lock_guard l(kilit_);
-                    gorulen_.insert(d.metin);
+                    std::lock_guard l(p_->kilit);
+                    p_->gorulen.insert(d.metin);
                 }
             }
         olcer_.tik(gorunur && onceki_gorunur_);
@@ -146,8 +162,7 @@ class BeklemeIzi {
     BoslukOlcer olcer_;
     bool onceki_gorunur_ = false;
     QTimer t_;
-    std::mutex kilit_;  // the texts shown, read by the working thread
-    QSet<QString> gorulen_;
+    std::shared_ptr<Paylasilan> p_ = std::make_shared<Paylasilan>();
 };
 
 }  // namespace yardim
