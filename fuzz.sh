@@ -18,7 +18,7 @@ fi
 YAPI=${YAPI:-build/fuzz}
 TUR=${TUR:-20000}
 CC=clang CXX=clang++ cmake -S . -B "$YAPI" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTR_SANITIZE=ON -DTR_TESTS=OFF -DTR_FUZZ=ON
+  -DTR_SANITIZE=ON -DTR_TESTS=OFF -DTR_FUZZ=ON -DTR_WERROR="${TR_WERROR:-OFF}"
 hedefler=()
 for f in fuzz/*_fuzz.cpp; do hedefler+=("$(basename "$f" .cpp)"); done
 derle "$YAPI" --target "${hedefler[@]}"

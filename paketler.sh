@@ -10,7 +10,7 @@ PAKETLER=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   poppler-utils python3-openpyxl
-  xvfb xauth
+  xvfb xauth openbox
 )
 eksik=()
 for p in "${PAKETLER[@]}"; do

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,14 @@
 #include "cekirdek/veri.h"
 
 namespace {
+
+// A wait that runs out leaves nothing worth measuring: the run stops there.
+template <class F>
+void bekle(F kosul, int ms) {
+    if (QTest::qWaitFor(kosul, ms)) return;
+    std::fprintf(stderr, "beklenen durum %d ms içinde gelmedi\n", ms);
+    std::abort();
+}
 
 struct Ortam {
     QTemporaryDir klasor;
@@ -74,10 +84,10 @@ CariDetay* yogun_detay(AnaPencere& w, veri::Veri& v) {
                                "DESC, cari_id LIMIT 1")
                            .toLongLong();
     w.git(QStringLiteral("cariler"));
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    bekle([&] { return isciler_bitti(w); }, 120000);
     auto* s = dynamic_cast<CarilerSayfasi*>(w.sayfa(QStringLiteral("cariler")));
     s->ac(cid);
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    bekle([&] { return isciler_bitti(w); }, 120000);
     QApplication::processEvents();
     return s->detay();
 }
@@ -94,8 +104,8 @@ qint64 olc(const QString& hedef, const QString& uzanti, const std::function<void
     t.start();
     olcer.tik(false);
     QTimer::singleShot(0, baslat);
-    QTest::qWaitFor([&] { return !QDir(hedef).entryList({"*." + uzanti}, QDir::Files).isEmpty(); },
-                    3600 * 1000);
+    bekle([&] { return !QDir(hedef).entryList({"*." + uzanti}, QDir::Files).isEmpty(); },
+          3600 * 1000);
     olcer.tik();
     // TR_BENCH_CIKTI keeps the file written (to compare two builds' output).
     if (const QString kopya = qEnvironmentVariable("TR_BENCH_CIKTI"); !kopya.isEmpty()) {
@@ -103,7 +113,7 @@ qint64 olc(const QString& hedef, const QString& uzanti, const std::function<void
         QFile::copy(QDir(hedef).entryInfoList({"*." + uzanti}, QDir::Files)[0].filePath(), kopya);
     }
     // The toast and the wait window's end.
-    QTest::qWaitFor([&] { return !ortak::bekleniyor(); }, 600000);
+    bekle([&] { return !ortak::bekleniyor(); }, 600000);
     return olcer.en_bosluk;
 }
 
@@ -113,7 +123,7 @@ void menuden(benchmark::State& st, const QString& etiket, const QString& uzanti)
     auto& o = ortam();
     AnaPencere w(o.v);
     w.show();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    bekle([&] { return isciler_bitti(w); }, 120000);
     CariDetay* d = yogun_detay(w, *o.v);
     QAction* eylem = nullptr;
     for (QAction* a : d->diger_b->menu()->actions())
@@ -143,12 +153,12 @@ void BM_faturalar_excel(benchmark::State& st) {
     auto& o = ortam();
     AnaPencere w(o.v);
     w.show();
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    bekle([&] { return isciler_bitti(w); }, 120000);
     w.git(QStringLiteral("faturalar"));
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    bekle([&] { return isciler_bitti(w); }, 120000);
     auto* s = dynamic_cast<FaturalarSayfasi*>(w.sayfa(QStringLiteral("faturalar")));
     s->donem->cb->setCurrentIndex(s->donem->cb->findData(QStringLiteral("tum")));
-    QTest::qWaitFor([&] { return isciler_bitti(w); }, 120000);
+    bekle([&] { return isciler_bitti(w); }, 120000);
     QApplication::processEvents();
     qint64 en = 0;
     for (auto _ : st)

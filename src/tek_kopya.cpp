@@ -106,7 +106,7 @@ void baglanti_kur(QLocalSocket* s) {
         birak();
         s->abort();
     });
-    QObject::connect(s, &QLocalSocket::disconnected, s, [s, tampon, oku, birak, bitti_mi] {
+    QObject::connect(s, &QLocalSocket::disconnected, s, [tampon, oku, birak, bitti_mi] {
         oku();
         if (*bitti_mi) return;
         const auto kabul = _coz_kabul(*tampon);  // before the buffer is released

@@ -7,9 +7,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <QThread>
 
 #include "yardim/deneme_sunucusu.h"
+#include "yardim/http_sunucu.h"
+#include "yardim/yardim.h"
 
 using guncelleme::bilgi_ile;
 using yardim::DenemeIstegi;
@@ -435,10 +438,13 @@ TEST_F(Sunucu, BackgroundCheckCallsBackOnItsOwnThread) {
 }
 
 TEST_F(Sunucu, ShutdownAbortsRunningChecks) {
-    HttpCevap c = govde(R"({"cari":{"surum":"1.6"}})");
-    c.gecikme_ms = 20000;
+    // A server that takes every request and answers none, each on its own connection.
+    yardim::HttpSunucu s;
+    yardim::HttpYanit askida;
+    askida.askida = true;
+    s.yanit("/surum.json", askida);
+    guncelleme::adres_ayarla(QUrl(s.kok() + "/surum.json"));
     guncelleme::zaman_asimi_ayarla(20000);
-    auto s = sun(c);
     std::atomic_int cagri{0};
     std::atomic_bool bos_geldi{false};
     auto d1 = guncelleme::arka_planda("tr", [&](guncelleme::Sonuc b) {
@@ -449,7 +455,8 @@ TEST_F(Sunucu, ShutdownAbortsRunningChecks) {
     // An error escaping a callback ends only its own thread.
     auto d3 =
         guncelleme::arka_planda("tr", [](guncelleme::Sonuc) { throw std::runtime_error("x"); });
-    QThread::msleep(200);
+    // All three requests in flight.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.sayi("/surum.json") == 3; }, yardim::BEKLEME_MS));
     EXPECT_EQ(guncelleme::calisan_sayisi(), 3);
     QElapsedTimer t;
     t.start();

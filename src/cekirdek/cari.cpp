@@ -91,7 +91,7 @@ using veri::Adimlar;
 using veri::gun_sayisi;
 
 std::string gun_metni(qint32 n) {
-    char b[11];
+    char b[40];  // room for any number; the date is the first ten characters
     std::snprintf(b, sizeof b, "%04d-%02d-%02d", n / 10000, n / 100 % 100, n % 100);
     return std::string(b, 10);
 }
@@ -952,14 +952,13 @@ const QString PB_NET_SQL = QStringLiteral(
 EkstreParcalari::EkstreParcalari(Veri& v, qint64 cid, const QString& bas, const QString& bit)
     : cid_(cid), bas_(bas), bit_(bit) {
     pb_ = para(v, cid);
-    // After the last row: the kept totals, less the rows after the period (a period that
-    // ends before it starts ends at its carried balance).
+    // After the last row: the kept totals, less the rows after the period. A statement
+    // without rows (as a period that ends before it starts) has one cut, its carried
+    // balance, set last.
     qint64 son = cari::bakiye(v, cid);
     qint64 pb_son = pb_ == TRY ? son : cari::doviz_bakiye(v, cid);
-    QString sinir = bit;
-    if (!bas.isEmpty() && !bit.isEmpty() && bit < bas) sinir = iso_metin(iso_tarih(bas).addDays(-1));
-    if (!sinir.isEmpty()) {
-        const auto [tl, d] = sonraki_toplam(v, cid, pb_, sinir);
+    if (!bit.isEmpty()) {
+        const auto [tl, d] = sonraki_toplam(v, cid, pb_, bit);
         son -= tl;
         pb_son -= pb_ == TRY ? tl : d;
     }

@@ -364,7 +364,17 @@ std::pair<qint64, qint64> kaydet_artan_ayri(Veri& v, const Kayit& d, qint64 oid)
             bagli = (Ondalik(pay->acik) * f_kur / kur).kirp().tamsayi().value_or(0);
         }
         bagli = std::clamp<qint64>(bagli, 0, tutar);
-        for (int i = 0; i < 4 && bagli > 0 && olculen_(bagli) > pay->acik; ++i) --bagli;
+        // Rounded twice (to lira, then to the invoice's currency at a rate below 1), the
+        // estimate may settle a little more than is open, and one unit less may not be enough:
+        // the largest part within it is searched for (what a part settles grows with it).
+        if (bagli > 0 && olculen_(bagli) > pay->acik) {
+            qint64 alt = 0, ust = bagli;  // olculen_(alt) <= acik < olculen_(ust)
+            while (ust - alt > 1) {
+                const qint64 orta = alt + (ust - alt) / 2;
+                (olculen_(orta) <= pay->acik ? alt : ust) = orta;
+            }
+            bagli = alt;
+        }
         Kayit ilk = d;
         if (bagli == 0) {
             ilk["fatura_id"] = QVariant();

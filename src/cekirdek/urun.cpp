@@ -14,10 +14,6 @@ namespace {
 
 bool bos_metin(const QVariant& d) { return d.isNull() || d.toString().isEmpty(); }
 
-// Products end up on invoice lines: a program using them also needs the invoice module's
-// corrections of opened files, so the module is linked with this one.
-[[maybe_unused]] const bool fatura_bagli = !fatura::KDV_ORANLARI.isEmpty();
-
 // A product needs a name that is more than blanks.
 void ad_dogrula(const QVariant& ad) {
     if (ad.toString().trimmed().isEmpty())

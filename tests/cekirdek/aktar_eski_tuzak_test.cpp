@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -30,6 +31,22 @@ QString sonsuz(const QString& ad) {
 }
 
 class EskiTuzak : public yardim::EskiOrtam {};
+
+// Sets `durdurulacak` from inside a read of the legacy account rows, at its thousandth row:
+// the stop then comes while that read really runs. Put on every connection opened.
+std::atomic<bool>* durdurulacak = nullptr;
+int satir_izi(unsigned, void*, void* p, void*) {
+    static int n = 0;
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+    if (durdurulacak && sql && std::strstr(sql, "FROM cari_hareketleri") && ++n % 1000 == 0)
+        *durdurulacak = true;
+    return 0;
+}
+int iz_kur(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_ROW, satir_izi, nullptr);
+    return SQLITE_OK;
+}
+const auto IZ = reinterpret_cast<void (*)()>(&iz_kur);
 
 TEST_F(EskiTuzak, EveryDocumentAndFigureIsKeptOrToldAndTheBalancesAgree) {
     // The settings and the cash table are views that never end; the bank is in "TL".
@@ -222,12 +239,12 @@ TEST_F(EskiTuzak, ADamagedOrStoppedReadNamesTheOldFileAndChangesNothing) {
                "'', '' FROM s");
     }
     vazgec = false;
-    std::thread durdur([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        vazgec = true;
-    });
+    durdurulacak = &vazgec;
+    sqlite3_auto_extension(IZ);
     EXPECT_THROW(aktar_eski::aktar(*v, saglam, true, &vazgec), aktar_eski::Durduruldu);
-    durdur.join();
+    sqlite3_cancel_auto_extension(IZ);
+    durdurulacak = nullptr;
+    EXPECT_TRUE(vazgec);  // set by the read itself
     EXPECT_TRUE(baytlar() == once);
 }
 

@@ -173,6 +173,30 @@ TEST_F(CariSayfa, FirstPageIsTheLatestRowsWithTheirBalances) {
     EXPECT_EQ(s.bakiye(), 0);
 }
 
+// A period that ends before it starts holds no row and ends where it starts: at the balance
+// carried in, not at the balance of its end date nor of its first day.
+TEST_F(CariSayfa, APeriodEndingBeforeItStartsClosesAtItsCarriedBalance) {
+    const qint64 c = hesap("Ters Dönem");
+    satir(c, {.tarih = "2024-01-03", .borc = 100});
+    satir(c, {.tarih = "2024-01-10", .borc = 40});
+    satir(c, {.tarih = "2024-01-20", .alacak = 15});  // on its first day
+    satir(c, {.tarih = "2024-01-25", .borc = 7});
+    const QString bas = "2024-01-20", bit = "2024-01-05";
+    const cari::Ekstre e = cari::ekstre(*v, c, bas, bit);
+    EXPECT_TRUE(e.satirlar.isEmpty());
+    EXPECT_EQ(e.devir, 140);
+    EXPECT_EQ(e.bakiye, 140);
+    cari::EkstreSayfalari s(*v, c, bas, bit);
+    EXPECT_EQ(s.bakiye(), 140);
+    EXPECT_TRUE(s.onceki(*v, 10).isEmpty());
+    EXPECT_TRUE(s.bitti());
+    EXPECT_EQ(s.bakiye(), 140);
+    cari::EkstreParcalari p(*v, c, bas, bit);
+    EXPECT_EQ(p.n(), 0);
+    EXPECT_EQ(p.devir(), 140);
+    EXPECT_TRUE(p.oku(*v, 0, 10).isEmpty());
+}
+
 TEST_F(CariSayfa, OpenItemSummaryMatchesTheItems) {
     const QString bugun = QStringLiteral("2024-02-10");
     const qint64 lira = hesap("Lira");
@@ -199,8 +223,12 @@ TEST_F(CariSayfa, OpenItemSummaryMatchesTheItems) {
             const cari::AcikOzet o = cari::acik_ozet(*v, cid, bugun, pb);
             EXPECT_EQ(o.n, k.size());
             EXPECT_EQ(o.geciken, geciken);
-            if (cid == alacakli) EXPECT_GT(o.geciken, 0);
-            if (cid == kapali) EXPECT_EQ(o.n, 0);
+            if (cid == alacakli) {
+                EXPECT_GT(o.geciken, 0);
+            }
+            if (cid == kapali) {
+                EXPECT_EQ(o.n, 0);
+            }
         }
 }
 

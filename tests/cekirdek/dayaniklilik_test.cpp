@@ -456,7 +456,9 @@ TEST(AcilisKontrolu, EmptyAndForeignFilesAreRefusedUntouched) {
             Veri v(d.yol);
             ADD_FAILURE() << "opened";
         } catch (const hata::Hata& e) {
-            if (!d.mesaj.isEmpty()) EXPECT_EQ(e.mesaj(), d.mesaj);
+            if (!d.mesaj.isEmpty()) {
+                EXPECT_EQ(e.mesaj(), d.mesaj);
+            }
         }
         EXPECT_EQ(icerik(d.yol), once);
         EXPECT_EQ(yan_dosyalar(d.yol), QStringList());

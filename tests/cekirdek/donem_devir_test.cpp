@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -647,6 +648,8 @@ TEST(DevirGuvenilirlik, CocukDevir) {
     if (yol.isEmpty()) GTEST_SKIP() << "only run as the child of KilledCarryOver";
     Veri v(yol);
     for (;;) {
+        printf("basla\n");
+        fflush(stdout);
         const auto [hedef, ozet] = donem::devret(v, {}, false);
         printf("tamam %d\n", ozet.cari);
         fflush(stdout);
@@ -685,10 +688,23 @@ TEST(DevirGuvenilirlik, KilledCarryOverLeavesNoHalfMadeYear) {
         p.start(QFileInfo("/proc/self/exe").symLinkTarget(),
                 {"--gtest_filter=DevirGuvenilirlik.CocukDevir"});
         ASSERT_TRUE(p.waitForStarted(10000));
-        QThread::msleep(400 + rng->bounded(1200));
+        // Killed at a random moment once its first carry-over has begun, so a slow start on a
+        // busy machine still kills a carry-over at work.
+        QByteArray cikti;
+        QElapsedTimer bekle;
+        bekle.start();
+        while (!cikti.contains("basla\n") && bekle.elapsed() < 60000 &&
+               p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            cikti += p.readAllStandardOutput();
+        }
+        ASSERT_TRUE(cikti.contains("basla\n"))
+            << "the child began nothing: " << cikti.toStdString();
+        QThread::msleep(rng->bounded(1200));
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(10000);
-        tamamlanan += int(p.readAllStandardOutput().count("tamam"));
+        cikti += p.readAllStandardOutput();
+        tamamlanan += int(cikti.count("tamam"));
 
         // Opened as the program opens it: a finished year left under its temporary name
         // is put in place, anything else of the carry-over removed.

@@ -118,4 +118,44 @@ TEST_F(FaturaAcigi, BolunenDovizliTahsilatinLirasiButununkuneEsit) {
     EXPECT_EQ(odeme::fatura_acigi(*v, fid), 0);
 }
 
+// A euro collection over a dollar invoice at a rate below 1: the estimate of the linked part,
+// rounded to lira and back to dollars, settles more than is open, by so much that one to
+// many units less are needed. The linked part is the largest within what is open.
+TEST_F(FaturaAcigi, BirdenDusukKurdaBaglananParcaAcigiAsmayanEnBuyukParcadir) {
+    const struct {
+        const char* fatura;
+        const char* kur;
+        int adim;  // units taken off the estimate
+    } durumlar[] = {{"1000.03", "0.0934", 2},
+                    {"1000.27", "0.0934", 3},
+                    {"1000.04", "0.0934", 4},
+                    {"1007.23", "0.0934", 5},
+                    {"1000.04", "0.0234", 16}};
+    const Ondalik f_kur = *Ondalik::oku("0.2156");
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(std::string(d.fatura) + " @" + d.kur);
+        const Ondalik kur = *Ondalik::oku(d.kur);
+        const qint64 fid = fatura(musteri, d.fatura, "USD", "0.2156");
+        const qint64 acik = odeme::fatura_acigi(*v, fid);
+        const auto kapatir = [&](qint64 t) {
+            return para::kurus(para::tutar(para::kurus(para::tutar(t) * kur)) / f_kur);
+        };
+        const qint64 tahmin = (Ondalik(acik) * f_kur / kur).kirp().tamsayi().value_or(0);
+        ASSERT_GT(kapatir(tahmin - d.adim + 1), acik);
+        ASSERT_LE(kapatir(tahmin - d.adim), acik);
+
+        std::pair<qint64, qint64> p;
+        ASSERT_NO_THROW(
+            p = odeme::kaydet_artan_ayri(*v, tahsilat(musteri, fid, "100000", "EUR", d.kur)));
+        const auto [a, b] = p;
+        ASSERT_NE(b, 0);
+        const qint64 ta = say("SELECT tutar FROM odeme WHERE id=?", {a});
+        EXPECT_EQ(ta, tahmin - d.adim);
+        EXPECT_EQ(ta + say("SELECT tutar FROM odeme WHERE id=?", {b}), 10000000);
+        EXPECT_EQ(say("SELECT fatura_id FROM odeme WHERE id=?", {a}), fid);
+        EXPECT_EQ(odeme::fatura_acigi(*v, fid), acik - kapatir(ta));
+        EXPECT_EQ(tl(a) + tl(b), para::kurus(Ondalik(100000) * kur));
+    }
+}
+
 }  // namespace

@@ -289,7 +289,7 @@ TEST(Ondalik, TravelsInsideQVariant) {
 // same operations on random operands, and the texts must agree one for one.
 TEST(Ondalik, AgreesWithPythonDecimal) {
     const QString python = QStringLiteral("/usr/bin/python3");
-    if (!QFile::exists(python)) GTEST_SKIP() << "python3 yok";
+    ARAC_GEREKLI(QFile::exists(python), "python3");
 
     std::mt19937_64 rng(20240611);
     auto rastgele = [&]() {

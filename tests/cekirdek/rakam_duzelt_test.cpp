@@ -104,7 +104,7 @@ TEST_F(RakamKayit, CalismaKitabiVeEskiVeriRakamlariDuzAlinir) {
     EXPECT_EQ(dosyada("SELECT vergi_no FROM cari WHERE unvan='Eski Gün'"), "11111111111");
     EXPECT_EQ(dosyada("SELECT id FROM cari WHERE vergi_no='" + VKN + "'"), QString::number(var));
 
-    if (!yardim::openpyxl_var()) GTEST_SKIP() << "python3-openpyxl yok";
+    OPENPYXL_GEREKLI();
     const QString kitap = tmp.yol("kitap.xlsx");
     yardim::python(QStringLiteral("import sys, openpyxl\n"
                                   "wb = openpyxl.Workbook()\n"

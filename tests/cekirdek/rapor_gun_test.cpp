@@ -281,6 +281,57 @@ TEST_F(GunTest, InsideATransactionItsOwnWritesAreSeenAndARollbackLeavesNothing) 
     EXPECT_EQ(rapor::kdv_ozeti(*v, "2025-01-01", "2025-12-31"), once);
 }
 
+// Each column that decides how a payment counts, changed alone by another program while the
+// file is open: the kept figures follow it.
+TEST_F(GunTest, APaymentsCountedColumnChangedAloneByAnotherProgramIsSeen) {
+    cariler_ac();
+    const struct {
+        const char* ad;
+        const char* once;  // the payment made so first (its summary then up to date)
+        const char* sql;   // what the other program changes
+        bool sayilmaz;     // the payment counts no longer
+    } durumlar[] = {
+        {"yon", "", "UPDATE odeme SET yon='odeme' WHERE id=?", false},
+        {"tarih", "", "UPDATE odeme SET tarih='2025-04-09' WHERE id=?", false},
+        {"tl_tutar", "", "UPDATE odeme SET tl_tutar=tl_tutar+100 WHERE id=?", false},
+        {"durum", "", "UPDATE odeme SET durum='iptal' WHERE id=?", true},
+        {"sekil", "UPDATE odeme SET aciklama='[devir:1]' WHERE id=?",
+         "UPDATE odeme SET sekil='cek' WHERE id=?", true},
+        {"aciklama", "UPDATE odeme SET sekil='senet' WHERE id=?",
+         "UPDATE odeme SET aciklama='[devir:1]' WHERE id=?", true},
+    };
+    int gun = 1;
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        const qint64 oid =
+            odeme::kaydet(*v, Kayit{{"yon", "tahsilat"},
+                                    {"cari_id", cariler[0]},
+                                    {"tarih", QDate(2025, 4, gun++).toString(Qt::ISODate)},
+                                    {"tutar", "250"}});
+        if (*d.once) v->yaz(QString::fromLatin1(d.once), {oid});
+        rapor::gunluk_hazirla(*v);
+        ASSERT_FALSE(v->q1("SELECT 1 FROM rapor_bayat"));
+        const auto sayilir = [&] {
+            return v
+                ->q1(QStringLiteral("SELECT 1 FROM odeme WHERE id=? AND ") +
+                         QString::fromLatin1(rapor::ic::ODEME_SAYILAN),
+                     {oid})
+                .has_value();
+        };
+        ASSERT_TRUE(sayilir());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(yol.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, d.sql, -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_int64(st, 1, oid);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        EXPECT_EQ(sayilir(), !d.sayilmaz);
+        esit(d.ad);
+    }
+}
+
 // Amounts the kept sum cannot hold as the whole read counts them (a text, one beyond the
 // bound of an amount, a rate nothing converts): their dates stay stale and are read from
 // their rows, the out-of-bound one counted as before.

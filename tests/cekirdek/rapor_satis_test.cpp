@@ -123,10 +123,13 @@ TEST_F(SatisTest, ProductsByExactNameAndUnit) {
     satir(f3, "Pul", "Adet", "1", 200);
     satir(f4, "Pul", "Adet", "4", 0);  // 2,00 over -3: -0,666… cut to -0,6666
     for (const Kayit& k : urunler()) {
-        if (k.metin("ad") == u"Somun") EXPECT_TRUE(k.bos("ortalama"));
-        if (k.metin("ad") == u"Pul")
+        if (k.metin("ad") == u"Somun") {
+            EXPECT_TRUE(k.bos("ortalama"));
+        }
+        if (k.metin("ad") == u"Pul") {
             EXPECT_TRUE(k.deger("ortalama").value<Ondalik>().ayni(*Ondalik::oku("-0.6666")))
                 << k.deger("ortalama").value<Ondalik>().sabit().toStdString();
+        }
     }
 }
 

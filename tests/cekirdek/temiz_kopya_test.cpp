@@ -248,15 +248,16 @@ TEST(TemizKopya, AnInterruptedWritesJournalOrLogIsReplayedInTheCopyOnly) {
 
         const QString kopya = veri::temiz_kopya(yol, "Gelen");
         EXPECT_EQ(ozet(yol), once);
-        for (const QString& ek : {"-journal", "-wal", "-shm"})
-            EXPECT_FALSE(QFileInfo::exists(kopya + ek)) << ek.toStdString();
+        for (const char* ek : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(kopya + ek)) << ek;
         Veri v(kopya, Veri::Acilis::VarOlan);
         EXPECT_EQ(v.deger("SELECT COUNT(*) FROM sqlite_master WHERE name='katla'").toLongLong(), 0);
         EXPECT_EQ(
             v.deger("SELECT COUNT(*) FROM cari WHERE adres=?", {QString(400, u'x')}).toLongLong(),
             300);
-        if (wal)
+        if (wal) {
             EXPECT_EQ(v.deger("SELECT deger FROM ayar WHERE anahtar='logdaki'").toString(), "var");
+        }
         EXPECT_EQ(v.deger("PRAGMA integrity_check").toString(), "ok");
         v.kapat();
     }

@@ -367,7 +367,9 @@ print(len(zipfile.ZipFile(kaynak).read(parca)))
     for (const Durum& d : durumlar) {
         const QString hedef = k.yol(QStringLiteral("kesik_%1_%2.xlsx").arg(d.kalan).arg(QString(d.parca).size()));
         const int boy = yardim::python(kes, {yol, hedef, d.parca, QString::number(d.kalan)}).trimmed().toInt();
-        if (QString(d.parca).endsWith("sheet1.xml")) ASSERT_GT(boy, 300000);  // past what is kept of it
+        if (QString(d.parca).endsWith("sheet1.xml")) {
+            ASSERT_GT(boy, 300000);  // past what is kept of it
+        }
         if (d.saglam)
             EXPECT_NO_THROW(xlsx::_dogrula(hedef)) << d.parca << " " << d.kalan;
         else

@@ -172,9 +172,6 @@ QString pdf_metni(const QString& yol) {
     return yardim::calistir(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), yol, "-"});
 }
 
-// A lira amount as the screens and documents write it: 1340,00 -> "1.340,00".
-QString tutar(qint64 k) { return belgeler::_tutar(k); }
-
 class Gun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -197,7 +194,8 @@ class Gun : public ::testing::Test {
             w->close();
             w.reset();
         }
-        QTest::qWaitFor([] { return OdemeForm::_suren_getirmeler() == 0; }, yardim::BEKLEME_MS);
+        EXPECT_TRUE(QTest::qWaitFor([] { return OdemeForm::_suren_getirmeler() == 0; },
+                                    yardim::BEKLEME_MS));
         guncelleme::durdur(2000);
         QThreadPool::globalInstance()->waitForDone(3000);
         qputenv("TARVELO_CARI_VERI", eski_veri);
@@ -398,7 +396,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
             goruntu(QStringLiteral("2_cari_formu_%1").arg(f.unvan->text().left(3)), &f);
             QTest::keyClick(f.unvan, Qt::Key_S, Qt::ControlModifier);
             // The button's shortcut clicks it with a short animation.
-            QTest::qWaitFor([&] { return f.result() == QDialog::Accepted; }, 3000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.result() == QDialog::Accepted; }, 3000));
             cid = f.cid;
             return f.result();
         };
@@ -932,7 +930,7 @@ TEST_F(Gun, ADayFromAnEmptyFolderThroughTheWindows) {
             f.tel->selectAll();
             yardim::yaz(f.tel, QStringLiteral("0312 999 00 00"));
             QTest::keyClick(f.tel, Qt::Key_S, Qt::ControlModifier);
-            QTest::qWaitFor([&] { return f.result() == QDialog::Accepted; }, 3000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.result() == QDialog::Accepted; }, 3000));
             return f.result();
         };
         git(QStringLiteral("cariler"));

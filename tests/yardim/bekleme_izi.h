@@ -3,16 +3,21 @@
 // state their bars showed (title, text, position) and the longest gap between ticks
 // while one was shown.
 // Optionally slows each report of the work down, so that a small file's steps last
-// long enough to be seen.
+// long enough to be seen, and holds the reports of a step of few items (pages) until the
+// window has shown each.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "arayuz/ortak/bekleme.h"
@@ -59,11 +64,24 @@ class BeklemeIzi {
         bool operator==(const Durum&) const = default;
     };
 
-    explicit BeklemeIzi(int yavas_ms = 0) {
+    // Reports whose text matches `gosterilecek` wait (at most 15 s, and no longer than this
+    // watch lives) until a tick has seen the window show them.
+    explicit BeklemeIzi(int yavas_ms = 0, QRegularExpression gosterilecek = {}) {
         ortak::BeklemePenceresi::gecikme_ms = 0;
-        if (yavas_ms > 0)
-            ortak::IsDurumu::yazinca = [yavas_ms] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(yavas_ms));
+        p_->yavas_ms = yavas_ms;
+        p_->gosterilecek = std::move(gosterilecek);
+        if (yavas_ms > 0 || !p_->gosterilecek.pattern().isEmpty())
+            // Work may outlive the watch: the hook holds what it reads.
+            ortak::IsDurumu::yazinca = [p = p_](const QString& metin) {
+                const std::shared_ptr<Paylasilan> d = p;
+                if (d->yavas_ms > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(d->yavas_ms));
+                if (d->gosterilecek.pattern().isEmpty() || !d->gosterilecek.match(metin).hasMatch())
+                    return;
+                QElapsedTimer z;
+                z.start();
+                while (!d->goruldu(metin) && z.elapsed() < 15000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             };
         t_.setInterval(5);
         QObject::connect(&t_, &QTimer::timeout, [this] { tik(); });
@@ -71,6 +89,7 @@ class BeklemeIzi {
     }
     ~BeklemeIzi() {
         t_.stop();
+        p_->bitti = true;
         ortak::BeklemePenceresi::gecikme_ms = 250;
         ortak::IsDurumu::yazinca = {};
     }
@@ -110,6 +129,18 @@ class BeklemeIzi {
     }
 
   private:
+    // Shared with the working thread's hook.
+    struct Paylasilan {
+        int yavas_ms = 0;
+        QRegularExpression gosterilecek;
+        std::atomic<bool> bitti{false};
+        std::mutex kilit;
+        QSet<QString> gorulen;  // the texts the window showed
+        bool goruldu(const QString& metin) {
+            std::lock_guard l(kilit);
+            return bitti || gorulen.contains(metin);
+        }
+    };
     void tik() {
         ++tikler;
         bool gorunur = false;
@@ -118,7 +149,11 @@ class BeklemeIzi {
                 gorunur = true;
                 const Durum d{b->windowTitle(), b->yazi->text(), b->cubuk->value(),
                               b->cubuk->maximum()};
-                if (durumlar.isEmpty() || !(durumlar.last() == d)) durumlar << d;
+                if (durumlar.isEmpty() || !(durumlar.last() == d)) {
+                    durumlar << d;
+                    std::lock_guard l(p_->kilit);
+                    p_->gorulen.insert(d.metin);
+                }
             }
         olcer_.tik(gorunur && onceki_gorunur_);
         en_bosluk = olcer_.en_bosluk;
@@ -127,6 +162,7 @@ class BeklemeIzi {
     BoslukOlcer olcer_;
     bool onceki_gorunur_ = false;
     QTimer t_;
+    std::shared_ptr<Paylasilan> p_ = std::make_shared<Paylasilan>();
 };
 
 }  // namespace yardim

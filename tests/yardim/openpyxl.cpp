@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include "yardim/yardim.h"
+
 namespace yardim {
 
 namespace {
@@ -52,7 +54,7 @@ bool openpyxl_var() {
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
                p.exitCode() == 0;
     }();
-    return var;
+    return arac_var(var, "python3-openpyxl");
 }
 
 QString python(const QString& betik, const QStringList& argumanlar) {

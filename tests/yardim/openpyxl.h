@@ -8,7 +8,7 @@
 
 namespace yardim {
 
-// /usr/bin/python3 can import openpyxl.
+// /usr/bin/python3 can import openpyxl (under ./test.sh, when not, the current test fails).
 bool openpyxl_var();
 
 // Runs `betik` with /usr/bin/python3 and the arguments; returns its standard

@@ -28,4 +28,10 @@ QString calistir(const QString& komut, const QStringList& argumanlar, int* cikis
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+bool arac_var(bool var, const char* ad) {
+    if (!var && qEnvironmentVariableIsSet("TR_ARAC_ZORUNLU"))
+        ADD_FAILURE() << ad << " is not installed (./paketler.sh installs it)";
+    return var;
+}
+
 }  // namespace yardim

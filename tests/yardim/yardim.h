@@ -35,27 +35,41 @@ inline void gelenleri_isle() {
 // Runs `komut` with `argumanlar`, returns its standard output (empty on failure).
 QString calistir(const QString& komut, const QStringList& argumanlar, int* cikis_kodu = nullptr);
 
+// Whether the tool `ad` a test needs is there (`var`). Where every tool must be (TR_ARAC_ZORUNLU
+// set, as ./test.sh sets it), a missing one fails the current test; elsewhere its caller skips.
+bool arac_var(bool var, const char* ad);
+
 }  // namespace yardim
 
-// Wait until the condition holds (events processed meanwhile, at most BEKLEME_MS), then check
-// it with GoogleTest, so a timeout fails the test with the values seen.
-#define BEKLE_EQ(a, b)                                                         \
-    do {                                                                       \
-        QTest::qWaitFor([&] { return (a) == (b); }, yardim::BEKLEME_MS);        \
-        EXPECT_EQ(a, b);                                                       \
+// Skips the test without the tool `ad` (fails it under ./test.sh).
+#define ARAC_GEREKLI(var, ad)                                                      \
+    do {                                                                           \
+        if (!yardim::arac_var(var, ad)) GTEST_SKIP() << ad << " is not installed"; \
+    } while (false)
+
+// Wait until the condition holds (events processed meanwhile, at most BEKLEME_MS); a wait
+// that ran out fails the test with GoogleTest's check of the condition and the values seen.
+#define BEKLE_EQ(a, b)                                                          \
+    do {                                                                        \
+        if (!QTest::qWaitFor([&] { return (a) == (b); }, yardim::BEKLEME_MS)) { \
+            EXPECT_EQ(a, b) << "not so within " << yardim::BEKLEME_MS << " ms"; \
+        }                                                                       \
     } while (false)
 #define BEKLE_TRUE(x)                                                          \
     do {                                                                       \
-        QTest::qWaitFor([&] { return bool(x); }, yardim::BEKLEME_MS);           \
-        EXPECT_TRUE(x);                                                        \
+        if (!QTest::qWaitFor([&] { return bool(x); }, yardim::BEKLEME_MS)) {   \
+            EXPECT_TRUE(x) << "not so within " << yardim::BEKLEME_MS << " ms"; \
+        }                                                                      \
     } while (false)
-#define ASSERT_BEKLE_EQ(a, b)                                                  \
-    do {                                                                       \
-        QTest::qWaitFor([&] { return (a) == (b); }, yardim::BEKLEME_MS);        \
-        ASSERT_EQ(a, b);                                                       \
+#define ASSERT_BEKLE_EQ(a, b)                                                   \
+    do {                                                                        \
+        if (!QTest::qWaitFor([&] { return (a) == (b); }, yardim::BEKLEME_MS)) { \
+            ASSERT_EQ(a, b) << "not so within " << yardim::BEKLEME_MS << " ms"; \
+        }                                                                       \
     } while (false)
 #define ASSERT_BEKLE_TRUE(x)                                                   \
     do {                                                                       \
-        QTest::qWaitFor([&] { return bool(x); }, yardim::BEKLEME_MS);           \
-        ASSERT_TRUE(x);                                                        \
+        if (!QTest::qWaitFor([&] { return bool(x); }, yardim::BEKLEME_MS)) {   \
+            ASSERT_TRUE(x) << "not so within " << yardim::BEKLEME_MS << " ms"; \
+        }                                                                      \
     } while (false)

@@ -67,7 +67,7 @@ void IsDurumu::yaz(const QString& metin, qint64 yapilan, qint64 toplam) {
         std::lock_guard l(m_);
         a_ = {metin, yapilan, toplam};
     }
-    if (yazinca) yazinca();
+    if (yazinca) yazinca(metin);
 }
 
 IsDurumu::Anlik IsDurumu::oku() const {

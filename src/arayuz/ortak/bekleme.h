@@ -38,8 +38,9 @@ class IsDurumu {
     };
     void yaz(const QString& metin, qint64 yapilan = 0, qint64 toplam = 0);
     Anlik oku() const;
-    // Called on the working thread after each report (tests slow the work down with it).
-    static inline std::function<void()> yazinca;
+    // Called on the working thread after each report, with its text (tests slow the work
+    // down with it).
+    static inline std::function<void(const QString& metin)> yazinca;
     // With `vazgecilebilir` (set before the work starts) the window offers "Vazgeç", which
     // sets `vazgec`; the work reads it and stops as soon as it can.
     bool vazgecilebilir = false;

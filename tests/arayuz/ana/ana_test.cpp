@@ -713,14 +713,16 @@ TEST_F(AnaTest, TopBarNeverOverlapsAndTheSubtitleIsElidedNotCut) {
         for (QWidget* w : parcalar) {
             EXPECT_TRUE(ust->rect().contains(w->geometry()))
                 << boyut.width() << " " << w->metaObject()->className();
-            if (auto* b = qobject_cast<QPushButton*>(w))
+            if (auto* b = qobject_cast<QPushButton*>(w)) {
                 EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->text().toStdString();
+            }
             for (QWidget* o : parcalar)
                 if (o != w && o != a.baslik && o != a.alt_baslik && w != a.baslik &&
-                    w != a.alt_baslik)
+                    w != a.alt_baslik) {
                     EXPECT_FALSE(w->geometry().intersects(o->geometry()))
                         << boyut.width() << " " << w->metaObject()->className() << " / "
                         << o->metaObject()->className();
+                }
         }
         // The titles end before the rate strip; a subtitle that does not fit is elided.
         const QRect alt(a.alt_baslik->mapTo(ust, QPoint(0, 0)), a.alt_baslik->size());

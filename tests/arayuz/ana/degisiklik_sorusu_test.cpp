@@ -73,12 +73,12 @@ class DegisiklikSorusu : public ana_test::AnaTest {
         w->_yedek_zaman->stop();
     }
     void TearDown() override {
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [] {
                 return ortak::KurGiris::_suren_getirmeler() == 0 &&
                        FaturaForm::_suren_getirmeler() == 0;
             },
-            yardim::BEKLEME_MS);
+            yardim::BEKLEME_MS));
         AnaTest::TearDown();
     }
 

@@ -125,7 +125,8 @@ TEST_F(AcilisHazirlik, TheFirstLoginBuildsTheTotalsUnderACountedBarWhileTheScree
     eski_dosya(yol);
     baslangic::VeriP v;
     {
-        yardim::BeklemeIzi iz(2);
+        // An index tells its rows a hundred at a time: each report held until shown.
+        yardim::BeklemeIzi iz(2, QRegularExpression("yaşlandırma dizini hazırlanıyor"));
         v = giris();
         EXPECT_LT(iz.en_bosluk, 250);
         const QString sayi = QStringLiteral(R"(: ([\d.]+) / 3\.000 satır$)");

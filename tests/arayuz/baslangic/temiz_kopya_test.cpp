@@ -159,7 +159,9 @@ TEST(TemizKopyaAcilis, TheWaitingWindowStopsTheCopyAndNothingIsLeft) {
     gelen_dosya(yol, zincir);
     const QByteArray once = ozet(yol);
     // Every report of the work waits a little, so that it lasts until the button is pressed.
-    ortak::IsDurumu::yazinca = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    ortak::IsDurumu::yazinca = [](const QString&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
     bool basildi = false;
     QTimer bak;
     bak.setInterval(10);

@@ -246,7 +246,9 @@ TEST_F(Isci_, TheFirstPageShowsTheFileAsItIsWhenLoadedWhatWasReadAheadOrNot) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w->_ilk; }, yardim::BEKLEME_MS));
         auto* c = dynamic_cast<CarilerSayfasi*>(w->kurulu("cariler"));
         EXPECT_TRUE(c);
-        if (c) EXPECT_TRUE(bekle(c->kart_isci));
+        if (c) {
+            EXPECT_TRUE(bekle(c->kart_isci));
+        }
         return c;
     };
     // What a page reading everything itself shows.
@@ -272,7 +274,9 @@ TEST_F(Isci_, TheFirstPageShowsTheFileAsItIsWhenLoadedWhatWasReadAheadOrNot) {
         CarilerSayfasi* c = yuklendi();
         ASSERT_TRUE(c);
         EXPECT_EQ(idler(c->tablo->satirlar()), idler(cari::liste(*v, {}, {}, {}, {}, false)));
-        if (arada_yaz) EXPECT_GE(satir_no(c, yeni), 0);
+        if (arada_yaz) {
+            EXPECT_GE(satir_no(c, yeni), 0);
+        }
         const Kayitlar satirlar = c->tablo->satirlar();
         const Kayitlar dosya = cari::liste(*v, {}, {}, {}, {}, false);
         for (int i = 0; i < satirlar.size() && i < dosya.size(); ++i)

@@ -161,7 +161,8 @@ TEST_P(EkstreAktar, TheStatementPdfIsWrittenOffTheWindowAndAStopKeepsTheOldOne) 
     CariDetay* d = uzun_detay();
     const QString hedef = pdf_yolu(d);
     {
-        yardim::BeklemeIzi iz(1);
+        // Its pages are few: each is held until the window has shown it.
+        yardim::BeklemeIzi iz(1, QRegularExpression("^PDF yazılıyor: "));
         menu_sec(d->diger_b, "Ekstre PDF (detaylı)");
         EXPECT_GT(iz.tikler, 2);
         EXPECT_LT(iz.en_bosluk, 250);

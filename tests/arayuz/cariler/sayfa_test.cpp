@@ -169,12 +169,17 @@ TEST_F(Sayfa_, FirstReadingIsTheFileAsItIsThen) {
         if (tur == 2) v->guncelle("cari", bos, Kayit{{"tel", "0212 555 00 00"}});
         s.yenile();
         EXPECT_EQ(ozet(s.tablo->satirlar()), simdi()) << tur;
-        if (tur == 0) EXPECT_GE(satir_no(&s, yeni), 0);
+        if (tur == 0) {
+            EXPECT_GE(satir_no(&s, yeni), 0);
+        }
         const int i = satir_no(&s, bos);
         ASSERT_GE(i, 0);
-        if (tur >= 1)
+        if (tur >= 1) {
             EXPECT_EQ(hucre(s.tablo, i, 7), QStringLiteral("123,45 B")) << tur;
-        if (tur == 2) EXPECT_EQ(hucre(s.tablo, i, 5), "0212 555 00 00");
+        }
+        if (tur == 2) {
+            EXPECT_EQ(hucre(s.tablo, i, 5), "0212 555 00 00");
+        }
     }
 }
 

@@ -109,8 +109,8 @@ TEST_F(FaturaSinir, KurDortBasamakHerKayitYolunda) {
         else
             f->kes_b->click();
         // The shortcut clicks the button after its short press animation.
-        QTest::qWaitFor([&] { return f->result() == QDialog::Accepted || kanca.kutular.size() > kutu; },
-                        3000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return f->result() == QDialog::Accepted || kanca.kutular.size() > kutu; }, 3000));
         if (!d.kayit) {
             ASSERT_GT(kanca.kutular.size(), kutu);
             EXPECT_TRUE(kanca.son_metin().endsWith("Virgülden sonra en çok 4 basamak yazılabilir."))

@@ -764,10 +764,11 @@ TEST_F(FaturalarTest, AtTheDefaultWidthTheNameTakesWhatTheFixedColumnsLeave) {
         const QString b = t->model()->headerData(i, Qt::Horizontal).toString();
         const int gerek = std::max(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(i),
                                    h->sectionSizeHint(i));
-        if (b == u"Cari")
+        if (b == u"Cari") {
             EXPECT_GE(t->columnWidth(i), std::min(gerek, 140));
-        else if (b != u"Açıklama")  // dates, numbers, types, states and amounts whole
+        } else if (b != u"Açıklama") {  // dates, numbers, types, states and amounts whole
             EXPECT_GE(t->columnWidth(i), gerek) << b.toStdString();
+        }
     }
     EXPECT_FALSE(t->horizontalScrollBar()->isVisible());
 }

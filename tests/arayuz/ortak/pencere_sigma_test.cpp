@@ -64,7 +64,9 @@ TEST_F(Ekran, WindowsLargerThanTheScreenShrinkToItAndComeInside) {
         // The minimum gives way only as far as the screen asks.
         EXPECT_LE(w.minimumWidth(), alan.width()) << d.ad;
         EXPECT_LE(w.minimumHeight(), alan.height()) << d.ad;
-        if (!d.en_az.isEmpty()) EXPECT_GT(w.minimumWidth(), alan.width() - 100) << d.ad;
+        if (!d.en_az.isEmpty()) {
+            EXPECT_GT(w.minimumWidth(), alan.width() - 100) << d.ad;
+        }
     }
 }
 

@@ -209,7 +209,8 @@ TEST(PencereYoneticisi, RestoredWindowKeepsItsTitleBarOnTheScreen) {
     if (!qEnvironmentVariableIsEmpty(ALT_SUREC)) GTEST_SKIP();
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfb.isEmpty() || openbox.isEmpty()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    ARAC_GEREKLI(!xvfb.isEmpty(), "Xvfb");
+    ARAC_GEREKLI(!openbox.isEmpty(), "openbox");
     yardim::uygulama();
 
     // A laptop at 100 %, a full HD screen at 150 % and a 1440p one at 200 % (both 1280x720

@@ -31,12 +31,12 @@ class TarihDegisiklik : public ::testing::Test {
         musteri = cari::ekle(*v, Kayit{{"unvan", "Ay Ticaret"}, {"tur", "musteri"}});
     }
     void TearDown() override {
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [] {
                 return OdemeForm::_suren_getirmeler() == 0 &&
                        ortak::KurGiris::_suren_getirmeler() == 0;
             },
-            yardim::BEKLEME_MS);
+            yardim::BEKLEME_MS));
         v->kapat();
     }
     yardim::GeciciKlasor tmp;

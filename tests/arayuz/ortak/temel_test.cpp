@@ -772,7 +772,10 @@ TEST_F(OrtakTemel, BildirimOncekininYerineGecer) {
     EXPECT_TRUE(ilk.isNull());
     EXPECT_FALSE(etiket.isNull());  // other labels of the window stay
     EXPECT_EQ(baska.findChildren<QLabel*>().size(), 1);
-    QTest::qWait(50);  // the replaced toast's timer finds nothing to touch
+    // The replaced toast's time comes first and finds nothing to touch; the new one goes at its
+    // own.
+    QPointer<QLabel> yeni = kalan[0];
+    BEKLE_TRUE(yeni.isNull());
 }
 
 TEST_F(OrtakTemel, BildirimPencereyleGider) {

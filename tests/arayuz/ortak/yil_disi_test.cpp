@@ -45,8 +45,8 @@ class YilDisi : public ::testing::Test {
         };
     }
     void TearDown() override {
-        QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; },
-                        yardim::BEKLEME_MS);
+        EXPECT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; },
+                                    yardim::BEKLEME_MS));
         v->kapat();
     }
 
@@ -157,7 +157,7 @@ TEST_F(YilDisi, CariKartiKuruParaDegisinceBosalir) {
     f.unvan->setText(QStringLiteral("Döviz Cari"));
     f.para->setCurrentIndex(f.para->findData(QStringLiteral("USD")));
     f.sekmeler->setCurrentIndex(2);
-    QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
     QApplication::processEvents();
     yardim::yaz_bitir(f.acilis, QStringLiteral("100"));
     f.acilis_tarih->setIso(QStringLiteral("2026-03-10"));
@@ -165,7 +165,7 @@ TEST_F(YilDisi, CariKartiKuruParaDegisinceBosalir) {
     yardim::yaz(f.acilis_kur->giris, QStringLiteral("30"));
     EXPECT_TRUE(f.acilis_kur->gecerli());
     f.para->setCurrentIndex(f.para->findData(QStringLiteral("EUR")));
-    QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ortak::KurGiris::_suren_getirmeler() == 0; }, 5000));
     QApplication::processEvents();
     EXPECT_EQ(f.acilis_kur->giris->text(), "");
     EXPECT_EQ(f.acilis_kur->giris->objectName(), "hatali");

@@ -33,12 +33,12 @@ class OdemeGirdi : public TahsilatOrtam {
         return f;
     }
     void bekle(OdemeForm& f) {
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return OdemeForm::_suren_getirmeler() == 0 &&
                        ortak::KurGiris::_suren_getirmeler() == 0;
             },
-            5000);
+            5000));
         QApplication::processEvents();
         (void)f;
     }

@@ -34,12 +34,12 @@ class OdemeSinir : public TahsilatOrtam {
         return f;
     }
     void bekle() {
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return OdemeForm::_suren_getirmeler() == 0 &&
                        ortak::KurGiris::_suren_getirmeler() == 0;
             },
-            5000);
+            5000));
         QApplication::processEvents();
     }
     QString son_kutu() const { return kanca.son_metin(); }
@@ -115,8 +115,8 @@ TEST_F(OdemeSinir, KurDortBasamakHerKayitYolunda) {
         else
             f->kaydet_b->click();
         // The shortcut clicks the button after its short press animation.
-        QTest::qWaitFor([&] { return f->result() == QDialog::Accepted || kanca.kutular.size() > kutu; },
-                        3000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return f->result() == QDialog::Accepted || kanca.kutular.size() > kutu; }, 3000));
         if (!d.kayit) {
             ASSERT_GT(kanca.kutular.size(), kutu);
             EXPECT_TRUE(son_kutu().endsWith(": Virgülden sonra en çok 4 basamak yazılabilir."))

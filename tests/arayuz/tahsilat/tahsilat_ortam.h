@@ -38,7 +38,8 @@ class TahsilatOrtam : public ::testing::Test {
     }
 
     void TearDown() override {
-        QTest::qWaitFor([] { return OdemeForm::_suren_getirmeler() == 0; }, yardim::BEKLEME_MS);
+        EXPECT_TRUE(QTest::qWaitFor([] { return OdemeForm::_suren_getirmeler() == 0; },
+                                    yardim::BEKLEME_MS));
         if (v) v->kapat();
     }
 

@@ -172,7 +172,7 @@ TEST_F(SayfaTest, AccountNamesGetTheRoomTheFixedColumnsLeave) {
     TahsilatSayfasi& s = sayfa();
     w->resize(1366, 750);
     w->show();
-    for (const QString g : {QString(), QStringLiteral("evrak")}) {
+    for (const QString& g : {QString(), QStringLiteral("evrak")}) {
         gorunum(s, g);
         QCoreApplication::processEvents();
         ortak::Tablo* t = g.isEmpty() ? s.tablo : s.evrak;
@@ -180,7 +180,9 @@ TEST_F(SayfaTest, AccountNamesGetTheRoomTheFixedColumnsLeave) {
         int kolon = -1;
         for (int i = 0; i < k.size(); ++i) {
             if (k[i].baslik == u"Cari") kolon = i;
-            if (k[i].baslik == u"Açıklama") EXPECT_LE(t->columnWidth(i), k[i].genislik);
+            if (k[i].baslik == u"Açıklama") {
+                EXPECT_LE(t->columnWidth(i), k[i].genislik);
+            }
         }
         ASSERT_GE(kolon, 0);
         bool bulundu = false;
