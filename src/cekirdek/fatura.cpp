@@ -17,6 +17,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/ic.h"
+#include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -380,6 +381,11 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
         const Ondalik kur = para::dec(f.deger("kur"), para::SIFIR);
         if (kur <= para::SIFIR)
             throw FaturaHatasi(QStringLiteral("Döviz kuru sıfırdan büyük olmalı."));
+        // A rate of more places is kept only as the invoice already holds it.
+        if (!para::kur_basamakta(kur) &&
+            !(fid && v.q1("SELECT 1 FROM fatura WHERE id=? AND para=?", {fid, para_kodu}) &&
+              para::dec(v.deger("SELECT kur FROM fatura WHERE id=?", {fid}), para::SIFIR) == kur))
+            throw FaturaHatasi(para::KUR_BASAMAK_FAZLA);
         kur_metin = kur.sabit();
     }
 
@@ -493,6 +499,28 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
         }
 
         _hareket_yaz(v, fid);
+        // An issued invoice changed below what its linked records settle is refused; one
+        // saved again with the same amount keeps its links as they are.
+        if (eski && durum == QLatin1String("kesildi")) {
+            const auto ayni = [&](const char* a) { return eski->metin(a) == metin(baslik.deger(a)); };
+            const bool degisti =
+                !(eski->tam("odenecek") == h.odenecek && eski->tam("tl_tutar") == h.tl_tutar &&
+                  (eski->metin("para").isEmpty() ? QStringLiteral("TRY") : eski->metin("para")) ==
+                      para_kodu &&
+                  para::dec(eski->deger("kur"), para::SIFIR) == para::dec(kur_metin, para::SIFIR) &&
+                  ayni("yon") && ayni("tip") && eski->metin("durum") == QLatin1String("kesildi"));
+            if (degisti) {
+                const odeme::Kapanan k = odeme::fatura_kapanan(v, fid);
+                if (k.tutar > k.fatura)
+                    throw FaturaHatasi(
+                        QStringLiteral("Bu faturaya bağlı kayıtlar %1 kapatıyor; faturanın yeni "
+                                       "tutarı (%2) bunun altında kalamaz. Bağlı kayıtlar: %3. "
+                                       "Önce fazla kalan kaydın faturayla bağını kaldırın ya da "
+                                       "tutarını düşürün.")
+                            .arg(para::bicim_k(k.tutar, k.para), para::bicim_k(k.fatura, k.para),
+                                 k.kayitlar.join(QStringLiteral(", "))));
+            }
+        }
         return fid;
     });
 }

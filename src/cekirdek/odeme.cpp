@@ -323,6 +323,28 @@ qint64 fatura_acigi(Veri& v, qint64 fid, qint64 haric) {
     return o ? acigi(v, fid, *o, haric) : 0;
 }
 
+Kapanan fatura_kapanan(Veri& v, qint64 fid) {
+    Kapanan k;
+    const auto o = olcu(v, fid);
+    if (!o) return k;
+    k.para = o->para;
+    k.fatura = o->tutar;
+    __int128 t = 0;
+    for (const Kayit& r : v.q("SELECT yon, no, tutar, para, tl_tutar FROM odeme WHERE "
+                              "fatura_id=? AND durum='gecerli' AND yon=? ORDER BY tarih, id",
+                              {fid, o->yon})) {
+        const qint64 pay =
+            olculen(*o, pb_ya_da_try(r.deger("para")), r.tam("tutar"), r.tam("tl_tutar"));
+        t += pay;
+        k.kayitlar << (r.metin("yon") == TAHSILAT ? QStringLiteral("Tahsilat ")
+                                                  : QStringLiteral("Ödeme ")) +
+                          deger::ayrik(r.metin("no")) + QStringLiteral(" (") +
+                          para::bicim_k(pay, o->para) + u')';
+    }
+    k.tutar = qint64(std::clamp<__int128>(t, 0, std::numeric_limits<qint64>::max()));
+    return k;
+}
+
 QString fatura_parasi(Veri& v, qint64 fid) {
     const auto o = olcu(v, fid);
     return o ? o->para : TRY;
@@ -387,6 +409,15 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) { return kaydet_(v, d, oid, s
 
 namespace {
 
+// Whether record `oid` holds the rate `k` in column `sutun` (a stored rate of more places,
+// saved again unchanged).
+bool kayitli_kur(Veri& v, qint64 oid, const char* sutun, const Ondalik& k) {
+    if (!oid) return false;
+    const auto r = v.q1(QStringLiteral("SELECT %1 FROM odeme WHERE id=?").arg(QLatin1String(sutun)),
+                        {oid});
+    return r && !r->at(0).isNull() && para::dec(r->at(0), para::SIFIR) == k;
+}
+
 // `kaydet`, with the lira amount `tl_verilen` when given (a part of a split record).
 qint64 kaydet_(Veri& v, const Kayit& d, qint64 oid, std::optional<qint64> tl_verilen) {
     const QString yon = _yazi(d["yon"]);
@@ -407,6 +438,8 @@ qint64 kaydet_(Veri& v, const Kayit& d, qint64 oid, std::optional<qint64> tl_ver
         // An empty or unreadable rate is refused rather than booked at 1.
         const Ondalik k = para::dec(d["kur"]);
         if (k <= para::SIFIR) red(QStringLiteral("Döviz kuru sıfırdan büyük olmalı."));
+        if (!tl_verilen && !para::kur_basamakta(k) && !kayitli_kur(v, oid, "kur", k))
+            red(para::KUR_BASAMAK_FAZLA);
         kur = k.metin();
     }
     qint64 tl_tutar = tl_verilen ? *tl_verilen : para::kurus(para::tutar(tutar) * para::dec(kur));
@@ -425,6 +458,8 @@ qint64 kaydet_(Veri& v, const Kayit& d, qint64 oid, std::optional<qint64> tl_ver
     if (!cp.isEmpty()) {
         const Ondalik ck = para::dec(d["cari_kur"]);
         if (ck <= para::SIFIR) red(kur_mesaji(cp));
+        if (!tl_verilen && !para::kur_basamakta(ck) && !kayitli_kur(v, oid, "cari_kur", ck))
+            red(para::KUR_BASAMAK_FAZLA);
         cari_kur = ck.metin();
         if (!para::sinirda(doviz_karsilik(tl_tutar, cari_kur))) red(para::TUTAR_BUYUK);
     }

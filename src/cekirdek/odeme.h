@@ -9,6 +9,7 @@
 // Every write spans one `Veri::islem`; refusals raise OdemeHatasi with the text the screens
 // show unchanged.
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -109,6 +110,16 @@ qint64 kaydet(veri::Veri& v, const Kayit& d, qint64 oid = 0);
 // the exchange difference the reports show.
 qint64 fatura_acigi(veri::Veri& v, qint64 fid, qint64 haric = 0);
 QString fatura_parasi(veri::Veri& v, qint64 fid);
+// What the valid records linked to invoice `fid` settle of it as it is stored, in its
+// currency `para`, and each of them named with what it settles ("Tahsilat TM2026-00001
+// (100,00 ₺)").
+struct Kapanan {
+    qint64 tutar = 0;   // what they settle together
+    qint64 fatura = 0;  // what the invoice has to settle
+    QString para;
+    QStringList kayitlar;
+};
+Kapanan fatura_kapanan(veri::Veri& v, qint64 fid);
 // What a linked record settles (`kayit`) and what its invoice has open (`acik`), both in
 // the invoice's currency `para`.
 struct FaturaPayi {

@@ -82,7 +82,7 @@ QString ParaGiris::sorun() const {
     if (en_cok_ && *d > *en_cok_)
         return QStringLiteral("En çok ") + para::miktar_bicim(*en_cok_) +
                QStringLiteral(" olabilir.");
-    if (en_cok_basamak_ >= 0 && ondalik_hane(*d) > en_cok_basamak_)
+    if (en_cok_basamak_ >= 0 && ondalik_hane(*d) > en_cok_basamak_ && !(kayitli_ && *kayitli_ == *d))
         return QStringLiteral("Virgülden sonra en çok ") + QString::number(en_cok_basamak_) +
                QStringLiteral(" basamak yazılabilir.");
     // An amount (or a price) within the one bound of an amount the core holds too.
@@ -122,9 +122,10 @@ QString ParaGiris::isaret() const {
 qint64 ParaGiris::kurus() const { return para::kurus(deger()); }
 
 void ParaGiris::_yaz(const Ondalik& d) {
-    // A stored rate of more places is shown whole (and refused on saving), never rounded.
+    // A stored rate of more places is shown whole, never rounded, and saves unchanged.
     if (basamak_ == 4 && ondalik_hane(d) > 4) {
         setText(para::bicim(d, std::min(ondalik_hane(d), 18)));
+        kayitli_ = d;
         return;
     }
     if (en_cok_basamak_ > basamak_ && basamak_ > 0) {
@@ -136,6 +137,7 @@ void ParaGiris::_yaz(const Ondalik& d) {
 
 void ParaGiris::setDeger(const QVariant& d) {
     isaretle(this, {});
+    kayitli_.reset();
     if (bos_olabilir_ && _yok_ya_da_bos(d)) {
         setText(QString());
         return;
@@ -151,6 +153,7 @@ void ParaGiris::setDeger(const QVariant& d) {
 
 void ParaGiris::setDeger(const Ondalik& d) {
     isaretle(this, {});
+    kayitli_.reset();
     _yaz(d);
 }
 

@@ -716,7 +716,7 @@ void RaporlarSayfasi::_cari_satis(const R::FaturaOzeti& o, const QString& bas,
     const Kayitlar satirlar = R::cari_satis(o, bas, bit);
     t_cari->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_cari);
-    qint64 toplam = 0;
+    para::Toplam toplam;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("toplam"));
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" müşteri  ·  toplam ") +
                   para_tr(toplam));
@@ -729,7 +729,7 @@ void RaporlarSayfasi::_urun_satis(const R::FaturaOzeti& o, const QString& bas,
     const Kayitlar satirlar = R::urun_satis(o, bas, bit);
     t_urun->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_urun);
-    qint64 toplam = 0;
+    para::Toplam toplam;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("matrah"));
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" kalem  ·  toplam matrah ") +
                   para_tr(toplam));
