@@ -281,22 +281,36 @@ std::optional<Olcu> olcu(Veri& v, const QVariant& fid) {
     return Olcu{pb, para::dec(f->deger("kur")), f->tam("odenecek"), kapatan_yon(*f)};
 }
 
+// The account's rate of a record (`cari_kur`), none when it has none.
+std::optional<Ondalik> hesap_kuru(const QVariant& cari_kur) {
+    if (deger::bos(cari_kur)) return std::nullopt;
+    const Ondalik k = para::dec(cari_kur, para::SIFIR);
+    if (k <= para::SIFIR) return std::nullopt;
+    return k;
+}
+
 // What a record of `tutar` in `pb` (lira `tl`) settles of invoice `o`, in its currency: its
-// own amount when in that currency, else its lira at the invoice's rate.
-qint64 olculen(const Olcu& o, const QString& pb, qint64 tutar, qint64 tl) {
+// own amount when in that currency; else what it credits the account in that currency (its
+// lira at the account's rate `cari_kur`, as its ledger row and the open items count it);
+// else its lira at the invoice's rate.
+qint64 olculen(const Olcu& o, const QString& pb, qint64 tutar, qint64 tl,
+               const QVariant& cari_kur = {}) {
     if (pb == o.para) return tutar;
-    if (o.para == TRY || o.kur <= para::SIFIR) return tl;
+    if (o.para == TRY) return tl;
+    if (const auto ck = hesap_kuru(cari_kur)) return para::kurus(para::tutar(tl) / *ck);
+    if (o.kur <= para::SIFIR) return tl;
     return para::kurus(para::tutar(tl) / o.kur);
 }
 
 qint64 acigi(Veri& v, const QVariant& fid, const Olcu& o, qint64 haric) {
     // Row by row, in 128 bits: a row out of range written elsewhere fails no sum.
     __int128 odenen = 0;
-    for (const Kayit& r : v.q("SELECT tutar, para, tl_tutar FROM odeme WHERE fatura_id=? AND "
-                              "durum='gecerli' AND yon=? AND id<>?",
+    for (const Kayit& r : v.q("SELECT tutar, para, tl_tutar, cari_kur FROM odeme WHERE "
+                              "fatura_id=? AND durum='gecerli' AND yon=? AND id<>?",
                               {fid, o.yon, haric})) {
         try {
-            odenen += olculen(o, pb_ya_da_try(r.at(1)), r.tam("tutar"), r.tam("tl_tutar"));
+            odenen += olculen(o, pb_ya_da_try(r.at(1)), r.tam("tutar"), r.tam("tl_tutar"),
+                              r.deger("cari_kur"));
         } catch (const AralikHatasi&) {
             return 0;
         }
@@ -330,11 +344,11 @@ Kapanan fatura_kapanan(Veri& v, qint64 fid) {
     k.para = o->para;
     k.fatura = o->tutar;
     __int128 t = 0;
-    for (const Kayit& r : v.q("SELECT yon, no, tutar, para, tl_tutar FROM odeme WHERE "
+    for (const Kayit& r : v.q("SELECT yon, no, tutar, para, tl_tutar, cari_kur FROM odeme WHERE "
                               "fatura_id=? AND durum='gecerli' AND yon=? ORDER BY tarih, id",
                               {fid, o->yon})) {
-        const qint64 pay =
-            olculen(*o, pb_ya_da_try(r.deger("para")), r.tam("tutar"), r.tam("tl_tutar"));
+        const qint64 pay = olculen(*o, pb_ya_da_try(r.deger("para")), r.tam("tutar"),
+                                   r.tam("tl_tutar"), r.deger("cari_kur"));
         t += pay;
         k.kayitlar << (r.metin("yon") == TAHSILAT ? QStringLiteral("Tahsilat ")
                                                   : QStringLiteral("Ödeme ")) +
@@ -359,7 +373,8 @@ std::optional<FaturaPayi> fatura_payi(Veri& v, const Kayit& d, qint64 oid) {
     if (!o || o->yon != _yazi(d["yon"])) return std::nullopt;
     const QString pb = pb_ya_da_try(d["para"]);
     const qint64 tutar = para::kurus(para::dec(d["tutar"]));
-    const qint64 kayit = olculen(*o, pb, tutar, lirasi(pb, kur_degeri(pb, d["kur"]), tutar));
+    const qint64 kayit =
+        olculen(*o, pb, tutar, lirasi(pb, kur_degeri(pb, d["kur"]), tutar), d["cari_kur"]);
     return FaturaPayi{kayit, acigi(v, d["fatura_id"], *o, oid), o->para};
 }
 
@@ -377,12 +392,15 @@ std::pair<qint64, qint64> kaydet_artan_ayri(Veri& v, const Kayit& d, qint64 oid)
         const Ondalik kur = kur_degeri(pb, d["kur"]);
         const auto o = olcu(v, d["fatura_id"]);
         // What is open, in the record's currency, cut so that what it settles stays within it.
-        const auto olculen_ = [&](qint64 t) { return olculen(*o, pb, t, lirasi(pb, kur, t)); };
+        const auto olculen_ = [&](qint64 t) {
+            return olculen(*o, pb, t, lirasi(pb, kur, t), d["cari_kur"]);
+        };
         qint64 bagli = 0;
         if (pb == o->para) {
             bagli = pay->acik;
         } else if (kur > para::SIFIR) {
-            const Ondalik f_kur = o->para == TRY ? Ondalik(1) : o->kur;
+            const auto ck = o->para == TRY ? std::nullopt : hesap_kuru(d["cari_kur"]);
+            const Ondalik f_kur = o->para == TRY ? Ondalik(1) : ck ? *ck : o->kur;
             bagli = (Ondalik(pay->acik) * f_kur / kur).kirp().tamsayi().value_or(0);
         }
         bagli = std::clamp<qint64>(bagli, 0, tutar);

@@ -105,9 +105,10 @@ void hesap_hareket_sil(veri::Veri& v, qint64 hhid);
 qint64 kaydet(veri::Veri& v, const Kayit& d, qint64 oid = 0);
 // What of invoice `fid` is still open, in the invoice's currency (`fatura_parasi`), never
 // below 0: its amount less the valid records linked to it in the direction that settles
-// it, record `haric` left out. A record in the invoice's currency counts its own amount,
-// any other its lira at the invoice's rate; the lira difference of a rate that moved is
-// the exchange difference the reports show.
+// it, record `haric` left out. A record in the invoice's currency counts its own amount, one
+// with an account rate (`cari_kur`) what it credits the account in that currency, any other
+// its lira at the invoice's rate; the lira difference of a rate that moved is the exchange
+// difference the reports show.
 qint64 fatura_acigi(veri::Veri& v, qint64 fid, qint64 haric = 0);
 QString fatura_parasi(veri::Veri& v, qint64 fid);
 // What the valid records linked to invoice `fid` settle of it as it is stored, in its

@@ -60,6 +60,7 @@ bool bos_ya_da_sifir(const QVariant& d) {
 }
 
 QString para_tr(qint64 k) { return ortak::para_tr(k); }
+QString para_tr(const para::Toplam& k) { return ortak::para_tr(k); }
 
 // "%12,5": one decimal and a decimal comma; nothing without a share.
 QString pay_metni(const QVariant& pay) {
@@ -558,7 +559,7 @@ namespace raporlar {
 // The aging rows of the table and the totals of the five buckets.
 struct YasTablosu {
     Kayitlar satirlar;
-    std::array<qint64, 5> toplam{};
+    std::array<para::Toplam, 5> toplam{};
 };
 
 }  // namespace raporlar
@@ -601,7 +602,7 @@ void RaporlarSayfasi::_yaslandirma() {
         t_yas->yukle(t.satirlar, false);
         // Fixed columns as wide as their contents: the name column keeps the room.
         ortak::sabit_kolonlari_daralt(t_yas);
-        qint64 genel = 0, gecen = 0;
+        para::Toplam genel, gecen;
         for (size_t i = 0; i < t.toplam.size(); ++i) {
             genel += t.toplam[i];
             if (i > 0) gecen += t.toplam[i];
