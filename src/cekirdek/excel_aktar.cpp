@@ -112,6 +112,10 @@ Ondalik gosterilen(const Ondalik& o) {
     return r;
 }
 
+// The template's example row: its title and tax number.
+const QString SABLON_ORNEGI = QStringLiteral("Örnek Makina Ltd. Şti.");
+const QString SABLON_VERGI_NO = QStringLiteral("1234567890");
+
 bool ondalik_mi(const QVariant& d) { return d.metaType() == QMetaType::fromType<Ondalik>(); }
 
 // The text form of a value as read.
@@ -179,6 +183,14 @@ std::optional<Ondalik> sayi_tr(const QVariant& d) {
     return a;
 }
 
+
+// A number as the data store reads it (para::dec); none when the text is no number.
+std::optional<Ondalik> sayi(const QVariant& d) {
+    const Ondalik a = para::dec(d, Ondalik(0));
+    const Ondalik b = para::dec(d, Ondalik(1));
+    if (!a.ayni(b)) return std::nullopt;
+    return a;
+}
 
 // Whether the row holds a text longer than real data ever has: then it is skipped, and
 // `sonuc` says so.
@@ -264,10 +276,10 @@ QList<OkunanSatir> _oku(const QString& yol, const QHash<QString, QString>& esles
 
 void cari_sablon(const QString& yol) {
     const QVariantList ornek{
-        QStringLiteral("Örnek Makina Ltd. Şti."),
+        SABLON_ORNEGI,
         QVariant(),
         QStringLiteral("Müşteri"),
-        QStringLiteral("1234567890"),
+        SABLON_VERGI_NO,
         QStringLiteral("Bornova"),
         QStringLiteral("1. Sanayi Sitesi No: 5"),
         QStringLiteral("İzmir"),
@@ -320,18 +332,45 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                 sayac.ilerle();
                 {
                     const int n = s.no;
-                    if (uzun_hucreli(s, sonuc)) continue;
+                    const auto atlandi = [&](const QString& ad, const QString& neden) {
+                        sonuc.sonuclar << SatirSonucu{n, SatirSonucu::Durum::Atlandi, ad, neden};
+                    };
+                    if (uzun_hucreli(s, sonuc)) {
+                        atlandi({}, QStringLiteral("bir hücre çok uzun."));
+                        continue;
+                    }
                     Kayit d = s.d;
                     const QString unvan = metin(d.deger(QStringLiteral("unvan")));
                     if (unvan.trimmed().isEmpty()) {
                         sonuc.uyarilar << satir(n) + QStringLiteral("ünvan boş, atlandı.");
+                        atlandi({}, QStringLiteral("ünvan boş."));
                         ++sonuc.atlanan;
                         continue;
                     }
                     for (const char* k : {"vergi_no", "tel", "kod"})
                         if (d.contains(QString::fromLatin1(k))) d[k] = metin(d[k]);
-                    d["tur"] = CARI_TURLERI.value(tr_kucuk(d.deger(QStringLiteral("tur"))),
-                                                  QStringLiteral("musteri"));
+                    // The template's own example is never an account.
+                    if (unvan.trimmed() == SABLON_ORNEGI &&
+                        metin(d.deger(QStringLiteral("vergi_no"))).trimmed() == SABLON_VERGI_NO) {
+                        sonuc.uyarilar << satir(n) + deger::ayrik(unvan) +
+                                              QStringLiteral(" — şablonun örnek satırı, atlandı.");
+                        atlandi(unvan, QStringLiteral("şablonun örnek satırı."));
+                        ++sonuc.atlanan;
+                        continue;
+                    }
+                    // A kind the program does not know is refused, never taken for a customer.
+                    const QString tur_k = tr_kucuk(d.deger(QStringLiteral("tur")));
+                    if (!tur_k.isEmpty() && !CARI_TURLERI.contains(tur_k)) {
+                        const QString neden =
+                            QStringLiteral("türü tanınmadı: ") + tirnakli(d.deger(QStringLiteral("tur"))) +
+                            QStringLiteral(" (Müşteri, Tedarikçi ya da İkisi olmalı).");
+                        sonuc.uyarilar << satir(n) + deger::ayrik(unvan) + QStringLiteral(" — ") +
+                                              neden.chopped(1) + QStringLiteral(", atlandı.");
+                        atlandi(unvan, neden);
+                        ++sonuc.atlanan;
+                        continue;
+                    }
+                    d["tur"] = CARI_TURLERI.value(tur_k, QStringLiteral("musteri"));
 
                     // Opening balance in kuruş; an unreadable one costs the row, never a silent 0.
                     const QVariant acilis = d.deger(QStringLiteral("acilis"));
@@ -359,6 +398,7 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                                 << satir(n) + deger::ayrik(unvan) +
                                        QStringLiteral(
                                            " — aynı vergi no'lu cari zaten var, atlandı.");
+                            atlandi(unvan, QStringLiteral("aynı vergi no'lu cari zaten var."));
                             ++sonuc.atlanan;
                             continue;
                         }
@@ -380,7 +420,8 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         }
                         Kayit kart;
                         for (const auto& [k, x] : d) kart[k] = saklanir(x);
-                        for (const QString& u : cari::dogrula(kart))
+                        const QStringList uyarilar = cari::dogrula(kart);
+                        for (const QString& u : uyarilar)
                             sonuc.uyarilar
                                 << satir(n) + deger::ayrik(unvan) + QStringLiteral(" — ") + u;
                         if (!onizleme) {
@@ -393,6 +434,11 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         Kayit kopya = d;
                         kopya["acilis"] = qlonglong(bakiye);
                         sonuc.satirlar << kopya;
+                        sonuc.sonuclar << SatirSonucu{n,
+                                                      uyarilar.isEmpty()
+                                                          ? SatirSonucu::Durum::Eklendi
+                                                          : SatirSonucu::Durum::Uyarili,
+                                                      unvan, uyarilar.join(u' ')};
                         if (!onizleme) ++sonuc.eklenen;
                     } catch (const hata::MotorHatasi& e) {
                         // A rule of the file refused this account; anything else is the
@@ -400,9 +446,11 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         if ((e.kod() & 0xff) != SQLITE_CONSTRAINT)
                             durdu(n, e.mesaj(), 0, sonuc.atlanan, "cari");
                         sonuc.uyarilar << satir(n) + e.mesaj();
+                        atlandi(unvan, e.mesaj());
                         ++sonuc.atlanan;
                     } catch (const std::exception& e) {
                         sonuc.uyarilar << satir(n) + hata_metni(e);
+                        atlandi(unvan, hata_metni(e));
                         ++sonuc.atlanan;
                     }
                 }
@@ -481,11 +529,12 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
     for (const int o : fatura::KDV_ORANLARI)
         oranlar += (oranlar.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(o);
     const auto atla = [&](int n, const QString& ad, QString neden) {
-        if (!neden.endsWith(QLatin1Char('.'))) neden += QLatin1Char('.');
+        while (neden.endsWith(QLatin1Char('.'))) neden.chop(1);
         sonuc.uyarilar << satir(n) + (ad.trimmed().isEmpty() ? QString()
                                                              : deger::ayrik(ad.trimmed()) +
                                                                    QStringLiteral(" — ")) +
-                              neden + QStringLiteral(" Atlandı.");
+                              neden + QStringLiteral(", atlandı.");
+        neden += QLatin1Char('.');
         sonuc.sonuclar << SatirSonucu{n, SatirSonucu::Durum::Atlandi, ad, neden};
         ++sonuc.atlanan;
     };
@@ -501,7 +550,7 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                 continue;
             }
             if (ad.trimmed().isEmpty()) {
-                atla(n, ad, QStringLiteral("Ad boş"));
+                atla(n, ad, QStringLiteral("ad boş"));
                 continue;
             }
             const QString ad_k = veri::tr_kucuk(ad.trimmed());
@@ -579,13 +628,13 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                 d[alan] = o->sabit();
             }
             if (sorun.isEmpty() && d.contains(QStringLiteral("kdv"))) {
-                const auto o = sayi_tr(d.deger(QStringLiteral("kdv")));
+                const auto o = sayi(d.deger(QStringLiteral("kdv")));
                 const auto tam = o && o->sadelestir().basamak() == 0 ? o->tamsayi() : std::nullopt;
                 if (!o)
                     sorun = QStringLiteral("KDV oranı okunamadı: ") +
                             tirnakli(d.deger(QStringLiteral("kdv")));
                 else if (!tam || !fatura::KDV_ORANLARI.contains(int(*tam)))
-                    sorun = QStringLiteral("KDV oranı %1 sunulmuyor (%2)")
+                    sorun = QStringLiteral("KDV oranı %1 programda yok (%2 olabilir)")
                                 .arg(tirnakli(d.deger(QStringLiteral("kdv"))), oranlar);
                 else
                     d["kdv"] = qlonglong(*tam);
