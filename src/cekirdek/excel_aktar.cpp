@@ -391,8 +391,8 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         }
                     }
                     try {
-                        // The preview counts these too: its question says they are skipped.
-                        if (!onizleme && d.contains(QStringLiteral("vergi_no")) &&
+                        // The preview tells these too, as the rows the import will skip.
+                        if (d.contains(QStringLiteral("vergi_no")) &&
                             cari::vergi_no_ile_bul(v, d["vergi_no"])) {
                             sonuc.uyarilar
                                 << satir(n) + deger::ayrik(unvan) +
