@@ -91,8 +91,8 @@ struct AktarimSonucu {
     int atlanan = 0;
     QStringList uyarilar;  // "Satır n: ..." messages, in sheet order
     QList<SatirSonucu> sonuclar;  // every row read, in sheet order
-    // Account import only: every row that passed the row checks, normalised, with
-    // `acilis` in kuruş (in a preview, the rows that would be added).
+    // Every row that passed the row checks, normalised (accounts with `acilis` in kuruş);
+    // in a preview, the rows that would be added.
     Kayitlar satirlar;
 };
 
@@ -110,9 +110,9 @@ class AktarimHatasi : public hata::DegerHatasi {
     int atlanan_;
 };
 
-// Account import. Rows without a title, with a tax number already on file or that
-// fail (unreadable opening balance or term, a refused card) are skipped with a
-// message; the accounts go in through cari::ekle, all in one transaction: a failure
+// Account import. Rows without a title, with a tax number already on file, of a kind
+// the program does not know, the template's own example, or that fail (unreadable opening
+// balance or term, a refused card) are skipped with a message; the accounts go in through cari::ekle, all in one transaction: a failure
 // of the data file (a full disk, a lock) raises AktarimHatasi with nothing added. A
 // positive opening balance is an opening debit, a negative one a credit.
 // `onizleme`: the same row checks and messages; nothing is written.
@@ -121,8 +121,8 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme = fal
 inline constexpr int COK_SATIR = 10000;
 
 // The outcome of every row, as a preview or a summary shows it: the counts, then one line
-// a row ("Satır 3: Vida — atlandı: KDV oranı %7 sunulmuyor (20, 10, 1, 0)."), at most
-// `en_cok` lines.
+// a row ("Satır 3: Vida — atlandı: KDV oranı \"7\" programda yok (20, 10, 1, 0 olabilir)."),
+// at most `en_cok` lines.
 QString satir_ozeti(const AktarimSonucu& s, bool onizleme, int en_cok = 60);
 
 // Headers the product import reads, as the user is told them.

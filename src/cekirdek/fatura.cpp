@@ -372,6 +372,25 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
         const Ondalik oran = para::dec(s.deger("iskonto_oran"), para::SIFIR);
         if (oran < para::SIFIR || oran > para::YUZ)
             throw FaturaHatasi(ad + QStringLiteral("İskonto oranı 0 ile 100 arasında olmalı."));
+        // A discount on a line below zero (a discount line itself) would be dropped: refused,
+        // unless the stored invoice already holds the line so.
+        const Ondalik miktar = para::dec(s.deger("miktar"), Ondalik(1));
+        const Ondalik fiyat = para::dec(s.deger("fiyat"), para::SIFIR);
+        if (miktar * fiyat < para::SIFIR &&
+            (!oran.sifir() || !para::dec(s.deger("iskonto_tutar"), para::SIFIR).sifir())) {
+            bool kayitli = false;
+            if (fid)
+                for (const Kayit& e : v.q("SELECT miktar, fiyat, iskonto_oran FROM fatura_satir "
+                                          "WHERE fatura_id=?",
+                                          {fid}))
+                    if (para::dec(e.deger("miktar"), Ondalik(1)) == miktar &&
+                        para::dec(e.deger("fiyat"), para::SIFIR) == fiyat &&
+                        para::dec(e.deger("iskonto_oran"), para::SIFIR) == oran)
+                        kayitli = true;
+            if (!kayitli)
+                throw FaturaHatasi(ad + QStringLiteral("Tutarı eksi olan (indirim) kaleme iskonto "
+                                                       "uygulanamaz; iskontoyu kaldırın."));
+        }
     }
 
     // A foreign-currency invoice needs a readable rate above zero: booking it at

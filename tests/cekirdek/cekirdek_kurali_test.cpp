@@ -221,4 +221,33 @@ TEST_F(CekirdekKurali, CaprazKurluFaturaTekAcikTutar) {
     EXPECT_EQ(cari::doviz_bakiye(*v, usd_cari), 0);
 }
 
+// A discount on a line below zero is refused, never dropped without a word; an invoice that
+// already holds such a line saves unchanged.
+TEST_F(CekirdekKurali, EksiKalemeIskontoReddedilir) {
+    const Kayitlar kalemler{Kayit{{"ad", "Hizmet"}, {"fiyat", "100"}, {"kdv_oran", 0}},
+                            Kayit{{"ad", "İndirim"},
+                                  {"fiyat", "-10"},
+                                  {"iskonto_oran", "10"},
+                                  {"kdv_oran", 0}}};
+    EXPECT_EQ(mesaj([&] {
+                  ::fatura::kaydet(*v, baslik(musteri), kalemler, QStringLiteral("kesildi"));
+              }),
+              "2. kalem (İndirim): Tutarı eksi olan (indirim) kaleme iskonto uygulanamaz; "
+              "iskontoyu kaldırın.");
+    EXPECT_EQ(say("SELECT COUNT(*) FROM fatura"), 0);
+    const qint64 fid = ::fatura::kaydet(*v, baslik(musteri),
+                                        {kalemler[0], Kayit{{"ad", "İndirim"},
+                                                            {"fiyat", "-10"},
+                                                            {"kdv_oran", 0}}},
+                                        QStringLiteral("kesildi"));
+    ASSERT_TRUE(yardim::dosyaya_yaz(
+        yol, QStringLiteral("UPDATE fatura_satir SET iskonto_oran='10' WHERE fatura_id=%1 AND "
+                            "sira=2")
+                 .arg(fid)));
+    yeniden_ac();
+    EXPECT_NO_THROW(::fatura::kaydet(*v, baslik(musteri), ::fatura::satirlar(*v, fid),
+                                     QStringLiteral("kesildi"), fid));
+    EXPECT_EQ(v->deger("SELECT odenecek FROM fatura WHERE id=?", {fid}).toLongLong(), 9000);
+}
+
 }  // namespace

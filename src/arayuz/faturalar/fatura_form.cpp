@@ -35,7 +35,6 @@
 #include "cekirdek/belgeler.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
-#include "cekirdek/donem.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/para.h"
 #include "cekirdek/urun.h"
@@ -333,7 +332,11 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
         }
         if (cari_id) cari->setCari(cari_id);
         // A past year's file takes new invoices on its last day, never in the next year.
-        if (const int y = donem::yil(v); y < QDate::currentDate().year())
+        bool yil_var = false;
+        const int y = v.deger(QStringLiteral("SELECT deger FROM meta WHERE anahtar='calisma_yili'"))
+                          .toString()
+                          .toInt(&yil_var);
+        if (yil_var && y > 0 && y < QDate::currentDate().year())
             tarih->setIso(QDate(y, 12, 31).toString(QStringLiteral("yyyy-MM-dd")));
         _satir_ekle();
     }
