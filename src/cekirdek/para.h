@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <concepts>
 #include <limits>
+#include <ostream>
 #include <utility>
 
 #include "cekirdek/ondalik.h"
@@ -143,6 +144,9 @@ class Toplam {
     friend bool operator==(const Toplam& a, const Toplam& b) { return a.k_ == b.k_; }
     friend auto operator<=>(const Toplam& a, const Toplam& b) { return a.k_ <=> b.k_; }
     explicit operator bool() const { return k_ != 0; }
+    friend std::ostream& operator<<(std::ostream& o, const Toplam& t) {
+        return o << t.ondalik().metin_std();
+    }
     // The sum in kuruş as an exact whole number.
     Ondalik ondalik() const;
     // The sum when it fits in 64 bits.
