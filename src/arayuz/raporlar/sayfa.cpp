@@ -760,7 +760,7 @@ void RaporlarSayfasi::_kur_farki() {
     const Kayitlar satirlar = R::kur_farki(v, kurlar);
     t_kur->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_kur);
-    qint64 fark = 0;
+    para::Toplam fark;
     bool kursuz = false;  // a listed account without a valuation: the total is not known
     for (const Kayit& r : satirlar) {
         const QVariant f = r.deger(QStringLiteral("fark"));

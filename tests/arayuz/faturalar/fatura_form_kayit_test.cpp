@@ -616,7 +616,7 @@ TEST_F(FaturaKayit, AnInvoiceEditedBelowItsCollectionIsRefused) {
                                                {"fatura_id", fid}});
     const QString no = odeme::getir(*v, oid).metin("no");
     auto f = ac(QStringLiteral("satis"), fid);
-    yardim::yaz(f->_satirlar()[0].fiyat, QStringLiteral("10"));
+    yardim::yaz_bitir(f->_satirlar()[0].fiyat, QStringLiteral("10"));
     QTest::mouseClick(f->kes_b, Qt::LeftButton);
     EXPECT_EQ(kanca.son_metin(),
               "Bu faturaya bağlı kayıtlar 100,00 ₺ kapatıyor; faturanın yeni tutarı (10,00 ₺) "
