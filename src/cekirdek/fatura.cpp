@@ -400,8 +400,9 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
         const Ondalik kur = para::dec(f.deger("kur"), para::SIFIR);
         if (kur <= para::SIFIR)
             throw FaturaHatasi(QStringLiteral("Döviz kuru sıfırdan büyük olmalı."));
-        // A rate of more places is kept only as the invoice already holds it.
-        if (!para::kur_basamakta(kur) &&
+        // A rate of more places is kept only as the invoice already holds it, or as the old
+        // program stored it (its invoices brought over).
+        if (!para::kur_basamakta(kur) && metin(f.deger("kaynak")) != QLatin1String("eski_program") &&
             !(fid && v.q1("SELECT 1 FROM fatura WHERE id=? AND para=?", {fid, para_kodu}) &&
               para::dec(v.deger("SELECT kur FROM fatura WHERE id=?", {fid}), para::SIFIR) == kur))
             throw FaturaHatasi(para::KUR_BASAMAK_FAZLA);

@@ -156,6 +156,11 @@ TEST_F(CekirdekKurali, BesBasamakliKurCekirdekteReddedilir) {
                                    QStringLiteral("kesildi"), fid);
               }),
               BASAMAK);
+    // An invoice brought over from the old program keeps the rate it stored.
+    Kayit eski = baslik(usd_cari, "USD", "34.567891");
+    eski["kaynak"] = "eski_program";
+    const qint64 eid = ::fatura::kaydet(*v, eski, kalem("100"), QStringLiteral("kesildi"));
+    EXPECT_EQ(v->deger("SELECT kur FROM fatura WHERE id=?", {eid}).toString(), "34.567891");
 
     // Payment: its rate and the account's rate.
     reddedilir([&] { odeme::kaydet(*v, tahsilat(musteri, 0, "100", "USD", "32.12345")); },
