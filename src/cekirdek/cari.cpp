@@ -448,7 +448,7 @@ qint64 bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
     if (tarihe_kadar.isEmpty()) {
         toplamlar_hazir(v);
         sql = QStringLiteral(
-            "SELECT COALESCE(ksum(borc),0), COALESCE(ksum(alacak),0) FROM cari_toplam WHERE "
+            "SELECT COALESCE(ktop(borc),0), COALESCE(ktop(alacak),0) FROM cari_toplam WHERE "
             "cari_id=?");
     } else {
         sql = QStringLiteral(
@@ -464,7 +464,7 @@ qint64 doviz_bakiye(Veri& v, qint64 cid, const QString& tarihe_kadar) {
     QMutexLocker l(&v.kilit);
     if (tarihe_kadar.isEmpty()) {
         toplamlar_hazir(v);
-        return sayi(v.deger(QStringLiteral("SELECT COALESCE(ksum(") + TOPLAM_DOVIZ_SQL +
+        return sayi(v.deger(QStringLiteral("SELECT COALESCE(ktop(") + TOPLAM_DOVIZ_SQL +
                                 QStringLiteral("),0) FROM cari_toplam h JOIN cari c ON "
                                                "c.id=h.cari_id WHERE h.cari_id=?"),
                             {cid}));
@@ -532,8 +532,8 @@ Kayitlar liste(Veri& v, const QString& ara, const QString& tur, const QString& g
     // The sums come from the connection's per-account totals, grouped by currency:
     // the same figures as summing the ledger rows, at the cost of the accounts.
     QString sql = QStringLiteral(
-                      "SELECT c.*, COALESCE(ksum(h.borc),0) AS t_borc, COALESCE(ksum(h.alacak),0) "
-                      "AS t_alacak, COALESCE(ksum(") +
+                      "SELECT c.*, COALESCE(ktop(h.borc),0) AS t_borc, COALESCE(ktop(h.alacak),0) "
+                      "AS t_alacak, COALESCE(ktop(") +
                   TOPLAM_DOVIZ_SQL +
                   QStringLiteral("),0) AS d_bakiye, MAX(h.son_tarih) AS son_tarih FROM cari c "
                                  "LEFT JOIN cari_toplam h ON h.cari_id=c.id WHERE 1=1");
@@ -609,8 +609,8 @@ Kayitlar liste_satirlari(Veri& v, const QList<qint64>& idler) {
             p << id;
         }
         satirlar += v.q(
-            QStringLiteral("SELECT c.*, COALESCE(ksum(h.borc),0) AS t_borc, "
-                           "COALESCE(ksum(h.alacak),0) AS t_alacak, COALESCE(ksum(") +
+            QStringLiteral("SELECT c.*, COALESCE(ktop(h.borc),0) AS t_borc, "
+                           "COALESCE(ktop(h.alacak),0) AS t_alacak, COALESCE(ktop(") +
                 TOPLAM_DOVIZ_SQL +
                 QStringLiteral("),0) AS d_bakiye, MAX(h.son_tarih) AS son_tarih FROM cari c "
                                "LEFT JOIN cari_toplam h ON h.cari_id=c.id WHERE c.id IN (") +
@@ -631,7 +631,7 @@ Ozet ozet(Veri& v) {
     QMutexLocker l(&v.kilit);
     toplamlar_hazir(v);
     for (const Kayit& r :
-         v.q(QStringLiteral("SELECT ksum(borc)-ksum(alacak) FROM cari_toplam GROUP BY cari_id"))) {
+         v.q(QStringLiteral("SELECT ktop(borc)-ktop(alacak) FROM cari_toplam GROUP BY cari_id"))) {
         const qint64 b = sayi(r.at(0));
         if (b > 0)
             o.alacak += b;
@@ -654,6 +654,7 @@ Kayit tl_doviz(Veri& v, qint64 cid, qint64 tutar_k, const QVariant& kur) {
     if (k <= Ondalik(0))
         throw CariHatasi(QStringLiteral("Bu cari ") + p +
                          QStringLiteral(" ile çalışıyor; TL karşılığı için kur girilmeli."));
+    if (!::para::kur_basamakta(k)) throw CariHatasi(::para::KUR_BASAMAK_FAZLA);
     const qint64 tl = ::para::kurus(::para::tutar(tutar_k) * k);
     return Kayit{{QStringLiteral("tl"), qlonglong(tl)},
                  {QStringLiteral("para"), p},
@@ -1134,10 +1135,10 @@ qint64 acik_toplam(Veri& v, qint64 cid, const QString& p, bool& alacagimiz) {
     if (tl) {
         // Through the connection's kept statement: asked for every account's items.
         Toplam t;
-        if (const auto r = v.q1(QStringLiteral("SELECT COALESCE(ksum(borc),0), "
-                                               "COALESCE(ksum(alacak),0), "
-                                               "COALESCE(ksum(eksi_borc),0), "
-                                               "COALESCE(ksum(eksi_alacak),0) FROM cari_toplam "
+        if (const auto r = v.q1(QStringLiteral("SELECT COALESCE(ktop(borc),0), "
+                                               "COALESCE(ktop(alacak),0), "
+                                               "COALESCE(ktop(eksi_borc),0), "
+                                               "COALESCE(ktop(eksi_alacak),0) FROM cari_toplam "
                                                "WHERE cari_id=?"),
                                 {cid}))
             t = {r->at(0).toLongLong(), r->at(1).toLongLong(), r->at(2).toLongLong(),
@@ -1384,10 +1385,10 @@ struct Yaslanan {
 std::unordered_map<qint64, Yaslanan> yan_hesaplari(Veri& v, bool alacak_yonu,
                                                    std::optional<qint64> tek = {}) {
     std::unordered_map<qint64, Yaslanan> l;
-    Adimlar x(v, tek ? "SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
-                       "ksum(eksi_alacak) FROM cari_toplam WHERE cari_id=? GROUP BY cari_id"
-                     : "SELECT cari_id, ksum(borc), ksum(alacak), ksum(eksi_borc), "
-                       "ksum(eksi_alacak) FROM cari_toplam GROUP BY cari_id");
+    Adimlar x(v, tek ? "SELECT cari_id, ktop(borc), ktop(alacak), ktop(eksi_borc), "
+                       "ktop(eksi_alacak) FROM cari_toplam WHERE cari_id=? GROUP BY cari_id"
+                     : "SELECT cari_id, ktop(borc), ktop(alacak), ktop(eksi_borc), "
+                       "ktop(eksi_alacak) FROM cari_toplam GROUP BY cari_id");
     if (tek) x.bagla(1, *tek);
     while (x.adim()) {
         const qint64 tb = x.tam(1), ta = x.tam(2), b = tb - ta;
@@ -1625,8 +1626,8 @@ Gecenler vadesi_gecenler(Veri& v, const QString& bugun_) {
     // open is overdue (on the earliest row too, when the rows do not reach it). What is
     // due from the day on: the rest of its month by day, the months after it by month.
     Adimlar sonra(v,
-                  "SELECT (SELECT COALESCE(ksum(tutar),0) FROM cari_vade WHERE cari_id=?1 AND "
-                  "ay=0 AND gun>=?2 AND gun<?3)+(SELECT COALESCE(ksum(tutar),0) FROM cari_vade "
+                  "SELECT (SELECT COALESCE(ktop(tutar),0) FROM cari_vade WHERE cari_id=?1 AND "
+                  "ay=0 AND gun>=?2 AND gun<?3)+(SELECT COALESCE(ktop(tutar),0) FROM cari_vade "
                   "WHERE cari_id=?1 AND ay=1 AND gun>?4), EXISTS (SELECT 1 FROM cari_vade WHERE "
                   "cari_id=?1 AND ay=0 AND gun<?2)");
     metin(sonra, 2, gun);

@@ -17,6 +17,7 @@
 
 #include "cekirdek/hata.h"
 #include "cekirdek/kayit.h"
+#include "cekirdek/para.h"
 
 namespace veri {
 class Veri;
@@ -121,8 +122,8 @@ Degisenler degisenler(veri::Veri& v, qint64 sonra = -1);
 Kayitlar liste_satirlari(veri::Veri& v, const QList<qint64>& idler);
 
 struct Ozet {
-    qint64 alacak = 0;  // sum of positive lira balances: what the accounts owe
-    qint64 borc = 0;    // sum of magnitudes of negative ones: what the business owes
+    para::Toplam alacak;  // sum of positive lira balances: what the accounts owe
+    para::Toplam borc;    // sum of magnitudes of negative ones: what the business owes
 };
 Ozet ozet(veri::Veri& v);
 

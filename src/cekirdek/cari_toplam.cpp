@@ -183,7 +183,7 @@ bool yerinde(veri::Veri& v) {
               {KIMLIK}))
         return false;
     const auto r = v.q1(QStringLiteral("SELECT (SELECT n FROM hareket_sayisi WHERE id=1), "
-                                       "(SELECT COALESCE(ksum(n),0) FROM cari_toplam)"));
+                                       "(SELECT COALESCE(ktop(n),0) FROM cari_toplam)"));
     return !r->at(0).isNull() && r->at(0).toLongLong() == r->at(1).toLongLong();
 }
 

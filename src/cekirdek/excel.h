@@ -76,12 +76,23 @@ struct OkunanSatir {
 // sample row) to `yol` as an export does.
 void cari_sablon(const QString& yol);
 
+// What became of one sheet row: added (in a preview: to be added), added with a warning on a
+// value kept (a tax number, an e-mail, an IBAN that looks wrong), or skipped for `neden`.
+struct SatirSonucu {
+    enum class Durum { Eklendi, Uyarili, Atlandi };
+    int no = 0;
+    Durum durum = Durum::Eklendi;
+    QString ad;     // the row's title or name
+    QString neden;  // the warnings or the reason it was skipped
+};
+
 struct AktarimSonucu {
     int eklenen = 0;
     int atlanan = 0;
     QStringList uyarilar;  // "Satır n: ..." messages, in sheet order
-    // Account import only: every row that passed the row checks, normalised, with
-    // `acilis` in kuruş (in a preview, the rows that would be added).
+    QList<SatirSonucu> sonuclar;  // every row read, in sheet order
+    // Every row that passed the row checks, normalised (accounts with `acilis` in kuruş);
+    // in a preview, the rows that would be added.
     Kayitlar satirlar;
 };
 
@@ -99,9 +110,9 @@ class AktarimHatasi : public hata::DegerHatasi {
     int atlanan_;
 };
 
-// Account import. Rows without a title, with a tax number already on file or that
-// fail (unreadable opening balance or term, a refused card) are skipped with a
-// message; the accounts go in through cari::ekle, all in one transaction: a failure
+// Account import. Rows without a title, with a tax number already on file, of a kind
+// the program does not know, the template's own example, or that fail (unreadable opening
+// balance or term, a refused card) are skipped with a message; the accounts go in through cari::ekle, all in one transaction: a failure
 // of the data file (a full disk, a lock) raises AktarimHatasi with nothing added. A
 // positive opening balance is an opening debit, a negative one a credit.
 // `onizleme`: the same row checks and messages; nothing is written.
@@ -109,10 +120,20 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme = fal
 // More accounts than this in one workbook are imported only after a question naming them.
 inline constexpr int COK_SATIR = 10000;
 
-// Product import. Rows without a name are skipped silently, names already on file
-// with a message; the first failing row (an unreadable price or VAT rate, a refused
-// currency or rate, the data store) ends the import with AktarimHatasi.
-AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol);
+// The outcome of every row, as a preview or a summary shows it: the counts, then one line
+// a row ("Satır 3: Vida — atlandı: KDV oranı \"7\" programda yok (20, 10, 1, 0 olabilir)."),
+// at most `en_cok` lines.
+QString satir_ozeti(const AktarimSonucu& s, bool onizleme, int en_cok = 60);
+
+// Headers the product import reads, as the user is told them.
+extern const QString URUN_BASLIKLARI;
+// Product import. Each row is checked as the product form checks it: a name, prices that
+// read as numbers (as the spreadsheet shows them) of at most four places and not below zero,
+// a VAT rate the program offers (fatura::KDV_ORANLARI), a known currency, a code and a name
+// not already on file nor earlier in the workbook; a row that fails is skipped with its
+// reason. All products go in as one transaction: a failure of the data file raises
+// AktarimHatasi with nothing added. `onizleme`: the same checks; nothing is written.
+AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol, bool onizleme = false);
 
 }  // namespace excel
 

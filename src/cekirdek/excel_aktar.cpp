@@ -8,8 +8,10 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/excel.h"
+#include "cekirdek/fatura.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/ilerleme.h"
+#include "cekirdek/kontrol.h"
 #include "cekirdek/ondalik.h"
 #include "cekirdek/para.h"
 #include "cekirdek/urun.h"
@@ -98,6 +100,22 @@ const QHash<QString, QString> CARI_TURLERI = {
     {QStringLiteral("müşteri + tedarikçi"), QStringLiteral("ikisi")},
 };
 
+// A number as the spreadsheet shows it: at most 15 significant digits (99.98999999999999 is
+// 99.99), trailing zeros of the fraction dropped.
+Ondalik gosterilen(const Ondalik& o) {
+    constexpr int HANE = 15;
+    if (o.hane() <= HANE || o.basamak() == 0) return o;
+    const int b = o.basamak() - (o.hane() - HANE);
+    if (b < 0) return o;
+    Ondalik r = o.yuvarla(b);
+    while (r.basamak() > 0 && r.yuvarla(r.basamak() - 1) == r) r = r.yuvarla(r.basamak() - 1);
+    return r;
+}
+
+// The template's example row: its title and tax number.
+const QString SABLON_ORNEGI = QStringLiteral("Örnek Makina Ltd. Şti.");
+const QString SABLON_VERGI_NO = QStringLiteral("1234567890");
+
 bool ondalik_mi(const QVariant& d) { return d.metaType() == QMetaType::fromType<Ondalik>(); }
 
 // The text form of a value as read.
@@ -128,7 +146,7 @@ QVariant deger(const xlsx::Hucre& h) {
             return {};
         case xlsx::Tur::Sayi: {
             if (const auto n = h.tam()) return qlonglong(*n);
-            if (const auto o = Ondalik::oku(h.ondalik())) return QVariant::fromValue(*o);
+            if (const auto o = Ondalik::oku(h.ondalik())) return QVariant::fromValue(gosterilen(*o));
             return h.metin;
         }
         case xlsx::Tur::Mantik:
@@ -164,6 +182,7 @@ std::optional<Ondalik> sayi_tr(const QVariant& d) {
     if (!a.ayni(b)) return std::nullopt;
     return a;
 }
+
 
 // A number as the data store reads it (para::dec); none when the text is no number.
 std::optional<Ondalik> sayi(const QVariant& d) {
@@ -257,10 +276,10 @@ QList<OkunanSatir> _oku(const QString& yol, const QHash<QString, QString>& esles
 
 void cari_sablon(const QString& yol) {
     const QVariantList ornek{
-        QStringLiteral("Örnek Makina Ltd. Şti."),
+        SABLON_ORNEGI,
         QVariant(),
         QStringLiteral("Müşteri"),
-        QStringLiteral("1234567890"),
+        SABLON_VERGI_NO,
         QStringLiteral("Bornova"),
         QStringLiteral("1. Sanayi Sitesi No: 5"),
         QStringLiteral("İzmir"),
@@ -313,18 +332,45 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                 sayac.ilerle();
                 {
                     const int n = s.no;
-                    if (uzun_hucreli(s, sonuc)) continue;
+                    const auto atlandi = [&](const QString& ad, const QString& neden) {
+                        sonuc.sonuclar << SatirSonucu{n, SatirSonucu::Durum::Atlandi, ad, neden};
+                    };
+                    if (uzun_hucreli(s, sonuc)) {
+                        atlandi({}, QStringLiteral("bir hücre çok uzun."));
+                        continue;
+                    }
                     Kayit d = s.d;
                     const QString unvan = metin(d.deger(QStringLiteral("unvan")));
                     if (unvan.trimmed().isEmpty()) {
                         sonuc.uyarilar << satir(n) + QStringLiteral("ünvan boş, atlandı.");
+                        atlandi({}, QStringLiteral("ünvan boş."));
                         ++sonuc.atlanan;
                         continue;
                     }
                     for (const char* k : {"vergi_no", "tel", "kod"})
                         if (d.contains(QString::fromLatin1(k))) d[k] = metin(d[k]);
-                    d["tur"] = CARI_TURLERI.value(tr_kucuk(d.deger(QStringLiteral("tur"))),
-                                                  QStringLiteral("musteri"));
+                    // The template's own example is never an account.
+                    if (unvan.trimmed() == SABLON_ORNEGI &&
+                        metin(d.deger(QStringLiteral("vergi_no"))).trimmed() == SABLON_VERGI_NO) {
+                        sonuc.uyarilar << satir(n) + deger::ayrik(unvan) +
+                                              QStringLiteral(" — şablonun örnek satırı, atlandı.");
+                        atlandi(unvan, QStringLiteral("şablonun örnek satırı."));
+                        ++sonuc.atlanan;
+                        continue;
+                    }
+                    // A kind the program does not know is refused, never taken for a customer.
+                    const QString tur_k = tr_kucuk(d.deger(QStringLiteral("tur")));
+                    if (!tur_k.isEmpty() && !CARI_TURLERI.contains(tur_k)) {
+                        const QString neden =
+                            QStringLiteral("türü tanınmadı: ") + tirnakli(d.deger(QStringLiteral("tur"))) +
+                            QStringLiteral(" (Müşteri, Tedarikçi ya da İkisi olmalı).");
+                        sonuc.uyarilar << satir(n) + deger::ayrik(unvan) + QStringLiteral(" — ") +
+                                              neden.chopped(1) + QStringLiteral(", atlandı.");
+                        atlandi(unvan, neden);
+                        ++sonuc.atlanan;
+                        continue;
+                    }
+                    d["tur"] = CARI_TURLERI.value(tur_k, QStringLiteral("musteri"));
 
                     // Opening balance in kuruş; an unreadable one costs the row, never a silent 0.
                     const QVariant acilis = d.deger(QStringLiteral("acilis"));
@@ -345,13 +391,14 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         }
                     }
                     try {
-                        // The preview counts these too: its question says they are skipped.
-                        if (!onizleme && d.contains(QStringLiteral("vergi_no")) &&
+                        // The preview tells these too, as the rows the import will skip.
+                        if (d.contains(QStringLiteral("vergi_no")) &&
                             cari::vergi_no_ile_bul(v, d["vergi_no"])) {
                             sonuc.uyarilar
                                 << satir(n) + deger::ayrik(unvan) +
                                        QStringLiteral(
                                            " — aynı vergi no'lu cari zaten var, atlandı.");
+                            atlandi(unvan, QStringLiteral("aynı vergi no'lu cari zaten var."));
                             ++sonuc.atlanan;
                             continue;
                         }
@@ -373,7 +420,8 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         }
                         Kayit kart;
                         for (const auto& [k, x] : d) kart[k] = saklanir(x);
-                        for (const QString& u : cari::dogrula(kart))
+                        const QStringList uyarilar = cari::dogrula(kart);
+                        for (const QString& u : uyarilar)
                             sonuc.uyarilar
                                 << satir(n) + deger::ayrik(unvan) + QStringLiteral(" — ") + u;
                         if (!onizleme) {
@@ -386,6 +434,11 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         Kayit kopya = d;
                         kopya["acilis"] = qlonglong(bakiye);
                         sonuc.satirlar << kopya;
+                        sonuc.sonuclar << SatirSonucu{n,
+                                                      uyarilar.isEmpty()
+                                                          ? SatirSonucu::Durum::Eklendi
+                                                          : SatirSonucu::Durum::Uyarili,
+                                                      unvan, uyarilar.join(u' ')};
                         if (!onizleme) ++sonuc.eklenen;
                     } catch (const hata::MotorHatasi& e) {
                         // A rule of the file refused this account; anything else is the
@@ -393,9 +446,11 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
                         if ((e.kod() & 0xff) != SQLITE_CONSTRAINT)
                             durdu(n, e.mesaj(), 0, sonuc.atlanan, "cari");
                         sonuc.uyarilar << satir(n) + e.mesaj();
+                        atlandi(unvan, e.mesaj());
                         ++sonuc.atlanan;
                     } catch (const std::exception& e) {
                         sonuc.uyarilar << satir(n) + hata_metni(e);
+                        atlandi(unvan, hata_metni(e));
                         ++sonuc.atlanan;
                     }
                 }
@@ -425,61 +480,214 @@ AktarimSonucu cari_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
     return sonuc;
 }
 
-AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol) {
+const QString URUN_BASLIKLARI =
+    QStringLiteral("Ad, Kod, Birim, Satış fiyatı, Alış fiyatı, Para, KDV, Tür");
+
+QString satir_ozeti(const AktarimSonucu& s, bool onizleme, int en_cok) {
+    int ek = 0, uyarili = 0, atla = 0;
+    for (const SatirSonucu& r : s.sonuclar) {
+        if (r.durum == SatirSonucu::Durum::Eklendi) ++ek;
+        if (r.durum == SatirSonucu::Durum::Uyarili) ++uyarili;
+        if (r.durum == SatirSonucu::Durum::Atlandi) ++atla;
+    }
+    QString m = onizleme ? QStringLiteral("%1 satır aktarılacak, %2 satır uyarıyla aktarılacak, "
+                                          "%3 satır atlanacak.")
+                         : QStringLiteral("%1 satır aktarıldı, %2 satır uyarıyla aktarıldı, %3 "
+                                          "satır atlandı.");
+    m = m.arg(ek).arg(uyarili).arg(atla);
+    int n = 0;
+    for (const SatirSonucu& r : s.sonuclar) {
+        if (n == en_cok) {
+            m += QStringLiteral("\n… ve %1 satır daha.").arg(s.sonuclar.size() - n);
+            break;
+        }
+        ++n;
+        QString d;
+        switch (r.durum) {
+            case SatirSonucu::Durum::Eklendi:
+                d = onizleme ? QStringLiteral("aktarılacak") : QStringLiteral("aktarıldı");
+                break;
+            case SatirSonucu::Durum::Uyarili:
+                d = (onizleme ? QStringLiteral("uyarıyla aktarılacak: ")
+                              : QStringLiteral("uyarıyla aktarıldı: ")) +
+                    r.neden;
+                break;
+            case SatirSonucu::Durum::Atlandi:
+                d = (onizleme ? QStringLiteral("atlanacak: ") : QStringLiteral("atlandı: ")) +
+                    r.neden;
+                break;
+        }
+        m += u'\n' + satir(r.no) + (r.ad.trimmed().isEmpty() ? QString() : deger::ayrik(r.ad.trimmed()) + QStringLiteral(" — ")) + d;
+    }
+    return m;
+}
+
+AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
     AktarimSonucu sonuc;
     const QList<OkunanSatir> satirlar = _oku(yol, URUN_SUTUN);
-    for (const OkunanSatir& s : satirlar) {
-        const int n = s.no;
-        if (uzun_hucreli(s, sonuc)) continue;
-        Kayit d = s.d;
-        const QString ad = metin(d.deger(QStringLiteral("ad")));
-        if (ad.trimmed().isEmpty()) {
-            ++sonuc.atlanan;
-            continue;
-        }
-        try {
-            if (urun::ad_ile_bul(v, ad)) {
-                ++sonuc.atlanan;
-                sonuc.uyarilar << satir(n) + deger::ayrik(ad) + QStringLiteral(" zaten var.");
+    QString oranlar;
+    for (const int o : fatura::KDV_ORANLARI)
+        oranlar += (oranlar.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(o);
+    const auto atla = [&](int n, const QString& ad, QString neden) {
+        while (neden.endsWith(QLatin1Char('.'))) neden.chop(1);
+        sonuc.uyarilar << satir(n) + (ad.trimmed().isEmpty() ? QString()
+                                                             : deger::ayrik(ad.trimmed()) +
+                                                                   QStringLiteral(" — ")) +
+                              neden + QStringLiteral(", atlandı.");
+        neden += QLatin1Char('.');
+        sonuc.sonuclar << SatirSonucu{n, SatirSonucu::Durum::Atlandi, ad, neden};
+        ++sonuc.atlanan;
+    };
+    auto tumu = [&] {
+        QHash<QString, int> adlar, kodlar;  // folded name and code to the row that took it
+        for (const OkunanSatir& s : satirlar) {
+            const int n = s.no;
+            Kayit d = s.d;
+            const QString ad = metin(d.deger(QStringLiteral("ad")));
+            if (uzun_hucreli(s, sonuc)) {
+                sonuc.sonuclar << SatirSonucu{n, SatirSonucu::Durum::Atlandi, {},
+                                              QStringLiteral("bir hücre çok uzun.")};
                 continue;
             }
+            if (ad.trimmed().isEmpty()) {
+                atla(n, ad, QStringLiteral("ad boş"));
+                continue;
+            }
+            const QString ad_k = veri::tr_kucuk(ad.trimmed());
+            if (const auto it = adlar.constFind(ad_k); it != adlar.constEnd()) {
+                atla(n, ad, QStringLiteral("aynı ad dosyada %1. satırda da var").arg(*it));
+                continue;
+            }
+            QString kod;
+            if (d.contains(QStringLiteral("kod"))) {
+                kod = kontrol::rakam_duzelt(metin(d["kod"]).trimmed()).toString();
+                d["kod"] = kod;
+            }
+            const QString kod_k = veri::tr_kucuk(kod);
+            if (!kod.isEmpty()) {
+                if (const auto it = kodlar.constFind(kod_k); it != kodlar.constEnd()) {
+                    atla(n, ad, QStringLiteral("kodu (%1) dosyada %2. satırda da var")
+                                    .arg(deger::ayrik(kod))
+                                    .arg(*it));
+                    continue;
+                }
+            }
+            try {
+                if (urun::ad_ile_bul(v, ad)) {
+                    atla(n, ad, QStringLiteral("aynı adlı ürün zaten var"));
+                    continue;
+                }
+                if (!kod.isEmpty() &&
+                    v.q1(QStringLiteral("SELECT 1 FROM urun WHERE kod=?"), {kod})) {
+                    atla(n, ad, QStringLiteral("kodu (%1) başka bir üründe kayıtlı")
+                                    .arg(deger::ayrik(kod)));
+                    continue;
+                }
+            } catch (const std::exception& e) {
+                durdu(n, hata_metni(e), 0, sonuc.atlanan, "ürün");
+            }
+            QString sorun;
             for (const char* k : {"satis_fiyat", "alis_fiyat"}) {
                 const QString alan = QString::fromLatin1(k);
                 if (!d.contains(alan)) continue;
+                const QString adi = alan == QLatin1String("satis_fiyat")
+                                        ? QStringLiteral("Satış fiyatı")
+                                        : QStringLiteral("Alış fiyatı");
                 // The products list exports a price as "1.234,50 USD": the code after the
                 // amount is the currency, unless the row has a currency cell of its own.
                 if (d[alan].typeId() == QMetaType::QString) {
                     const QString yazi = d[alan].toString().trimmed();
                     const qsizetype b = yazi.lastIndexOf(QLatin1Char(' '));
-                    const QString kod = b > 0 ? yazi.mid(b + 1).toUpper() : QString();
-                    if (para::PARA_BIRIMLERI.contains(kod)) {
+                    const QString kd = b > 0 ? yazi.mid(b + 1).toUpper() : QString();
+                    if (para::PARA_BIRIMLERI.contains(kd)) {
                         d[alan] = yazi.left(b);
-                        if (!d.contains(QStringLiteral("para"))) d["para"] = kod;
+                        if (!d.contains(QStringLiteral("para"))) d["para"] = kd;
                     }
                 }
                 const auto o = sayi_tr(d[alan]);
-                if (!o)
-                    throw urun::UrunHatasi((alan == QLatin1String("satis_fiyat")
-                                                ? QStringLiteral("Satış fiyatı")
-                                                : QStringLiteral("Alış fiyatı")) +
-                                           QStringLiteral(" okunamadı: ") + tirnakli(d[alan]));
+                if (!o) {
+                    sorun = adi + QStringLiteral(" okunamadı: ") + tirnakli(d[alan]);
+                    break;
+                }
+                if (*o < para::SIFIR) {
+                    sorun = adi + QStringLiteral(" sıfırdan küçük olamaz: ") + tirnakli(d[alan]);
+                    break;
+                }
+                if (o->sadelestir().basamak() > para::FIYAT_BASAMAK) {
+                    sorun = adi + QStringLiteral(" virgülden sonra en çok %1 basamak olabilir: ")
+                                      .arg(para::FIYAT_BASAMAK) +
+                            tirnakli(d[alan]);
+                    break;
+                }
+                try {
+                    (void)para::sinirli_kurus(*o);
+                } catch (const AralikHatasi&) {
+                    sorun = adi + QStringLiteral(": ") + para::TUTAR_BUYUK;
+                    break;
+                }
                 d[alan] = o->sabit();
+            }
+            if (sorun.isEmpty() && d.contains(QStringLiteral("kdv"))) {
+                const auto o = sayi(d.deger(QStringLiteral("kdv")));
+                const auto tam = o && o->sadelestir().basamak() == 0 ? o->tamsayi() : std::nullopt;
+                if (!o)
+                    sorun = QStringLiteral("KDV oranı okunamadı: ") +
+                            tirnakli(d.deger(QStringLiteral("kdv")));
+                else if (!tam || !fatura::KDV_ORANLARI.contains(int(*tam)))
+                    sorun = QStringLiteral("KDV oranı %1 programda yok (%2 olabilir)")
+                                .arg(tirnakli(d.deger(QStringLiteral("kdv"))), oranlar);
+                else
+                    d["kdv"] = qlonglong(*tam);
+            }
+            if (sorun.isEmpty() && d.contains(QStringLiteral("para"))) {
+                QString temiz;
+                if (!para::kod_temizle(metin(d["para"]), &temiz))
+                    sorun = QStringLiteral("Para birimi geçersiz: ") + deger::ayrik(temiz);
+            }
+            if (!sorun.isEmpty()) {
+                atla(n, ad, sorun);
+                continue;
             }
             // General lower case: "İ" becomes "i" and a combining dot, so "HİZMET" is no service.
             QString tur = metin(d.deger(QStringLiteral("tur")));
             tur.replace(QChar(0x0130), QStringLiteral("i\u0307"));
             d["tur"] = tur.toLower().startsWith(QStringLiteral("hiz")) ? QStringLiteral("hizmet")
                                                                        : QStringLiteral("mal");
-            if (d.contains(QStringLiteral("kdv")) && !sayi(d.deger(QStringLiteral("kdv"))))
-                throw urun::UrunHatasi(QStringLiteral("KDV oranı okunamadı: ") +
-                                       tirnakli(d.deger(QStringLiteral("kdv"))));
             Kayit kayit;
             for (const auto& [k, x] : d) kayit[k] = saklanir(x);
-            urun::ekle(v, kayit);
-            ++sonuc.eklenen;
-        } catch (const std::exception& e) {
-            durdu(n, hata_metni(e), sonuc.eklenen, sonuc.atlanan, "kayıt");
+            try {
+                if (!onizleme)
+                    kayit_noktasinda(v, QStringLiteral("aktarim_satiri"),
+                                     [&] { urun::ekle(v, kayit); });
+            } catch (const hata::MotorHatasi& e) {
+                if ((e.kod() & 0xff) != SQLITE_CONSTRAINT)
+                    durdu(n, e.mesaj(), 0, sonuc.atlanan, "ürün");
+                atla(n, ad, e.mesaj());
+                continue;
+            } catch (const std::exception& e) {
+                atla(n, ad, hata_metni(e));
+                continue;
+            }
+            adlar.insert(ad_k, n);
+            if (!kod.isEmpty()) kodlar.insert(kod_k, n);
+            sonuc.sonuclar << SatirSonucu{n, SatirSonucu::Durum::Eklendi, ad, {}};
+            sonuc.satirlar << d;
+            if (!onizleme) ++sonuc.eklenen;
         }
+    };
+    if (onizleme) {
+        tumu();
+        return sonuc;
+    }
+    try {
+        v.islem([&] { kayit_noktasinda(v, QStringLiteral("urun_aktarimi"), tumu); });
+    } catch (const AktarimHatasi&) {
+        throw;
+    } catch (const hata::MotorHatasi& e) {
+        QString m = e.mesaj();
+        if (!m.endsWith(QLatin1Char('.'))) m += QLatin1Char('.');
+        throw AktarimHatasi(m + QStringLiteral(" Aktarım durdu; hiçbir ürün eklenmedi."), 0,
+                            sonuc.atlanan);
     }
     return sonuc;
 }

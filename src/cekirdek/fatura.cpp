@@ -17,6 +17,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/ic.h"
+#include "cekirdek/odeme.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -371,6 +372,25 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
         const Ondalik oran = para::dec(s.deger("iskonto_oran"), para::SIFIR);
         if (oran < para::SIFIR || oran > para::YUZ)
             throw FaturaHatasi(ad + QStringLiteral("İskonto oranı 0 ile 100 arasında olmalı."));
+        // A discount on a line below zero (a discount line itself) would be dropped: refused,
+        // unless the stored invoice already holds the line so.
+        const Ondalik miktar = para::dec(s.deger("miktar"), Ondalik(1));
+        const Ondalik fiyat = para::dec(s.deger("fiyat"), para::SIFIR);
+        if (miktar * fiyat < para::SIFIR &&
+            (!oran.sifir() || !para::dec(s.deger("iskonto_tutar"), para::SIFIR).sifir())) {
+            bool kayitli = false;
+            if (fid)
+                for (const Kayit& e : v.q("SELECT miktar, fiyat, iskonto_oran FROM fatura_satir "
+                                          "WHERE fatura_id=?",
+                                          {fid}))
+                    if (para::dec(e.deger("miktar"), Ondalik(1)) == miktar &&
+                        para::dec(e.deger("fiyat"), para::SIFIR) == fiyat &&
+                        para::dec(e.deger("iskonto_oran"), para::SIFIR) == oran)
+                        kayitli = true;
+            if (!kayitli)
+                throw FaturaHatasi(ad + QStringLiteral("Tutarı eksi olan (indirim) kaleme iskonto "
+                                                       "uygulanamaz; iskontoyu kaldırın."));
+        }
     }
 
     // A foreign-currency invoice needs a readable rate above zero: booking it at
@@ -380,6 +400,12 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
         const Ondalik kur = para::dec(f.deger("kur"), para::SIFIR);
         if (kur <= para::SIFIR)
             throw FaturaHatasi(QStringLiteral("Döviz kuru sıfırdan büyük olmalı."));
+        // A rate of more places is kept only as the invoice already holds it, or as the old
+        // program stored it (its invoices brought over).
+        if (!para::kur_basamakta(kur) && metin(f.deger("kaynak")) != QLatin1String("eski_program") &&
+            !(fid && v.q1("SELECT 1 FROM fatura WHERE id=? AND para=?", {fid, para_kodu}) &&
+              para::dec(v.deger("SELECT kur FROM fatura WHERE id=?", {fid}), para::SIFIR) == kur))
+            throw FaturaHatasi(para::KUR_BASAMAK_FAZLA);
         kur_metin = kur.sabit();
     }
 
@@ -493,6 +519,28 @@ qint64 kaydet(veri::Veri& v, Kayit& f, const Kayitlar& satirlar, const QString& 
         }
 
         _hareket_yaz(v, fid);
+        // An issued invoice changed below what its linked records settle is refused; one
+        // saved again with the same amount keeps its links as they are.
+        if (eski && durum == QLatin1String("kesildi")) {
+            const auto ayni = [&](const char* a) { return eski->metin(a) == metin(baslik.deger(a)); };
+            const bool degisti =
+                !(eski->tam("odenecek") == h.odenecek && eski->tam("tl_tutar") == h.tl_tutar &&
+                  (eski->metin("para").isEmpty() ? QStringLiteral("TRY") : eski->metin("para")) ==
+                      para_kodu &&
+                  para::dec(eski->deger("kur"), para::SIFIR) == para::dec(kur_metin, para::SIFIR) &&
+                  ayni("yon") && ayni("tip") && eski->metin("durum") == QLatin1String("kesildi"));
+            if (degisti) {
+                const odeme::Kapanan k = odeme::fatura_kapanan(v, fid);
+                if (k.tutar > k.fatura)
+                    throw FaturaHatasi(
+                        QStringLiteral("Bu faturaya bağlı kayıtlar %1 kapatıyor; faturanın yeni "
+                                       "tutarı (%2) bunun altında kalamaz. Bağlı kayıtlar: %3. "
+                                       "Önce fazla kalan kaydın faturayla bağını kaldırın ya da "
+                                       "tutarını düşürün.")
+                            .arg(para::bicim_k(k.tutar, k.para), para::bicim_k(k.fatura, k.para),
+                                 k.kayitlar.join(QStringLiteral(", "))));
+            }
+        }
         return fid;
     });
 }

@@ -281,22 +281,36 @@ std::optional<Olcu> olcu(Veri& v, const QVariant& fid) {
     return Olcu{pb, para::dec(f->deger("kur")), f->tam("odenecek"), kapatan_yon(*f)};
 }
 
+// The account's rate of a record (`cari_kur`), none when it has none.
+std::optional<Ondalik> hesap_kuru(const QVariant& cari_kur) {
+    if (deger::bos(cari_kur)) return std::nullopt;
+    const Ondalik k = para::dec(cari_kur, para::SIFIR);
+    if (k <= para::SIFIR) return std::nullopt;
+    return k;
+}
+
 // What a record of `tutar` in `pb` (lira `tl`) settles of invoice `o`, in its currency: its
-// own amount when in that currency, else its lira at the invoice's rate.
-qint64 olculen(const Olcu& o, const QString& pb, qint64 tutar, qint64 tl) {
+// own amount when in that currency; else what it credits the account in that currency (its
+// lira at the account's rate `cari_kur`, as its ledger row and the open items count it);
+// else its lira at the invoice's rate.
+qint64 olculen(const Olcu& o, const QString& pb, qint64 tutar, qint64 tl,
+               const QVariant& cari_kur = {}) {
     if (pb == o.para) return tutar;
-    if (o.para == TRY || o.kur <= para::SIFIR) return tl;
+    if (o.para == TRY) return tl;
+    if (const auto ck = hesap_kuru(cari_kur)) return para::kurus(para::tutar(tl) / *ck);
+    if (o.kur <= para::SIFIR) return tl;
     return para::kurus(para::tutar(tl) / o.kur);
 }
 
 qint64 acigi(Veri& v, const QVariant& fid, const Olcu& o, qint64 haric) {
     // Row by row, in 128 bits: a row out of range written elsewhere fails no sum.
     __int128 odenen = 0;
-    for (const Kayit& r : v.q("SELECT tutar, para, tl_tutar FROM odeme WHERE fatura_id=? AND "
-                              "durum='gecerli' AND yon=? AND id<>?",
+    for (const Kayit& r : v.q("SELECT tutar, para, tl_tutar, cari_kur FROM odeme WHERE "
+                              "fatura_id=? AND durum='gecerli' AND yon=? AND id<>?",
                               {fid, o.yon, haric})) {
         try {
-            odenen += olculen(o, pb_ya_da_try(r.at(1)), r.tam("tutar"), r.tam("tl_tutar"));
+            odenen += olculen(o, pb_ya_da_try(r.at(1)), r.tam("tutar"), r.tam("tl_tutar"),
+                              r.deger("cari_kur"));
         } catch (const AralikHatasi&) {
             return 0;
         }
@@ -323,6 +337,28 @@ qint64 fatura_acigi(Veri& v, qint64 fid, qint64 haric) {
     return o ? acigi(v, fid, *o, haric) : 0;
 }
 
+Kapanan fatura_kapanan(Veri& v, qint64 fid) {
+    Kapanan k;
+    const auto o = olcu(v, fid);
+    if (!o) return k;
+    k.para = o->para;
+    k.fatura = o->tutar;
+    __int128 t = 0;
+    for (const Kayit& r : v.q("SELECT yon, no, tutar, para, tl_tutar, cari_kur FROM odeme WHERE "
+                              "fatura_id=? AND durum='gecerli' AND yon=? ORDER BY tarih, id",
+                              {fid, o->yon})) {
+        const qint64 pay = olculen(*o, pb_ya_da_try(r.deger("para")), r.tam("tutar"),
+                                   r.tam("tl_tutar"), r.deger("cari_kur"));
+        t += pay;
+        k.kayitlar << (r.metin("yon") == TAHSILAT ? QStringLiteral("Tahsilat ")
+                                                  : QStringLiteral("Ödeme ")) +
+                          deger::ayrik(r.metin("no")) + QStringLiteral(" (") +
+                          para::bicim_k(pay, o->para) + u')';
+    }
+    k.tutar = qint64(std::clamp<__int128>(t, 0, std::numeric_limits<qint64>::max()));
+    return k;
+}
+
 QString fatura_parasi(Veri& v, qint64 fid) {
     const auto o = olcu(v, fid);
     return o ? o->para : TRY;
@@ -337,7 +373,8 @@ std::optional<FaturaPayi> fatura_payi(Veri& v, const Kayit& d, qint64 oid) {
     if (!o || o->yon != _yazi(d["yon"])) return std::nullopt;
     const QString pb = pb_ya_da_try(d["para"]);
     const qint64 tutar = para::kurus(para::dec(d["tutar"]));
-    const qint64 kayit = olculen(*o, pb, tutar, lirasi(pb, kur_degeri(pb, d["kur"]), tutar));
+    const qint64 kayit =
+        olculen(*o, pb, tutar, lirasi(pb, kur_degeri(pb, d["kur"]), tutar), d["cari_kur"]);
     return FaturaPayi{kayit, acigi(v, d["fatura_id"], *o, oid), o->para};
 }
 
@@ -355,12 +392,15 @@ std::pair<qint64, qint64> kaydet_artan_ayri(Veri& v, const Kayit& d, qint64 oid)
         const Ondalik kur = kur_degeri(pb, d["kur"]);
         const auto o = olcu(v, d["fatura_id"]);
         // What is open, in the record's currency, cut so that what it settles stays within it.
-        const auto olculen_ = [&](qint64 t) { return olculen(*o, pb, t, lirasi(pb, kur, t)); };
+        const auto olculen_ = [&](qint64 t) {
+            return olculen(*o, pb, t, lirasi(pb, kur, t), d["cari_kur"]);
+        };
         qint64 bagli = 0;
         if (pb == o->para) {
             bagli = pay->acik;
         } else if (kur > para::SIFIR) {
-            const Ondalik f_kur = o->para == TRY ? Ondalik(1) : o->kur;
+            const auto ck = o->para == TRY ? std::nullopt : hesap_kuru(d["cari_kur"]);
+            const Ondalik f_kur = o->para == TRY ? Ondalik(1) : ck ? *ck : o->kur;
             bagli = (Ondalik(pay->acik) * f_kur / kur).kirp().tamsayi().value_or(0);
         }
         bagli = std::clamp<qint64>(bagli, 0, tutar);
@@ -397,6 +437,15 @@ qint64 kaydet(Veri& v, const Kayit& d, qint64 oid) { return kaydet_(v, d, oid, s
 
 namespace {
 
+// Whether record `oid` holds the rate `k` in column `sutun` (a stored rate of more places,
+// saved again unchanged).
+bool kayitli_kur(Veri& v, qint64 oid, const char* sutun, const Ondalik& k) {
+    if (!oid) return false;
+    const auto r = v.q1(QStringLiteral("SELECT %1 FROM odeme WHERE id=?").arg(QLatin1String(sutun)),
+                        {oid});
+    return r && !r->at(0).isNull() && para::dec(r->at(0), para::SIFIR) == k;
+}
+
 // `kaydet`, with the lira amount `tl_verilen` when given (a part of a split record).
 qint64 kaydet_(Veri& v, const Kayit& d, qint64 oid, std::optional<qint64> tl_verilen) {
     const QString yon = _yazi(d["yon"]);
@@ -417,6 +466,8 @@ qint64 kaydet_(Veri& v, const Kayit& d, qint64 oid, std::optional<qint64> tl_ver
         // An empty or unreadable rate is refused rather than booked at 1.
         const Ondalik k = para::dec(d["kur"]);
         if (k <= para::SIFIR) red(QStringLiteral("Döviz kuru sıfırdan büyük olmalı."));
+        if (!tl_verilen && !para::kur_basamakta(k) && !kayitli_kur(v, oid, "kur", k))
+            red(para::KUR_BASAMAK_FAZLA);
         kur = k.metin();
     }
     qint64 tl_tutar = tl_verilen ? *tl_verilen : para::kurus(para::tutar(tutar) * para::dec(kur));
@@ -435,6 +486,8 @@ qint64 kaydet_(Veri& v, const Kayit& d, qint64 oid, std::optional<qint64> tl_ver
     if (!cp.isEmpty()) {
         const Ondalik ck = para::dec(d["cari_kur"]);
         if (ck <= para::SIFIR) red(kur_mesaji(cp));
+        if (!tl_verilen && !para::kur_basamakta(ck) && !kayitli_kur(v, oid, "cari_kur", ck))
+            red(para::KUR_BASAMAK_FAZLA);
         cari_kur = ck.metin();
         if (!para::sinirda(doviz_karsilik(tl_tutar, cari_kur))) red(para::TUTAR_BUYUK);
     }

@@ -9,6 +9,7 @@
 // Every write spans one `Veri::islem`; refusals raise OdemeHatasi with the text the screens
 // show unchanged.
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -104,11 +105,22 @@ void hesap_hareket_sil(veri::Veri& v, qint64 hhid);
 qint64 kaydet(veri::Veri& v, const Kayit& d, qint64 oid = 0);
 // What of invoice `fid` is still open, in the invoice's currency (`fatura_parasi`), never
 // below 0: its amount less the valid records linked to it in the direction that settles
-// it, record `haric` left out. A record in the invoice's currency counts its own amount,
-// any other its lira at the invoice's rate; the lira difference of a rate that moved is
-// the exchange difference the reports show.
+// it, record `haric` left out. A record in the invoice's currency counts its own amount, one
+// with an account rate (`cari_kur`) what it credits the account in that currency, any other
+// its lira at the invoice's rate; the lira difference of a rate that moved is the exchange
+// difference the reports show.
 qint64 fatura_acigi(veri::Veri& v, qint64 fid, qint64 haric = 0);
 QString fatura_parasi(veri::Veri& v, qint64 fid);
+// What the valid records linked to invoice `fid` settle of it as it is stored, in its
+// currency `para`, and each of them named with what it settles ("Tahsilat TM2026-00001
+// (100,00 ₺)").
+struct Kapanan {
+    qint64 tutar = 0;   // what they settle together
+    qint64 fatura = 0;  // what the invoice has to settle
+    QString para;
+    QStringList kayitlar;
+};
+Kapanan fatura_kapanan(veri::Veri& v, qint64 fid);
 // What a linked record settles (`kayit`) and what its invoice has open (`acik`), both in
 // the invoice's currency `para`.
 struct FaturaPayi {

@@ -12,6 +12,9 @@
 namespace para {
 
 const QString TUTAR_BUYUK = QStringLiteral("Tutar işlenemeyecek kadar büyük.");
+const QString KUR_BASAMAK_FAZLA = QStringLiteral("Virgülden sonra en çok 4 basamak yazılabilir.");
+
+bool kur_basamakta(const Ondalik& kur) { return kur.sadelestir().us() >= -KUR_BASAMAK; }
 
 namespace {
 
@@ -331,6 +334,21 @@ qint64 topla(qint64 a, qint64 b) {
     qint64 t;
     if (__builtin_add_overflow(a, b, &t)) throw AralikHatasi(TUTAR_BUYUK);
     return t;
+}
+
+Ondalik Toplam::ondalik() const {
+    const bool eksi = k_ < 0;
+    unsigned __int128 m = eksi ? -static_cast<unsigned __int128>(k_) : static_cast<unsigned __int128>(k_);
+    Ondalik::Tam t = static_cast<std::uint64_t>(m >> 64);
+    t <<= 64;
+    t += static_cast<std::uint64_t>(m);
+    return Ondalik(eksi, t, 0);
+}
+
+std::optional<qint64> Toplam::tam() const {
+    if (k_ < std::numeric_limits<qint64>::min() || k_ > std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return qint64(k_);
 }
 
 Ondalik tutar(const Ondalik& k) {

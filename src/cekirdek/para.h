@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <concepts>
 #include <limits>
+#include <ostream>
 #include <utility>
 
 #include "cekirdek/ondalik.h"
@@ -110,12 +111,50 @@ inline constexpr qint64 AZAMI_KURUS = 99'999'999'999'999;
 // "Tutar işlenemeyecek kadar büyük."
 extern const QString TUTAR_BUYUK;
 constexpr bool sinirda(qint64 k) { return k >= -AZAMI_KURUS && k <= AZAMI_KURUS; }
+// The places a rate takes when typed or changed; a stored rate of more is kept as it is.
+inline constexpr int KUR_BASAMAK = 4;
+// "Virgülden sonra en çok 4 basamak yazılabilir."
+extern const QString KUR_BASAMAK_FAZLA;
+// Whether `kur` has at most KUR_BASAMAK places (trailing zeros not counted).
+bool kur_basamakta(const Ondalik& kur);
 // `k` itself within the bound; AralikHatasi (TUTAR_BUYUK) beyond it.
 qint64 sinirli(qint64 k);
 // `kurus(d)` within the bound; AralikHatasi (TUTAR_BUYUK) beyond it.
 qint64 sinirli_kurus(const Ondalik& d);
 // a + b, AralikHatasi (TUTAR_BUYUK) when the sum leaves 64 bits.
 qint64 topla(qint64 a, qint64 b);
+
+// An exact running sum of amounts in kuruş, for list footers and summary lines: 128 bits, so
+// no count of records at the bound wraps it.
+class Toplam {
+  public:
+    Toplam() = default;
+    Toplam(qint64 k) : k_(k) {}  // NOLINT: an amount is a sum of one
+    Toplam& operator+=(const Toplam& b) {
+        k_ += b.k_;
+        return *this;
+    }
+    Toplam& operator-=(const Toplam& b) {
+        k_ -= b.k_;
+        return *this;
+    }
+    friend Toplam operator+(Toplam a, const Toplam& b) { return a += b; }
+    friend Toplam operator-(Toplam a, const Toplam& b) { return a -= b; }
+    Toplam operator-() const { return Toplam() -= *this; }
+    friend bool operator==(const Toplam& a, const Toplam& b) { return a.k_ == b.k_; }
+    friend auto operator<=>(const Toplam& a, const Toplam& b) { return a.k_ <=> b.k_; }
+    explicit operator bool() const { return k_ != 0; }
+    friend std::ostream& operator<<(std::ostream& o, const Toplam& t) {
+        return o << t.ondalik().metin_std();
+    }
+    // The sum in kuruş as an exact whole number.
+    Ondalik ondalik() const;
+    // The sum when it fits in 64 bits.
+    std::optional<qint64> tam() const;
+
+  private:
+    __int128 k_ = 0;
+};
 
 // Kuruş to units with exactly two places. A number with a fraction is cut toward zero;
 // no value and empty text count as 0; other text must spell a whole number (spaces
@@ -124,6 +163,7 @@ Ondalik tutar(const QVariant& k);
 Ondalik tutar(const QString& k);
 Ondalik tutar(const char* k);
 Ondalik tutar(const Ondalik& k);
+inline Ondalik tutar(const Toplam& k) { return tutar(k.ondalik()); }
 Ondalik tutar(double k);
 template <std::integral T>
 requires(!std::same_as<T, bool>) Ondalik tutar(T k) { return tutar(Ondalik(k)); }

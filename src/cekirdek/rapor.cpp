@@ -253,7 +253,7 @@ QList<DovizToplam> doviz_toplamlari(Veri& v) {
     QMutexLocker l(&v.kilit);
     cari::toplamlar_hazir(v);
     const Kayitlar satirlar =
-        v.q(QStringLiteral("SELECT c.para, COALESCE(ksum(") + cari::TOPLAM_DOVIZ_SQL +
+        v.q(QStringLiteral("SELECT c.para, COALESCE(ktop(") + cari::TOPLAM_DOVIZ_SQL +
             QStringLiteral("),0) FROM cari c LEFT JOIN cari_toplam h ON h.cari_id=c.id "
                            "WHERE c.aktif=1 AND ") +
             DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.id"));
@@ -278,7 +278,7 @@ CariKartlari cari_kartlari(Veri& v, const QString& bugun_) {
     QMutexLocker l(&v.kilit);
     cari::toplamlar_hazir(v);
     {
-        veri::Adimlar bakiyeler(v, "SELECT COALESCE(ksum(borc),0)-COALESCE(ksum(alacak),0) FROM "
+        veri::Adimlar bakiyeler(v, "SELECT COALESCE(ktop(borc),0)-COALESCE(ktop(alacak),0) FROM "
                                    "cari_toplam GROUP BY cari_id");
         while (bakiyeler.adim()) {
             const qint64 b = bakiyeler.tam(0);
@@ -332,9 +332,9 @@ Kayitlar kur_farki(Veri& v, const QMap<QString, QVariant>& kurlar) {
         QMutexLocker l(&v.kilit);
         cari::toplamlar_hazir(v);
         hesaplar = v.q(
-            QStringLiteral("SELECT c.id, c.unvan, c.para, COALESCE(ksum(") +
+            QStringLiteral("SELECT c.id, c.unvan, c.para, COALESCE(ktop(") +
             cari::TOPLAM_DOVIZ_SQL +
-            QStringLiteral("),0), COALESCE(ksum(h.borc),0)-COALESCE(ksum(h.alacak),0) "
+            QStringLiteral("),0), COALESCE(ktop(h.borc),0)-COALESCE(ktop(h.alacak),0) "
                            "FROM cari c LEFT JOIN cari_toplam h ON h.cari_id=c.id WHERE ") +
             DOVIZ_CARI + QStringLiteral(" GROUP BY c.id ORDER BY c.unvan COLLATE TURKCE, c.id"));
     }

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "cekirdek/kayit.h"
+#include "cekirdek/para.h"
 
 namespace veri {
 class Veri;
@@ -47,8 +48,8 @@ struct Ay {
 };
 
 struct Pano {
-    qint64 alacak = 0;        // sum of positive lira balances
-    qint64 borc = 0;          // sum of magnitudes of negative lira balances
+    para::Toplam alacak;      // sum of positive lira balances
+    para::Toplam borc;        // sum of magnitudes of negative lira balances
     qint64 vadesi_gecen = 0;  // overdue receivables at the reference day
     qint64 satis_ay = 0;      // month to date, returns subtracted
     qint64 alis_ay = 0;
@@ -86,15 +87,15 @@ QList<Ay> aylik_satis(veri::Veri& v, int ay_sayisi = 6, const QString& bugun_ = 
 // the business owes them, both ≥ 0.
 struct DovizToplam {
     QString para;
-    qint64 alacak = 0;
-    qint64 borc = 0;
+    para::Toplam alacak;
+    para::Toplam borc;
     bool operator==(const DovizToplam&) const = default;
 };
 
 struct CariKartlari {
-    qint64 alacak = 0;
+    para::Toplam alacak;
     qint64 n_borclu = 0;  // accounts with a positive lira balance
-    qint64 borc = 0;
+    para::Toplam borc;
     qint64 n_alacakli = 0;  // accounts with a negative lira balance
     qint64 vadesi_gecen = 0;
     qint64 n_gecen = 0;          // receivable accounts with an overdue part

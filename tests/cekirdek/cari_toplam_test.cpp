@@ -151,7 +151,7 @@ void karsilastir(Veri& v, const char* asama) {
         (x > 0 ? p.first : p.second) += x > 0 ? x : -x;
     }
     std::map<QString, std::pair<qint64, qint64>> dk;
-    for (const rapor::DovizToplam& t : k.doviz) dk[t.para] = {t.alacak, t.borc};
+    for (const rapor::DovizToplam& t : k.doviz) dk[t.para] = {t.alacak.tam().value_or(-1), t.borc.tam().value_or(-1)};
     std::erase_if(dv, [](const auto& e) { return e.second == std::pair<qint64, qint64>{0, 0}; });
     EXPECT_EQ(dk, dv);
 }

@@ -110,32 +110,69 @@ TEST_F(Aktarim, TemplateReadsBackAndImportsItsSampleRowOnce) {
     for (const xlsx::Hucre& h : sayfa.satirlar[0].hucreler)
         EXPECT_TRUE(excel::CARI_SUTUN.contains(excel::tr_kucuk(h.metin))) << h.metin.toStdString();
 
+    // The example row is never an account, in the preview nor in the import.
     const excel::AktarimSonucu on = excel::cari_ice_al(v, sablon, true);
     EXPECT_EQ(on.eklenen, 0);
-    ASSERT_EQ(on.satirlar.size(), 1);
-    EXPECT_EQ(on.satirlar[0].tam("acilis"), 150000);
-    EXPECT_EQ(say("cari"), 0);
-
+    EXPECT_TRUE(on.satirlar.isEmpty());
+    ASSERT_EQ(on.sonuclar.size(), 1);
+    EXPECT_EQ(on.sonuclar[0].durum, excel::SatirSonucu::Durum::Atlandi);
+    EXPECT_EQ(on.sonuclar[0].neden, "şablonun örnek satırı.");
     const excel::AktarimSonucu r = excel::cari_ice_al(v, sablon);
-    EXPECT_EQ(r.eklenen, 1);
-    EXPECT_EQ(r.atlanan, 0);
-    EXPECT_TRUE(r.uyarilar.isEmpty()) << r.uyarilar.join("\n").toStdString();
-    const auto c = cari("Örnek Makina Ltd. Şti.");
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->metin("tur"), "musteri");
-    EXPECT_EQ(c->metin("vergi_no"), "1234567890");
-    EXPECT_EQ(c->tam("vade_gun"), 30);
-    EXPECT_EQ(c->metin("il"), "İzmir");
-    EXPECT_EQ(c->metin("tel"), "0232 000 00 00");
-    EXPECT_EQ(c->metin("notlar"), "Pozitif bakiye: cari bize borçlu");
-    EXPECT_EQ(acilis(c->tam("id")), std::make_pair(qint64(150000), qint64(0)));
+    EXPECT_EQ(r.eklenen, 0);
+    EXPECT_EQ(r.atlanan, 1);
+    EXPECT_EQ(r.uyarilar,
+              QStringList{"Satır 2: Örnek Makina Ltd. Şti. — şablonun örnek satırı, atlandı."});
+    EXPECT_EQ(say("cari"), 0);
+}
 
-    const excel::AktarimSonucu iki = excel::cari_ice_al(v, sablon);
-    EXPECT_EQ(iki.eklenen, 0);
-    EXPECT_EQ(iki.atlanan, 1);
-    EXPECT_EQ(iki.uyarilar, QStringList{"Satır 2: Örnek Makina Ltd. Şti. — aynı vergi no'lu cari "
-                                        "zaten var, atlandı."});
-    EXPECT_EQ(say("cari"), 1);
+// The user's rows below the template's example: each one's outcome is told, an unknown kind
+// is refused, and only the user's rows come in.
+TEST_F(Aktarim, TemplateRowsBelowTheExampleAreToldOneByOne) {
+    QVariantList ornek(excel::CARI_SABLON.size());
+    ornek[0] = "Örnek Makina Ltd. Şti.";
+    ornek[2] = "Müşteri";
+    ornek[3] = "1234567890";
+    ornek[14] = 1500;
+    auto satir = [&](const char* unvan, const char* tur, const char* vergi, const char* eposta) {
+        QVariantList r(excel::CARI_SABLON.size());
+        r[0] = QString::fromUtf8(unvan);
+        r[2] = QString::fromUtf8(tur);
+        r[3] = QString::fromUtf8(vergi);
+        r[9] = QString::fromUtf8(eposta);
+        return r;
+    };
+    excel::disa_aktar(kitap, "Cariler", excel::CARI_SABLON,
+                      {ornek, satir("Ak Ltd.", "Tedarikçi", "", ""),
+                       satir("Bayi A.Ş.", "Bayi", "", ""), satir("Uyarılı", "", "", "posta@"),
+                       satir("", "Müşteri", "", "")});
+    const excel::AktarimSonucu on = excel::cari_ice_al(v, kitap, true);
+    using D = excel::SatirSonucu::Durum;
+    ASSERT_EQ(on.sonuclar.size(), 5);
+    const D beklenen[] = {D::Atlandi, D::Eklendi, D::Atlandi, D::Uyarili, D::Atlandi};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(on.sonuclar[i].no, i + 2);
+        EXPECT_EQ(on.sonuclar[i].durum, beklenen[i]) << i;
+    }
+    EXPECT_EQ(on.sonuclar[2].neden,
+              "türü tanınmadı: \"Bayi\" (Müşteri, Tedarikçi ya da İkisi olmalı).");
+    EXPECT_FALSE(on.sonuclar[3].neden.isEmpty());
+    const QString ozet = excel::satir_ozeti(on, true);
+    EXPECT_TRUE(ozet.startsWith("1 satır aktarılacak, 1 satır uyarıyla aktarılacak, 3 satır "
+                                "atlanacak.\nSatır 2: Örnek Makina Ltd. Şti. — atlanacak: "
+                                "şablonun örnek satırı.\nSatır 3: Ak Ltd. — aktarılacak\n"
+                                "Satır 4: Bayi A.Ş. — atlanacak: türü tanınmadı"))
+        << ozet.toStdString();
+    EXPECT_EQ(say("cari"), 0);
+    const excel::AktarimSonucu r = excel::cari_ice_al(v, kitap);
+    EXPECT_EQ(r.eklenen, 2);
+    EXPECT_EQ(r.atlanan, 3);
+    EXPECT_TRUE(excel::satir_ozeti(r, false)
+                    .startsWith("1 satır aktarıldı, 1 satır uyarıyla aktarıldı, 3 satır atlandı."));
+    EXPECT_EQ(say("cari"), 2);
+    EXPECT_EQ(cari("Ak Ltd.")->metin("tur"), "tedarikci");
+    EXPECT_FALSE(cari("Bayi A.Ş."));
+    EXPECT_FALSE(cari("Örnek Makina Ltd. Şti."));
+    EXPECT_EQ(say("hareket"), 0);
 }
 
 TEST_F(Aktarim, AccountRowsFromAnotherProgram) {
@@ -161,7 +198,7 @@ ws.append([None, "Mü", None, "1" + "0" * 24])
     // reported, never shown as 0; nothing is written.
     const excel::AktarimSonucu on = excel::cari_ice_al(v, kitap, true);
     EXPECT_EQ(on.eklenen, 0);
-    EXPECT_EQ(on.atlanan, 4);
+    EXPECT_EQ(on.atlanan, 5);
     EXPECT_EQ(say("cari"), 0);
     // What the rows themselves are told for, the same in the preview and the import.
     const QStringList satir_uyarilari{
@@ -169,28 +206,30 @@ ws.append([None, "Mü", None, "1" + "0" * 24])
         "Satır 6:   Gama   — E-posta adresi geçersiz görünüyor.",
         "Satır 7: Delta — Vergi / T.C. kimlik numarası geçersiz görünüyor (hane sayısı "
         "ya da kontrol hanesi tutmuyor).",
+        "Satır 8: Epsilon — türü tanınmadı: \"Bayi\" (Müşteri, Tedarikçi ya da İkisi olmalı), "
+        "atlandı.",
         "Satır 11: Açılış bakiyesi okunamadı: \"abc\"",
         "Satır 12: Vade (gün) okunamadı: \"otuz\"",
         "Satır 15: Açılış bakiyesi çok büyük: \"1000000000000000000000000\"",
     };
     EXPECT_EQ(on.uyarilar, satir_uyarilari);
-    ASSERT_EQ(on.satirlar.size(), 9);
+    ASSERT_EQ(on.satirlar.size(), 8);
     QList<qint64> bakiyeler;
     for (const Kayit& s : on.satirlar) bakiyeler << s.tam("acilis");
-    EXPECT_EQ(bakiyeler, (QList<qint64>{150075, 1000, -25000, 123400, 123, 250, 1235, 0, 0}));
+    EXPECT_EQ(bakiyeler, (QList<qint64>{150075, 1000, -25000, 123400, 250, 1235, 0, 0}));
     for (const Kayit& s : on.satirlar) EXPECT_NE(s.metin("unvan"), "Teta");
     EXPECT_EQ(on.satirlar[0].metin("tur"), "tedarikci");
     EXPECT_EQ(on.satirlar[0].metin("tel"), "5321234567");
     EXPECT_FALSE(on.satirlar[0].contains("ilce"));
 
     const excel::AktarimSonucu r = excel::cari_ice_al(v, kitap);
-    EXPECT_EQ(r.eklenen, 8);
-    EXPECT_EQ(r.atlanan, 5);
+    EXPECT_EQ(r.eklenen, 7);
+    EXPECT_EQ(r.atlanan, 6);
     EXPECT_EQ(r.uyarilar, QStringList{"Satır 4: Beta — aynı vergi no'lu cari zaten var, atlandı."} +
                               satir_uyarilari);
     // The too large balance of row 15 costs that row only.
     EXPECT_FALSE(cari("Mü"));
-    EXPECT_EQ(say("cari"), 8);
+    EXPECT_EQ(say("cari"), 7);
 
     const Kayit acar = *cari("Acar Ltd");
     EXPECT_EQ(acar.metin("tur"), "tedarikci");
@@ -205,8 +244,7 @@ ws.append([None, "Mü", None, "1" + "0" * 24])
     EXPECT_EQ(acilis(gama.tam("id")), std::make_pair(qint64(0), qint64(25000)));
     EXPECT_EQ(cari("Delta")->metin("tur"), "ikisi");
     EXPECT_EQ(acilis(cari("Delta")->tam("id")).first, 123400);
-    EXPECT_EQ(cari("Epsilon")->metin("tur"), "musteri");
-    EXPECT_EQ(acilis(cari("Epsilon")->tam("id")).first, 123);
+    EXPECT_FALSE(cari("Epsilon"));
     EXPECT_EQ(acilis(cari("Zeta")->tam("id")).first, 250);
     EXPECT_EQ(acilis(cari("Eta")->tam("id")).first, 1235);
     EXPECT_EQ(v.deger("SELECT COUNT(*) FROM hareket h JOIN cari c ON c.id=h.cari_id "
@@ -318,7 +356,9 @@ ws.append(["Bakım", None, None, None, None, None, None, "Hizmetler"])
     const excel::AktarimSonucu r = excel::urun_ice_al(v, kitap);
     EXPECT_EQ(r.eklenen, 6);
     EXPECT_EQ(r.atlanan, 3);
-    EXPECT_EQ(r.uyarilar, (QStringList{"Satır 5: vida zaten var.", "Satır 9: pul zaten var."}));
+    EXPECT_EQ(r.uyarilar, (QStringList{"Satır 4: ad boş, atlandı.",
+                                       "Satır 5: vida — aynı adlı ürün zaten var, atlandı.",
+                                       "Satır 9: pul — aynı ad dosyada 7. satırda da var, atlandı."}));
     auto bul = [&](const char* ad) {
         return *v.q1("SELECT * FROM urun WHERE ad=? AND aktif=1", {ad});
     };
@@ -347,72 +387,100 @@ ws.append(["Bakım", None, None, None, None, None, None, "Hizmetler"])
     EXPECT_EQ(bul("Bakım").metin("tur"), "hizmet");
 }
 
-TEST_F(Aktarim, FirstBadProductRowStopsTheImportAndSaysWhatWasAdded) {
+// Every bad row is skipped and named with its reason, the rows around it imported; nothing is
+// stored that the product form would refuse, and a preview writes nothing.
+TEST_F(Aktarim, BadProductRowsAreSkippedWithTheirReasons) {
+    urun::ekle(v, {{"ad", "Eski"}, {"kod", "K1"}});
     const struct {
-        const char* ad;
-        QVariantList satir;
-        const char* neden;
+        QVariantList satir;  // Ad, Kod, Satış fiyatı, Alış fiyatı, KDV, Para
+        const char* neden;   // nullptr: imported
     } tablo[] = {
-        {"okunmayan oran", {"Bozuk", "12", "yirmi", "TRY"}, "KDV oranı okunamadı: \"yirmi\"."},
-        {"fiyat", {"Bozuk", "on iki", 20, "TRY"}, "Satış fiyatı okunamadı: \"on iki\"."},
-        {"para", {"Bozuk", "12", 20, "XYZ"}, "Para birimi geçersiz: XYZ."},
+        {{"İyi", "A1", dec("1.50"), 0, 20, "TRY"}, nullptr},
+        {{"Oran yedi", {}, 1, {}, 7, {}}, "KDV oranı \"7\" programda yok (20, 10, 1, 0 olabilir)"},
+        {{"Oran yirmi beş", {}, 1, {}, 25, {}},
+         "KDV oranı \"25\" programda yok (20, 10, 1, 0 olabilir)"},
+        {{"Oran yarım", {}, 1, {}, "8,5", {}},
+         "KDV oranı \"8,5\" programda yok (20, 10, 1, 0 olabilir)"},
+        {{"Okunmayan oran", {}, 1, {}, "yirmi", {}}, "KDV oranı okunamadı: \"yirmi\""},
+        {{"Eksi", {}, -5, {}, 20, {}}, "Satış fiyatı sıfırdan küçük olamaz: \"-5\""},
+        {{"Eksi alış", {}, 5, dec("-0.01"), 20, {}},
+         "Alış fiyatı sıfırdan küçük olamaz: \"-0.01\""},
+        {{"Beş basamak", {}, dec("1.23456"), {}, 20, {}},
+         "Satış fiyatı virgülden sonra en çok 4 basamak olabilir: \"1.23456\""},
+        {{"Okunmayan fiyat", {}, "on iki", {}, 20, {}}, "Satış fiyatı okunamadı: \"on iki\""},
+        {{"Para", {}, 1, {}, 20, "XYZ"}, "Para birimi geçersiz: XYZ"},
+        {{"Kod tekrar", "A1", 1, {}, 20, {}}, "kodu (A1) dosyada 2. satırda da var"},
+        {{"Kayıtlı kod", "K1", 1, {}, 20, {}}, "kodu (K1) başka bir üründe kayıtlı"},
+        {{"iyi", {}, 1, {}, 20, {}}, "aynı ad dosyada 2. satırda da var"},
+        {{"eski", {}, 1, {}, 20, {}}, "aynı adlı ürün zaten var"},
+        {{"Sonra", "B2", 2, 1, 10, "USD"}, nullptr},
     };
-    int tur = 0;
-    for (const auto& d : tablo) {
-        const QString on = QStringLiteral("T%1 ").arg(tur++);
-        QList<QVariantList> satirlar;
-        for (int i = 0; i < 4; ++i)
-            satirlar << QVariantList{on + QString::number(i), dec("1.50"), 20, "TRY"};
-        QVariantList bozuk = d.satir;
-        bozuk[0] = on + "Bozuk";
-        satirlar << bozuk << QVariantList{on + "Sonra", "1", 20, "TRY"};
-        excel::disa_aktar(kitap, "Ürünler", {"Ad", "Satış fiyatı", "KDV", "Para"}, satirlar);
-        const qint64 once = say("urun");
-        try {
-            excel::urun_ice_al(v, kitap);
-            ADD_FAILURE() << d.ad;
-        } catch (const excel::AktarimHatasi& e) {
-            EXPECT_EQ(e.mesaj(),
-                      QStringLiteral("Satır 6: ") + QString::fromUtf8(d.neden) +
-                          " Aktarım bu satırda durdu; önceki satırlardan 4 kayıt eklendi.")
-                << d.ad;
-            EXPECT_EQ(e.eklenen(), 4);
-        }
-        EXPECT_EQ(say("urun"), once + 4) << d.ad;
-        EXPECT_EQ(v.q1("SELECT satis_fiyat FROM urun WHERE ad=?", {on + "0"})->metin("satis_fiyat"),
-                  "1.5");
-        EXPECT_FALSE(v.q1("SELECT 1 FROM urun WHERE ad=?", {on + "Sonra"}));
-    }
-
-    // A failure of the data store on the fifth data row.
-    v.yaz(
-        "CREATE TRIGGER dolu BEFORE INSERT ON urun WHEN NEW.ad='Beşinci' "
-        "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
-    excel::disa_aktar(kitap, "Ürünler", {"Ad"},
-                      {{"Bir"}, {"İki"}, {"Üç"}, {"Dört"}, {"Beşinci"}, {"Altı"}});
+    QList<QVariantList> satirlar;
+    for (const auto& d : tablo) satirlar << d.satir;
+    excel::disa_aktar(kitap, "Ürünler", {"Ad", "Kod", "Satış fiyatı", "Alış fiyatı", "KDV", "Para"},
+                      satirlar);
     const qint64 once = say("urun");
-    try {
-        excel::urun_ice_al(v, kitap);
-        ADD_FAILURE();
-    } catch (const excel::AktarimHatasi& e) {
-        EXPECT_TRUE(e.mesaj().startsWith("Satır 6: ")) << e.what();
-        EXPECT_TRUE(e.mesaj().contains("disk dolu")) << e.what();
-        EXPECT_TRUE(
-            e.mesaj().endsWith(" Aktarım bu satırda durdu; önceki satırlardan 4 kayıt eklendi."))
-            << e.what();
+    for (const bool onizleme : {true, false}) {
+        SCOPED_TRACE(onizleme ? "preview" : "import");
+        const excel::AktarimSonucu r = excel::urun_ice_al(v, kitap, onizleme);
+        ASSERT_EQ(r.sonuclar.size(), std::size(tablo));
+        QStringList uyarilar;
+        for (int i = 0; i < int(std::size(tablo)); ++i) {
+            const auto& d = tablo[i];
+            const excel::SatirSonucu& s = r.sonuclar[i];
+            EXPECT_EQ(s.no, i + 2);
+            if (!d.neden) {
+                EXPECT_EQ(s.durum, excel::SatirSonucu::Durum::Eklendi) << i;
+                continue;
+            }
+            EXPECT_EQ(s.durum, excel::SatirSonucu::Durum::Atlandi) << i;
+            EXPECT_EQ(s.neden, QString::fromUtf8(d.neden) + '.') << i;
+            uyarilar << QStringLiteral("Satır %1: ").arg(i + 2) + d.satir[0].toString() + " — " +
+                            QString::fromUtf8(d.neden) + ", atlandı.";
+        }
+        EXPECT_EQ(r.uyarilar, uyarilar);
+        EXPECT_EQ(r.atlanan, int(std::size(tablo)) - 2);
+        EXPECT_EQ(r.eklenen, onizleme ? 0 : 2);
+        EXPECT_EQ(say("urun"), once + (onizleme ? 0 : 2));
     }
-    EXPECT_EQ(say("urun"), once + 4);
+    const Kayit iyi = *v.q1("SELECT * FROM urun WHERE ad='İyi'");
+    EXPECT_EQ(iyi.metin("satis_fiyat"), "1.5");
+    EXPECT_EQ(iyi.metin("kod"), "A1");
+    const Kayit sonra = *v.q1("SELECT * FROM urun WHERE ad='Sonra'");
+    EXPECT_EQ(sonra.tam("kdv"), 10);
+    EXPECT_EQ(sonra.metin("para"), "USD");
+    EXPECT_EQ(v.deger("SELECT COUNT(*) FROM urun WHERE kdv NOT IN (20, 10, 1, 0) OR "
+                      "CAST(satis_fiyat AS REAL)<0 OR CAST(alis_fiyat AS REAL)<0")
+                  .toLongLong(),
+              0);
+}
 
-    // The first row failing adds nothing.
-    excel::disa_aktar(kitap, "Ürünler", {"Ad", "Para"}, {{"Yeni", "XYZ"}});
-    try {
-        excel::urun_ice_al(v, kitap);
-        ADD_FAILURE();
-    } catch (const excel::AktarimHatasi& e) {
-        EXPECT_EQ(e.mesaj(),
-                  "Satır 2: Para birimi geçersiz: XYZ. Aktarım bu satırda durdu; hiçbir kayıt "
-                  "eklenmedi.");
-    }
+// A price the spreadsheet holds as the double 99.98999999999999 is read as it shows it.
+TEST_F(Aktarim, NumbersAreReadAsTheSpreadsheetShowsThem) {
+    OPENPYXL_GEREKLI();
+    openpyxl_yaz(kitap, R"PY(
+ws.append(["Ad", "Satış fiyatı", "Alış fiyatı"])
+ws.append(["Kalem", 99.98999999999999, 0.30000000000000004])
+)PY");
+    const excel::AktarimSonucu r = excel::urun_ice_al(v, kitap);
+    EXPECT_EQ(r.eklenen, 1) << r.uyarilar.join('\n').toStdString();
+    const Kayit k = *v.q1("SELECT * FROM urun WHERE ad='Kalem'");
+    EXPECT_EQ(k.metin("satis_fiyat"), "99.99");
+    EXPECT_EQ(k.metin("alis_fiyat"), "0.3");
+}
+
+// A product the file's own rules refuse costs its row only, named with the file's reason.
+TEST_F(Aktarim, AProductTheFileRefusesCostsItsRowOnly) {
+    excel::disa_aktar(kitap, "Ürünler", {"Ad"}, {{"Bir"}, {"İki"}, {"Üç"}});
+    v.yaz("CREATE TRIGGER dolu BEFORE INSERT ON urun WHEN NEW.ad='İki' "
+          "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    const auto r = excel::urun_ice_al(v, kitap);
+    EXPECT_EQ(r.eklenen, 2);
+    EXPECT_EQ(r.atlanan, 1);
+    ASSERT_EQ(r.uyarilar.size(), 1);
+    EXPECT_TRUE(r.uyarilar[0].startsWith("Satır 3: İki — ")) << r.uyarilar[0].toStdString();
+    EXPECT_TRUE(r.uyarilar[0].contains("disk dolu")) << r.uyarilar[0].toStdString();
+    EXPECT_EQ(say("urun"), 2);
 }
 
 TEST_F(Aktarim, OverlongCellsCostTheirRowOnly) {
@@ -469,11 +537,3 @@ TEST_F(Aktarim, AnAccountRefusedHalfWayLeavesNothingBehind) {
     EXPECT_EQ(v.deger("SELECT COUNT(*) FROM hareket").toInt(), 2);
 }
 
-TEST_F(Aktarim, ProductsKeepTheirOwnVatRate) {
-    excel::disa_aktar(kitap, "Ürünler", {"Ad", "KDV"},
-                      {{"Eski", 18}, {"Yarım", "8,5"}, {"Yeni", 20}});
-    excel::urun_ice_al(v, kitap);
-    EXPECT_EQ(v.q1("SELECT kdv FROM urun WHERE ad='Eski'")->tam("kdv"), 18);
-    EXPECT_EQ(v.q1("SELECT kdv FROM urun WHERE ad='Yarım'")->tam("kdv"), 8);
-    EXPECT_EQ(v.q1("SELECT kdv FROM urun WHERE ad='Yeni'")->tam("kdv"), 20);
-}

@@ -287,7 +287,7 @@ TEST_F(Sirket, ReferenceDayMovesOnlyTheDatedFigures) {
 
 TEST_F(RaporDosya, FreshFileGivesZerosAndTheCashAccount) {
     const rapor::Pano p = rapor::pano(*v, BUGUN);
-    for (qint64 x : {p.alacak, p.borc, p.vadesi_gecen, p.satis_ay, p.alis_ay, p.tahsilat_ay,
+    for (const para::Toplam& x : std::initializer_list<para::Toplam>{p.alacak, p.borc, p.vadesi_gecen, p.satis_ay, p.alis_ay, p.tahsilat_ay,
                      p.odeme_ay, p.nakit, p.portfoy_toplam})
         EXPECT_EQ(x, 0);
     ASSERT_EQ(p.hesaplar.size(), 1);
@@ -300,7 +300,7 @@ TEST_F(RaporDosya, FreshFileGivesZerosAndTheCashAccount) {
     for (const rapor::Ay& a : p.aylik) EXPECT_EQ(a.satis + a.tahsilat, 0);
 
     const rapor::CariKartlari k = rapor::cari_kartlari(*v, BUGUN);
-    for (qint64 x : {k.alacak, k.n_borclu, k.borc, k.n_alacakli, k.vadesi_gecen, k.n_gecen,
+    for (const para::Toplam& x : std::initializer_list<para::Toplam>{k.alacak, k.n_borclu, k.borc, k.n_alacakli, k.vadesi_gecen, k.n_gecen,
                      k.tahsilat_ay, k.tahsilat_onceki})
         EXPECT_EQ(x, 0);
     EXPECT_TRUE(k.doviz.isEmpty());

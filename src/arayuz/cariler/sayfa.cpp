@@ -873,7 +873,8 @@ void CarilerSayfasi::_ice_al() {
     if (!ortak::sor(this,
                     QString::number(on.satirlar.size()) +
                         QStringLiteral(" cari bulundu. Aktarılsın mı?\n(Aynı vergi numaralı "
-                                       "cariler atlanır.)"),
+                                       "cariler atlanır.)\n\n") +
+                        X::satir_ozeti(on, true),
                     {.evet = QStringLiteral("Aktar")}))
         return;
     X::AktarimSonucu s;
@@ -889,6 +890,6 @@ void CarilerSayfasi::_ice_al() {
         ana->degisti();
         return;
     }
-    ortak::bilgi(this, _aktarim_ozeti(s.eklenen, s.atlanan, s.uyarilar));
+    ortak::bilgi(this, X::satir_ozeti(s, false));
     ana->degisti();
 }

@@ -331,6 +331,13 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
             tip->setCurrentIndex(i < 0 ? 0 : i);
         }
         if (cari_id) cari->setCari(cari_id);
+        // A past year's file takes new invoices on its last day, never in the next year.
+        bool yil_var = false;
+        const int y = v.deger(QStringLiteral("SELECT deger FROM meta WHERE anahtar='calisma_yili'"))
+                          .toString()
+                          .toInt(&yil_var);
+        if (yil_var && y > 0 && y < QDate::currentDate().year())
+            tarih->setIso(QDate(y, 12, 31).toString(QStringLiteral("yyyy-MM-dd")));
         _satir_ekle();
     }
 
@@ -587,7 +594,12 @@ void FaturaForm::_kaydet(const QString& istenen, bool pdf) {
     if (fid && F::getir(v, *fid).metin(QStringLiteral("durum")) == u"kesildi")
         hedef = QStringLiteral("kesildi");
     try {
-        fid = F::kaydet(v, f, ss, hedef, fid.value_or(0));
+        qint64 yeni = 0;
+        if (!ortak::yil_disi_kaydet(this, v, f.metin(QStringLiteral("tarih")),
+                                    QStringLiteral("Fatura"), tarih,
+                                    [&] { yeni = F::kaydet(v, f, ss, hedef, fid.value_or(0)); }))
+            return;
+        fid = yeni;
     } catch (...) {
         ortak::hata(this, ortak::hata_metni(std::current_exception()));
         return;

@@ -14,6 +14,7 @@
 #include "arayuz/ortak/liste_arama.h"
 #include "arayuz/ortak/tablo.h"
 #include "cekirdek/kayit.h"
+#include "cekirdek/para.h"
 
 class QComboBox;
 class QLabel;
@@ -37,7 +38,7 @@ namespace faturalar {
 // it; returns negative), and the number of drafts.
 struct Ozet {
     int n = 0, taslak = 0;
-    qint64 toplam = 0, kdv = 0;
+    para::Toplam toplam, kdv;
 };
 QString ozet_metni(const Ozet& o);
 // The summary of rows of the file `v`: foreign-currency VAT is read from their lines.

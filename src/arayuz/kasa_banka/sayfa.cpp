@@ -34,7 +34,7 @@ bool virman_bacagi(const QString& no) {
 }  // namespace
 
 QString hesap_toplami(const Kayitlar& hesaplar) {
-    QMap<QString, qint64> toplam;
+    QMap<QString, para::Toplam> toplam;
     for (const Kayit& r : hesaplar) {
         if (r.tam(QStringLiteral("aktif")) == 0) continue;
         QString pb = r.metin(QStringLiteral("para"));

@@ -75,14 +75,16 @@ QString ParaGiris::sorun() const {
                                 : QStringLiteral("1.250,50")) +
                QStringLiteral(").");
     if (!sifir_sorunu_.isEmpty() && d->sifir()) return sifir_sorunu_;
-    if (en_az_ && *d < *en_az_)
+    // The program's own stored figure, unchanged, saves as it is.
+    const bool kayitli = kayitli_ && *kayitli_ == *d;
+    if (en_az_ && *d < *en_az_ && !kayitli)
         return en_az_->sifir() ? QStringLiteral("Sıfırdan küçük olamaz.")
                                : QStringLiteral("En az ") + para::miktar_bicim(*en_az_) +
                                      QStringLiteral(" olabilir.");
     if (en_cok_ && *d > *en_cok_)
         return QStringLiteral("En çok ") + para::miktar_bicim(*en_cok_) +
                QStringLiteral(" olabilir.");
-    if (en_cok_basamak_ >= 0 && ondalik_hane(*d) > en_cok_basamak_)
+    if (en_cok_basamak_ >= 0 && ondalik_hane(*d) > en_cok_basamak_ && !kayitli)
         return QStringLiteral("Virgülden sonra en çok ") + QString::number(en_cok_basamak_) +
                QStringLiteral(" basamak yazılabilir.");
     // An amount (or a price) within the one bound of an amount the core holds too.
@@ -122,7 +124,7 @@ QString ParaGiris::isaret() const {
 qint64 ParaGiris::kurus() const { return para::kurus(deger()); }
 
 void ParaGiris::_yaz(const Ondalik& d) {
-    // A stored rate of more places is shown whole (and refused on saving), never rounded.
+    // A stored rate of more places is shown whole, never rounded, and saves unchanged.
     if (basamak_ == 4 && ondalik_hane(d) > 4) {
         setText(para::bicim(d, std::min(ondalik_hane(d), 18)));
         return;
@@ -136,6 +138,7 @@ void ParaGiris::_yaz(const Ondalik& d) {
 
 void ParaGiris::setDeger(const QVariant& d) {
     isaretle(this, {});
+    kayitli_.reset();
     if (bos_olabilir_ && _yok_ya_da_bos(d)) {
         setText(QString());
         return;
@@ -143,14 +146,17 @@ void ParaGiris::setDeger(const QVariant& d) {
     // Stored decimal text that is no typed notation ("1E+3") is read as the system writes it.
     if (d.typeId() == QMetaType::QString)
         if (std::optional<Ondalik> t = para::tr_oku(d.toString()); !t) {
-            _yaz(para::dec(d));
+            kayitli_ = para::dec(d);
+            _yaz(*kayitli_);
             return;
         }
-    _yaz(para::dec_tr(d));
+    kayitli_ = para::dec_tr(d);
+    _yaz(*kayitli_);
 }
 
 void ParaGiris::setDeger(const Ondalik& d) {
     isaretle(this, {});
+    kayitli_ = d;
     _yaz(d);
 }
 

@@ -102,6 +102,9 @@ class ParaGiris : public QLineEdit {
     std::optional<Ondalik> en_az_, en_cok_;
     QString sifir_sorunu_;
     int en_cok_basamak_ = -1;
+    // The figure the program wrote (a stored one): while the text still holds it, it saves
+    // as it is, even below `en_az` or with more places than the field takes.
+    std::optional<Ondalik> kayitli_;
     QString bos_isareti_;
     QString en_az_metin_;
 };

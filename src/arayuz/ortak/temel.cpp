@@ -374,6 +374,12 @@ QString para_tr(qint64 k, const QString& pb, bool sembol) {
     return para_tr(QVariant(qlonglong(k)), pb, sembol);
 }
 
+QString para_tr(const para::Toplam& k, const QString& pb, bool sembol) {
+    if (const auto t = k.tam()) return para_tr(*t, pb, sembol);
+    const QString s = para::bicim(para::tutar(k));
+    return sembol ? s + u' ' + para::SEMBOL.value(pb, pb) : s;
+}
+
 QString tarih_tr(const QVariant& t) {
     if (_yok_ya_da_bos(t)) return {};
     const QString metin = t.toString();

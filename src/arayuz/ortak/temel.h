@@ -19,6 +19,7 @@
 
 #include "cekirdek/doviz.h"
 #include "cekirdek/hata.h"
+#include "cekirdek/para.h"
 #include "surum.h"
 
 class QDialog;
@@ -157,6 +158,8 @@ void kutu_simgesi(QMessageBox* k);
 // the empty text give the empty text. Text that is no whole number raises DegerHatasi.
 QString para_tr(const QVariant& k, const QString& para = QStringLiteral("TRY"), bool sembol = true);
 QString para_tr(qint64 k, const QString& para = QStringLiteral("TRY"), bool sembol = true);
+QString para_tr(const para::Toplam& k, const QString& para = QStringLiteral("TRY"),
+                bool sembol = true);
 // ISO date (time part ignored; compact form accepted) as "dd.MM.yyyy"; text that is no
 // date comes back unchanged; no value gives the empty text.
 QString tarih_tr(const QVariant& t);

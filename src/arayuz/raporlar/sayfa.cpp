@@ -60,6 +60,7 @@ bool bos_ya_da_sifir(const QVariant& d) {
 }
 
 QString para_tr(qint64 k) { return ortak::para_tr(k); }
+QString para_tr(const para::Toplam& k) { return ortak::para_tr(k); }
 
 // "%12,5": one decimal and a decimal comma; nothing without a share.
 QString pay_metni(const QVariant& pay) {
@@ -558,7 +559,7 @@ namespace raporlar {
 // The aging rows of the table and the totals of the five buckets.
 struct YasTablosu {
     Kayitlar satirlar;
-    std::array<qint64, 5> toplam{};
+    std::array<para::Toplam, 5> toplam{};
 };
 
 }  // namespace raporlar
@@ -601,7 +602,7 @@ void RaporlarSayfasi::_yaslandirma() {
         t_yas->yukle(t.satirlar, false);
         // Fixed columns as wide as their contents: the name column keeps the room.
         ortak::sabit_kolonlari_daralt(t_yas);
-        qint64 genel = 0, gecen = 0;
+        para::Toplam genel, gecen;
         for (size_t i = 0; i < t.toplam.size(); ++i) {
             genel += t.toplam[i];
             if (i > 0) gecen += t.toplam[i];
@@ -716,7 +717,7 @@ void RaporlarSayfasi::_cari_satis(const R::FaturaOzeti& o, const QString& bas,
     const Kayitlar satirlar = R::cari_satis(o, bas, bit);
     t_cari->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_cari);
-    qint64 toplam = 0;
+    para::Toplam toplam;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("toplam"));
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" müşteri  ·  toplam ") +
                   para_tr(toplam));
@@ -729,7 +730,7 @@ void RaporlarSayfasi::_urun_satis(const R::FaturaOzeti& o, const QString& bas,
     const Kayitlar satirlar = R::urun_satis(o, bas, bit);
     t_urun->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_urun);
-    qint64 toplam = 0;
+    para::Toplam toplam;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("matrah"));
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" kalem  ·  toplam matrah ") +
                   para_tr(toplam));
@@ -759,7 +760,7 @@ void RaporlarSayfasi::_kur_farki() {
     const Kayitlar satirlar = R::kur_farki(v, kurlar);
     t_kur->yukle(satirlar, false);
     ortak::sabit_kolonlari_daralt(t_kur);
-    qint64 fark = 0;
+    para::Toplam fark;
     bool kursuz = false;  // a listed account without a valuation: the total is not known
     for (const Kayit& r : satirlar) {
         const QVariant f = r.deger(QStringLiteral("fark"));

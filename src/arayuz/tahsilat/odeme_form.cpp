@@ -419,6 +419,8 @@ void OdemeForm::_bakiye_yaz() {
         // An amount beyond what kuruş can hold previews as no amount; saving refuses it.
         t = 0;
     }
+    // So does one beyond the bound of an amount, whatever the balance.
+    if (!para::sinirda(t)) t = 0;
     const qint64 sonra = tahsilat ? b - t : b + t;
     QString metin = QStringLiteral("Bakiye: ") + bakiye_metni(b, pb);
     if (t != 0) metin += QStringLiteral("   →   kayıttan sonra: ") + bakiye_metni(sonra, pb);

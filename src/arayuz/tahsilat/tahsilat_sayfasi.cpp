@@ -132,8 +132,8 @@ QList<Kolon> evrak_kolonlari() {
 }
 
 // Lira totals of the collections and of the payments among `rows`.
-std::pair<qint64, qint64> toplamlar(const Kayitlar& satirlar) {
-    qint64 al = 0, ve = 0;
+std::pair<para::Toplam, para::Toplam> toplamlar(const Kayitlar& satirlar) {
+    para::Toplam al, ve;
     for (const Kayit& r : satirlar)
         (r.metin(QStringLiteral("yon")) == TAHSILAT ? al : ve) += r.tam(QStringLiteral("tl_tutar"));
     return {al, ve};

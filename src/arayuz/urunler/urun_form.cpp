@@ -53,7 +53,11 @@ UrunForm::UrunForm(veri::Veri& v_, std::optional<qint64> uid_, QWidget* ust)
     birim->setCurrentIndex(0);
     satis = new ortak::ParaGiris(2);
     alis = new ortak::ParaGiris(2);
-    for (ortak::ParaGiris* f : {satis, alis}) f->setEnCokBasamak(ortak::FIYAT_BASAMAK);
+    // A price is never below zero (a stored one saves as it is).
+    for (ortak::ParaGiris* f : {satis, alis}) {
+        f->setEnCokBasamak(ortak::FIYAT_BASAMAK);
+        f->setEnAz(Ondalik(0));
+    }
     para = new QComboBox;
     for (const QString& p : ::para::PARA_BIRIMLERI) para->addItem(p, p);
     kdv = new QComboBox;

@@ -142,20 +142,37 @@ void UrunlerSayfasi::_ice_al() {
     const QString yol = ortak::dosya_sor(this, QStringLiteral("Excel'den ürün aktar"), QString(),
                                          QStringLiteral("Excel (*.xlsx)"));
     if (yol.isEmpty()) return;
+    const QString basliklar = QStringLiteral("\n\n(Başlıklar: ") + X::URUN_BASLIKLARI + u')';
+    // First a preview of every row's outcome; nothing is written before the answer.
+    X::AktarimSonucu on;
+    try {
+        on = X::urun_ice_al(ana->v(), yol, true);
+    } catch (const std::exception& e) {
+        ortak::hata(this, QStringLiteral("Dosya okunamadı: ") + ortak::hata_metni(e));
+        return;
+    }
+    if (on.sonuclar.isEmpty()) {
+        ortak::hata(this, QStringLiteral("Dosyada ürün bulunamadı. İlk satır başlık olmalı.") +
+                              basliklar);
+        return;
+    }
+    if (on.satirlar.isEmpty()) {
+        ortak::bilgi(this, X::satir_ozeti(on, true) + basliklar);
+        return;
+    }
+    if (!ortak::sor(this, X::satir_ozeti(on, true) + QStringLiteral("\n\nAktarılsın mı?"),
+                    {.evet = QStringLiteral("Aktar")}))
+        return;
     X::AktarimSonucu s;
     try {
         s = X::urun_ice_al(ana->v(), yol);
     } catch (const std::exception& e) {
-        // A stopped import names its row and how many products went in before it; those
-        // stay, so the list shows them at once.
+        // All or nothing: a stopped import added no product.
         ortak::hata(this, QStringLiteral("Dosya okunamadı: ") + ortak::hata_metni(e));
         _degisti();
         return;
     }
-    ortak::bilgi(this, QString::number(s.eklenen) + QStringLiteral(" kayıt eklendi, ") +
-                           QString::number(s.atlanan) +
-                           QStringLiteral(" atlandı.\n(Başlıklar: Ad, Kod, Birim, Satış fiyatı, "
-                                          "Alış fiyatı, KDV, Tür)"));
+    ortak::bilgi(this, X::satir_ozeti(s, false) + basliklar);
     _degisti();
 }
 

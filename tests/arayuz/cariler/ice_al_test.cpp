@@ -84,9 +84,14 @@ TEST_F(IceAl, PreviewQuestionThenImportWithSummary) {
     ASSERT_EQ(kanca.acma_sorulari.size(), 1);
     EXPECT_EQ(kanca.acma_sorulari[0], (QStringList{"Excel'den cari aktar", "", "Excel (*.xlsx)"}));
     ASSERT_EQ(kanca.kutular.size(), 1);
-    EXPECT_EQ(
-        kanca.kutular[0].metin,
-        QStringLiteral("10 cari bulundu. Aktarılsın mı?\n(Aynı vergi numaralı cariler atlanır.)"));
+    // The question tells each row's outcome, the rows already on file among them.
+    const QStringList soru = kanca.kutular[0].metin.split('\n');
+    ASSERT_EQ(soru.size(), 4 + 10) << kanca.kutular[0].metin.toStdString();
+    EXPECT_EQ(soru[0], "7 cari bulundu. Aktarılsın mı?");
+    EXPECT_EQ(soru[1], "(Aynı vergi numaralı cariler atlanır.)");
+    EXPECT_EQ(soru[3], "7 satır aktarılacak, 0 satır uyarıyla aktarılacak, 3 satır atlanacak.");
+    EXPECT_EQ(soru[4], "Satır 2: Yeni Cari 1 — aktarılacak");
+    EXPECT_EQ(soru[11], "Satır 9: Işık kopya — atlanacak: aynı vergi no'lu cari zaten var.");
     EXPECT_EQ(kanca.kutular[0].dugmeler, (QStringList{"Aktar", "Vazgeç"}));
     EXPECT_EQ(kanca.kutular[0].varsayilan, "Aktar");
     EXPECT_EQ(cari_sayisi(), once);
@@ -97,10 +102,11 @@ TEST_F(IceAl, PreviewQuestionThenImportWithSummary) {
     ASSERT_EQ(kanca.kutular.size(), 3);
     const QString ozet = kanca.kutular[2].metin;
     EXPECT_EQ(kanca.kutular[2].ikon, QMessageBox::Information);
-    EXPECT_TRUE(ozet.startsWith(QStringLiteral("7 cari eklendi, 3 atlandı.\n\nSatır 9: ")))
+    EXPECT_TRUE(ozet.startsWith(QStringLiteral("7 satır aktarıldı, 0 satır uyarıyla aktarıldı, 3 "
+                                               "satır atlandı.\nSatır 2: Yeni Cari 1 — aktarıldı\n")))
         << ozet.toStdString();
-    EXPECT_EQ(ozet.count('\n'), 4);
-    EXPECT_TRUE(ozet.endsWith(QStringLiteral(" — aynı vergi no'lu cari zaten var, atlandı.")));
+    EXPECT_EQ(ozet.count('\n'), 10);
+    EXPECT_TRUE(ozet.endsWith(QStringLiteral(" — atlandı: aynı vergi no'lu cari zaten var.")));
     EXPECT_EQ(cari_sayisi(), once + 7);
     // The list reloaded with the new accounts and their opening balance.
     s->ara->setText("Yeni Cari 1");
@@ -108,7 +114,7 @@ TEST_F(IceAl, PreviewQuestionThenImportWithSummary) {
     EXPECT_EQ(hucre(s->tablo, 0, 7), "150,75 B");
 }
 
-TEST_F(IceAl, ManyWarningsAreCutAfterFifteen) {
+TEST_F(IceAl, EveryRowIsToldInTheSummary) {
     OPENPYXL_GEREKLI();
     QList<QStringList> satirlar;
     satirlar << QStringList{"Tek Cari", "", ""};
@@ -121,10 +127,12 @@ TEST_F(IceAl, ManyWarningsAreCutAfterFifteen) {
     ASSERT_EQ(kanca.kutular.size(), 2);
     EXPECT_EQ(kanca.kutular[0].metin.left(14), QStringLiteral("1 cari bulundu"));
     const QStringList satir = kanca.kutular[1].metin.split('\n');
-    ASSERT_EQ(satir.size(), 2 + 15 + 1);
-    EXPECT_EQ(satir[0], QStringLiteral("1 cari eklendi, 16 atlandı."));
-    EXPECT_EQ(satir[2], QStringLiteral("Satır 3: ünvan boş, atlandı."));
-    EXPECT_EQ(satir.last(), QStringLiteral("…"));
+    ASSERT_EQ(satir.size(), 1 + 17);
+    EXPECT_EQ(satir[0], QStringLiteral("1 satır aktarıldı, 0 satır uyarıyla aktarıldı, 16 satır "
+                                       "atlandı."));
+    EXPECT_EQ(satir[1], QStringLiteral("Satır 2: Tek Cari — aktarıldı"));
+    EXPECT_EQ(satir[2], QStringLiteral("Satır 3: atlandı: ünvan boş."));
+    EXPECT_EQ(satir.last(), QStringLiteral("Satır 18: atlandı: ünvan boş."));
 }
 
 TEST_F(IceAl, UnusableFilesAreRefusedBeforeAnyQuestion) {

@@ -556,3 +556,77 @@ TEST_F(FaturaKayit, PaymentEntryFollowsTheSettlingDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+// An invoice dated in the next year asks first, as the other forms do; "Vazgeç" saves nothing,
+// no number is taken, and "Kaydet" saves it.
+TEST_F(FaturaKayit, AnInvoiceOutsideTheWorkingYearAsksFirst) {
+    const int yil = QDate::currentDate().year();
+    auto f = ac(QStringLiteral("satis"), std::nullopt, musteri);
+    fiyatli_kalem(*f);
+    f->tarih->setIso(QStringLiteral("%1-01-05").arg(yil + 1));
+    const int kutu = kanca.kutular.size();
+    kanca.cevaplar << "Vazgeç";
+    QTest::mouseClick(f->kes_b, Qt::LeftButton);
+    ASSERT_EQ(kanca.kutular.size(), kutu + 1);
+    EXPECT_EQ(kanca.kutular.last().metin,
+              QStringLiteral("Fatura tarihi çalışma yılı (%1) dışında. Başka yıla ait kayıt o "
+                             "yılın dosyasına girilmelidir.\n\nYine de kaydedilsin mi?")
+                  .arg(yil));
+    EXPECT_EQ(kanca.kutular.last().dugmeler, (QStringList{"Kaydet", "Vazgeç"}));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->fid);
+    EXPECT_EQ(v->deger(QStringLiteral("SELECT COUNT(*) FROM fatura")).toInt(), 0);
+    EXPECT_EQ(v->deger(QStringLiteral("SELECT COUNT(*) FROM hareket")).toInt(), 0);
+    EXPECT_EQ(odak(), f->tarih);
+    kanca.cevaplar << "Kaydet";
+    QTest::mouseClick(f->kes_b, Qt::LeftButton);
+    ASSERT_EQ(f->result(), QDialog::Accepted);
+    ASSERT_TRUE(f->fid);
+    const Kayit k = F::getir(*v, *f->fid);
+    EXPECT_EQ(k.metin("tarih"), QStringLiteral("%1-01-05").arg(yil + 1));
+    EXPECT_EQ(k.metin("no").mid(3, 4), QString::number(yil + 1));
+    EXPECT_EQ(k.metin("no").right(9), "000000001");
+}
+
+// In a past year's file a new invoice is dated on that year's last day.
+TEST_F(FaturaKayit, APastYearsFileDatesNewInvoicesOnItsLastDay) {
+    const int yil = QDate::currentDate().year() - 1;
+    donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), yil);
+    auto f = ac(QStringLiteral("satis"), std::nullopt, musteri);
+    EXPECT_EQ(f->tarih->iso(), QStringLiteral("%1-12-31").arg(yil));
+    EXPECT_TRUE(f->no->placeholderText().contains(QString::number(yil) + "000000001"))
+        << f->no->placeholderText().toStdString();
+    fiyatli_kalem(*f);
+    const int kutu = kanca.kutular.size();
+    QTest::mouseClick(f->kes_b, Qt::LeftButton);
+    ASSERT_EQ(f->result(), QDialog::Accepted) << kanca.son_metin().toStdString();
+    EXPECT_EQ(kanca.kutular.size(), kutu);  // nothing to ask
+}
+
+// An issued invoice with a linked collection, its price lowered below it: the core's refusal
+// is shown, naming the collection, and the invoice stays as it was.
+TEST_F(FaturaKayit, AnInvoiceEditedBelowItsCollectionIsRefused) {
+    const qint64 fid = fatura(QStringLiteral("kesildi"));
+    const qint64 oid = odeme::kaydet(*v, Kayit{{"yon", "tahsilat"},
+                                               {"tarih", bugun()},
+                                               {"cari_id", musteri},
+                                               {"tutar", "100"},
+                                               {"fatura_id", fid}});
+    const QString no = odeme::getir(*v, oid).metin("no");
+    auto f = ac(QStringLiteral("satis"), fid);
+    yardim::yaz_bitir(f->_satirlar()[0].fiyat, QStringLiteral("10"));
+    QTest::mouseClick(f->kes_b, Qt::LeftButton);
+    EXPECT_EQ(kanca.son_metin(),
+              "Bu faturaya bağlı kayıtlar 100,00 ₺ kapatıyor; faturanın yeni tutarı (10,00 ₺) "
+              "bunun altında kalamaz. Bağlı kayıtlar: Tahsilat " +
+                  no +
+                  " (100,00 ₺). Önce fazla kalan kaydın faturayla bağını kaldırın ya da "
+                  "tutarını düşürün.");
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(F::getir(*v, fid).tam("odenecek"), 10000);
+    EXPECT_EQ(odeme::fatura_acigi(*v, fid), 0);
+}
+
+}  // namespace

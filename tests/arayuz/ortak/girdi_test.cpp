@@ -251,10 +251,15 @@ TEST_F(OrtakGirdi, KurGirisDoldururVeIpucuYazar) {
     QTest::keyClick(k.giris, Qt::Key_Return);
     EXPECT_EQ(k.giris->text(), "35,1000");
     EXPECT_EQ(sinyal, 7);
-    // A stored rate of more places is shown whole, never rounded into another.
+    // A stored rate of more places is shown whole, never rounded into another, and saves
+    // as it is; changed to another of more places, it is refused.
     k.setDeger(D("36.123456"));
     EXPECT_EQ(k.giris->text(), "36,123456");
+    EXPECT_EQ(k.sorun(), "");
+    k.giris->setText("36,123457");
     EXPECT_EQ(k.sorun(), "Virgülden sonra en çok 4 basamak yazılabilir.");
+    k.giris->setText("36,123456");
+    EXPECT_EQ(k.sorun(), "");
     k.setDeger(D("36.1235"));
     EXPECT_EQ(k.giris->text(), "36,1235");
     EXPECT_EQ(sinyal, 7);

@@ -112,8 +112,15 @@ class RaporTest : public ::testing::Test {
                {{"tip", "IADE"}});
         fatura("satis", beta, "2025-03-05", {kalem("Un", "3", "Kg", "10", 1)});
         fatura("satis", beta, "2025-03-06", {kalem("Un", "99", "Kg", "10", 1)}, {}, "taslak");
-        fatura("satis", delta, "2025-02-20", {kalem("Danışmanlık", "1", "Saat", "100", 0)},
-               {{"para", "USD"}, {"kur", "35.12345"}});
+        // A rate of five places, as an older file holds it: saved again unchanged, it stays.
+        const Kayitlar danismanlik{kalem("Danışmanlık", "1", "Saat", "100", 0)};
+        const qint64 d = fatura("satis", delta, "2025-02-20", danismanlik,
+                                {{"para", "USD"}, {"kur", "35.1234"}});
+        v->yaz(QStringLiteral("UPDATE fatura SET kur='35.12345' WHERE id=?"), {d});
+        fatura::kaydet(*v,
+                       Kayit{{"yon", "satis"}, {"cari_id", delta}, {"tarih", "2025-02-20"},
+                             {"vade", "2025-02-20"}, {"para", "USD"}, {"kur", "35.12345"}},
+                       danismanlik, QStringLiteral("kesildi"), d);
         fatura("satis", gama, "2025-03-10",
                {kalem("Vida", "1", "Kutu", "50", 20), kalem("Kablo", "3", "Metre", "0,6667", 20),
                 kalem("vida", "2", "Adet", "2,50", 20)},

@@ -197,4 +197,26 @@ TEST_F(OdemeSinir, AcigindanBirKurusFazlasiSorulurDuzenlemedeKendisiHaric) {
               QString::number(fid));
 }
 
+// A stored record with a rate of six places (an older file's) opens with it whole and saves
+// unchanged; only a rate typed is held to four places.
+TEST_F(OdemeSinir, KayitliAltiBasamakliKurDegismedenKaydedilir) {
+    const qint64 oid = odeme::kaydet(*v, Kayit{{"yon", "tahsilat"},
+                                               {"tarih", "2026-03-10"},
+                                               {"cari_id", musteri},
+                                               {"tutar", "100"},
+                                               {"para", "USD"},
+                                               {"kur", "34.5678"},
+                                               {"sekil", "havale"}});
+    v->yaz(QStringLiteral("UPDATE odeme SET kur='34.567891' WHERE id=?"), {oid});
+    auto f = form(musteri, {}, oid);
+    EXPECT_EQ(f->kur->text(), "34,567891");
+    const int kutu = int(kanca.kutular.size());
+    f->kaydet_b->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return f->result() == QDialog::Accepted || kanca.kutular.size() > kutu; }, 3000));
+    ASSERT_EQ(f->result(), QDialog::Accepted) << son_kutu().toStdString();
+    EXPECT_EQ(yardim::dosyada(yol, QStringLiteral("SELECT kur FROM odeme WHERE id=%1").arg(oid)),
+              "34.567891");
+}
+
 }  // namespace

@@ -280,15 +280,22 @@ TEST_F(UrunlerTest, DisaAktarVeGeriAl) {
     v->yaz(QStringLiteral("DELETE FROM urun"));
     s->yenile();
     kanca.acma_cevaplari = {yol};
+    kanca.cevaplar = {"Aktar", ""};
     s->excel->menu()->actions()[1]->trigger();
     ASSERT_EQ(kanca.acma_sorulari.size(), 1);
     EXPECT_EQ(kanca.acma_sorulari[0][0], "Excel'den ürün aktar");
     EXPECT_EQ(kanca.acma_sorulari[0][2], "Excel (*.xlsx)");
-    ASSERT_EQ(kanca.kutular.size(), 1);
+    // A preview of every row first, then the summary.
+    ASSERT_EQ(kanca.kutular.size(), 2);
     EXPECT_EQ(kanca.kutular[0].metin,
-              "2 kayıt eklendi, 0 atlandı.\n(Başlıklar: Ad, Kod, Birim, Satış fiyatı, Alış "
-              "fiyatı, KDV, Tür)");
-    EXPECT_EQ(kanca.kutular[0].ikon, QMessageBox::Information);
+              "2 satır aktarılacak, 0 satır uyarıyla aktarılacak, 0 satır atlanacak.\nSatır 2: Bal "
+              "— aktarılacak\nSatır 3: Kurulum — aktarılacak\n\nAktarılsın mı?");
+    EXPECT_EQ(kanca.kutular[0].dugmeler, (QStringList{"Aktar", "Vazgeç"}));
+    EXPECT_EQ(kanca.kutular[1].metin,
+              "2 satır aktarıldı, 0 satır uyarıyla aktarıldı, 0 satır atlandı.\nSatır 2: Bal — "
+              "aktarıldı\nSatır 3: Kurulum — aktarıldı\n\n(Başlıklar: Ad, Kod, Birim, Satış "
+              "fiyatı, Alış fiyatı, Para, KDV, Tür)");
+    EXPECT_EQ(kanca.kutular[1].ikon, QMessageBox::Information);
     EXPECT_EQ(adlar(), (QStringList{"Bal", "Kurulum"}));
     EXPECT_EQ(hucreler(0),
               (QStringList{"U7", "Bal", "Mal", "Kg", "150,50 TRY", "100,00 TRY", "%10"}));
@@ -298,8 +305,11 @@ TEST_F(UrunlerTest, DisaAktarVeGeriAl) {
     // Again into the same list: every name is already there.
     kanca.acma_cevaplari = {yol};
     s->excel->menu()->actions()[1]->trigger();
-    ASSERT_EQ(kanca.kutular.size(), 2);
-    EXPECT_TRUE(kanca.kutular[1].metin.startsWith("0 kayıt eklendi, 2 atlandı.\n"));
+    ASSERT_EQ(kanca.kutular.size(), 3);
+    EXPECT_TRUE(kanca.kutular[2].metin.startsWith(
+        "0 satır aktarılacak, 0 satır uyarıyla aktarılacak, 2 satır atlanacak.\nSatır 2: Bal — "
+        "atlanacak: aynı adlı ürün zaten var.\n"))
+        << kanca.kutular[2].metin.toStdString();
     EXPECT_EQ(say(), 2);
 }
 
@@ -308,19 +318,21 @@ TEST_F(UrunlerTest, IceAlmaHatalari) {
     s->excel->menu()->actions()[1]->trigger();
     EXPECT_TRUE(kanca.kutular.isEmpty());
 
-    // A bad price on the third row stops the import there; the row before it stays and
-    // shows at once.
+    // A bad price on the third row costs that row only, told in the preview and the summary.
     const QString kotu = tmp.yol(QStringLiteral("kotu.xlsx"));
     excel::disa_aktar(kotu, QStringLiteral("Ürünler"), {"Ad", "Satış fiyatı", "KDV"},
                       {{"Birinci", "10", "20"}, {"İkinci", "on lira", "20"}, {"Üçüncü", "5", "0"}});
     kanca.acma_cevaplari = {kotu};
+    kanca.cevaplar = {"Aktar", ""};
     s->excel->menu()->actions()[1]->trigger();
-    ASSERT_EQ(kanca.kutular.size(), 1);
-    EXPECT_EQ(kanca.kutular[0].ikon, QMessageBox::Critical);
-    EXPECT_TRUE(kanca.kutular[0].metin.startsWith("Dosya okunamadı: Satır 3: "));
-    EXPECT_TRUE(kanca.kutular[0].metin.contains("önceki satırlardan 1 kayıt eklendi."))
+    ASSERT_EQ(kanca.kutular.size(), 2);
+    EXPECT_TRUE(kanca.kutular[0].metin.contains(
+        "\nSatır 3: İkinci — atlanacak: Satış fiyatı okunamadı: \"on lira\".\n"))
         << kanca.kutular[0].metin.toStdString();
-    EXPECT_EQ(adlar(), QStringList{"Birinci"});
+    EXPECT_TRUE(kanca.kutular[1].metin.startsWith(
+        "2 satır aktarıldı, 0 satır uyarıyla aktarıldı, 1 satır atlandı."))
+        << kanca.kutular[1].metin.toStdString();
+    EXPECT_EQ(adlar(), (QStringList{"Birinci", "Üçüncü"}));
 
     // Not a workbook.
     const QString metin = tmp.yol(QStringLiteral("metin.xlsx"));
@@ -331,9 +343,9 @@ TEST_F(UrunlerTest, IceAlmaHatalari) {
     }
     kanca.acma_cevaplari = {metin};
     s->excel->menu()->actions()[1]->trigger();
-    ASSERT_EQ(kanca.kutular.size(), 2);
-    EXPECT_TRUE(kanca.kutular[1].metin.startsWith("Dosya okunamadı: "));
-    EXPECT_EQ(say(), 1);
+    ASSERT_EQ(kanca.kutular.size(), 3);
+    EXPECT_TRUE(kanca.kutular[2].metin.startsWith("Dosya okunamadı: "));
+    EXPECT_EQ(say(), 2);
 
     // No name header: every row with a known value is skipped.
     const QString adsiz = tmp.yol(QStringLiteral("adsiz.xlsx"));
@@ -341,9 +353,12 @@ TEST_F(UrunlerTest, IceAlmaHatalari) {
                       {{"X1", "10"}, {"X2", "20"}});
     kanca.acma_cevaplari = {adsiz};
     s->excel->menu()->actions()[1]->trigger();
-    ASSERT_EQ(kanca.kutular.size(), 3);
-    EXPECT_TRUE(kanca.kutular[2].metin.startsWith("0 kayıt eklendi, 2 atlandı."));
-    EXPECT_EQ(say(), 1);
+    ASSERT_EQ(kanca.kutular.size(), 4);
+    EXPECT_TRUE(kanca.kutular[3].metin.startsWith(
+        "0 satır aktarılacak, 0 satır uyarıyla aktarılacak, 2 satır atlanacak.\nSatır 2: "
+        "atlanacak: ad boş."))
+        << kanca.kutular[3].metin.toStdString();
+    EXPECT_EQ(say(), 2);
 }
 
 }  // namespace
