@@ -65,6 +65,8 @@ QString ilk_kod_noktalari(const QString& s, int n) {
     return s.left(i);
 }
 
+QString nfc(const QString& s) { return s.normalized(QString::NormalizationForm_C); }
+
 QString yon_isaretsiz(const QString& s) {
     QString r;
     r.reserve(s.size());
