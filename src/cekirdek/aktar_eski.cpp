@@ -487,6 +487,10 @@ class Eski {
                                         int32_t(t.size()), b.constData(), int32_t(b.size()), &e);
         if (U_FAILURE(e) || n != b.size()) throw Kodlama{};
         t.resize(n);
+        // The code page's unassigned bytes (0x81, 0x8D–0x90, 0x9D, 0x9E) come out as C1
+        // controls, which no text of it holds.
+        for (const QChar c : std::as_const(t))
+            if (c.unicode() >= 0x80 && c.unicode() <= 0x9f) throw Kodlama{};
         ++cevrilen_;
         return t;
     }
