@@ -318,21 +318,8 @@ TEST_F(EskiKaynak, AmountsPastWhatARecordHoldsAreLeftOutAndNamed) {
 
 TEST_F(EskiKaynak, AFileWithAnUnfinishedWriteIsToldAsSuchAndLeftAsItIs) {
     yaz("INSERT INTO cariler VALUES (1,'Ali','musteri','','','','',0)");
-    // The old program's write cut while its pages were already in the file: a hot journal.
     const QString sicak = tmp.yol("sicak.db");
-    {
-        Baglanti db(eski);
-        db.q("PRAGMA journal_mode=DELETE");
-        db.q("PRAGMA cache_size=1");
-        db.q("BEGIN");
-        for (int i = 2; i < 400; ++i)
-            db.yaz("INSERT INTO cariler VALUES (?, ?, 'musteri','','','','',0)",
-                   {i, QString(200, u'x')});
-        ASSERT_TRUE(QFileInfo(eski + "-journal").size() > 0);
-        ASSERT_TRUE(QFile::copy(eski, sicak));
-        ASSERT_TRUE(QFile::copy(eski + "-journal", sicak + "-journal"));
-        db.q("ROLLBACK");
-    }
+    yardim::eski_yarim_yazma(eski, sicak);
     const auto baytlari = [](const QString& y) {
         QFile f(y);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));

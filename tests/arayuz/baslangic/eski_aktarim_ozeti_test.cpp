@@ -140,6 +140,20 @@ TEST_F(StartEkrani, AFailedOrStoppedImportLeavesNoNewCompany) {
     EXPECT_EQ(QDir(klasor).entryList({"*.kovd"}).size(), 1);
 }
 
+TEST_F(StartEkrani, AnOldFileWithAnUnfinishedWriteIsToldAsSuch) {
+    const QString eski = tmp.yol("eski.db"), sicak = tmp.yol("sicak.db");
+    farkli_bakiyeler(eski, 2);
+    yardim::eski_yarim_yazma(eski, sicak);
+    Giris g;
+    k.acma_cevaplari = QStringList{sicak};
+    g.eski_b->click();
+    ASSERT_EQ(k.kutular.size(), 1);
+    EXPECT_EQ(k.kutular[0].metin, aktar_eski::yarim_yazma_mesaji(sicak));
+    EXPECT_TRUE(k.kutular[0].metin.contains("yarım kalmış bir eski program veritabanı"));
+    EXPECT_TRUE(QFileInfo(sicak + "-journal").size() > 0);  // left for its own program
+    EXPECT_EQ(QDir(klasor).entryList({"*.kovd"}), QStringList{});
+}
+
 using ana_test::AnaTest;
 
 TEST_F(AnaTest, AFailedImportFromTheMainWindowChangesNothingAndSaysSo) {
