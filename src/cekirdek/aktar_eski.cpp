@@ -940,6 +940,14 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                              QStringLiteral("), aktarılmadı."));
                 continue;
             }
+            if (!sinirli_kurus(*satis) || !sinirli_kurus(*alis)) {
+                o.atlanan << QStringLiteral("Ürün ") + deger::ayrik(ad) +
+                                 QStringLiteral(": fiyatı işlenemeyecek kadar büyük (") +
+                                 alinti(r.deger(!sinirli_kurus(*satis) ? QStringLiteral("satis_fiyati")
+                                                                        : QStringLiteral("alis_fiyati"))) +
+                                 QStringLiteral("), aktarılmadı.");
+                continue;
+            }
             QString birim = yazi(r.deger(QStringLiteral("birim")));
             if (birim.isEmpty()) birim = QStringLiteral("Adet");
             const QString pb = lira(yazi(r.deger(QStringLiteral("para_birimi"))));

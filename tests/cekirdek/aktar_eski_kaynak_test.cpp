@@ -274,12 +274,15 @@ TEST_F(EskiKaynak, AmountsPastWhatARecordHoldsAreLeftOutAndNamed) {
         "(2,1,'2026-05-02','','borc','150','',''),"
         "(3,1,'2026-05-03','','alacak','3.000.000.000.000,00','',''),"
         "(4,2,'2026-05-03','','borc','999999999999.99','','')");
+    yaz("INSERT INTO urunler VALUES (1,'Altın','A1','Adet','1000000000000,01',1,20,'TRY'),"
+        "(2,'Gümüş','G1','Adet',5,'999999999999,99',20,'TRY')");
     yaz("INSERT INTO kasalar VALUES ('Taşan kasa', '5000000000000', 'TRY'), ('Ana Kasa', "
         "'-1000000000000.01', 'TRY'), ('Küçük kasa', 12, 'TRY')");
     const aktar_eski::Ozet o = aktar_eski::aktar(*v, eski);
     EXPECT_EQ(o.cari, 2);
     EXPECT_EQ(o.hareket, 2);
     EXPECT_EQ(o.hesap, 1);
+    EXPECT_EQ(o.urun, 1);
     EXPECT_TRUE(o.farklar.isEmpty());
     EXPECT_EQ(bakiye("Büyük Hesap"), 15000);
     EXPECT_EQ(bakiye("Sınırda"), para::AZAMI_KURUS);
@@ -287,6 +290,7 @@ TEST_F(EskiKaynak, AmountsPastWhatARecordHoldsAreLeftOutAndNamed) {
          {"Cari hareketi 1: tutar işlenemeyecek kadar büyük (\"2000000000000\"), aktarılmadı.",
           "Cari hareketi 3: tutar işlenemeyecek kadar büyük (\"3.000.000.000.000,00\"), "
           "aktarılmadı.",
+          "Ürün Altın: fiyatı işlenemeyecek kadar büyük (\"1000000000000,01\"), aktarılmadı.",
           "Hesap Taşan kasa: bakiye işlenemeyecek kadar büyük (\"5000000000000\"), hesap "
           "aktarılmadı.",
           "Hesap Ana Kasa: bakiye işlenemeyecek kadar büyük (\"-1000000000000.01\"), hesap "
