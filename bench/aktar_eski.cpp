@@ -91,7 +91,13 @@ void BM_EskiAktar(benchmark::State& state) {
     int tur = 0;
     for (auto _ : state) {
         veri::Veri v(QDir(d.path()).filePath(QStringLiteral("yeni%1.kovd").arg(++tur)));
-        const aktar_eski::Ozet o = aktar_eski::aktar(v, eski, false);
+        aktar_eski::Ozet o;
+        try {
+            o = aktar_eski::aktar(v, eski, false);
+        } catch (const hata::Hata& h) {
+            state.SkipWithError(h.mesaj().toStdString().c_str());
+            break;
+        }
         if (o.cari != 2600LL * kat || o.fatura != 20700LL * kat * 9 / 10 || !o.farklar.isEmpty()) {
             state.SkipWithError("the import does not agree with the old ledger");
             break;

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "cekirdek/hata.h"
 #include "cekirdek/ondalik.h"
@@ -65,7 +66,11 @@ QString ilk_kod_noktalari(const QString& s, int n) {
     return s.left(i);
 }
 
-QString nfc(const QString& s) { return s.normalized(QString::NormalizationForm_C); }
+QString nfc(const QString& s) {
+    // Below U+0300 every character is its own normal form and none combines with another.
+    if (std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x300; })) return s;
+    return s.normalized(QString::NormalizationForm_C);
+}
 
 QString yon_isaretsiz(const QString& s) {
     QString r;
