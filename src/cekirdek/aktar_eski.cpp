@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -363,6 +365,41 @@ class Eski {
     // characters and each cut told in `uyarilar`. Throws CokUzun for a row with a longer
     // value than the engine is let to read, Kodlama for one with a text that cannot be read.
     Kayitlar satirlar(const QString& tablo, const QString& ek, const QVariantList& p = {}) {
+        const QString sql = secim(tablo, ek);
+        if (sql.isEmpty()) return {};
+        return ham(tablo, sql, p);
+    }
+
+    // `satirlar` in one stepped read, each row handed to `her` and not kept.
+    void satirlar_akit(const QString& tablo, const QString& ek, const QVariantList& p,
+                       const std::function<void(const Kayit&)>& her) {
+        const QString sql = secim(tablo, ek);
+        if (!sql.isEmpty()) ham_akit(tablo, sql, p, her);
+    }
+
+    // `ham` in one stepped read, each row handed to `her` and not kept.
+    void ham_akit(const QString& tablo, const QString& sql, const QVariantList& p,
+                  const std::function<void(const Kayit&)>& her) {
+        oku<true>([&] {
+            db_.tara(sql, p, [&](const Kayit& r) {
+                const qint64 bas = bellek_;
+                const qint64 cevrilen = cevrilen_;
+                Kayit k;
+                try {
+                    k = kes(tablo, r);
+                } catch (const SatirHatasi&) {
+                    bellek_ = bas;
+                    cevrilen_ = cevrilen;
+                    throw;
+                }
+                bellek_ = bas;
+                her(k);
+            });
+        });
+    }
+
+    // The statement `satirlar` runs; empty when the table has none of the columns read.
+    QString secim(const QString& tablo, const QString& ek) {
         sutunlar(tablo);
         QStringList adlar;
         for (const auto& [kucuk, ad] : sutun_.value(tablo)) {
@@ -374,7 +411,7 @@ class Eski {
                          QStringLiteral(" AS ") + tirnak(kucuk);
         }
         if (adlar.isEmpty()) return {};
-        return ham(tablo, QStringLiteral("SELECT ") + adlar.join(u',') + QStringLiteral(" FROM ") + tablo + ek, p);
+        return QStringLiteral("SELECT ") + adlar.join(u',') + QStringLiteral(" FROM ") + tablo + ek;
     }
 
     // The rows of a query of this file's own over `tablo`, as `satirlar` gives them.
@@ -425,6 +462,75 @@ class Eski {
         return r;
     }
 
+    // The rows in `tablo` (for a progress total).
+    qint64 say(const QString& tablo) {
+        return oku([&] {
+            return db_.deger(QStringLiteral("SELECT COUNT(*) FROM ") + tablo).toLongLong();
+        });
+    }
+
+    // Every row of `tablo` as `tablo` gives them, handed to `her` one at a time in one
+    // stepped read and not kept; each row is bounded alone. With `yeniden` the rows were
+    // read before: their cut texts and converted texts are not told or counted again.
+    void akit(const QString& tablo, const QStringList& sira_, QStringList& atlanan,
+              const std::function<void(const Kayit&)>& her, bool yeniden = false) {
+        gerekli(tablo);
+        const QString sira = this->sira(tablo, sira_);
+        const qsizetype uyari = uyarilar.size();
+        const qint64 cevrilen = cevrilen_;
+        qint64 verilen = 0;
+        // An exception of `her`, carried past the reading's own error handling.
+        std::exception_ptr ic;
+        const auto ver = [&](const Kayit& k) {
+            try {
+                her(k);
+            } catch (...) {
+                ic = std::current_exception();
+                throw Birak{};
+            }
+        };
+        try {
+            try {
+                satirlar_akit(tablo, sira, {}, [&](const Kayit& k) {
+                    ++verilen;
+                    ver(k);
+                });
+            } catch (const SatirHatasi&) {
+                // Row by row after those given, so that the rest still comes in.
+                qint64 sira_no = 0;
+                ham_akit(tablo, QStringLiteral("SELECT rowid AS satir FROM ") + tablo + sira, {},
+                         [&](const Kayit& i) {
+                             if (sira_no++ < verilen) return;
+                             dur_mu();
+                             const QVariant satir = i.deger(QStringLiteral("satir"));
+                             std::optional<Kayit> k;
+                             try {
+                                 k = q1(tablo, QStringLiteral(" WHERE rowid=?"), {satir});
+                             } catch (const SatirHatasi& h) {
+                                 QVariant id = deger(tablo, QStringLiteral("id"), satir);
+                                 if (id.isNull()) id = satir;
+                                 atlanan << kayit_adi(tur_adi(tablo), id, QString()) +
+                                                QStringLiteral(": ") + h.neden +
+                                                QStringLiteral(", aktarılmadı.");
+                             }
+                             if (k) ver(*k);
+                         });
+            }
+        } catch (const Birak&) {
+            std::rethrow_exception(ic);
+        }
+        if (yeniden) {
+            uyarilar.resize(uyari);
+            cevrilen_ = cevrilen;
+        }
+    }
+
+    // Rows held beside those read (`n` bytes by estimate), under the same bound.
+    void tut(qint64 n) {
+        bellek_ += n;
+        sinir();
+    }
+
     // The value of the column `ad` (lower case) of the row `satir`; none when the table has
     // no such column or the value cannot be read.
     QVariant deger(const QString& tablo, const QString& ad, const QVariant& satir) {
@@ -458,6 +564,9 @@ class Eski {
     QStringList uyarilar;
 
   private:
+    // Carries an exception of a stepped read's receiver out of the read.
+    struct Birak {};
+
     static int adim(void* e) {
         auto* b = static_cast<Eski*>(e);
         if (b->vazgec_ && b->vazgec_->load()) return 1;
@@ -518,13 +627,17 @@ class Eski {
                                .arg(excel::EN_UZUN_HUCRE);
             k[k.ad(i)] = d.toString().left(excel::EN_UZUN_HUCRE);
         }
+        sinir();
+        return k;
+    }
+
+    void sinir() const {
         if (bellek_ > EN_COK_BELLEK)
             throw EskiDosyaHatasi(
                 QStringLiteral("Aktarılacak dosya (") + ad_ +
                 QStringLiteral(") bu aktarım için çok büyük: kayıtları %1 MB'ı geçiyor. Veri "
                                "dosyasında hiçbir değişiklik yapılmadı.")
                     .arg(EN_COK_BELLEK >> 20));
-        return k;
     }
 
     // Runs one read, its engine errors told as the legacy file's; with `satir`, a value
@@ -532,7 +645,13 @@ class Eski {
     template <bool satir = false, class F>
     auto oku(F&& f) -> decltype(f()) {
         dur_mu();
-        adim_ = 0;
+        // A read run while a stepped read is open counts in that one's steps.
+        if (derinlik_ == 0) adim_ = 0;
+        ++derinlik_;
+        struct Cik {
+            int& d;
+            ~Cik() { --d; }
+        } cik{derinlik_};
         try {
             return f();
         } catch (const hata::MotorHatasi& h) {
@@ -557,6 +676,7 @@ class Eski {
     QString yol_, ad_;
     const std::atomic<bool>* vazgec_;
     qint64 adim_ = 0;
+    int derinlik_ = 0;
     qint64 bellek_ = 0;
     qint64 cevrilen_ = 0;
     bool utf8_ = false;
@@ -1212,42 +1332,62 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
         qint64 carisiz = 0, sifir = 0, turu_yok = 0;
         const bool sekil_var = db.sutunlar(QStringLiteral("cari_hareketleri"))
                                    .contains(QStringLiteral("tahsilat_sekli"));
-        const Kayitlar hareketler =
-            db.tablo(QStringLiteral("cari_hareketleri"),
-                     {QStringLiteral("tarih"), QStringLiteral("id")}, o.atlanan);
+        // The movements are read twice in one order, never held: once for those that may be
+        // an invoice's own row, then to book them.
+        const QString tablo = QStringLiteral("cari_hareketleri");
+        const QStringList sira{QStringLiteral("tarih"), QStringLiteral("id")};
+        struct Aday {
+            qsizetype i;
+            qint64 cari;
+            QString no;
+            int yil;
+        };
+        QList<Aday> adaylar;
+        {
+            qsizetype i = 0;
+            db.akit(tablo, sira, o.atlanan, [&](const Kayit& h) {
+                const qsizetype n = i++;
+                const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
+                const QString no = yazi(h.deger(QStringLiteral("belge_no")));
+                if ((tip != u"borc" && tip != u"alacak") || no.isEmpty()) return;
+                const qint64 cari = h.tam(QStringLiteral("cari_id"));
+                if (fatura_nolari.find({cari, no}) == fatura_nolari.end()) return;
+                const auto t = _tarih(h.deger(QStringLiteral("tarih")));
+                db.tut(64 + 2 * no.size());
+                adaylar.append({n, cari, no, t ? t->left(4).toInt() : -1});
+            });
+        }
         // The numbered movements that are a saved invoice's own row: each invoice takes at
         // most one movement of its account and number, one of its own year first.
         QSet<qsizetype> faturanin;
         for (const bool ayni_yil : {true, false}) {
-            for (qsizetype i = 0; i < hareketler.size(); ++i) {
-                const Kayit& h = hareketler[i];
-                const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
-                const QString no = yazi(h.deger(QStringLiteral("belge_no")));
-                if ((tip != u"borc" && tip != u"alacak") || no.isEmpty() || faturanin.contains(i))
-                    continue;
-                const auto f = fatura_nolari.find({h.tam(QStringLiteral("cari_id")), no});
-                if (f == fatura_nolari.end() || f->second.isEmpty()) continue;
-                const auto t = _tarih(h.deger(QStringLiteral("tarih")));
-                const qsizetype j = ayni_yil ? f->second.indexOf(t ? t->left(4).toInt() : -1) : 0;
+            for (const Aday& a : std::as_const(adaylar)) {
+                if (faturanin.contains(a.i)) continue;
+                const auto f = fatura_nolari.find({a.cari, a.no});
+                if (f->second.isEmpty()) continue;
+                const qsizetype j = ayni_yil ? f->second.indexOf(a.yil) : 0;
                 if (j < 0) continue;
                 f->second.removeAt(j);
-                faturanin.insert(i);
+                faturanin.insert(a.i);
             }
         }
-        ilerleme::Sayac sayac(QStringLiteral("Cari hareketleri aktarılıyor"), hareketler.size(),
+        adaylar.clear();
+        ilerleme::Sayac sayac(QStringLiteral("Cari hareketleri aktarılıyor"), db.say(tablo),
                               QStringLiteral("hareket"));
-        for (qsizetype i = 0; i < hareketler.size(); ++i) {
-            const Kayit& h = hareketler[i];
+        qsizetype i = 0;
+        QStringList ikinci_atlanan;
+        db.akit(tablo, sira, ikinci_atlanan, [&](const Kayit& h) {
+            const qsizetype n = i++;
             db.dur_mu();
             sayac.ilerle();
             const qint64 eski_cari = h.tam(QStringLiteral("cari_id"));
             if (!cari_esle.contains(eski_cari)) {
                 ++carisiz;
-                continue;
+                return;
             }
             const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
             const QString no = yazi(h.deger(QStringLiteral("belge_no")));
-            if (faturanin.contains(i)) continue;
+            if (faturanin.contains(n)) return;
             static const QHash<QString, QString> ETIKET = {
                 {QStringLiteral("borc"), QStringLiteral("Borç dekontu")},
                 {QStringLiteral("alacak"), QStringLiteral("Alacak dekontu")},
@@ -1256,39 +1396,39 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
             };
             if (!ETIKET.contains(tip)) {
                 ++turu_yok;
-                continue;
+                return;
             }
             const QString satir = QStringLiteral("Cari hareketi ") + h.metin(QStringLiteral("id"));
             const auto tutar = sayi(h.deger(QStringLiteral("tutar")));
             if (!tutar) {
                 ok.okunamadi(satir + QStringLiteral(": tutar okunamadı (") +
                              alinti(h.deger(QStringLiteral("tutar"))) + QStringLiteral(")."));
-                continue;
+                return;
             }
             const auto sk = sinirli_kurus(*tutar);
             if (!sk) {
                 o.atlanan << satir + QStringLiteral(": tutar işlenemeyecek kadar büyük (") +
                                  alinti(h.deger(QStringLiteral("tutar"))) +
                                  QStringLiteral("), aktarılmadı.");
-                continue;
+                return;
             }
             const qint64 k = *sk;
             if (k == 0) {
                 ++sifir;
-                continue;
+                return;
             }
             const auto tarih = _tarih(h.deger(QStringLiteral("tarih")));
             if (!tarih) {
                 ok.okunamadi(satir + QStringLiteral(": tarih okunamadı (") +
                              alinti(h.deger(QStringLiteral("tarih"))) + QStringLiteral(")."));
-                continue;
+                return;
             }
             if ((tip == u"borc" || tip == u"alacak") && no.isEmpty()) {
                 const auto es = numarasiz.find({eski_cari, *tarih, tip == u"borc", k});
                 if (es != numarasiz.end() && es->second > 0) {
                     --es->second;
                     ++o.eslesen;
-                    continue;
+                    return;
                 }
             }
             // A payment to a supplier reduces what the business owes: the debit side.
@@ -1316,7 +1456,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                        });
             });
             ++o.hareket;
-        }
+        }, true);
         ok.sayili(o.eslesen,
                   QStringLiteral("numarasız cari hareketi, aynı gün ve tutardaki numarasız "
                                  "faturanın kendisi olduğu için bir kez sayıldı."));
