@@ -475,7 +475,16 @@ class Eski {
     void akit(const QString& tablo, const QStringList& sira_, QStringList& atlanan,
               const std::function<void(const Kayit&)>& her, bool yeniden = false) {
         gerekli(tablo);
-        const QString sira = this->sira(tablo, sira_);
+        // Rows of one key in their stored order, so that every read of them gives one order.
+        QString sira = this->sira(tablo, sira_);
+        if (oku([&] {
+                return db_.deger(QStringLiteral("SELECT wr FROM pragma_table_list WHERE "
+                                                "schema='main' AND name=?"),
+                                 {tablo})
+                           .toLongLong() == 0;
+            }))
+            sira += (sira.isEmpty() ? QStringLiteral(" ORDER BY ") : QStringLiteral(", ")) + tablo +
+                    QStringLiteral(".rowid");
         const qsizetype uyari = uyarilar.size();
         const qint64 cevrilen = cevrilen_;
         qint64 verilen = 0;
@@ -496,7 +505,8 @@ class Eski {
                     ver(k);
                 });
             } catch (const SatirHatasi&) {
-                // Row by row after those given, so that the rest still comes in.
+                // Row by row after those given (in the same order), so that the rest still
+                // comes in.
                 qint64 sira_no = 0;
                 ham_akit(tablo, QStringLiteral("SELECT rowid AS satir FROM ") + tablo + sira, {},
                          [&](const Kayit& i) {
