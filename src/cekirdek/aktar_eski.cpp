@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <sqlite3.h>
+#include <unicode/ucnv.h>
 
 #include <QDate>
 #include <QDir>
@@ -10,9 +11,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <exception>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -97,13 +103,40 @@ QString lira(const QString& ham) {
     return ham.trimmed();
 }
 
+// Kuruş of a legacy amount, none beyond the bound of an amount a record holds.
+std::optional<qint64> sinirli_kurus(const Ondalik& d) {
+    try {
+        const qint64 k = para::kurus(d);
+        if (para::sinirda(k)) return k;
+    } catch (const AralikHatasi&) {
+    }
+    return std::nullopt;
+}
+
 // A legacy whole percentage (VAT rate): none when it is not a whole number.
 std::optional<qint64> tam_oran(const QVariant& d) {
     const auto s = sayi(d);
     if (!s) return std::nullopt;
-    const qint64 k = para::kurus(*s);
+    const auto sk = sinirli_kurus(*s);
+    if (!sk) return std::nullopt;
+    const qint64 k = *sk;
     if (k % 100 != 0) return std::nullopt;
     return k / 100;
+}
+
+// The value of a document's id as its lines' belge_id matches it: a number (a whole
+// number written as text or as a real counts as that number) or a text; empty for none.
+QString belge_anahtari(const QVariant& d) {
+    if (d.isNull()) return {};
+    bool tamam = false;
+    if (d.typeId() == QMetaType::Double) {
+        const double x = d.toDouble();
+        if (std::abs(x) < 9e15 && x == std::floor(x)) return u'n' + QString::number(qint64(x));
+        return u'r' + QString::number(x, 'g', 17);
+    }
+    const qint64 n = d.toString().trimmed().toLongLong(&tamam);
+    if (tamam) return u'n' + QString::number(n);
+    return u't' + d.toString();
 }
 
 QString alinti(const QVariant& d) {
@@ -149,21 +182,87 @@ QString kayit_adi(const QString& tur, const QVariant& id, const QString& baslik)
     return a + QStringLiteral(" (eski kayıt ") + yazi(id) + u')';
 }
 
+// The columns the import reads of each legacy table, by their names in lower case (the
+// engine matches names without regard to ASCII case). Nothing else of a table is read.
+const QHash<QString, QStringList>& okunan_sutunlar() {
+    static const QHash<QString, QStringList> S = {
+        {QStringLiteral("ayarlar"),
+         {"id", "firma_unvani", "firma_adres", "firma_telefon", "firma_eposta",
+          "firma_vergi_dairesi", "firma_vergi_no", "firma_iban", "logo_yolu"}},
+        {QStringLiteral("cariler"),
+         {"id", "unvan", "tip", "telefon", "cep_tel", "telefon2", "vergi_no", "bakiye",
+          "yetkili_kisi", "eposta", "web_site", "adres", "sehir", "ilce", "vergi_dairesi",
+          "cari_iban", "cari_grubu", "notlar"}},
+        {QStringLiteral("urunler"),
+         {"id", "ad", "kod", "birim", "satis_fiyati", "alis_fiyati", "kdv_orani", "para_birimi"}},
+        {QStringLiteral("belgeler"),
+         {"id", "belge_tipi", "durum", "cari_id", "tarih", "belge_no", "para_birimi", "kur",
+          "not_metni"}},
+        {QStringLiteral("belge_satirlari"),
+         {"id", "belge_id", "urun_adi", "urun_id", "miktar", "birim_fiyat", "kdv_orani",
+          "iskonto_orani"}},
+        {QStringLiteral("cari_hareketleri"),
+         {"id", "cari_id", "tarih", "belge_no", "hareket_tipi", "tutar", "aciklama",
+          "tahsilat_sekli"}},
+        {QStringLiteral("kasalar"), {"ad", "bakiye", "para_birimi"}},
+        {QStringLiteral("banka_hesaplari"), {"banka_adi", "rumuz", "bakiye", "para_birimi", "iban"}},
+        {QStringLiteral("cekler"), {"durum"}},
+        {QStringLiteral("senetler"), {"durum"}},
+    };
+    return S;
+}
+
+// A name in ASCII lower case, as the engine compares names.
+QString ascii_kucuk(const QString& s) {
+    QString r = s;
+    for (QChar& c : r)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+    return r;
+}
+
+QString tirnak(const QString& ad) { return u'"' + QString(ad).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
 // The read-only connection to the legacy file. Every read runs under the bounds above and
 // stops when `vazgec` is set; an engine error names the legacy file, never the data file.
 class Eski {
   public:
+    // A row that cannot be taken as it is stored; `neden` names why, for the row left out,
+    // `satirinda` for a document one of whose lines it is.
+    struct SatirHatasi : EskiDosyaHatasi {
+        SatirHatasi(const QString& mesaj, QString neden_, QString satirinda_)
+            : EskiDosyaHatasi(mesaj), neden(std::move(neden_)), satirinda(std::move(satirinda_)) {}
+        QString neden, satirinda;
+    };
     // A row that holds a value over EN_UZUN_DEGER bytes.
-    struct CokUzun : EskiDosyaHatasi {
+    struct CokUzun : SatirHatasi {
         CokUzun()
-            : EskiDosyaHatasi(QStringLiteral("Aktarılacak dosyada çok uzun bir değer var (en "
-                                             "fazla %1 bayt). Veri dosyasında hiçbir değişiklik "
-                                             "yapılmadı.")
-                                  .arg(EN_UZUN_DEGER)) {}
+            : SatirHatasi(QStringLiteral("Aktarılacak dosyada çok uzun bir değer var (en "
+                                         "fazla %1 bayt). Veri dosyasında hiçbir değişiklik "
+                                         "yapılmadı.")
+                              .arg(EN_UZUN_DEGER),
+                          QStringLiteral("bir değeri çok uzun (en fazla %1 bayt)").arg(EN_UZUN_DEGER),
+                          QStringLiteral("bir satırında çok uzun bir değer var (en fazla %1 bayt)")
+                              .arg(EN_UZUN_DEGER)) {}
+    };
+    // A row with a text that is neither UTF-8 nor the Windows Turkish code page.
+    struct Kodlama : SatirHatasi {
+        Kodlama()
+            : SatirHatasi(QStringLiteral("Aktarılacak dosyada okunamayan bir metin var (ne UTF-8 "
+                                         "ne de Windows Türkçe kod sayfası 1254). Veri dosyasında "
+                                         "hiçbir değişiklik yapılmadı."),
+                          QStringLiteral("bir metni okunamadı (ne UTF-8 ne de Windows Türkçe kod "
+                                         "sayfası 1254)"),
+                          QStringLiteral("bir satırında okunamayan bir metin var (ne UTF-8 ne de "
+                                         "Windows Türkçe kod sayfası 1254)")) {}
+    };
+
+    // A file whose last write was cut (a hot journal).
+    struct YarimYazma : EskiDosyaHatasi {
+        using EskiDosyaHatasi::EskiDosyaHatasi;
     };
 
     Eski(const QString& yol, const std::atomic<bool>* vazgec)
-        : ad_(deger::ayrik(QFileInfo(yol).fileName())), vazgec_(vazgec) {
+        : yol_(yol), ad_(deger::ayrik(QFileInfo(yol).fileName())), vazgec_(vazgec) {
         oku([&] { db_ = Baglanti(yol, Baglanti::Kip::SaltOku); });
         sqlite3* d = db_.db();
         sqlite3_limit(d, SQLITE_LIMIT_LENGTH, EN_UZUN_DEGER);
@@ -174,10 +273,17 @@ class Eski {
         sqlite3_limit(d, SQLITE_LIMIT_ATTACHED, 0);
         sqlite3_limit(d, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
         sqlite3_progress_handler(d, ADIM, &Eski::adim, this);
+        // Texts are read as their stored bytes where those are UTF-8 by the file's word, to
+        // tell the Windows Turkish code page from it; a UTF-16 file's texts are the engine's.
+        utf8_ = oku([&] { return db_.deger(QStringLiteral("PRAGMA encoding")).toString(); }) ==
+                u"UTF-8";
     }
     ~Eski() {
         if (db_.acik()) sqlite3_progress_handler(db_.db(), 0, nullptr, nullptr);
+        if (cp1254_) ucnv_close(cp1254_);
     }
+    Eski(const Eski&) = delete;
+    Eski& operator=(const Eski&) = delete;
 
     void dur_mu() const {
         if (vazgec_ && vazgec_->load())
@@ -196,97 +302,261 @@ class Eski {
         });
     }
 
-    // Names of a table's stored columns, for the optional ones. A column computed on
-    // reading (a virtual generated column) is the file's code, never run: it is not read
-    // and is told once in `uyarilar`.
+    // Those of the columns the import reads that `tablo` stores, in lower case. A column
+    // computed on reading (a virtual generated column) is the file's code, never run: it is
+    // not read and is told once in `uyarilar`.
     QSet<QString> sutunlar(const QString& tablo) {
-        if (const auto s = sutun_.constFind(tablo); s != sutun_.cend()) return QSet<QString>(s->cbegin(), s->cend());
-        QStringList saklanan, hesaplanan;
+        if (const auto s = sutun_.constFind(tablo); s != sutun_.cend()) {
+            QSet<QString> r;
+            for (const auto& [kucuk, ad] : *s) r.insert(kucuk);
+            return r;
+        }
+        const QStringList okunan = okunan_sutunlar().value(tablo);
+        QList<std::pair<QString, QString>> saklanan;
+        QStringList hesaplanan;
         // The table name is one of this file's constants, never outside input.
         for (const Kayit& r : ham(tablo, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"),
                                   {tablo})) {
+            const QString ad = r.metin(QStringLiteral("name"));
+            const QString kucuk = ascii_kucuk(ad);
+            if (!okunan.contains(kucuk)) continue;
             const qint64 gizli = r.tam(QStringLiteral("hidden"));
-            (gizli == 0 || gizli == 3 ? saklanan : hesaplanan) << r.metin(QStringLiteral("name"));
+            if (gizli == 0 || gizli == 3)
+                saklanan.append({kucuk, ad});
+            else
+                hesaplanan << ad;
         }
         if (!hesaplanan.isEmpty())
             uyarilar << tur_adi(tablo) + QStringLiteral(" kayıtlarının hesaplanan sütunları okunmadı: ") +
                             hesaplanan.join(QStringLiteral(", ")).left(200) + u'.';
         sutun_.insert(tablo, saklanan);
-        return QSet<QString>(saklanan.cbegin(), saklanan.cend());
+        return sutunlar(tablo);
     }
 
-    // " ORDER BY" those of `adlar` that are stored columns of `tablo` (empty: none).
+    // A table read for its records holds at least one of the columns the import reads
+    // beside its id; else the import refuses, naming the table, rather than bring in
+    // records without their data.
+    void gerekli(const QString& tablo) {
+        QSet<QString> var = sutunlar(tablo);
+        var.remove(QStringLiteral("id"));
+        if (!var.isEmpty()) return;
+        QStringList beklenen = okunan_sutunlar().value(tablo);
+        beklenen.removeAll(QStringLiteral("id"));
+        throw EskiDosyaHatasi(
+            QStringLiteral("Aktarılacak dosyanın \"") + tablo +
+            QStringLiteral("\" tablosunda aktarımın okuduğu sütunların hiçbiri yok (") +
+            beklenen.join(QStringLiteral(", ")) +
+            QStringLiteral("). Veri dosyasında hiçbir değişiklik yapılmadı."));
+    }
+
+    // " ORDER BY" those of `adlar` (lower case) that are stored columns of `tablo` (empty:
+    // none); each names the table's column, never a result column.
     QString sira(const QString& tablo, const QStringList& adlar) {
-        const QSet<QString> var = sutunlar(tablo);
+        sutunlar(tablo);
         QStringList l;
         for (const QString& a : adlar)
-            if (var.contains(a)) l << a;
+            for (const auto& [kucuk, ad] : sutun_.value(tablo))
+                if (kucuk == a) l << tablo + u'.' + tirnak(ad);
         return l.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + l.join(QStringLiteral(", "));
     }
 
-    // The rows of the table `tablo` (its stored columns) with `ek` after its FROM (a WHERE
-    // or ORDER BY of this file's own), texts cut to EN_UZUN_HUCRE characters and each cut
-    // told in `uyarilar`. Throws CokUzun for a row with a longer value than the engine is
-    // let to read.
+    // The rows of the table `tablo` (the columns read, named in lower case) with `ek` after
+    // its FROM (a WHERE or ORDER BY of this file's own), texts cut to EN_UZUN_HUCRE
+    // characters and each cut told in `uyarilar`. Throws CokUzun for a row with a longer
+    // value than the engine is let to read, Kodlama for one with a text that cannot be read.
     Kayitlar satirlar(const QString& tablo, const QString& ek, const QVariantList& p = {}) {
+        const QString sql = secim(tablo, ek);
+        if (sql.isEmpty()) return {};
+        return ham(tablo, sql, p);
+    }
+
+    // `satirlar` in one stepped read, each row handed to `her` and not kept.
+    void satirlar_akit(const QString& tablo, const QString& ek, const QVariantList& p,
+                       const std::function<void(const Kayit&)>& her) {
+        const QString sql = secim(tablo, ek);
+        if (!sql.isEmpty()) ham_akit(tablo, sql, p, her);
+    }
+
+    // `ham` in one stepped read, each row handed to `her` and not kept.
+    void ham_akit(const QString& tablo, const QString& sql, const QVariantList& p,
+                  const std::function<void(const Kayit&)>& her) {
+        oku<true>([&] {
+            db_.tara(sql, p, [&](const Kayit& r) {
+                const qint64 bas = bellek_;
+                const qint64 cevrilen = cevrilen_;
+                Kayit k;
+                try {
+                    k = kes(tablo, r);
+                } catch (const SatirHatasi&) {
+                    bellek_ = bas;
+                    cevrilen_ = cevrilen;
+                    throw;
+                }
+                bellek_ = bas;
+                her(k);
+            });
+        });
+    }
+
+    // The statement `satirlar` runs; empty when the table has none of the columns read.
+    QString secim(const QString& tablo, const QString& ek) {
         sutunlar(tablo);
         QStringList adlar;
-        for (const QString& a : sutun_.value(tablo))
-            adlar << u'"' + QString(a).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        for (const auto& [kucuk, ad] : sutun_.value(tablo)) {
+            const QString s = tirnak(ad);
+            adlar << (utf8_ ? QStringLiteral("CASE WHEN typeof(") + s +
+                                  QStringLiteral(")='text' THEN CAST(") + s +
+                                  QStringLiteral(" AS BLOB) ELSE ") + s + QStringLiteral(" END")
+                            : s) +
+                         QStringLiteral(" AS ") + tirnak(kucuk);
+        }
         if (adlar.isEmpty()) return {};
-        return ham(tablo, QStringLiteral("SELECT ") + adlar.join(u',') + QStringLiteral(" FROM ") + tablo + ek, p);
+        return QStringLiteral("SELECT ") + adlar.join(u',') + QStringLiteral(" FROM ") + tablo + ek;
     }
 
     // The rows of a query of this file's own over `tablo`, as `satirlar` gives them.
     Kayitlar ham(const QString& tablo, const QString& sql, const QVariantList& p = {}) {
         Kayitlar r;
         const qint64 bas = bellek_;
+        const qint64 cevrilen = cevrilen_;
         try {
             oku<true>([&] { db_.tara(sql, p, [&](const Kayit& k) { r << kes(tablo, k); }); });
-        } catch (const CokUzun&) {
+        } catch (const SatirHatasi&) {
             bellek_ = bas;
+            cevrilen_ = cevrilen;
             throw;
         }
         return r;
     }
 
-    // Every row of the table `tablo`, ordered by those of `sira` it has; a row with an
-    // over-long value is left out and named in `atlanan`.
-    Kayitlar tablo(const QString& tablo, const QStringList& sira_, QStringList& atlanan) {
+    // Every row of the table `tablo`, ordered by those of `sira` it has; a row that cannot
+    // be taken is left out and named in `atlanan`, or given to `birakilan` with its rowid.
+    Kayitlar tablo(const QString& tablo, const QStringList& sira_, QStringList& atlanan,
+                   const std::function<void(const QVariant&, const SatirHatasi&)>& birakilan = {}) {
+        gerekli(tablo);
         const QString sira = this->sira(tablo, sira_);
         try {
             return satirlar(tablo, sira);
-        } catch (const CokUzun&) {
+        } catch (const SatirHatasi&) {
         }
         // Row by row, so that the rest still comes in.
         Kayitlar r;
         const Kayitlar idler =
             ham(tablo, QStringLiteral("SELECT rowid AS satir FROM ") + tablo + sira);
-        const bool id_var = sutunlar(tablo).contains(QStringLiteral("id"));
         for (const Kayit& i : idler) {
             dur_mu();
             const QVariant satir = i.deger(QStringLiteral("satir"));
             try {
                 r << satirlar(tablo, QStringLiteral(" WHERE rowid=?"), {satir});
-            } catch (const CokUzun&) {
-                QVariant id = satir;
-                if (id_var) {
-                    try {
-                        id = ham(tablo,
-                                 QStringLiteral("SELECT id FROM ") + tablo +
-                                     QStringLiteral(" WHERE rowid=?"),
-                                 {satir})
-                                 .value(0)
-                                 .deger(QStringLiteral("id"));
-                    } catch (const CokUzun&) {
-                    }
+            } catch (const SatirHatasi& h) {
+                if (birakilan) {
+                    birakilan(satir, h);
+                    continue;
                 }
-                atlanan << kayit_adi(tur_adi(tablo), id, QString()) +
-                               QStringLiteral(": bir değeri çok uzun (en fazla %1 bayt), aktarılmadı.")
-                                   .arg(EN_UZUN_DEGER);
+                QVariant id = deger(tablo, QStringLiteral("id"), satir);
+                if (id.isNull()) id = satir;
+                atlanan << kayit_adi(tur_adi(tablo), id, QString()) + QStringLiteral(": ") + h.neden +
+                               QStringLiteral(", aktarılmadı.");
             }
         }
         return r;
+    }
+
+    // The rows in `tablo` (for a progress total).
+    qint64 say(const QString& tablo) {
+        return oku([&] {
+            return db_.deger(QStringLiteral("SELECT COUNT(*) FROM ") + tablo).toLongLong();
+        });
+    }
+
+    // Every row of `tablo` as `tablo` gives them, handed to `her` one at a time in one
+    // stepped read and not kept; each row is bounded alone. With `yeniden` the rows were
+    // read before: their cut texts and converted texts are not told or counted again.
+    void akit(const QString& tablo, const QStringList& sira_, QStringList& atlanan,
+              const std::function<void(const Kayit&)>& her, bool yeniden = false) {
+        gerekli(tablo);
+        // Rows of one key in their stored order, so that every read of them gives one order.
+        QString sira = this->sira(tablo, sira_);
+        if (oku([&] {
+                return db_.deger(QStringLiteral("SELECT wr FROM pragma_table_list WHERE "
+                                                "schema='main' AND name=?"),
+                                 {tablo})
+                           .toLongLong() == 0;
+            }))
+            sira += (sira.isEmpty() ? QStringLiteral(" ORDER BY ") : QStringLiteral(", ")) + tablo +
+                    QStringLiteral(".rowid");
+        const qsizetype uyari = uyarilar.size();
+        const qint64 cevrilen = cevrilen_;
+        qint64 verilen = 0;
+        // An exception of `her`, carried past the reading's own error handling.
+        std::exception_ptr ic;
+        const auto ver = [&](const Kayit& k) {
+            try {
+                her(k);
+            } catch (...) {
+                ic = std::current_exception();
+                throw Birak{};
+            }
+        };
+        try {
+            try {
+                satirlar_akit(tablo, sira, {}, [&](const Kayit& k) {
+                    ++verilen;
+                    ver(k);
+                });
+            } catch (const SatirHatasi&) {
+                // Row by row after those given (in the same order), so that the rest still
+                // comes in.
+                qint64 sira_no = 0;
+                ham_akit(tablo, QStringLiteral("SELECT rowid AS satir FROM ") + tablo + sira, {},
+                         [&](const Kayit& i) {
+                             if (sira_no++ < verilen) return;
+                             dur_mu();
+                             const QVariant satir = i.deger(QStringLiteral("satir"));
+                             std::optional<Kayit> k;
+                             try {
+                                 k = q1(tablo, QStringLiteral(" WHERE rowid=?"), {satir});
+                             } catch (const SatirHatasi& h) {
+                                 QVariant id = deger(tablo, QStringLiteral("id"), satir);
+                                 if (id.isNull()) id = satir;
+                                 atlanan << kayit_adi(tur_adi(tablo), id, QString()) +
+                                                QStringLiteral(": ") + h.neden +
+                                                QStringLiteral(", aktarılmadı.");
+                             }
+                             if (k) ver(*k);
+                         });
+            }
+        } catch (const Birak&) {
+            std::rethrow_exception(ic);
+        }
+        if (yeniden) {
+            uyarilar.resize(uyari);
+            cevrilen_ = cevrilen;
+        }
+    }
+
+    // Rows held beside those read (`n` bytes by estimate), under the same bound.
+    void tut(qint64 n) {
+        bellek_ += n;
+        sinir();
+    }
+
+    // The value of the column `ad` (lower case) of the row `satir`; none when the table has
+    // no such column or the value cannot be read.
+    QVariant deger(const QString& tablo, const QString& ad, const QVariant& satir) {
+        for (const auto& [kucuk, asil] : sutun_.value(tablo)) {
+            if (kucuk != ad) continue;
+            try {
+                return ham(tablo,
+                           QStringLiteral("SELECT ") + tirnak(asil) + QStringLiteral(" AS d FROM ") +
+                               tablo + QStringLiteral(" WHERE rowid=?"),
+                           {satir})
+                    .value(0)
+                    .deger(QStringLiteral("d"));
+            } catch (const SatirHatasi&) {
+            }
+        }
+        return {};
     }
 
     std::optional<Kayit> q1(const QString& tablo, const QString& ek, const QVariantList& p = {}) {
@@ -297,20 +567,64 @@ class Eski {
 
     void kapat() { db_.kapat(); }
 
+    // Texts read as the Windows Turkish code page.
+    qint64 cevrilen() const { return cevrilen_; }
+
     // Texts cut and columns not read, in the order met.
     QStringList uyarilar;
 
   private:
+    // Carries an exception of a stepped read's receiver out of the read.
+    struct Birak {};
+
     static int adim(void* e) {
         auto* b = static_cast<Eski*>(e);
         if (b->vazgec_ && b->vazgec_->load()) return 1;
         return ++b->adim_ > EN_COK_ADIM ? 1 : 0;
     }
 
+    // A text stored as bytes: UTF-8 when it is valid as such, else the Windows Turkish code
+    // page (counted in `cevrilen_`); Kodlama when it is neither. Never a replacement character.
+    QString metin(const QByteArray& b) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString t = utf8.decode(b);
+        if (!utf8.hasError()) return t;
+        UErrorCode e = U_ZERO_ERROR;
+        if (!cp1254_) {
+            cp1254_ = ucnv_open("windows-1254", &e);
+            if (U_FAILURE(e)) {
+                cp1254_ = nullptr;
+                throw Kodlama{};
+            }
+            ucnv_setToUCallBack(cp1254_, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &e);
+            if (U_FAILURE(e)) throw Kodlama{};
+        }
+        ucnv_reset(cp1254_);
+        t.resize(b.size());  // one code unit for each byte in a single-byte code page
+        e = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(cp1254_, reinterpret_cast<UChar*>(t.data()),
+                                        int32_t(t.size()), b.constData(), int32_t(b.size()), &e);
+        if (U_FAILURE(e) || n != b.size()) throw Kodlama{};
+        t.resize(n);
+        // The code page's unassigned bytes (0x81, 0x8D–0x90, 0x9D, 0x9E) come out as C1
+        // controls, which no text of it holds.
+        for (const QChar c : std::as_const(t))
+            if (c.unicode() >= 0x80 && c.unicode() <= 0x9f) throw Kodlama{};
+        ++cevrilen_;
+        return t;
+    }
+
     Kayit kes(const QString& tablo, Kayit k) {
         for (int i = 0; i < k.size(); ++i) {
             const QVariant& d = k.at(i);
-            bellek_ += 48 + (d.typeId() == QMetaType::QString || d.typeId() == QMetaType::QByteArray
+            if (d.typeId() == QMetaType::QByteArray)
+                k[k.ad(i)] = deger::nfc(metin(d.toByteArray()));
+            else if (d.typeId() == QMetaType::QString)
+                k[k.ad(i)] = deger::nfc(d.toString());
+        }
+        for (int i = 0; i < k.size(); ++i) {
+            const QVariant& d = k.at(i);
+            bellek_ += 48 + (d.typeId() == QMetaType::QString
                                  ? 2 * qint64(std::min<qsizetype>(d.toString().size(),
                                                                   excel::EN_UZUN_HUCRE))
                                  : 0);
@@ -323,13 +637,17 @@ class Eski {
                                .arg(excel::EN_UZUN_HUCRE);
             k[k.ad(i)] = d.toString().left(excel::EN_UZUN_HUCRE);
         }
+        sinir();
+        return k;
+    }
+
+    void sinir() const {
         if (bellek_ > EN_COK_BELLEK)
             throw EskiDosyaHatasi(
                 QStringLiteral("Aktarılacak dosya (") + ad_ +
                 QStringLiteral(") bu aktarım için çok büyük: kayıtları %1 MB'ı geçiyor. Veri "
                                "dosyasında hiçbir değişiklik yapılmadı.")
                     .arg(EN_COK_BELLEK >> 20));
-        return k;
     }
 
     // Runs one read, its engine errors told as the legacy file's; with `satir`, a value
@@ -337,7 +655,13 @@ class Eski {
     template <bool satir = false, class F>
     auto oku(F&& f) -> decltype(f()) {
         dur_mu();
-        adim_ = 0;
+        // A read run while a stepped read is open counts in that one's steps.
+        if (derinlik_ == 0) adim_ = 0;
+        ++derinlik_;
+        struct Cik {
+            int& d;
+            ~Cik() { --d; }
+        } cik{derinlik_};
         try {
             return f();
         } catch (const hata::MotorHatasi& h) {
@@ -350,17 +674,25 @@ class Eski {
                                    "hiçbir değişiklik yapılmadı."));
             }
             if (satir && kod == SQLITE_TOOBIG) throw CokUzun{};
+            if (h.kod() == SQLITE_READONLY_ROLLBACK)
+                throw YarimYazma(yarim_yazma_mesaji(yol_) +
+                                 QStringLiteral(" Veri dosyasında hiçbir değişiklik yapılmadı."));
             throw EskiDosyaHatasi(QStringLiteral("Aktarılacak dosya bozuk ya da okunamıyor (") + ad_ +
                                   QStringLiteral("). Veri dosyasında hiçbir değişiklik yapılmadı."));
         }
     }
 
     Baglanti db_;
-    QString ad_;
+    QString yol_, ad_;
     const std::atomic<bool>* vazgec_;
     qint64 adim_ = 0;
+    int derinlik_ = 0;
     qint64 bellek_ = 0;
-    QHash<QString, QStringList> sutun_;
+    qint64 cevrilen_ = 0;
+    bool utf8_ = false;
+    UConverter* cp1254_ = nullptr;
+    // The columns read of each table: lower-case name, stored name.
+    QHash<QString, QList<std::pair<QString, QString>>> sutun_;
 };
 
 struct Okuyucu {
@@ -412,15 +744,33 @@ auto kayit_dene(veri::Veri& v, F&& f) {
 
 }  // namespace
 
-bool eski_mi(const QString& yol, const std::atomic<bool>* vazgec) {
-    if (!QFileInfo(yol).isFile()) return false;
+Tur tani(const QString& yol, const std::atomic<bool>* vazgec) {
+    if (!QFileInfo(yol).isFile()) return Tur::Degil;
     try {
         Eski db(yol, vazgec);
         return db.tablo_var(QStringLiteral("cariler")) &&
-               db.tablo_var(QStringLiteral("cari_hareketleri"));
+                       db.tablo_var(QStringLiteral("cari_hareketleri"))
+                   ? Tur::Eski
+                   : Tur::Degil;
+    } catch (const Eski::YarimYazma&) {
+        return Tur::YarimYazma;
     } catch (const hata::Hata&) {
-        return false;
+        return Tur::Degil;
     }
+}
+
+bool eski_mi(const QString& yol, const std::atomic<bool>* vazgec) {
+    return tani(yol, vazgec) == Tur::Eski;
+}
+
+QString yarim_yazma_mesaji(const QString& yol) {
+    const QString gunluk = deger::ayrik(QFileInfo(yol).fileName() + QStringLiteral("-journal"));
+    return QStringLiteral("Bu dosya, son yazması yarım kalmış bir eski program veritabanı: "
+                          "yanındaki \"") +
+           gunluk +
+           QStringLiteral("\" dosyası bitmemiş bir değişikliği tutuyor. Dosyayı önce eski "
+                          "programda bir kez açıp kapatın (başka bir yere kopyalayacaksanız \"") +
+           gunluk + QStringLiteral("\" dosyasıyla birlikte kopyalayın), sonra yeniden seçin.");
 }
 
 std::optional<QString> _tarih(const QVariant& t) {
@@ -720,6 +1070,14 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                              QStringLiteral("), aktarılmadı."));
                 continue;
             }
+            if (!sinirli_kurus(*satis) || !sinirli_kurus(*alis)) {
+                o.atlanan << QStringLiteral("Ürün ") + deger::ayrik(ad) +
+                                 QStringLiteral(": fiyatı işlenemeyecek kadar büyük (") +
+                                 alinti(r.deger(!sinirli_kurus(*satis) ? QStringLiteral("satis_fiyati")
+                                                                        : QStringLiteral("alis_fiyati"))) +
+                                 QStringLiteral("), aktarılmadı.");
+                continue;
+            }
             QString birim = yazi(r.deger(QStringLiteral("birim")));
             if (birim.isEmpty()) birim = QStringLiteral("Adet");
             const QString pb = lira(yazi(r.deger(QStringLiteral("para_birimi"))));
@@ -765,8 +1123,39 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
             db.tablo_var(QStringLiteral("belge_satirlari")) &&
             db.sutunlar(QStringLiteral("belge_satirlari")).contains(QStringLiteral("belge_id"));
         qint64 diger = 0, iptal = 0, carisiz = 0, satirsiz = 0;
-        const Kayitlar belgeler =
-            db.tablo(QStringLiteral("belgeler"), {QStringLiteral("tarih"), QStringLiteral("id")}, o.atlanan);
+        // By their dates as read, then by their old ids: the numbers given to un-numbered
+        // ones follow the dates, whatever way the dates are written.
+        Kayitlar belgeler =
+            db.tablo(QStringLiteral("belgeler"), {QStringLiteral("id")}, o.atlanan);
+        {
+            QList<std::pair<QString, qsizetype>> sira;
+            for (qsizetype i = 0; i < belgeler.size(); ++i)
+                sira.append({_tarih(belgeler[i].deger(QStringLiteral("tarih"))).value_or(QString()), i});
+            std::stable_sort(sira.begin(), sira.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            Kayitlar sirali;
+            sirali.reserve(belgeler.size());
+            for (const auto& [t, i] : sira) sirali << belgeler[i];
+            belgeler = std::move(sirali);
+        }
+        // Every document's lines in one pass over the lines table, in their old order: an old
+        // file often has no index on belge_id, where a read per document would scan it whole.
+        QHash<QString, Kayitlar> belge_satirlari;
+        // Documents one of whose lines could not be taken, with why.
+        QHash<QString, QString> okunamayan_satirli;
+        if (satir_tablosu) {
+            const Kayitlar hepsi = db.tablo(
+                QStringLiteral("belge_satirlari"), {QStringLiteral("id")}, o.atlanan,
+                [&](const QVariant& satir, const Eski::SatirHatasi& h) {
+                    const QString b = belge_anahtari(
+                        db.deger(QStringLiteral("belge_satirlari"), QStringLiteral("belge_id"), satir));
+                    if (!b.isEmpty() && !okunamayan_satirli.contains(b)) okunamayan_satirli.insert(b, h.satirinda);
+                });
+            for (const Kayit& s : hepsi) {
+                const QString b = belge_anahtari(s.deger(QStringLiteral("belge_id")));
+                if (!b.isEmpty()) belge_satirlari[b] << s;
+            }
+        }
         ilerleme::Sayac sayac(QStringLiteral("Faturalar aktarılıyor"), belgeler.size(),
                               QStringLiteral("belge"));
         for (const Kayit& b : belgeler) {
@@ -789,22 +1178,13 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
             const QString no = yazi(b.deger(QStringLiteral("belge_no")));
             const QString ad = QStringLiteral("Fatura ") +
                                (no.isEmpty() ? QStringLiteral("(numarasız)") : deger::ayrik(no));
-            Kayitlar eski_satirlar;
-            if (satir_tablosu) {
-                try {
-                    eski_satirlar = db.satirlar(
-                        QStringLiteral("belge_satirlari"),
-                        QStringLiteral(" WHERE belge_id=?") +
-                            db.sira(QStringLiteral("belge_satirlari"), {QStringLiteral("id")}),
-                        {b.deger(QStringLiteral("id"))});
-                } catch (const Eski::CokUzun&) {
-                    o.atlanan << ad + QStringLiteral(": bir satırında çok uzun bir değer var (en "
-                                                     "fazla %1 bayt), aktarılmadı.")
-                                          .arg(EN_UZUN_DEGER);
-                    ++reddedilen;
-                    continue;
-                }
+            const QString anahtar = belge_anahtari(b.deger(QStringLiteral("id")));
+            if (const auto h = okunamayan_satirli.constFind(anahtar); h != okunamayan_satirli.cend()) {
+                o.atlanan << ad + QStringLiteral(": ") + *h + QStringLiteral(", aktarılmadı.");
+                ++reddedilen;
+                continue;
             }
+            const Kayitlar eski_satirlar = belge_satirlari.value(anahtar);
             if (eski_satirlar.isEmpty()) {
                 ++satirsiz;
                 continue;
@@ -962,42 +1342,62 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
         qint64 carisiz = 0, sifir = 0, turu_yok = 0;
         const bool sekil_var = db.sutunlar(QStringLiteral("cari_hareketleri"))
                                    .contains(QStringLiteral("tahsilat_sekli"));
-        const Kayitlar hareketler =
-            db.tablo(QStringLiteral("cari_hareketleri"),
-                     {QStringLiteral("tarih"), QStringLiteral("id")}, o.atlanan);
+        // The movements are read twice in one order, never held: once for those that may be
+        // an invoice's own row, then to book them.
+        const QString tablo = QStringLiteral("cari_hareketleri");
+        const QStringList sira{QStringLiteral("tarih"), QStringLiteral("id")};
+        struct Aday {
+            qsizetype i;
+            qint64 cari;
+            QString no;
+            int yil;
+        };
+        QList<Aday> adaylar;
+        {
+            qsizetype i = 0;
+            db.akit(tablo, sira, o.atlanan, [&](const Kayit& h) {
+                const qsizetype n = i++;
+                const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
+                const QString no = yazi(h.deger(QStringLiteral("belge_no")));
+                if ((tip != u"borc" && tip != u"alacak") || no.isEmpty()) return;
+                const qint64 cari = h.tam(QStringLiteral("cari_id"));
+                if (fatura_nolari.find({cari, no}) == fatura_nolari.end()) return;
+                const auto t = _tarih(h.deger(QStringLiteral("tarih")));
+                db.tut(64 + 2 * no.size());
+                adaylar.append({n, cari, no, t ? t->left(4).toInt() : -1});
+            });
+        }
         // The numbered movements that are a saved invoice's own row: each invoice takes at
         // most one movement of its account and number, one of its own year first.
         QSet<qsizetype> faturanin;
         for (const bool ayni_yil : {true, false}) {
-            for (qsizetype i = 0; i < hareketler.size(); ++i) {
-                const Kayit& h = hareketler[i];
-                const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
-                const QString no = yazi(h.deger(QStringLiteral("belge_no")));
-                if ((tip != u"borc" && tip != u"alacak") || no.isEmpty() || faturanin.contains(i))
-                    continue;
-                const auto f = fatura_nolari.find({h.tam(QStringLiteral("cari_id")), no});
-                if (f == fatura_nolari.end() || f->second.isEmpty()) continue;
-                const auto t = _tarih(h.deger(QStringLiteral("tarih")));
-                const qsizetype j = ayni_yil ? f->second.indexOf(t ? t->left(4).toInt() : -1) : 0;
+            for (const Aday& a : std::as_const(adaylar)) {
+                if (faturanin.contains(a.i)) continue;
+                const auto f = fatura_nolari.find({a.cari, a.no});
+                if (f->second.isEmpty()) continue;
+                const qsizetype j = ayni_yil ? f->second.indexOf(a.yil) : 0;
                 if (j < 0) continue;
                 f->second.removeAt(j);
-                faturanin.insert(i);
+                faturanin.insert(a.i);
             }
         }
-        ilerleme::Sayac sayac(QStringLiteral("Cari hareketleri aktarılıyor"), hareketler.size(),
+        adaylar.clear();
+        ilerleme::Sayac sayac(QStringLiteral("Cari hareketleri aktarılıyor"), db.say(tablo),
                               QStringLiteral("hareket"));
-        for (qsizetype i = 0; i < hareketler.size(); ++i) {
-            const Kayit& h = hareketler[i];
+        qsizetype i = 0;
+        QStringList ikinci_atlanan;
+        db.akit(tablo, sira, ikinci_atlanan, [&](const Kayit& h) {
+            const qsizetype n = i++;
             db.dur_mu();
             sayac.ilerle();
             const qint64 eski_cari = h.tam(QStringLiteral("cari_id"));
             if (!cari_esle.contains(eski_cari)) {
                 ++carisiz;
-                continue;
+                return;
             }
             const QString tip = yazi(h.deger(QStringLiteral("hareket_tipi")));
             const QString no = yazi(h.deger(QStringLiteral("belge_no")));
-            if (faturanin.contains(i)) continue;
+            if (faturanin.contains(n)) return;
             static const QHash<QString, QString> ETIKET = {
                 {QStringLiteral("borc"), QStringLiteral("Borç dekontu")},
                 {QStringLiteral("alacak"), QStringLiteral("Alacak dekontu")},
@@ -1006,32 +1406,39 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
             };
             if (!ETIKET.contains(tip)) {
                 ++turu_yok;
-                continue;
+                return;
             }
             const QString satir = QStringLiteral("Cari hareketi ") + h.metin(QStringLiteral("id"));
             const auto tutar = sayi(h.deger(QStringLiteral("tutar")));
             if (!tutar) {
                 ok.okunamadi(satir + QStringLiteral(": tutar okunamadı (") +
                              alinti(h.deger(QStringLiteral("tutar"))) + QStringLiteral(")."));
-                continue;
+                return;
             }
-            const qint64 k = para::kurus(*tutar);
+            const auto sk = sinirli_kurus(*tutar);
+            if (!sk) {
+                o.atlanan << satir + QStringLiteral(": tutar işlenemeyecek kadar büyük (") +
+                                 alinti(h.deger(QStringLiteral("tutar"))) +
+                                 QStringLiteral("), aktarılmadı.");
+                return;
+            }
+            const qint64 k = *sk;
             if (k == 0) {
                 ++sifir;
-                continue;
+                return;
             }
             const auto tarih = _tarih(h.deger(QStringLiteral("tarih")));
             if (!tarih) {
                 ok.okunamadi(satir + QStringLiteral(": tarih okunamadı (") +
                              alinti(h.deger(QStringLiteral("tarih"))) + QStringLiteral(")."));
-                continue;
+                return;
             }
             if ((tip == u"borc" || tip == u"alacak") && no.isEmpty()) {
                 const auto es = numarasiz.find({eski_cari, *tarih, tip == u"borc", k});
                 if (es != numarasiz.end() && es->second > 0) {
                     --es->second;
                     ++o.eslesen;
-                    continue;
+                    return;
                 }
             }
             // A payment to a supplier reduces what the business owes: the debit side.
@@ -1059,7 +1466,7 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                        });
             });
             ++o.hareket;
-        }
+        }, true);
         ok.sayili(o.eslesen,
                   QStringLiteral("numarasız cari hareketi, aynı gün ve tutardaki numarasız "
                                  "faturanın kendisi olduğu için bir kez sayıldı."));
@@ -1098,7 +1505,15 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                              alinti(r.deger(QStringLiteral("bakiye"))) + QStringLiteral(")."));
                 continue;
             }
-            const qint64 k = para::kurus(*bakiye);
+            const auto sk = sinirli_kurus(*bakiye);
+            if (!sk) {
+                o.atlanan << QStringLiteral("Hesap ") + ad +
+                                 QStringLiteral(": bakiye işlenemeyecek kadar büyük (") +
+                                 alinti(r.deger(QStringLiteral("bakiye"))) +
+                                 QStringLiteral("), hesap aktarılmadı.");
+                continue;
+            }
+            const qint64 k = *sk;
             const QString tur = QString::fromLatin1(t.tur);
             // A currency that is none is never guessed, neither for a new account nor for a
             // balance booked into one.
@@ -1203,12 +1618,26 @@ Ozet aktar_govde(veri::Veri& v, Eski& db, const QString& yol, const QString& iz,
                          QStringLiteral("), karşılaştırılmadı."));
             continue;
         }
-        const qint64 eski_k = para::kurus(*eski);
+        const auto sk = sinirli_kurus(*eski);
+        if (!sk) {
+            o.atlanan << QStringLiteral("Cari ") +
+                             deger::ayrik(yazi(r.deger(QStringLiteral("unvan")))) +
+                             QStringLiteral(": eski bakiye işlenemeyecek kadar büyük (") +
+                             alinti(r.deger(QStringLiteral("bakiye"))) +
+                             QStringLiteral("), karşılaştırılmadı.");
+            continue;
+        }
+        const qint64 eski_k = *sk;
         const qint64 yeni_k = cari::bakiye(v, cari_esle.value(eski_id));
         if (eski_k != yeni_k)
             o.farklar << Fark{yazi(r.deger(QStringLiteral("unvan"))), eski_k, yeni_k};
     }
 
+    o.cevrilen = db.cevrilen();
+    if (o.cevrilen)
+        o.notlar << QString::number(o.cevrilen) +
+                        QStringLiteral(" metin Windows Türkçe kod sayfasında (1254) yazılmıştı; "
+                                       "Türkçe harfleriyle çevrilerek aktarıldı.");
     o.atlanan << db.uyarilar;
     if (o.okunamayan)
         o.atlanan << QString::number(o.okunamayan) +

@@ -36,6 +36,7 @@ struct Ozet {
     QList<Fark> farklar;
     qint64 okunamayan = 0;  // rows left out for a value that could not be read
     qint64 eslesen = 0;     // un-numbered movements counted as their un-numbered invoice
+    qint64 cevrilen = 0;    // texts read as the Windows Turkish code page (windows-1254)
 };
 
 // The legacy file could not be read (damaged, no database, too costly to read); the data
@@ -53,9 +54,15 @@ class Durduruldu : public hata::Hata {
 // Every read of a legacy file is bounded in time and memory and stops soon after
 // `vazgec` (when given) is set.
 
-// Whether `yol` is a legacy database (tables `cariler` and `cari_hareketleri`). Any
-// failure to open or read the file answers false; nothing is created.
+// What `yol` is: a legacy database (tables `cariler` and `cari_hareketleri`), a database
+// whose last write was cut (a hot journal beside it, which a reader that only reads cannot
+// roll back), or neither. Any other failure to open or read the file is `Degil`; nothing
+// is created.
+enum class Tur { Eski, YarimYazma, Degil };
+Tur tani(const QString& yol, const std::atomic<bool>* vazgec = nullptr);
 bool eski_mi(const QString& yol, const std::atomic<bool>* vazgec = nullptr);
+// What is said of a file that is `Tur::YarimYazma` (the import ends with it too).
+QString yarim_yazma_mesaji(const QString& yol);
 
 // Title, tax number and tax office of the legacy company (empty texts when unreadable).
 struct Firma {

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "cekirdek/hata.h"
 #include "cekirdek/ondalik.h"
@@ -63,6 +64,12 @@ QString ilk_kod_noktalari(const QString& s, int n) {
     for (int sayac = 0; i < s.size() && sayac < n; ++sayac)
         i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
     return s.left(i);
+}
+
+QString nfc(const QString& s) {
+    // Below U+0300 every character is its own normal form and none combines with another.
+    if (std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x300; })) return s;
+    return s.normalized(QString::NormalizationForm_C);
 }
 
 QString yon_isaretsiz(const QString& s) {

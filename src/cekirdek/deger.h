@@ -25,6 +25,9 @@ QString yon_isaretsiz(const QString& s);
 // `yon_isaretsiz`, also U+061C), and one holding right-to-left letters isolated
 // (U+2068 … U+2069), so that it never turns the words around it.
 QString ayrik(const QString& s);
+// A text from outside (an old database, a workbook, a received file) as it is stored and
+// compared: in Unicode normal form C, so that "I" + U+0307 is "İ" and "c" + U+0327 is "ç".
+QString nfc(const QString& s);
 // A calendar date written exactly "YYYY-MM-DD" (ASCII digits), or nothing.
 std::optional<QDate> iso_tarih_oku(QStringView s);
 // The same, refusing anything else with "Tarih geçersiz: "…" (YYYY-AA-GG biçiminde olmalı).".

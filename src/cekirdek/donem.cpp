@@ -122,12 +122,18 @@ std::shared_ptr<veri::Veri> yeni_firma(const QString& yol, const Kayit& kart) {
         return std::make_shared<veri::Veri>(hedef, veri::Veri::Acilis::VarOlan);
     } catch (...) {
         // Only just put there by this call: nothing is left of a company not made.
-        QFile::remove(hedef);
-        try {
-            disk::klasoru_esitle(QFileInfo(hedef).absolutePath());
-        } catch (const std::exception&) {
-        }
+        yeni_firmayi_kaldir(hedef);
         throw;
+    }
+}
+
+void yeni_firmayi_kaldir(const QString& yol) {
+    const QString hedef = veri::mutlak_yol(yol);
+    QFile::remove(hedef);
+    for (const char* ek : YAN) QFile::remove(hedef + QLatin1String(ek));
+    try {
+        disk::klasoru_esitle(QFileInfo(hedef).absolutePath());
+    } catch (const std::exception&) {
     }
 }
 

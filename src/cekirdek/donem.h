@@ -56,6 +56,10 @@ QList<std::pair<int, QString>> yil_dosyalari(veri::Veri& v);
 // taken is refused; on any failure nothing is left.
 std::shared_ptr<veri::Veri> yeni_firma(const QString& yol, const Kayit& kart);
 QString yeni_gecici_yolu(const QString& yol);
+// Removes the new company's data file `yol` (closed) made by `yeni_firma` with its side
+// files, when the work it was made for failed or was stopped: nothing of it is left, as of
+// a new company that could not be made.
+void yeni_firmayi_kaldir(const QString& yol);
 // What interrupted work left in the data folders `klasorler` and the backup folders (the
 // "Yedekler" beside each and the confirmed ones), by the list of the program's temporaries
 // (yedek::gecici_adi): a new company's and a cleaned copy's are removed, a restore's and a

@@ -159,7 +159,7 @@ QVariant deger(const xlsx::Hucre& h) {
         case xlsx::Tur::Hata:
             break;
     }
-    return h.metin;
+    return deger::nfc(h.metin);
 }
 
 QString hata_metni(const std::exception& e) {

@@ -1040,8 +1040,26 @@ void Veri::alanlari_dogrula(const QString& tablo, const Kayit& alanlar) const {
     }
 }
 
+namespace {
+
+// A ledger row holds amounts within the bound, whichever path writes it: every sum and
+// balance of the account reads it whole.
+void hareket_sinirda(const QString& tablo, const Kayit& alanlar) {
+    if (tablo != u"hareket") return;
+    for (const char* ad : {"borc", "alacak", "doviz_tutar"}) {
+        const QVariant* d = alanlar.bul(QString::fromLatin1(ad));
+        if (!d || d->isNull()) continue;
+        bool tamam = false;
+        const qint64 k = d->toLongLong(&tamam);
+        if (!tamam || !para::sinirda(k)) throw hata::DegerHatasi(para::TUTAR_BUYUK);
+    }
+}
+
+}  // namespace
+
 qint64 Veri::ekle(const QString& tablo, const Kayit& alanlar) {
     alanlari_dogrula(tablo, alanlar);
+    hareket_sinirda(tablo, alanlar);
     QStringList isaret;
     for (int i = 0; i < alanlar.size(); ++i) isaret << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -1052,6 +1070,7 @@ qint64 Veri::ekle(const QString& tablo, const Kayit& alanlar) {
 void Veri::guncelle(const QString& tablo, const QVariant& id_, const Kayit& alanlar) {
     if (alanlar.isEmpty()) return;
     alanlari_dogrula(tablo, alanlar);
+    hareket_sinirda(tablo, alanlar);
     QStringList parca;
     for (const QString& k : alanlar.keys()) parca << k + QStringLiteral("=?");
     QVariantList p = alanlar.values();
@@ -1291,7 +1310,7 @@ int tahmini_yil(const std::function<std::optional<Kayit>(const QString&)>& q1) {
 void deger_bagla(sqlite3_stmt* st, int i, const QVariant& d) { bagla(st, i, d); }
 
 QString tr_kucuk(const QString& s) {
-    QString r = s;
+    QString r = deger::nfc(s);
     r.replace(QChar(0x0130), QChar('i'));
     r.replace(QChar('I'), QChar(0x0131));
     return r.toLower();

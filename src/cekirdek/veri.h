@@ -337,7 +337,8 @@ class Yardimci {
 
 // ---- Free helpers -----------------------------------------------------------
 
-// Turkish lower case (İ→i, I→ı, then Unicode lower case); no value stays none.
+// Turkish lower case of the text in normal form C (İ→i, I→ı, then Unicode lower case), so
+// a search finds a decomposed spelling by its ordinary one; no value stays none.
 QVariant tr_kucuk(const QVariant& s);
 QString tr_kucuk(const QString& s);
 // Turkish alphabetical order of names (a b c ç d … ı i … ö … ş … ü … z), letter case

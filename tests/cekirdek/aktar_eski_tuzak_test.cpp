@@ -162,6 +162,13 @@ TEST_F(EskiTuzak, CraftedTablesAreLeftOutOrToldNeverRunWithoutEnd) {
          {"INSERT INTO cariler (id, unvan, tip, bakiye) VALUES (1,'Ali','musteri',0),"
           "(2, printf('%.*c', 1500000, 'y'),'musteri',0)"},
          1, 0, 0, "Cari (eski kayıt 2): bir değeri çok uzun (en fazla 1000000 bayt), aktarılmadı."},
+        {"a movement over the engine's bound between others, read in date order",
+         {"INSERT INTO cariler VALUES (1,'Ali','musteri','','','','',17)",
+          "INSERT INTO cari_hareketleri VALUES (1,1,'2026-03-09','','borc',5,'',''),"
+          "(2,1,'2026-03-05','','borc',0,printf('%.*c', 1500000, 'y'),''),"
+          "(3,1,'2026-03-01','','borc',12,'','')"},
+         1, 0, 2,
+         "Cari hareketi (eski kayıt 2): bir değeri çok uzun (en fazla 1000000 bayt), aktarılmadı."},
     };
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(d.ad);

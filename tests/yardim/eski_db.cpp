@@ -1,6 +1,7 @@
 #include "yardim/eski_db.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 #include "cekirdek/veri.h"
@@ -49,6 +50,20 @@ void eski_tablo_boz(const QString& yol, const QString& tablo) {
     if (sayfa < 2 || !f.open(QIODevice::ReadWrite) || !f.seek((sayfa - 1) * boy) ||
         f.write(QByteArray(int(boy), '\xee')) != boy)
         throw std::runtime_error("eski_tablo_boz");
+}
+
+void eski_yarim_yazma(const QString& yol, const QString& hedef) {
+    Baglanti db(yol);
+    db.q("PRAGMA journal_mode=DELETE");
+    db.q("PRAGMA cache_size=1");
+    db.q("BEGIN");
+    for (int i = 0; i < 400; ++i)
+        db.yaz("INSERT INTO cari_hareketleri (tarih, aciklama) VALUES ('2026-01-01', ?)",
+               {QString(200, u'x')});
+    if (QFileInfo(yol + "-journal").size() <= 0 || !QFile::copy(yol, hedef) ||
+        !QFile::copy(yol + "-journal", hedef + "-journal"))
+        throw std::runtime_error("eski_yarim_yazma");
+    db.q("ROLLBACK");
 }
 
 }  // namespace yardim

@@ -67,16 +67,21 @@ QString baslangic::eski_veritabani_sec(QWidget* ust, QString* iz) {
     auto durum = std::make_shared<ortak::IsDurumu>();
     durum->vazgecilebilir = true;
     durum->yaz(QStringLiteral("Eski program veritabanı okunuyor…"));
-    const bool eski = ortak::uzun_is(
+    const aktar_eski::Tur tur = ortak::uzun_is(
         ust, QStringLiteral("Eski program veritabanı okunuyor…"),
         [yol, iz, durum] {
-            const bool e = aktar_eski::eski_mi(yol, &durum->vazgec);
-            if (e && iz && !durum->vazgec) *iz = aktar_eski::parmak_izi(yol);
-            return e;
+            const aktar_eski::Tur t = aktar_eski::tani(yol, &durum->vazgec);
+            if (t == aktar_eski::Tur::Eski && iz && !durum->vazgec)
+                *iz = aktar_eski::parmak_izi(yol);
+            return t;
         },
         durum);
     if (durum->vazgec) return {};
-    if (!eski) {
+    if (tur == aktar_eski::Tur::YarimYazma) {
+        ortak::hata(ust, aktar_eski::yarim_yazma_mesaji(yol));
+        return {};
+    }
+    if (tur != aktar_eski::Tur::Eski) {
         ortak::hata(ust, QStringLiteral("Bu dosya eski Morvane programının veritabanı değil."));
         return {};
     }
@@ -165,15 +170,16 @@ void Giris::_eski() {
             [v = d.v, yol, durum] { return aktar_eski::aktar(*v, yol, true, &durum->vazgec); },
             durum);
     } catch (const aktar_eski::Durduruldu& e) {
+        // The new company was made for the import only: nothing of it is left.
         d.v->kapat();
+        donem::yeni_firmayi_kaldir(d.v->yol);
         ortak::bilgi(this, e.mesaj());
         return;
     } catch (const std::exception& e) {
         d.v->kapat();
-        // The import is one transaction: the new file keeps only what its dialog wrote.
+        donem::yeni_firmayi_kaldir(d.v->yol);
         ortak::hata(this, QStringLiteral("Aktarım yapılamadı: ") + ortak::hata_metni(e) +
-                              QStringLiteral("\n\nYeni dosyaya eski programdan hiçbir kayıt "
-                                             "yazılmadı."));
+                              QStringLiteral("\n\nYeni firma için açılan dosya kaldırıldı."));
         return;
     }
     baslangic::eski_ozet_goster(

@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "arayuz/ana/ana_ortak.h"
 #include "arayuz/baslangic/baslangic.h"
+#include "arayuz/ortak/bekleme.h"
 #include "cekirdek/aktar_eski.h"
 #include "cekirdek/veri.h"
 #include "yardim/eski_db.h"
@@ -75,7 +78,7 @@ TEST_F(StartEkrani, TheSummaryNamesTheAccountsWhoseBalancesDiffer) {
                       "olabilir; ekstreyi kontrol edin."));
 }
 
-TEST_F(StartEkrani, AFailedImportLeavesTheNewFileWithoutLegacyRows) {
+TEST_F(StartEkrani, AFailedOrStoppedImportLeavesNoNewCompany) {
     const QString eski = tmp.yol("eski.db");
     farkli_bakiyeler(eski, 3);
     yardim::eski_tablo_boz(eski, "cari_hareketleri");
@@ -86,11 +89,69 @@ TEST_F(StartEkrani, AFailedImportLeavesTheNewFileWithoutLegacyRows) {
     EXPECT_EQ(k.kutular[0].metin,
               "Aktarım yapılamadı: Aktarılacak dosya bozuk ya da okunamıyor (eski.db). Veri "
               "dosyasında hiçbir değişiklik yapılmadı.\n\n"
-              "Yeni dosyaya eski programdan hiçbir kayıt yazılmadı.");
-    const QStringList dosyalar = QDir(klasor).entryList({"*.kovd"});
-    ASSERT_EQ(dosyalar.size(), 1);
-    veri::Veri v(QDir(klasor).filePath(dosyalar[0]));
-    EXPECT_EQ(v.deger("SELECT COUNT(*) FROM cari").toInt(), 0);
+              "Yeni firma için açılan dosya kaldırıldı.");
+    EXPECT_EQ(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_TRUE(Giris().firmalar.isEmpty());  // not listed after a restart
+
+    // Stopped from the waiting window while the movements are read: nothing is left, and a
+    // second try with the same title makes the company.
+    const QString uzun = tmp.yol("uzun.db");
+    yardim::eski_olustur(uzun);
+    {
+        veri::Baglanti db(uzun);
+        db.yaz("INSERT INTO cariler VALUES (1, 'Ali', 'musteri', '', '', '', '', 0)");
+        db.yaz("INSERT INTO cari_hareketleri WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT "
+               "n + 1 FROM s WHERE n < 1000000) SELECT n, 1, '2025-03-01', '', 'borc', 1, "
+               "printf('%.40c', 'a'), '' FROM s");
+    }
+    bool basildi = false;
+    QTimer bak;
+    bak.setInterval(10);
+    QObject::connect(&bak, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* p = qobject_cast<ortak::BeklemePenceresi*>(w);
+            if (basildi || !p || !p->isVisible() ||
+                p->windowTitle() != "Eski programdan aktarılıyor…" || !p->vazgec_b)
+                continue;
+            QTest::mouseClick(p->vazgec_b, Qt::LeftButton);
+            basildi = true;
+        }
+    });
+    bak.start();
+    k.acma_cevaplari = QStringList{uzun};
+    g.eski_b->click();
+    bak.stop();
+    ASSERT_TRUE(basildi);
+    ASSERT_EQ(k.kutular.size(), 2);
+    EXPECT_EQ(k.kutular[1].metin,
+              "Aktarım durduruldu; veri dosyasında hiçbir değişiklik yapılmadı.");
+    EXPECT_EQ(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_TRUE(Giris().firmalar.isEmpty());  // not listed after a restart
+
+    {
+        veri::Baglanti db(uzun);
+        db.yaz("DELETE FROM cari_hareketleri WHERE id > 2");
+    }
+    k.acma_cevaplari = QStringList{uzun};
+    g.eski_b->click();
+    ASSERT_EQ(k.kutular.size(), 3);
+    EXPECT_TRUE(k.kutular[2].metin.startsWith("Aktarıldı: 1 cari, 0 ürün, 0 fatura, 2 hareket"))
+        << k.kutular[2].metin.toStdString();
+    EXPECT_EQ(QDir(klasor).entryList({"*.kovd"}).size(), 1);
+}
+
+TEST_F(StartEkrani, AnOldFileWithAnUnfinishedWriteIsToldAsSuch) {
+    const QString eski = tmp.yol("eski.db"), sicak = tmp.yol("sicak.db");
+    farkli_bakiyeler(eski, 2);
+    yardim::eski_yarim_yazma(eski, sicak);
+    Giris g;
+    k.acma_cevaplari = QStringList{sicak};
+    g.eski_b->click();
+    ASSERT_EQ(k.kutular.size(), 1);
+    EXPECT_EQ(k.kutular[0].metin, aktar_eski::yarim_yazma_mesaji(sicak));
+    EXPECT_TRUE(k.kutular[0].metin.contains("yarım kalmış bir eski program veritabanı"));
+    EXPECT_TRUE(QFileInfo(sicak + "-journal").size() > 0);  // left for its own program
+    EXPECT_EQ(QDir(klasor).entryList({"*.kovd"}), QStringList{});
 }
 
 using ana_test::AnaTest;
