@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -399,6 +400,13 @@ Tablo::Tablo(QList<Kolon> kolonlar, QWidget* ust, MenuFn menu) : QTableView(ust)
 
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { Q_EMIT cift_tik(_satir(i)); });
+    // The activate key of the platform opens the row as a double-click does; an activation
+    // by the mouse has come as the double-click already.
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
+        if (!_klavyeden) return;
+        _acildi = true;
+        Q_EMIT cift_tik(_satir(i));
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Q_EMIT secim_degisti(); });
 
@@ -407,6 +415,17 @@ Tablo::Tablo(QList<Kolon> kolonlar, QWidget* ust, MenuFn menu) : QTableView(ust)
         setContextMenuPolicy(Qt::CustomContextMenu);
         connect(this, &QWidget::customContextMenuRequested, this, &Tablo::_menu_ac);
     }
+}
+
+void Tablo::keyPressEvent(QKeyEvent* e) {
+    const bool eski = _klavyeden;
+    _klavyeden = true;
+    _acildi = false;
+    QTableView::keyPressEvent(e);
+    _klavyeden = eski;
+    // The key opened a row: it goes no further (to a dialog's default button).
+    if (_acildi) e->accept();
+    _acildi = false;
 }
 
 std::optional<Kayit> Tablo::_satir(const QModelIndex& proxy_index) const {

@@ -142,8 +142,8 @@ struct ExcelSatirlari {
     QList<int> fiyat_sutunlari;
 };
 
-// Sortable, read-only table of record maps with row selection, double-click and an
-// optional row menu. The row key "id" keeps the selected record across reloads.
+// Sortable, read-only table of record maps with row selection, double-click (or the
+// platform's activate key, Enter among them) and an optional row menu. The row key "id" keeps the selected record across reloads.
 class Tablo : public QTableView {
     Q_OBJECT
   public:
@@ -180,11 +180,17 @@ class Tablo : public QTableView {
     Siralayici* proxy;
 
   Q_SIGNALS:
+    // A row opened: double-clicked, or activated from the keyboard.
     void cift_tik(const std::optional<Kayit>& satir);
     void secim_degisti();
 
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
   private:
     MenuFn _menu;
+    bool _klavyeden = false;  // inside a key press: an activation is the keyboard's
+    bool _acildi = false;     // the key press being handled opened a row
 };
 
 // Asks for a file name in "Çıktılar" beside the data file, writes the table's rows as a

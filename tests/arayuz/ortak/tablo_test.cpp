@@ -12,7 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDialog>
 #include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -423,6 +426,48 @@ TEST_F(OrtakTablo, SecimVeCiftTik) {
     EXPECT_EQ(t.secili()->tam("id"), 4);
     EXPECT_TRUE(t.secililer().isEmpty());
     EXPECT_FALSE(t._satir(QModelIndex()));
+}
+
+// Enter, Return and the platform's activate key open the current row once, as a
+// double-click does; the key goes no further (a dialog's default button stays unpressed).
+TEST_F(OrtakTablo, EnterSatiriAcar) {
+    QDialog d;
+    auto* varsayilan = new QPushButton(QStringLiteral("Tamam"), &d);
+    varsayilan->setDefault(true);
+    int basildi = 0;
+    QObject::connect(varsayilan, &QPushButton::clicked, [&] { ++basildi; });
+    auto* t = new Tablo({Kolon{"Ad", "ad"}, Kolon{"N", "n", "sayi"}}, &d);
+    auto* l = new QVBoxLayout(&d);
+    l->addWidget(t);
+    l->addWidget(varsayilan);
+    d.resize(400, 300);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    t->yukle(ornek({1, 2, 3, 4}));
+    QList<qint64> acilan;
+    QObject::connect(t, &Tablo::cift_tik, [&](const std::optional<Kayit>& r) {
+        acilan << (r ? r->tam("id") : -1);
+    });
+    t->setFocus();
+    t->selectRow(2);
+    QTest::keyClick(t, Qt::Key_Return);
+    QTest::keyClick(t, Qt::Key_Down);
+    QTest::keyClick(t, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(acilan, (QList<qint64>{3, 4}));
+    EXPECT_EQ(basildi, 0);
+
+    // A double-click opens the row once, not once more for its activation.
+    acilan.clear();
+    const QPoint p = t->visualRect(t->proxy->index(0, 0)).center();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_EQ(acilan, (QList<qint64>{1}));
+
+    // Other keys open nothing.
+    acilan.clear();
+    QTest::keyClick(t, Qt::Key_Up);
+    QTest::keyClick(t, Qt::Key_A);
+    EXPECT_TRUE(acilan.isEmpty());
 }
 
 TEST_F(OrtakTablo, Yeniden_YuklemeSecimiKorur) {
