@@ -23,6 +23,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/ornek.h"
+#include "cekirdek/ornek_giris.h"
 #include "cekirdek/veri.h"
 
 namespace T = tema;
@@ -301,7 +302,9 @@ void Giris::_yil_degisti() {
     }
     giris_b->setText(ilk ? QStringLiteral("Kullanıcıyı oluştur ve gir") : QStringLiteral("Giriş"));
     if (!ilk && ad->text().isEmpty()) ad->setText(y->kullanici);
-    if (!parolasiz && QFileInfo(y->yol).fileName().startsWith(ornek::DOSYA_ADI)) {
+    // The sample's login is shown while it still opens the file, whatever the file's name.
+    if (!parolasiz && !ilk && veri::tr_kucuk(y->kullanici.trimmed()) == ornek::GIRIS &&
+        ornek::giris_ornek_mi(y->yol)) {
         mesaj->setTextFormat(Qt::RichText);
         mesaj->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::SOLUK) +
                              QStringLiteral(";background:transparent;"));
@@ -520,7 +523,10 @@ void Giris::_unuttum() {
         _gideni_birak(y->yol);
         return;
     }
-    // The new password is typed next, under the name the reset set.
+    // The new password is typed next, under the name the reset set; the refusal of the
+    // old one no longer holds.
+    _mesaj_duz();
+    mesaj->clear();
     ad->setText(d.kullanici);
     sifre->clear();
     sifre->setFocus(Qt::OtherFocusReason);

@@ -458,6 +458,19 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
     const int n = int(SIRA.size());
     if (ileri) {
         if (++i >= n) {
+            // Tab from the empty last row leaves the grid for the fields below it.
+            if (tus == Qt::Key_Tab && r + 1 >= tablo->rowCount() &&
+                _satir(r).ad->text().trimmed().isEmpty()) {
+                auto* w = static_cast<QWidget*>(o);
+                for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+                    if (n == tablo || tablo->isAncestorOf(n) || n->window() != this) continue;
+                    if (!(n->focusPolicy() & Qt::TabFocus) || !n->isVisible() || !n->isEnabled())
+                        continue;
+                    n->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+                return false;
+            }
             ++r;
             i = 0;
             if (r >= tablo->rowCount()) _satir_ekle();

@@ -538,6 +538,21 @@ ExcelSatirlari Tablo::excel_satirlari() const {
     return ortak::excel_satirlari(model_->kolonlar(), satirlar());
 }
 
+namespace {
+
+// A date of a table as a workbook's date cell; a text that is no date stays as shown.
+QVariant _tarih_hucresi(const QVariant& t) {
+    if (_yok_ya_da_bos(t)) return {};
+    const QString metin = t.toString();
+    QString s = metin.left(10);
+    if (s.size() >= 8 && s.left(8).toInt() > 0 && !s.contains(u'-'))
+        s = QStringLiteral("%1-%2-%3").arg(s.left(4), s.mid(4, 2), s.mid(6, 2));
+    if (const std::optional<QDate> d = deger::iso_tarih_oku(s)) return *d;
+    return tarih_tr(t);
+}
+
+}  // namespace
+
 ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& satirlar) {
     ExcelSatirlari x;
     const int n = int(kolonlar.size());
@@ -591,7 +606,7 @@ ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& sat
             else if (k.tip == u"fiyat")
                 hucreler << (_yok_ya_da_bos(v) ? QVariant() : QVariant::fromValue(para::dec(v)));
             else if (k.tip == u"tarih")
-                hucreler << tarih_tr(v);
+                hucreler << _tarih_hucresi(v);
             else
                 hucreler << v;
             if (!grup_sonu(i)) continue;
@@ -625,7 +640,7 @@ QString _excel_yolu(QWidget* ust, const QString& ad, const veri::Veri& v, const 
 // The rows `oku` reads, made cells and written to `yol` on a thread of their own; a stop
 // leaves nothing under `yol` (the workbook is put in place whole or not at all).
 void _excel_yaz(QWidget* ust, const QString& yol, const QString& ad, const QString& donem,
-                const QList<Kolon>& kolonlar, std::function<Kayitlar()> oku) {
+                const QList<Kolon>& kolonlar, std::function<Kayitlar()> oku, const Kayit& alt = {}) {
     auto durum = std::make_shared<IsDurumu>();
     durum->vazgecilebilir = true;
     try {
@@ -633,7 +648,14 @@ void _excel_yaz(QWidget* ust, const QString& yol, const QString& ad, const QStri
             ust, QStringLiteral("Excel'e aktar"),
             [=, oku = std::move(oku)] {
                 const ilerleme::VazgecKapsami vk(&durum->vazgec);
-                const ExcelSatirlari x = excel_satirlari(kolonlar, oku());
+                ExcelSatirlari x = excel_satirlari(kolonlar, oku());
+                // The footer's totals, as the last row, each under its header.
+                if (!alt.isEmpty()) {
+                    QVariantList son(x.basliklar.size());
+                    for (const QString& b : alt.keys())
+                        if (const qsizetype i = x.basliklar.indexOf(b); i >= 0) son[i] = alt.deger(b);
+                    x.satirlar << son;
+                }
                 excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari,
                                   x.fiyat_sutunlari,
                                   donem.isEmpty() ? QString() : ad + QStringLiteral("  ·  ") + donem);
@@ -653,7 +675,7 @@ void _excel_yaz(QWidget* ust, const QString& yol, const QString& ad, const QStri
 }  // namespace
 
 void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
-                 const QString& donem) {
+                 const QString& donem, const Kayit& alt) {
     const QString yol = _excel_yolu(ust, ad, v, donem);
     if (yol.isEmpty()) return;
     // The rows as shown, taken now (the table may be filled anew while the file is written):
@@ -669,7 +691,7 @@ void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri
         for (int s : sira)
             if (s >= 0 && s < tum.size()) l << tum[s];
         return l;
-    });
+    }, alt);
 }
 
 void excel_aktar(QWidget* ust, const QString& ad, const veri::Veri& v,

@@ -131,7 +131,8 @@ using MenuOgeleri = QList<MenuOgesi>;
 using MenuFn = std::function<MenuOgeleri(const Kayit&)>;
 
 // Headers, rows of cell values and positions of the money and price columns of an
-// export. Amounts in the row's currency are plain numbers; the currency's code follows
+// export. Dates are date cells. Amounts in the row's currency are plain numbers; the
+// currency's code follows
 // them in a column "Para" (one for amounts of the same currency side by side; none when
 // the table has a column of that code), then the lira of those with `tl_alani`: no column
 // holds two currencies.
@@ -197,9 +198,11 @@ class Tablo : public QTableView {
 // workbook (sheet `ad`), confirms with a toast and opens the file. Cancelling does
 // nothing; a file that cannot be written (open in Excel) is reported in an error box.
 // With `donem` (a report's period, "01.03.2025 - 31.03.2025") the file is named
-// "<ad> <donem>" and the sheet's first row reads "<ad> · <donem>".
+// "<ad> <donem>" and the sheet's first row reads "<ad> · <donem>". A table with a footer
+// gives its totals in `alt` (header of the export's column -> value; amounts as lira
+// Ondalik): they are the sheet's last row.
 void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
-                 const QString& donem = {});
+                 const QString& donem = {}, const Kayit& alt = {});
 // The same for rows `oku` reads (on a thread of its own, while the wait window counts the
 // rows made and written and offers "Vazgeç") and shows in `kolonlar`.
 void excel_aktar(QWidget* ust, const QString& ad, const veri::Veri& v,

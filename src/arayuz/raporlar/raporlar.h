@@ -105,6 +105,8 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
         std::shared_ptr<const raporlar::YasTablosu> tablo;
     };
     std::optional<SonYas> son_yas_;
+    // The aging's footer as shown: its totals by the export's column headers.
+    Kayit yas_alt_;
     // The VAT summary last read on a worker, with the state of the invoices and the period
     // it stands for.
     struct SonKdv {

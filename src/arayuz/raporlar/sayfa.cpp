@@ -606,6 +606,11 @@ void RaporlarSayfasi::_yaslandirma() {
             genel += t.toplam[i];
             if (i > 0) gecen += t.toplam[i];
         }
+        // The PDF's "TOPLAM" row, for the workbook.
+        yas_alt_ = Kayit{{"Cari", QStringLiteral("TOPLAM")}};
+        for (size_t i = 0; i < t.toplam.size() && i < C::DILIMLER.size(); ++i)
+            yas_alt_[C::DILIMLER[i].etiket] = QVariant::fromValue(para::tutar(t.toplam[i]));
+        yas_alt_["Toplam"] = QVariant::fromValue(para::tutar(genel));
         ozet->setText(QString::number(t.satirlar.size()) + QStringLiteral(" cari  ·  toplam ") +
                       para_tr(genel) + QStringLiteral("  ·  vadesi geçen ") + para_tr(gecen) +
                       QStringLiteral("  ·  90+ gün ") + para_tr(t.toplam[4]));
@@ -821,5 +826,6 @@ void RaporlarSayfasi::_excel() {
                                        QStringLiteral(" - ") +
                                        (sv ? ortak::tarih_tr(*s) : QStringLiteral("…"));
     }
-    ortak::excel_aktar(this, *t, baslik->text(), ana->v(), donem_metni);
+    ortak::excel_aktar(this, *t, baslik->text(), ana->v(), donem_metni,
+                       t == t_yas ? yas_alt_ : Kayit());
 }

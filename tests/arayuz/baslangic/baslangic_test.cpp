@@ -942,7 +942,13 @@ TEST_F(Baslangic, NewCompanyDialogCreatesTheFileAndTheStartDialogPreselectsIt) {
     d2.olustur_b->click();
     ASSERT_EQ(k.kutular.size(), 3);
     EXPECT_EQ(k.kutular[2].metin, "Bu adla bir veri dosyası zaten var:\n" + yol +
-                                      "\n\n'Var olan dosyayı aç' ile açabilirsiniz.");
+                                      "\n\nBaşlangıç ekranındaki 'Dosya aç' ile açabilirsiniz.");
+    {
+        // The button it names is the start screen's.
+        Giris g;
+        EXPECT_EQ(g.ac_b->text(), "Dosya aç");
+        EXPECT_TRUE(g.ac_b->isVisibleTo(&g));
+    }
     EXPECT_EQ(d2.v, nullptr);
     EXPECT_EQ(oku(yol), once);
 

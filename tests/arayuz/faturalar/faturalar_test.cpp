@@ -748,6 +748,44 @@ TEST_F(FaturalarTest, ExcelExportKeepsEveryColumnToOneCurrency) {
     }
 }
 
+// Dates go into the workbook as date cells shown day.month.year, and the list's footer is
+// its last row: the screen's summary and the issued total in lira.
+TEST_F(FaturalarTest, ExcelExportDatesAndFooter) {
+    OPENPYXL_GEREKLI();
+    fatura("satis", musteri, "2025-03-01", "100");
+    fatura("satis", musteri, "2025-03-09", "50", "taslak");
+    goster();
+    const QString hedef = tmp.yol(QStringLiteral("liste.xlsx"));
+    kanca.kayit_cevaplari << hedef;
+    menu_ogesi(s->disa_b->menu(), QStringLiteral("Listeyi Excel'e aktar"))->trigger();
+    const QJsonObject k = yardim::kitap_dok(hedef);
+    const QJsonObject h = k["Faturalar"].toObject()["hucreler"].toObject();
+    QMap<QString, QString> sutun;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const QString ad = h[QString(c) + "1"].toObject()["v"].toString();
+        if (!ad.isEmpty()) sutun[ad] = QString(c);
+    }
+    const auto hucre = [&](const QString& ad, int satir) {
+        return h[sutun[ad] + QString::number(satir)].toObject();
+    };
+    // Newest first.
+    for (const auto& [satir, gun] : {std::pair{2, "2025-03-09"}, {3, "2025-03-01"}}) {
+        const QJsonObject t = hucre("Tarih", satir);
+        EXPECT_EQ(t["py"].toString(), "datetime") << satir;
+        EXPECT_EQ(t["tur"].toString(), "d") << satir;
+        EXPECT_TRUE(t["v"].toString().startsWith(gun)) << t["v"].toString().toStdString();
+        EXPECT_EQ(t["bicim"].toString(), "DD.MM.YYYY");
+        EXPECT_EQ(hucre("Vade", satir)["py"].toString(), "datetime");
+    }
+    ASSERT_EQ(k["Faturalar"].toObject()["en_cok_satir"].toInt(), 4);
+    EXPECT_EQ(hucre("Tarih", 4)["v"].toString(), "TOPLAM");
+    EXPECT_EQ(hucre("Cari", 4)["v"].toString(), s->ozet->text());
+    EXPECT_EQ(s->ozet->text(),
+              "2 fatura  ·  kesilen toplam 120,00 ₺ (TL karşılığı)  ·  KDV 20,00 ₺  ·  1 taslak");
+    EXPECT_DOUBLE_EQ(hucre("Tutar (TL)", 4)["v"].toDouble(), 120.0);
+    EXPECT_EQ(hucre("Tutar (TL)", 4)["tur"].toString(), "n");
+}
+
 TEST_F(FaturalarTest, AtTheDefaultWidthTheNameTakesWhatTheFixedColumnsLeave) {
     const qint64 uzun = v->ekle("cari", Kayit{{"unvan", "Marmara Otomotiv Yan San. Ltd."}});
     fatura("satis", uzun, "2025-03-01", "123456.78", "kesildi",

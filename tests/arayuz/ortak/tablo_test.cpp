@@ -660,8 +660,10 @@ TEST_F(OrtakTablo, ExcelSatirlari) {
     EXPECT_TRUE(a[3].value<Ondalik>().ayni(D("2.50")));
     EXPECT_TRUE(o[4].value<Ondalik>().ayni(D("0.00")));
     EXPECT_TRUE(a[4].value<Ondalik>().ayni(D("1234.56")));
-    EXPECT_EQ(o[5].toString(), "01.03.2024");
-    EXPECT_EQ(a[5].toString(), "");
+    // A date is a date cell's value; none stays empty.
+    EXPECT_EQ(o[5].typeId(), QMetaType::QDate);
+    EXPECT_EQ(o[5].toDate(), QDate(2024, 3, 1));
+    EXPECT_FALSE(a[5].isValid());
     EXPECT_TRUE(o[6].value<Ondalik>().ayni(D("2.500")));  // raw, not formatted
     EXPECT_EQ(o[7].toString(), "g1");                     // hidden column exported
     EXPECT_EQ(o[8].toString(), "Öz");
@@ -734,8 +736,10 @@ TEST_F(OrtakTablo, ExcelAktarYazarBildirirAcar) {
     EXPECT_EQ(bicim("D2"), "#,##0.00");
     EXPECT_DOUBLE_EQ(deger("E2").toDouble(), 0.0);
     EXPECT_EQ(bicim("E2"), "#,##0.00");
-    EXPECT_EQ(deger("F2").toString(), "01.03.2024");
-    EXPECT_EQ(h["F2"].toObject()["tur"].toString(), "s");
+    // A date cell shown day.month.year: it sorts and filters as a date.
+    EXPECT_TRUE(deger("F2").toString().startsWith("2024-03-01"));
+    EXPECT_EQ(h["F2"].toObject()["tur"].toString(), "d");
+    EXPECT_EQ(bicim("F2"), "DD.MM.YYYY");
     EXPECT_DOUBLE_EQ(deger("G2").toDouble(), 2.5);
     EXPECT_EQ(deger("H2").toString(), "g1");
     EXPECT_DOUBLE_EQ(deger("E3").toDouble(), 1234.56);

@@ -481,6 +481,37 @@ TEST_F(RaporTest, ExchangeDifferencesWithRatesOfTheStrip) {
     EXPECT_EQ(s.ozet->text(), kdv_ozet);
 }
 
+// The aging's workbook ends in the "TOPLAM" row its PDF has: the footer's totals under
+// their buckets, read back by openpyxl.
+TEST_F(RaporTest, AgingWorkbookEndsInItsTotals) {
+    OPENPYXL_GEREKLI();
+    RaporlarSayfasi& s = sayfa();
+    s.yenile();
+    ASSERT_EQ(s.ozet->text(),
+              "5 cari  ·  toplam 4.841,05 ₺  ·  vadesi geçen 4.772,65 ₺  ·  90+ gün 1.000,00 ₺");
+    const QString yol = tmp.yol("yas.xlsx");
+    kanca.kayit_cevaplari = {yol};
+    QTest::mouseClick(s.excel_b, Qt::LeftButton);
+    ASSERT_EQ(kanca.kayit_sorulari.size(), 1);
+    const QJsonObject k = yardim::kitap_dok(yol);
+    ASSERT_FALSE(k["sayfalar"].toArray().isEmpty());
+    const QJsonObject sayfa_ = k[k["sayfalar"].toArray()[0].toString()].toObject();
+    const QJsonObject h = sayfa_["hucreler"].toObject();
+    // Title, header, five accounts, then the totals.
+    const int son = sayfa_["en_cok_satir"].toInt();
+    ASSERT_EQ(son, 8);
+    const auto hucre = [&](char c) { return h[QString(c) + QString::number(son)].toObject(); };
+    EXPECT_EQ(hucre('A')["v"].toString(), "TOPLAM");
+    // Not yet due, 1-30, 31-60, 61-90, over 90 days, and the whole.
+    const QList<double> beklenen{68.40, 3542.65, 230.00, 0.0, 1000.00, 4841.05};
+    for (int i = 0; i < beklenen.size(); ++i) {
+        const QJsonObject c = hucre(char('B' + i));
+        EXPECT_DOUBLE_EQ(c["v"].toDouble(), beklenen[i]) << char('B' + i);
+        EXPECT_EQ(c["tur"].toString(), "n") << char('B' + i);
+    }
+    EXPECT_EQ(hucre('G')["bicim"].toString(), "#,##0.00");
+}
+
 TEST_F(RaporTest, ExcelOutputReadBack) {
     OPENPYXL_GEREKLI();
     RaporlarSayfasi& s = sayfa();
