@@ -233,6 +233,38 @@ QStringList firma_adlari(const Giris& g) {
     return l;
 }
 
+// The sample's login hint shows while the file's user and password are the sample's,
+// whatever the file is called, and goes once either was changed.
+TEST_F(Baslangic, SampleLoginHintOnlyWhileItIsTrue) {
+    klasor("Veri");
+    const QString ipucu = "Örnek firma — kullanıcı adı: <b>ornek</b>, parola: <b>ornek</b>";
+    const QString ornek_yol = tmp.yol("Veri/Örnek Firma 2025.kovd");
+    yil_dosyasi(ornek_yol, "Örnek Firma", QString(32, 'b'), 2025,
+                [](Veri& v) { donem::kullanici_olustur(v, "ornek", "ornek"); });
+    {
+        Giris g({ornek_yol}, ornek_yol);
+        EXPECT_EQ(g.mesaj->text(), ipucu);
+    }
+    // The password changed: no hint, though the file keeps its name.
+    {
+        Veri v(ornek_yol);
+        donem::kullanici_degistir(v, "ornek", "ornek", "baska1");
+        v.kapat();
+    }
+    {
+        Giris g({ornek_yol}, ornek_yol);
+        EXPECT_EQ(g.mesaj->text(), "");
+    }
+    // Another name with the sample's login: the hint is true there.
+    const QString diger = tmp.yol("Veri/Demir 2025.kovd");
+    yil_dosyasi(diger, "Demir", QString(32, 'c'), 2025,
+                [](Veri& v) { donem::kullanici_olustur(v, "ornek", "ornek"); });
+    {
+        Giris g({diger}, diger);
+        EXPECT_EQ(g.mesaj->text(), ipucu);
+    }
+}
+
 // ---- Company and year list ------------------------------------------------------------
 
 TEST_F(Baslangic, EmptyStateWithoutDataFiles) {
