@@ -23,6 +23,7 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/rapor.h"
+#include "arayuz/faturalar/fatura_form.h"
 #include "yardim/openpyxl.h"
 #include "yardim/yardim.h"
 
@@ -746,6 +747,25 @@ TEST_F(FaturalarTest, ExcelExportKeepsEveryColumnToOneCurrency) {
         }
         EXPECT_EQ(hucre("Para", r)["tur"].toString(), "s");
     }
+}
+
+// Enter on the selected invoice opens it, as the double-click does.
+TEST_F(FaturalarTest, EnterOpensTheSelectedInvoice) {
+    const qint64 ilk = fatura("satis", musteri, "2025-03-01", "100");
+    const qint64 son = fatura("satis", musteri, "2025-03-05", "70");
+    goster();
+    QList<qint64> acilan;
+    kanca.pencere = [&](QDialog& d) {
+        if (auto* f = dynamic_cast<FaturaForm*>(&d); f && f->fid) acilan << *f->fid;
+        return int(QDialog::Rejected);
+    };
+    s->tablo->setFocus();
+    s->tablo->selectRow(0);  // newest first
+    QTest::keyClick(s->tablo, Qt::Key_Return);
+    QTest::keyClick(s->tablo, Qt::Key_Down);
+    QTest::keyClick(s->tablo, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(acilan, (QList<qint64>{son, ilk}));
+    EXPECT_TRUE(kanca.beklenmeyenler.isEmpty());
 }
 
 // Dates go into the workbook as date cells shown day.month.year, and the list's footer is
