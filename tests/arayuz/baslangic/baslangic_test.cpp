@@ -1338,6 +1338,9 @@ TEST_F(Baslangic, SupportSignedReset) {
     const QString eski_imza = imza;
 
     Giris g;
+    // A refused login first: its red message does not outlive the reset.
+    giris_yap(g, kullanici_adi(yol), "yanlis");
+    ASSERT_EQ(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
     Modallar m;
     QString yeni_kod;
     m.ekle("Parolamı unuttum",
@@ -1367,6 +1370,7 @@ TEST_F(Baslangic, SupportSignedReset) {
         (QStringList{"Sıfırlama kodu geçersiz (bu talep koduna ait değil ya da eksik yazıldı).",
                      "Parolalar aynı değil."}));
     EXPECT_EQ(yeni_kod.size(), 14);
+    EXPECT_EQ(g.mesaj->text(), "");
     EXPECT_EQ(kullanici_adi(yol), "veli");
     EXPECT_TRUE(kapali(yol));
 
