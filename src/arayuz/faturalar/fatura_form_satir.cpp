@@ -533,9 +533,9 @@ void FaturaForm::_urun_secildi(QLineEdit* ad, const QString& metin) {
         const Ondalik fiyat = para::dec(u->deger(yon == u"satis" ? QStringLiteral("satis_fiyat")
                                                                  : QStringLiteral("alis_fiyat")));
         _kaynakli.remove(ad);
+        _cevrim_isareti(s.fiyat, {}, false);
         for (const char* n : {KAYNAK_FIYAT, KAYNAK_PARA, KAYNAK_AD, CEVRIM_YAZI, CEVRIM_NOTU})
             s.fiyat->setProperty(n, QVariant());
-        _cevrim_isareti(s.fiyat, {}, false);
         if (!fiyat.sifir()) {
             // The price is in the product's currency: it goes in converted into the
             // invoice's, kept for the currency, rate and date the invoice may still take.
@@ -563,9 +563,9 @@ bool FaturaForm::_fiyat_cevir(const Satir& s) {
     // The user's own figure, or another name than the product's: the price is the user's.
     if (s.fiyat->text() != _ek(s.fiyat, CEVRIM_YAZI).toString() ||
         s.ad->text() != s.fiyat->property(KAYNAK_AD).toString()) {
+        _cevrim_isareti(s.fiyat, {}, false);
         for (const char* n : {KAYNAK_FIYAT, KAYNAK_PARA, KAYNAK_AD, CEVRIM_YAZI, CEVRIM_NOTU})
             s.fiyat->setProperty(n, QVariant());
-        _cevrim_isareti(s.fiyat, {}, false);
         return false;
     }
     const Ondalik kaynak = para::dec(s.fiyat->property(KAYNAK_FIYAT));
@@ -631,9 +631,15 @@ bool FaturaForm::_fiyat_cevir(const Satir& s) {
     } else if (!s.fiyat->text().isEmpty()) {
         s.fiyat->clear();
     }
-    s.fiyat->setProperty(CEVRIM_YAZI, s.fiyat->text());
-    s.fiyat->setProperty(CEVRIM_NOTU, notu);
-    _cevrim_isareti(s.fiyat, notu, !fiyat);
+    // Written only when they change: a value stored on an editor makes every row be read
+    // again for the totals.
+    if (_ek(s.fiyat, CEVRIM_YAZI).toString() != s.fiyat->text())
+        s.fiyat->setProperty(CEVRIM_YAZI, s.fiyat->text());
+    const QVariant eski = _ek(s.fiyat, CEVRIM_NOTU);
+    if (!eski.isValid() || eski.toString() != notu) {
+        _cevrim_isareti(s.fiyat, notu, !fiyat);
+        s.fiyat->setProperty(CEVRIM_NOTU, notu);
+    }
     return true;
 }
 

@@ -77,6 +77,7 @@ TEST_F(FaturaDovizFiyat, LiraProductOnADollarInvoiceAtItsRate) {
     f->para->setCurrentText(QStringLiteral("TRY"));
     EXPECT_EQ(s.fiyat->text(), "1.234,5678");
     EXPECT_FALSE(isaretli(s));
+    EXPECT_EQ(s.fiyat->toolTip(), "");
     f->para->setCurrentText(QStringLiteral("USD"));
     ASSERT_TRUE(bekle_kur(*f));
     EXPECT_EQ(s.fiyat->text(), "28,6287");
@@ -89,6 +90,8 @@ TEST_F(FaturaDovizFiyat, LiraProductOnADollarInvoiceAtItsRate) {
     Q_EMIT f->kur->degisti();
     EXPECT_EQ(s.fiyat->deger(), Ondalik(30));
     EXPECT_FALSE(isaretli(s));
+    EXPECT_EQ(s.fiyat->toolTip(), "");
+    EXPECT_FALSE(f->uyari->etiket->text().contains("çevrildi"));
     f->kur->setText(QStringLiteral("43,1234"));
     Q_EMIT f->kur->degisti();
 
