@@ -607,10 +607,11 @@ void RaporlarSayfasi::_yaslandirma() {
             if (i > 0) gecen += t.toplam[i];
         }
         // The PDF's "TOPLAM" row, for the workbook.
-        yas_alt_ = Kayit{{"Cari", QStringLiteral("TOPLAM")}};
+        Kayit alt{{"Cari", QStringLiteral("TOPLAM")}};
         for (size_t i = 0; i < t.toplam.size() && i < C::DILIMLER.size(); ++i)
-            yas_alt_[C::DILIMLER[i].etiket] = QVariant::fromValue(para::tutar(t.toplam[i]));
-        yas_alt_["Toplam"] = QVariant::fromValue(para::tutar(genel));
+            alt[C::DILIMLER[i].etiket] = QVariant::fromValue(para::tutar(t.toplam[i]));
+        alt["Toplam"] = QVariant::fromValue(para::tutar(genel));
+        altlar_[t_yas] = alt;
         ozet->setText(QString::number(t.satirlar.size()) + QStringLiteral(" cari  ·  toplam ") +
                       para_tr(genel) + QStringLiteral("  ·  vadesi geçen ") + para_tr(gecen) +
                       QStringLiteral("  ·  90+ gün ") + para_tr(t.toplam[4]));
@@ -723,6 +724,8 @@ void RaporlarSayfasi::_cari_satis(const R::FaturaOzeti& o, const QString& bas,
     ortak::sabit_kolonlari_daralt(t_cari);
     qint64 toplam = 0;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("toplam"));
+    altlar_[t_cari] = Kayit{{"Cari", QStringLiteral("TOPLAM")},
+                            {"KDV dahil (TL)", QVariant::fromValue(para::tutar(toplam))}};
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" müşteri  ·  toplam ") +
                   para_tr(toplam));
     aciklama->setText(QStringLiteral("İade faturaları düşülür. Tutarlar TL karşılığıdır."));
@@ -736,6 +739,8 @@ void RaporlarSayfasi::_urun_satis(const R::FaturaOzeti& o, const QString& bas,
     ortak::sabit_kolonlari_daralt(t_urun);
     qint64 toplam = 0;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("matrah"));
+    altlar_[t_urun] = Kayit{{"Ürün / hizmet", QStringLiteral("TOPLAM")},
+                            {"Matrah (TL)", QVariant::fromValue(para::tutar(toplam))}};
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" kalem  ·  toplam matrah ") +
                   para_tr(toplam));
     aciklama->setText(QStringLiteral("Aynı ad ve birimle girilen kalemler birleştirilir."));
@@ -827,5 +832,5 @@ void RaporlarSayfasi::_excel() {
                                        (sv ? ortak::tarih_tr(*s) : QStringLiteral("…"));
     }
     ortak::excel_aktar(this, *t, baslik->text(), ana->v(), donem_metni,
-                       t == t_yas ? yas_alt_ : Kayit());
+                       altlar_.value(t));
 }

@@ -557,6 +557,13 @@ TEST_F(RaporTest, ExcelOutputReadBack) {
     // The average price keeps four places and shows two to four.
     EXPECT_DOUBLE_EQ(h2["E9"].toObject()["v"].toDouble(), 0.6666);
     EXPECT_EQ(h2["E9"].toObject()["bicim"].toString(), "#,##0.00##");
+    // The footer's total as the last row.
+    const int son = k2["Ürün _ hizmet bazında satış"].toObject()["en_cok_satir"].toInt();
+    const QString s_ = QString::number(son);
+    EXPECT_EQ(h2["A" + s_].toObject()["v"].toString(), "TOPLAM");
+    EXPECT_TRUE(s.ozet->text().contains(
+        "toplam matrah " + ortak::para_tr(qint64(std::llround(h2["D" + s_].toObject()["v"].toDouble() * 100)))))
+        << s.ozet->text().toStdString();
 }
 
 TEST_F(RaporTest, AgingPdfReadBack) {
