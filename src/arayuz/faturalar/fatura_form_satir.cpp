@@ -22,9 +22,9 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ondalik.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
-#include "cekirdek/ondalik.h"
 
 namespace F = fatura;
 namespace T = tema;
@@ -71,6 +71,8 @@ constexpr char KAYNAK_AD[] = "kaynak_ad";
 constexpr char CEVRIM_YAZI[] = "cevrim_yazi";
 constexpr char CEVRIM_NOTU[] = "cevrim_notu";
 constexpr char CEVRIM_ISARETI[] = "cevrim_isareti";
+constexpr char YER_TUTUCU[] = "yer_tutucu";  // the field's own placeholder meanwhile
+constexpr char KUR_GIRIN[] = "Kur girin";
 
 // Marks a price field as converted (`bekliyor`: waiting for a rate) with `notu` as the
 // mark's tooltip; the empty note takes the mark away.
@@ -79,7 +81,8 @@ void _cevrim_isareti(ortak::ParaGiris* g, const QString& notu, bool bekliyor) {
     if (notu.isEmpty()) {
         if (a) a->setVisible(false);
         if (g->toolTip() == g->property(CEVRIM_NOTU).toString()) g->setToolTip(QString());
-        g->setPlaceholderText(QString());
+        if (g->placeholderText() == QLatin1String(KUR_GIRIN))
+            g->setPlaceholderText(g->property(YER_TUTUCU).toString());
         return;
     }
     if (!a) {
@@ -92,7 +95,13 @@ void _cevrim_isareti(ortak::ParaGiris* g, const QString& notu, bool bekliyor) {
     a->setToolTip(notu);
     a->setVisible(true);
     g->setToolTip(notu);
-    g->setPlaceholderText(bekliyor ? QStringLiteral("Kur girin") : QString());
+    const bool yazili = g->placeholderText() == QLatin1String(KUR_GIRIN);
+    if (bekliyor && !yazili) {
+        g->setProperty(YER_TUTUCU, g->placeholderText());
+        g->setPlaceholderText(QString::fromLatin1(KUR_GIRIN));
+    } else if (!bekliyor && yazili) {
+        g->setPlaceholderText(g->property(YER_TUTUCU).toString());
+    }
 }
 
 QVariant _bos_degil(const QVariant& d) {
@@ -462,11 +471,11 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
             if (tus == Qt::Key_Tab && r + 1 >= tablo->rowCount() &&
                 _satir(r).ad->text().trimmed().isEmpty()) {
                 auto* w = static_cast<QWidget*>(o);
-                for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
-                    if (n == tablo || tablo->isAncestorOf(n) || n->window() != this) continue;
-                    if (!(n->focusPolicy() & Qt::TabFocus) || !n->isVisible() || !n->isEnabled())
+                for (QWidget* x = w->nextInFocusChain(); x && x != w; x = x->nextInFocusChain()) {
+                    if (x == tablo || tablo->isAncestorOf(x) || x->window() != this) continue;
+                    if (!(x->focusPolicy() & Qt::TabFocus) || !x->isVisible() || !x->isEnabled())
                         continue;
-                    n->setFocus(Qt::TabFocusReason);
+                    x->setFocus(Qt::TabFocusReason);
                     return true;
                 }
                 return false;

@@ -1,8 +1,7 @@
 // Account picker, segmented choice and summary card.
 #include <QAbstractButton>
-#include <QApplication>
-#include <QTimer>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCompleter>
 #include <QFontMetrics>
@@ -16,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "arayuz/ortak/girdi.h"

@@ -123,7 +123,7 @@ TEST_F(FaturaDovizFiyat, WithoutTheInvoicesRateThePriceWaits) {
     f->kur->setFocus();
     yardim::yaz(f->kur, QStringLiteral("43,1234"));
     EXPECT_EQ(s.fiyat->text(), "28,6287");
-    EXPECT_EQ(s.fiyat->placeholderText(), "");
+    EXPECT_EQ(s.fiyat->placeholderText(), "0,00");  // its own again
     f->_kaydet(QStringLiteral("taslak"));
     ASSERT_TRUE(f->fid);
     EXPECT_EQ(para::dec(kayitli_fiyat(*f->fid)), para::dec("28.6287"));
