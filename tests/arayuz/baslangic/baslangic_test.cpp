@@ -234,7 +234,8 @@ QStringList firma_adlari(const Giris& g) {
 }
 
 // The sample's login hint shows while the file's user and password are the sample's,
-// whatever the file is called, and goes once either was changed.
+// whatever the file is called, and goes once either was changed. The password check runs
+// on a worker: the dialog is built at once and the hint comes once its answer does.
 TEST_F(Baslangic, SampleLoginHintOnlyWhileItIsTrue) {
     klasor("Veri");
     const QString ipucu = "Örnek firma — kullanıcı adı: <b>ornek</b>, parola: <b>ornek</b>";
@@ -243,7 +244,30 @@ TEST_F(Baslangic, SampleLoginHintOnlyWhileItIsTrue) {
                 [](Veri& v) { donem::kullanici_olustur(v, "ornek", "ornek"); });
     {
         Giris g({ornek_yol}, ornek_yol);
+        EXPECT_TRUE(g.ipucu_bekleniyor());  // not checked on this thread
+        EXPECT_EQ(g.mesaj->text(), "");
+        BEKLE_EQ(g.mesaj->text(), ipucu);
+        EXPECT_FALSE(g.ipucu_bekleniyor());
+    }
+    // Another name with the sample's login: the hint is true there.
+    const QString diger = tmp.yol("Veri/Demir 2025.kovd");
+    yil_dosyasi(diger, "Demir", QString(32, 'c'), 2025,
+                [](Veri& v) { donem::kullanici_olustur(v, "ornek", "ornek"); });
+    {
+        Giris g({diger}, diger);
+        BEKLE_EQ(g.mesaj->text(), ipucu);
+    }
+    // Another company selected before the answer came: its answer is dropped, the other
+    // one's hint shows.
+    {
+        Giris g({ornek_yol, diger}, ornek_yol);
+        ASSERT_TRUE(g.ipucu_bekleniyor());
+        const int d = g.firma->findText("Demir");
+        ASSERT_GE(d, 0);
+        g.firma->setCurrentIndex(d);
+        BEKLE_TRUE(!g.ipucu_bekleniyor());
         EXPECT_EQ(g.mesaj->text(), ipucu);
+        EXPECT_EQ(g._secili_yil()->yol, veri::mutlak_yol(diger));
     }
     // The password changed: no hint, though the file keeps its name.
     {
@@ -253,15 +277,20 @@ TEST_F(Baslangic, SampleLoginHintOnlyWhileItIsTrue) {
     }
     {
         Giris g({ornek_yol}, ornek_yol);
+        BEKLE_TRUE(!g.ipucu_bekleniyor());
         EXPECT_EQ(g.mesaj->text(), "");
     }
-    // Another name with the sample's login: the hint is true there.
-    const QString diger = tmp.yol("Veri/Demir 2025.kovd");
-    yil_dosyasi(diger, "Demir", QString(32, 'c'), 2025,
-                [](Veri& v) { donem::kullanici_olustur(v, "ornek", "ornek"); });
+    // Selected away from the sample's file while it was checked, to one whose password
+    // was changed: the sample's answer never shows over it.
     {
-        Giris g({diger}, diger);
-        EXPECT_EQ(g.mesaj->text(), ipucu);
+        Giris g({diger, ornek_yol}, diger);
+        ASSERT_TRUE(g.ipucu_bekleniyor());
+        const int o = g.firma->findText("Örnek Firma");
+        ASSERT_GE(o, 0);
+        g.firma->setCurrentIndex(o);
+        ASSERT_TRUE(g.ipucu_bekleniyor());  // its own check
+        BEKLE_TRUE(!g.ipucu_bekleniyor());
+        EXPECT_EQ(g.mesaj->text(), "");
     }
 }
 
