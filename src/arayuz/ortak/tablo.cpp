@@ -588,9 +588,14 @@ ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& sat
                 x.basliklar << baslik(kolonlar[j]) + QStringLiteral(" (TL)");
             }
     }
-    const auto tutar = [](const Kolon& k, const QVariant& v) {
+    // An amount with its currency, so that its cell shows the currency's sign.
+    const auto tutar = [](const Kolon& k, const QVariant& v, const QString& pb) {
         if (k.bos_hucre && _yok(v)) return QVariant();
-        return QVariant::fromValue(para::tutar(v));
+        return QVariant::fromValue(excel::DovizTutar{para::tutar(v), pb});
+    };
+    const auto birimi = [](const Kolon& k, const Kayit& r) {
+        const QVariant p = _para_birimi(k, r);
+        return _yok(p) || p.toString().isEmpty() ? QStringLiteral("TRY") : p.toString();
     };
     x.satirlar.reserve(satirlar.size());
     ilerleme::Sayac sayac(QStringLiteral("Satırlar hazırlanıyor"), satirlar.size());
@@ -602,9 +607,11 @@ ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& sat
             const Kolon& k = kolonlar[i];
             const QVariant v = k.ham(r);
             if (_para_mi(k))
-                hucreler << tutar(k, v);
+                hucreler << tutar(k, v, birimi(k, r));
             else if (k.tip == u"fiyat")
-                hucreler << (_yok_ya_da_bos(v) ? QVariant() : QVariant::fromValue(para::dec(v)));
+                hucreler << (_yok_ya_da_bos(v) ? QVariant()
+                                               : QVariant::fromValue(excel::DovizTutar{
+                                                     para::dec(v), birimi(k, r)}));
             else if (k.tip == u"tarih")
                 hucreler << _tarih_hucresi(v);
             else
@@ -616,7 +623,8 @@ ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& sat
             if (!para_kolonu(i)) hucreler << (pb.isEmpty() ? QStringLiteral("TRY") : pb);
             for (int j = grup_basi(i); j <= i; ++j)
                 if (!kolonlar[j].tl_alani.isEmpty())
-                    hucreler << tutar(kolonlar[j], r.deger(kolonlar[j].tl_alani));
+                    hucreler << tutar(kolonlar[j], r.deger(kolonlar[j].tl_alani),
+                                      QStringLiteral("TRY"));
         }
         x.satirlar << hucreler;
         sayac.ilerle();
@@ -652,8 +660,17 @@ void _excel_yaz(QWidget* ust, const QString& yol, const QString& ad, const QStri
                 // The footer's totals, as the last row, each under its header.
                 if (!alt.isEmpty()) {
                     QVariantList son(x.basliklar.size());
-                    for (const QString& b : alt.keys())
-                        if (const qsizetype i = x.basliklar.indexOf(b); i >= 0) son[i] = alt.deger(b);
+                    for (const QString& b : alt.keys()) {
+                        const qsizetype i = x.basliklar.indexOf(b);
+                        if (i < 0) continue;
+                        const QVariant d = alt.deger(b);
+                        // The footer's amounts are lira.
+                        son[i] = x.para_sutunlari.contains(int(i)) &&
+                                         d.metaType() == QMetaType::fromType<Ondalik>()
+                                     ? QVariant::fromValue(excel::DovizTutar{d.value<Ondalik>(),
+                                                                             QStringLiteral("TRY")})
+                                     : d;
+                    }
                     x.satirlar << son;
                 }
                 excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari,

@@ -707,6 +707,10 @@ void RaporlarSayfasi::_kdv_goster(const R::KdvOzeti& oz) {
     ortak::sabit_kolonlari_daralt(t_kdv);
     const QString tev =
         tevkifat ? QStringLiteral("  −  tevkifat (eski kayıt) ") + para_tr(tevkifat) : QString();
+    // The summary's result (what is left to pay) as the workbook's last row.
+    altlar_[t_kdv] = Kayit{{"Fatura", QStringLiteral("TOPLAM")},
+                           {"KDV", QVariant::fromValue(
+                                       para::tutar(hesaplanan - tevkifat - indirilecek))}};
     ozet->setText(QStringLiteral("Hesaplanan ") + para_tr(hesaplanan) + tev +
                   QStringLiteral("  −  indirilecek ") + para_tr(indirilecek) +
                   QStringLiteral("  =  ") + para_tr(hesaplanan - tevkifat - indirilecek) +
@@ -778,6 +782,9 @@ void RaporlarSayfasi::_kur_farki() {
         else
             fark += f.toLongLong();
     }
+    // Without a valuation for every account the total is not known: its cell stays empty.
+    altlar_[t_kur] = Kayit{{"Cari", QStringLiteral("TOPLAM")}};
+    if (!kursuz) altlar_[t_kur]["Kur farkı"] = QVariant::fromValue(para::tutar(fark));
     QString m = QString::number(satirlar.size()) + QStringLiteral(" döviz cari  ·  toplam kur farkı ") +
                 (kursuz ? QStringLiteral("hesaplanamadı") : para_tr(fark));
     if (!eksik.isEmpty()) m += QStringLiteral("  ·  kur alınamadı: ") + eksik.join(u", ");

@@ -739,14 +739,23 @@ TEST_F(FaturalarTest, ExcelExportKeepsEveryColumnToOneCurrency) {
     EXPECT_DOUBLE_EQ(hucre("Tutar", 3)["v"].toDouble(), 120.0);
     EXPECT_EQ(hucre("Para", 3)["v"].toString(), "TRY");
     EXPECT_DOUBLE_EQ(hucre("Tutar (TL)", 3)["v"].toDouble(), 120.0);
-    for (int r : {2, 3}) {
-        for (const char* ad : {"Tutar", "Tutar (TL)"}) {
-            EXPECT_EQ(hucre(ad, r)["tur"].toString(), "n") << ad << r;
-            // One format for the whole column: no currency sign in it.
-            EXPECT_EQ(hucre(ad, r)["bicim"].toString(), "#,##0.00") << ad << r;
-        }
-        EXPECT_EQ(hucre("Para", r)["tur"].toString(), "s");
+    // Every amount a number in its currency's format; the currency's code in "Para"
+    // beside it, a text without any sign.
+    const struct {
+        int satir;
+        const char* sutun;
+        const char* bicim;
+    } bicimler[] = {
+        {2, "Tutar", "#,##0.00 \"€\""},
+        {2, "Tutar (TL)", "#,##0.00 \"₺\""},
+        {3, "Tutar", "#,##0.00 \"₺\""},
+        {3, "Tutar (TL)", "#,##0.00 \"₺\""},
+    };
+    for (const auto& b : bicimler) {
+        EXPECT_EQ(hucre(b.sutun, b.satir)["tur"].toString(), "n") << b.sutun << b.satir;
+        EXPECT_EQ(hucre(b.sutun, b.satir)["bicim"].toString(), b.bicim) << b.sutun << b.satir;
     }
+    for (int r : {2, 3}) EXPECT_EQ(hucre("Para", r)["tur"].toString(), "s");
 }
 
 // Enter on the selected invoice opens it, as the double-click does.

@@ -650,16 +650,21 @@ TEST_F(OrtakTablo, ExcelSatirlari) {
     const QVariantList& o = x.satirlar[1];
     EXPECT_EQ(a[0].toString(), "Ay Ticaret");
     EXPECT_EQ(o[0].toString(), "Öz/Can Ltd.");
-    // Every amount a plain decimal: the dollar balance with "USD" beside it and its lira
-    // after that, the lira row with "TRY".
-    EXPECT_TRUE(o[1].value<Ondalik>().ayni(D("-1500.00")));
+    // Every amount an exact decimal with its currency: the dollar balance with "USD"
+    // beside it and its lira after that, the lira row with "TRY".
+    const auto tutar = [](const QVariant& h, const char* d, const char* pb) {
+        if (h.metaType() != QMetaType::fromType<excel::DovizTutar>()) return false;
+        const auto t = h.value<excel::DovizTutar>();
+        return t.tutar.ayni(D(d)) && t.para == QLatin1String(pb);
+    };
+    EXPECT_TRUE(tutar(o[1], "-1500.00", "USD"));
     EXPECT_EQ(o[2].toString(), "USD");
-    EXPECT_TRUE(o[3].value<Ondalik>().ayni(D("-52500.75")));
-    EXPECT_TRUE(a[1].value<Ondalik>().ayni(D("2.50")));
+    EXPECT_TRUE(tutar(o[3], "-52500.75", "TRY"));
+    EXPECT_TRUE(tutar(a[1], "2.50", "TRY"));
     EXPECT_EQ(a[2].toString(), "TRY");
-    EXPECT_TRUE(a[3].value<Ondalik>().ayni(D("2.50")));
-    EXPECT_TRUE(o[4].value<Ondalik>().ayni(D("0.00")));
-    EXPECT_TRUE(a[4].value<Ondalik>().ayni(D("1234.56")));
+    EXPECT_TRUE(tutar(a[3], "2.50", "TRY"));
+    EXPECT_TRUE(tutar(o[4], "0.00", "TRY"));
+    EXPECT_TRUE(tutar(a[4], "1234.56", "TRY"));
     // A date is a date cell's value; none stays empty.
     EXPECT_EQ(o[5].typeId(), QMetaType::QDate);
     EXPECT_EQ(o[5].toDate(), QDate(2024, 3, 1));
@@ -728,14 +733,15 @@ TEST_F(OrtakTablo, ExcelAktarYazarBildirirAcar) {
     // No money column holds two currencies: the amount, its currency, its lira.
     EXPECT_TRUE(deger("B2").isDouble());
     EXPECT_DOUBLE_EQ(deger("B2").toDouble(), -1500.0);
-    EXPECT_EQ(bicim("B2"), "#,##0.00");
-    EXPECT_EQ(bicim("B3"), "#,##0.00");
+    // Each amount in its currency's format; the "Para" column stays as it is.
+    EXPECT_EQ(bicim("B2"), "#,##0.00 \"$\"");
+    EXPECT_EQ(bicim("B3"), "#,##0.00 \"₺\"");
     EXPECT_EQ(deger("C2").toString(), "USD");
     EXPECT_EQ(deger("C3").toString(), "TRY");
     EXPECT_DOUBLE_EQ(deger("D2").toDouble(), -52500.75);
-    EXPECT_EQ(bicim("D2"), "#,##0.00");
+    EXPECT_EQ(bicim("D2"), "#,##0.00 \"₺\"");
     EXPECT_DOUBLE_EQ(deger("E2").toDouble(), 0.0);
-    EXPECT_EQ(bicim("E2"), "#,##0.00");
+    EXPECT_EQ(bicim("E2"), "#,##0.00 \"₺\"");
     // A date cell shown day.month.year: it sorts and filters as a date.
     EXPECT_TRUE(deger("F2").toString().startsWith("2024-03-01"));
     EXPECT_EQ(h["F2"].toObject()["tur"].toString(), "d");
