@@ -813,6 +813,7 @@ TEST_F(FaturalarTest, ExcelExportDatesAndFooter) {
               "2 fatura  ·  kesilen toplam 120,00 ₺ (TL karşılığı)  ·  KDV 20,00 ₺  ·  1 taslak");
     EXPECT_DOUBLE_EQ(hucre("Tutar (TL)", 4)["v"].toDouble(), 120.0);
     EXPECT_EQ(hucre("Tutar (TL)", 4)["tur"].toString(), "n");
+    EXPECT_EQ(hucre("Tutar (TL)", 4)["bicim"].toString(), "#,##0.00 \"₺\"");
 }
 
 TEST_F(FaturalarTest, AtTheDefaultWidthTheNameTakesWhatTheFixedColumnsLeave) {
