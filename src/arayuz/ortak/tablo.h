@@ -131,11 +131,11 @@ using MenuOgeleri = QList<MenuOgesi>;
 using MenuFn = std::function<MenuOgeleri(const Kayit&)>;
 
 // Headers, rows of cell values and positions of the money and price columns of an
-// export. Dates are date cells. Amounts in the row's currency are plain numbers; the
-// currency's code follows
-// them in a column "Para" (one for amounts of the same currency side by side; none when
-// the table has a column of that code), then the lira of those with `tl_alani`: no column
-// holds two currencies.
+// export. Dates are date cells. Amounts and prices are `excel::DovizTutar` in the row's
+// currency (lira where it has none), so that each shows its currency's sign; the
+// currency's code follows them in a column "Para" (one for amounts of the same currency
+// side by side; none when the table has a column of that code), then the lira of those
+// with `tl_alani`: no column holds two currencies.
 struct ExcelSatirlari {
     QStringList basliklar;
     QList<QVariantList> satirlar;
