@@ -114,11 +114,12 @@ void _yaz(xlsx::SayfaYazici& s, int satir, int sutun, const QVariant& v) {
 
 }  // namespace
 
-QString para_bicimi(const QString& pb) {
-    if (pb.isEmpty() || pb == QLatin1String("TRY")) return QString::fromLatin1(xlsx::PARA_BICIMI);
+QString para_bicimi(const QString& pb, bool fiyat) {
+    const QString sayi = QString::fromLatin1(fiyat ? xlsx::ONDALIK_BICIMI : xlsx::PARA_BICIMI);
+    if (pb.isEmpty()) return sayi;
     QString isaret = para::SEMBOL.value(pb, pb);
     isaret.replace(u'"', QString());
-    return QString::fromLatin1(xlsx::PARA_BICIMI) + QStringLiteral(" \"") + isaret + u'"';
+    return sayi + QStringLiteral(" \"") + isaret + u'"';
 }
 
 void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList& basliklar,
@@ -146,12 +147,13 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
         if (i >= 0 && !para.contains(i)) fiyat.insert(i);
     const xlsx::Bicim fiyat_bicimi = xlsx::sayi_bicimi(xlsx::ONDALIK_BICIMI);
     QHash<QString, xlsx::Bicim> doviz_bicimleri;
-    auto doviz_bicimi = [&](const QString& pb) -> const xlsx::Bicim& {
-        auto it = doviz_bicimleri.find(pb);
+    auto doviz_bicimi = [&](const QString& pb, bool f = false) -> const xlsx::Bicim& {
+        const QString anahtar = f ? pb + u'#' : pb;
+        auto it = doviz_bicimleri.find(anahtar);
         if (it == doviz_bicimleri.end()) {
             xlsx::Bicim b = para_bicimi;
-            b.sayi = excel::para_bicimi(pb);
-            it = doviz_bicimleri.insert(pb, b);
+            b.sayi = excel::para_bicimi(pb, f);
+            it = doviz_bicimleri.insert(anahtar, b);
         }
         return *it;
     };
@@ -168,7 +170,8 @@ void disa_aktar(const QString& yol, const QString& sayfa_adi, const QStringList&
                 sayfa.sayi(sr, i, _paraya(v, sr, i, basliklar),
                            _doviz(v) ? doviz_bicimi(_doviz(v)->para) : para_bicimi);
             else if (fiyat.contains(i) && !_metin_mi(v))
-                sayfa.sayi(sr, i, _paraya(v, sr, i, basliklar), fiyat_bicimi);
+                sayfa.sayi(sr, i, _paraya(v, sr, i, basliklar),
+                           _doviz(v) ? doviz_bicimi(_doviz(v)->para, true) : fiyat_bicimi);
             else
                 _yaz(sayfa, sr, i, v);
         }

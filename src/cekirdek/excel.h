@@ -20,15 +20,16 @@ namespace excel {
 // Header fill of every export (solid, foreground 1F4E79).
 inline constexpr int BASLIK_DOLGU = 0x1F4E79;
 
-// A money cell in a currency other than lira: written as its number with a format
-// that shows the currency's sign ("#,##0.00 \"€\""), so that no amount in the sheet
-// reads as lira.
+// A money cell of a known currency (lira too): written as its number with a format that
+// shows the currency's sign ("#,##0.00 \"€\"", "#,##0.00 \"₺\""), so that no amount in the
+// sheet reads as another currency's. In a unit-price column the format has 2 to 4 places.
 struct DovizTutar {
     Ondalik tutar;
     QString para;
 };
-// Number format of money in currency `pb`: "#,##0.00" for lira, else with its sign.
-QString para_bicimi(const QString& pb);
+// Number format of money in currency `pb` with its sign ("#,##0.00" for none), with 2 to
+// 4 places ("#,##0.00##") when `fiyat`.
+QString para_bicimi(const QString& pb, bool fiyat = false);
 
 // Writes the list to `yol` as one sheet named `sayfa_adi` (first 31
 // characters, characters the format forbids in sheet names turned into "_"):

@@ -110,6 +110,45 @@ TEST(ExcelDisaAktar, ListBecomesOneStyledSheetWithMoneyColumns) {
     EXPECT_EQ(g["B"].toDouble(), 11);                             // "Şahin İĞÜ": 9 + 2
 }
 
+// A money or price cell with its currency shows the currency's sign; a price keeps 2 to 4
+// places.
+TEST(ExcelDisaAktar, AmountsWithTheirCurrencyCarryItsFormat) {
+    OPENPYXL_GEREKLI();
+    yardim::GeciciKlasor k;
+    const QString yol = k.yol("para.xlsx");
+    const auto d = [](const char* s) { return *Ondalik::oku(QString::fromLatin1(s)); };
+    const struct {
+        const char* para;
+        const char* tutar;
+        const char* fiyat;
+        const char* tutar_bicimi;
+        const char* fiyat_bicimi;
+    } durumlar[] = {
+        {"TRY", "1234.50", "3.0775", "#,##0.00 \"₺\"", "#,##0.00## \"₺\""},
+        {"USD", "-25.00", "0.6666", "#,##0.00 \"$\"", "#,##0.00## \"$\""},
+        {"EUR", "0.00", "12.50", "#,##0.00 \"€\"", "#,##0.00## \"€\""},
+        {"CHF", "7.10", "1.0000", "#,##0.00 \"CHF\"", "#,##0.00## \"CHF\""},
+    };
+    QList<QVariantList> satirlar;
+    for (const auto& c : durumlar)
+        satirlar << QVariantList{QString::fromLatin1(c.para),
+                                 QVariant::fromValue(excel::DovizTutar{d(c.tutar), c.para}),
+                                 QVariant::fromValue(excel::DovizTutar{d(c.fiyat), c.para})};
+    excel::disa_aktar(yol, "Para", {"Para", "Tutar", "Fiyat"}, satirlar, {1}, {2});
+    const QJsonObject h = yardim::kitap_dok(yol)["Para"].toObject()["hucreler"].toObject();
+    for (int i = 0; i < int(std::size(durumlar)); ++i) {
+        const auto& c = durumlar[i];
+        const QString n = QString::number(i + 2);
+        SCOPED_TRACE(c.para);
+        EXPECT_EQ(h["A" + n].toObject()["v"].toString(), c.para);  // the code as it is
+        EXPECT_EQ(h["B" + n].toObject()["tur"].toString(), "n");
+        EXPECT_DOUBLE_EQ(h["B" + n].toObject()["v"].toDouble(), QString(c.tutar).toDouble());
+        EXPECT_EQ(h["B" + n].toObject()["bicim"].toString(), QString::fromUtf8(c.tutar_bicimi));
+        EXPECT_DOUBLE_EQ(h["C" + n].toObject()["v"].toDouble(), QString(c.fiyat).toDouble());
+        EXPECT_EQ(h["C" + n].toObject()["bicim"].toString(), QString::fromUtf8(c.fiyat_bicimi));
+    }
+}
+
 TEST(ExcelDisaAktar, WidthsFollowHeadersAndTheFirst500Rows) {
     OPENPYXL_GEREKLI();
     yardim::GeciciKlasor k;

@@ -297,7 +297,7 @@ std::unique_ptr<QDialog> kurtarma_penceresi(QWidget* ust, const QString& kod) {
         "sonra "
         "giriş ekranında yalnız <b>'Giriş'</b> düğmesine basmanız yeterli olur.<br>Parolayı "
         "istediğiniz "
-        "zaman yine aynı yerden <b>'Parola belirle'</b> ile açabilirsiniz."));
+        "zaman yine aynı yerden yeni parola belirleyerek açabilirsiniz."));
     ipucu->setTextFormat(Qt::RichText);
     ipucu->setWordWrap(true);
     ipucu->setStyleSheet(QStringLiteral("background:transparent;"));

@@ -13,9 +13,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QMutex>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "arayuz/ortak/bekleme.h"
 #include "arayuz/ortak/ortak.h"
@@ -23,6 +26,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/ornek.h"
+#include "cekirdek/ornek_giris.h"
 #include "cekirdek/veri.h"
 
 namespace T = tema;
@@ -269,6 +273,8 @@ void Giris::_yil_degisti() {
     const auto y = _secili_yil();
     _mesaj_duz();
     mesaj->clear();
+    ++ipucu_no_;  // an answer for the year selected before is dropped
+    ipucu_bekliyor_ = false;
     if (!f || !y) return;
 
     const donem::YilGirdisi& son = f->yillar.first();
@@ -301,14 +307,52 @@ void Giris::_yil_degisti() {
     }
     giris_b->setText(ilk ? QStringLiteral("Kullanıcıyı oluştur ve gir") : QStringLiteral("Giriş"));
     if (!ilk && ad->text().isEmpty()) ad->setText(y->kullanici);
-    if (!parolasiz && QFileInfo(y->yol).fileName().startsWith(ornek::DOSYA_ADI)) {
-        mesaj->setTextFormat(Qt::RichText);
-        mesaj->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::SOLUK) +
-                             QStringLiteral(";background:transparent;"));
-        mesaj->setText(QStringLiteral("Örnek firma — kullanıcı adı: <b>%1</b>, parola: <b>%1</b>")
-                           .arg(ornek::GIRIS.toHtmlEscaped()));
-    }
+    // The sample's login is shown while it still opens the file, whatever the file's name.
+    if (!parolasiz && !ilk && veri::tr_kucuk(y->kullanici.trimmed()) == ornek::GIRIS)
+        _ipucu_sor(*y);
     if (!parolasiz) (ad->text().isEmpty() ? ad : sifre)->setFocus();
+    _boyutla();
+}
+
+struct Giris::IpucuKanali {
+    QMutex kilit;
+    Giris* alici = nullptr;  // cleared by the dialog's end
+};
+
+Giris::~Giris() {
+    if (!ipucu_kanal_) return;
+    QMutexLocker l(&ipucu_kanal_->kilit);
+    ipucu_kanal_->alici = nullptr;
+}
+
+void Giris::_ipucu_sor(const donem::YilGirdisi& y) {
+    if (!ipucu_kanal_) {
+        ipucu_kanal_ = std::make_shared<IpucuKanali>();
+        ipucu_kanal_->alici = this;
+    }
+    const quint64 no = ipucu_no_;
+    ipucu_bekliyor_ = true;
+    const QString yol = y.yol;
+    // A password check takes a deliberately slow key derivation: never on this thread.
+    std::thread([kanal = ipucu_kanal_, no, yol] {
+        const bool ornek = ornek::giris_ornek_mi(yol);
+        QMutexLocker l(&kanal->kilit);
+        if (Giris* g = kanal->alici)
+            QMetaObject::invokeMethod(
+                g, [g, no, yol, ornek] { g->_ipucu_geldi(no, yol, ornek); }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void Giris::_ipucu_geldi(quint64 no, const QString& yol, bool ornek) {
+    if (no != ipucu_no_) return;  // another year was selected since
+    ipucu_bekliyor_ = false;
+    const auto y = _secili_yil();
+    if (!ornek || !y || y->yol != yol || parolasiz || ilk || !mesaj->text().isEmpty()) return;
+    mesaj->setTextFormat(Qt::RichText);
+    mesaj->setStyleSheet(QStringLiteral("color:") + QLatin1String(T::SOLUK) +
+                         QStringLiteral(";background:transparent;"));
+    mesaj->setText(QStringLiteral("Örnek firma — kullanıcı adı: <b>%1</b>, parola: <b>%1</b>")
+                       .arg(ornek::GIRIS.toHtmlEscaped()));
     _boyutla();
 }
 
@@ -520,7 +564,10 @@ void Giris::_unuttum() {
         _gideni_birak(y->yol);
         return;
     }
-    // The new password is typed next, under the name the reset set.
+    // The new password is typed next, under the name the reset set; the refusal of the
+    // old one no longer holds.
+    _mesaj_duz();
+    mesaj->clear();
     ad->setText(d.kullanici);
     sifre->clear();
     sifre->setFocus(Qt::OtherFocusReason);

@@ -157,12 +157,25 @@ class Giris : public QDialog {
     void _gideni_birak(const QString& yol);
 
     void done(int r) override;
+    ~Giris() override;
+
+    // Whether the sample-login check of the selected year is still on its way.
+    bool ipucu_bekleniyor() const { return ipucu_bekliyor_; }
+
+    struct IpucuKanali;
 
   protected:
     void showEvent(QShowEvent* e) override;
 
   private:
     void _boyutla();
+    // Checks on a worker whether the selected year `y` still logs in as the sample and,
+    // while the same year stays selected and the message line empty, shows the hint.
+    void _ipucu_sor(const donem::YilGirdisi& y);
+    void _ipucu_geldi(quint64 no, const QString& yol, bool ornek);
+    std::shared_ptr<IpucuKanali> ipucu_kanal_;
+    quint64 ipucu_no_ = 0;     // the newest request
+    bool ipucu_bekliyor_ = false;
     // The message line back to plain red text (the sample hint is rich text).
     void _mesaj_duz();
 };

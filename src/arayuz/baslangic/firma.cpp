@@ -95,7 +95,7 @@ void YeniFirma::_olustur() {
     if (QFileInfo::exists(yol)) {
         ortak::hata(this, QStringLiteral("Bu adla bir veri dosyası zaten var:\n") +
                               deger::ayrik(yol) +
-                              QStringLiteral("\n\n'Var olan dosyayı aç' ile açabilirsiniz."));
+                              QStringLiteral("\n\nBaşlangıç ekranındaki 'Dosya aç' ile açabilirsiniz."));
         return;
     }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -270,6 +271,8 @@ CariForm::CariForm(veri::Veri& v_, std::optional<qint64> cid_, QWidget* ust, Kay
         _doldur(varsayilan);
     _para_degisti();
     connect(vade, &QSpinBox::valueChanged, this, [this] { vade_dokunuldu_ = true; });
+    // Reading order: the kind and the active box above the tabs, then the first page.
+    ortak::sekme_once(unvan, {tur, aktif, sekmeler->tabBar()});
     unvan->setFocus();
     degisiklik_izle([this] { _kaydet(); });
 }

@@ -67,6 +67,7 @@ DekontForm::DekontForm(veri::Veri& v_, qint64 cid_, QWidget* ust)
     };
     connect(kaydet_b, &QPushButton::clicked, this, [this, kaydet] { ortak::dene(this, kaydet); });
     lay->addLayout(dl.satir);
+    tutar->setFocus();
     degisiklik_izle(kaydet);
 }
 

@@ -228,7 +228,11 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     excel_b = ortak::menu_dugmesi(
         QStringLiteral("Excel"),
         {{QStringLiteral("Listeyi Excel'e aktar"),
-          [this] { ortak::excel_aktar(this, *tablo, QStringLiteral("Cariler"), ana->v()); },
+          [this] {
+              // The footer as the last row: its totals by currency, as shown.
+              ortak::excel_aktar(this, *tablo, QStringLiteral("Cariler"), ana->v(), {},
+                                 Kayit{{"Kod", QStringLiteral("TOPLAM")}, {"Ünvan", ozet->text()}});
+          },
           QStringLiteral("excel")},
          {QStringLiteral("Excel'den cari aktar…"), [this] { _ice_al(); }, QStringLiteral("yukle")},
          {QStringLiteral("Boş Excel şablonu"), [this] { _sablon(); }, QStringLiteral("indir")}},

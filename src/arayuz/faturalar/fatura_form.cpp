@@ -301,6 +301,15 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
             [this](const QVariant& k, const QString& m, quint64 n) {
                 ortak::dene(this, [&] { _kur_geldi(k, m, n); });
             });
+    connect(_kur_sinyal, &fatura_form::KurSinyali::gun_kuru, this,
+            [this](const QString& p, const QString& t, const QVariant& k, const QString& m) {
+                _gun_kurlari.insert(p + u'|' + t,
+                                    {k.isValid() && !k.isNull()
+                                         ? std::optional<Ondalik>(k.value<Ondalik>())
+                                         : std::nullopt,
+                                     m});
+                ortak::dene(this, [&] { _hesapla(); });
+            });
     connect(kur_dugme, &QPushButton::clicked, this, ortak::korumali(this, [this] {
                 _kur_al();
                 _kur_elle = _kur_istek;
@@ -782,6 +791,25 @@ void FaturaForm::_kur_al() {
             QMutexLocker kilit(&kanal->kilit);
             if (fatura_form::KurSinyali* s = kanal->alici)
                 Q_EMIT s->geldi(c.kur ? QVariant::fromValue(*c.kur) : QVariant(), c.metin, istek);
+        }
+        kanal.reset();
+        bul = nullptr;
+        --_surenler;
+    }).detach();
+}
+
+void FaturaForm::_gun_kuru_iste(const QString& pb, const QString& t) {
+    if (_gun_kuru_istenen.contains(pb + u'|' + t)) return;
+    _gun_kuru_istenen.insert(pb + u'|' + t);
+    auto bul = ortak::kancalar().kur;
+    ++_surenler;
+    std::thread([kanal = _kanal, bul = std::move(bul), pb, t]() mutable {
+        const ortak::KurCevabi c = ortak::kur_sor(bul, pb, t, QStringLiteral("alis"));
+        {
+            QMutexLocker kilit(&kanal->kilit);
+            if (fatura_form::KurSinyali* s = kanal->alici)
+                Q_EMIT s->gun_kuru(pb, t, c.kur ? QVariant::fromValue(*c.kur) : QVariant(),
+                                   c.metin);
         }
         kanal.reset();
         bul = nullptr;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include "arayuz/ortak/degisiklik.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/kayit.h"
+#include "cekirdek/ondalik.h"
 
 class AnaPencere;
 class QComboBox;
@@ -64,6 +66,9 @@ class KurSinyali : public QObject {
     Q_OBJECT
   Q_SIGNALS:
     void geldi(const QVariant& kur, const QString& metin, quint64 istek);
+    // The day's rate of `para` asked for a product's price (`kur` as above).
+    void gun_kuru(const QString& para, const QString& tarih, const QVariant& kur,
+                  const QString& metin);
 };
 
 }  // namespace fatura_form
@@ -152,6 +157,13 @@ class FaturaForm : public ortak::KayitPenceresi {
     void _satir_sil(QLineEdit* ad);
     void _ad_degisti();
     void _urun_secildi(QLineEdit* ad, const QString& metin);
+    // A picked product's price in another currency than the invoice's: converted, at the
+    // invoice's rate and, for a third currency or a lira invoice, at the day's rate of the
+    // product's currency; left empty with a note while a rate is missing. Done again for
+    // the rows whose price is still the program's when the currency, rate or date change.
+    void _fiyatlari_cevir();
+    // The note of row `s`'s converted (or waiting) price; empty when it holds none.
+    static QString _cevrim_notu(const Satir& s);
     // The line records of the rows with a name, top to bottom.
     Kayitlar _satir_verisi() const;
     // Header dates and rate and the typed figures of the rows with a name are readable;
@@ -189,6 +201,9 @@ class FaturaForm : public ortak::KayitPenceresi {
     static int _suren_getirmeler();
 
     QMap<QString, Kayit> _urunler;  // active products by name
+    // The day's rates asked for products' prices, by "currency|date": the rate, or none
+    // when it could not be had; the lookup's message.
+    QHash<QString, std::pair<std::optional<Ondalik>, QString>> _gun_kurlari;
     int _bekleyen = 0;  // rows whose editors are made when they come into view
     bool _yukleniyor = true;
     bool _vade_elle = false;
@@ -227,6 +242,14 @@ class FaturaForm : public ortak::KayitPenceresi {
     QHash<const QWidget*, Okunan> _okunan;  // by the row's name editor
     quint64 _ozellik_surumu = 0;  // counts the values stored on row editors as they change
     QHash<const QWidget*, Satir> _editorler;  // built rows by their name editor
+    // Rows (by name editor) whose price the program wrote from a product's own price.
+    QSet<const QWidget*> _kaynakli;
+    QSet<QString> _gun_kuru_istenen;  // day's rates asked for, answered or not
+    // Asks for the day's rate of `para` on `tarih` on a worker thread.
+    void _gun_kuru_iste(const QString& para, const QString& tarih);
+    // Converts row `s`'s product price into the invoice's currency; false when the row's
+    // price is no longer the program's.
+    bool _fiyat_cevir(const Satir& s);
     QObject* _gorunum = nullptr;  // the grid's viewport
     bool _kurulum_sirada = false;  // building the rows in view is posted
     fatura::HesapBellegi _hesap_bellegi;

@@ -1,6 +1,7 @@
 // Invoice form, line grid and totals: building and reading the rows, keyboard movement
 // between the editors, product completion, and the live recalculation through the core.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -21,6 +22,7 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
+#include "cekirdek/ondalik.h"
 #include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
@@ -59,6 +61,47 @@ QString _tam_oku(const ortak::ParaGiris* g) {
 QString _iz(const ortak::ParaGiris* miktar, const ortak::ParaGiris* fiyat,
             const ortak::ParaGiris* isk) {
     return miktar->text() + QChar(0x1F) + fiyat->text() + QChar(0x1F) + isk->text();
+}
+
+// A picked product's own price and currency, and the name it was picked by, on its row's
+// price field; the text the program wrote there from them and the note saying how.
+constexpr char KAYNAK_FIYAT[] = "kaynak_fiyat";
+constexpr char KAYNAK_PARA[] = "kaynak_para";
+constexpr char KAYNAK_AD[] = "kaynak_ad";
+constexpr char CEVRIM_YAZI[] = "cevrim_yazi";
+constexpr char CEVRIM_NOTU[] = "cevrim_notu";
+constexpr char CEVRIM_ISARETI[] = "cevrim_isareti";
+constexpr char YER_TUTUCU[] = "yer_tutucu";  // the field's own placeholder meanwhile
+constexpr char KUR_GIRIN[] = "Kur girin";
+
+// Marks a price field as converted (`bekliyor`: waiting for a rate) with `notu` as the
+// mark's tooltip; the empty note takes the mark away.
+void _cevrim_isareti(ortak::ParaGiris* g, const QString& notu, bool bekliyor) {
+    auto* a = g->findChild<QAction*>(CEVRIM_ISARETI, Qt::FindDirectChildrenOnly);
+    if (notu.isEmpty()) {
+        if (a) a->setVisible(false);
+        if (g->toolTip() == g->property(CEVRIM_NOTU).toString()) g->setToolTip(QString());
+        if (g->placeholderText() == QLatin1String(KUR_GIRIN))
+            g->setPlaceholderText(g->property(YER_TUTUCU).toString());
+        return;
+    }
+    if (!a) {
+        a = new QAction(g);
+        a->setObjectName(CEVRIM_ISARETI);
+        g->addAction(a, QLineEdit::LeadingPosition);
+    }
+    a->setIcon(T::ikon(bekliyor ? QStringLiteral("uyari") : QStringLiteral("bilgi"),
+                       bekliyor ? T::TURUNCU : T::VURGU, 14));
+    a->setToolTip(notu);
+    a->setVisible(true);
+    g->setToolTip(notu);
+    const bool yazili = g->placeholderText() == QLatin1String(KUR_GIRIN);
+    if (bekliyor && !yazili) {
+        g->setProperty(YER_TUTUCU, g->placeholderText());
+        g->setPlaceholderText(QString::fromLatin1(KUR_GIRIN));
+    } else if (!bekliyor && yazili) {
+        g->setPlaceholderText(g->property(YER_TUTUCU).toString());
+    }
 }
 
 QVariant _bos_degil(const QVariant& d) {
@@ -424,6 +467,19 @@ bool FaturaForm::eventFilter(QObject* o, QEvent* e) {
     const int n = int(SIRA.size());
     if (ileri) {
         if (++i >= n) {
+            // Tab from the empty last row leaves the grid for the fields below it.
+            if (tus == Qt::Key_Tab && r + 1 >= tablo->rowCount() &&
+                _satir(r).ad->text().trimmed().isEmpty()) {
+                auto* w = static_cast<QWidget*>(o);
+                for (QWidget* x = w->nextInFocusChain(); x && x != w; x = x->nextInFocusChain()) {
+                    if (x == tablo || tablo->isAncestorOf(x) || x->window() != this) continue;
+                    if (!(x->focusPolicy() & Qt::TabFocus) || !x->isVisible() || !x->isEnabled())
+                        continue;
+                    x->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+                return false;
+            }
             ++r;
             i = 0;
             if (r >= tablo->rowCount()) _satir_ekle();
@@ -443,6 +499,7 @@ void FaturaForm::_satir_sil(QLineEdit* ad) {
         if (tablo->cellWidget(r, K_AD) == ad) {
             _editorler.remove(ad);
             _okunan.remove(ad);
+            _kaynakli.remove(ad);
             // Removing the row moves the focus, which finishes an edit: nothing is
             // recomputed from a half-removed row.
             const bool eski = _yukleniyor;
@@ -484,7 +541,22 @@ void FaturaForm::_urun_secildi(QLineEdit* ad, const QString& metin) {
         s.birim->setCurrentText(b);
         const Ondalik fiyat = para::dec(u->deger(yon == u"satis" ? QStringLiteral("satis_fiyat")
                                                                  : QStringLiteral("alis_fiyat")));
-        if (!fiyat.sifir()) _tam_yaz(s.fiyat, fiyat);
+        _kaynakli.remove(ad);
+        _cevrim_isareti(s.fiyat, {}, false);
+        for (const char* n : {KAYNAK_FIYAT, KAYNAK_PARA, KAYNAK_AD, CEVRIM_YAZI, CEVRIM_NOTU})
+            s.fiyat->setProperty(n, QVariant());
+        if (!fiyat.sifir()) {
+            // The price is in the product's currency: it goes in converted into the
+            // invoice's, kept for the currency, rate and date the invoice may still take.
+            QString pb = u->metin(QStringLiteral("para")).trimmed().toUpper();
+            if (pb.isEmpty()) pb = QStringLiteral("TRY");
+            s.fiyat->setProperty(KAYNAK_FIYAT, fiyat.sabit());
+            s.fiyat->setProperty(KAYNAK_PARA, pb);
+            s.fiyat->setProperty(KAYNAK_AD, metin);
+            s.fiyat->setProperty(CEVRIM_YAZI, s.fiyat->text());
+            _kaynakli.insert(ad);
+            _fiyat_cevir(s);
+        }
         const int k = int(para::dec(u->deger(QStringLiteral("kdv"))).tamsayi().value_or(0));
         const int j = s.kdv->findData(k);
         s.kdv->setCurrentIndex(j < 0 ? 0 : j);
@@ -494,6 +566,104 @@ void FaturaForm::_urun_secildi(QLineEdit* ad, const QString& metin) {
         break;
     }
     _hesapla();
+}
+
+bool FaturaForm::_fiyat_cevir(const Satir& s) {
+    // The user's own figure, or another name than the product's: the price is the user's.
+    if (s.fiyat->text() != _ek(s.fiyat, CEVRIM_YAZI).toString() ||
+        s.ad->text() != s.fiyat->property(KAYNAK_AD).toString()) {
+        _cevrim_isareti(s.fiyat, {}, false);
+        for (const char* n : {KAYNAK_FIYAT, KAYNAK_PARA, KAYNAK_AD, CEVRIM_YAZI, CEVRIM_NOTU})
+            s.fiyat->setProperty(n, QVariant());
+        return false;
+    }
+    const Ondalik kaynak = para::dec(s.fiyat->property(KAYNAK_FIYAT));
+    const QString kp = s.fiyat->property(KAYNAK_PARA).toString();
+    const QString pb = para->currentText();
+    const QString t = tarih->iso();
+    const QString ilk = para::bicim(kaynak, std::max(2, std::min(kaynak.basamak(),
+                                                               ortak::FIYAT_BASAMAK))) +
+                        u' ' + kp;
+    QString notu;
+    std::optional<Ondalik> fiyat;
+    if (kp == pb) {
+        fiyat = kaynak;
+    } else {
+        // Lira for one unit of the invoice's currency: its own rate.
+        std::optional<Ondalik> fatura_kuru;
+        if (pb == u"TRY")
+            fatura_kuru = Ondalik(1);
+        else if (const auto k = kur->okunan(); k && !k->sifir() && !kur->text().trimmed().isEmpty())
+            fatura_kuru = *k;
+        // Lira for one unit of the product's currency.
+        std::optional<Ondalik> urun_kuru;
+        QString kaynak_notu;
+        if (kp == u"TRY") {
+            urun_kuru = Ondalik(1);
+        } else if (kp == pb) {
+            urun_kuru = fatura_kuru;
+        } else {
+            const QString anahtar = kp + u'|' + t;
+            const auto g = _gun_kurlari.constFind(anahtar);
+            const QString gun = QDate::fromString(t, Qt::ISODate).toString(u"dd.MM.yyyy");
+            if (g == _gun_kurlari.constEnd()) {
+                _gun_kuru_iste(kp, t);
+                notu = QStringLiteral("Ürünün fiyatı ") + ilk + QStringLiteral("; ") + gun +
+                       u' ' + kp + QStringLiteral(" kuru bekleniyor.");
+            } else if (!g->first) {
+                notu = QStringLiteral("Ürünün fiyatı ") + ilk + QStringLiteral("; ") + gun +
+                       u' ' + kp + QStringLiteral(" kuru alınamadı (") + g->second +
+                       QStringLiteral("). Birim fiyatı ") + pb + QStringLiteral(" olarak girin.");
+            } else {
+                urun_kuru = *g->first;
+                kaynak_notu = gun + u' ' + kp + QStringLiteral(" kuru ") +
+                              para::bicim(*g->first, 4);
+            }
+        }
+        if (notu.isEmpty() && !fatura_kuru) {
+            notu = QStringLiteral("Ürünün fiyatı ") + ilk +
+                   QStringLiteral("; çevirmek için faturanın kurunu girin.");
+        } else if (notu.isEmpty() && urun_kuru) {
+            fiyat = para::yuvarla(kaynak * *urun_kuru / *fatura_kuru, ortak::FIYAT_BASAMAK);
+            QStringList kurlar;
+            if (!kaynak_notu.isEmpty()) kurlar << kaynak_notu;
+            if (pb != u"TRY")
+                kurlar << QStringLiteral("fatura kuru ") + para::bicim(*fatura_kuru, 4);
+            notu = QStringLiteral("Ürünün fiyatı ") + ilk + QStringLiteral("; ") +
+                   kurlar.join(QStringLiteral(", ")) + QStringLiteral(" ile çevrildi.");
+        }
+    }
+    if (fiyat) {
+        if (_tam_oku(s.fiyat) != fiyat->sabit() || s.fiyat->text().isEmpty()) _tam_yaz(s.fiyat, *fiyat);
+        // Not converted: no mark.
+        if (kp == pb) notu.clear();
+    } else if (!s.fiyat->text().isEmpty()) {
+        s.fiyat->clear();
+    }
+    // Written only when they change: a value stored on an editor makes every row be read
+    // again for the totals.
+    if (_ek(s.fiyat, CEVRIM_YAZI).toString() != s.fiyat->text())
+        s.fiyat->setProperty(CEVRIM_YAZI, s.fiyat->text());
+    const QVariant eski = _ek(s.fiyat, CEVRIM_NOTU);
+    if (!eski.isValid() || eski.toString() != notu) {
+        _cevrim_isareti(s.fiyat, notu, !fiyat);
+        s.fiyat->setProperty(CEVRIM_NOTU, notu);
+    }
+    return true;
+}
+
+void FaturaForm::_fiyatlari_cevir() {
+    for (auto i = _kaynakli.begin(); i != _kaynakli.end();) {
+        const auto s = _editorler.constFind(*i);
+        if (s == _editorler.constEnd() || !_fiyat_cevir(*s))
+            i = _kaynakli.erase(i);
+        else
+            ++i;
+    }
+}
+
+QString FaturaForm::_cevrim_notu(const Satir& s) {
+    return _ek(s.fiyat, CEVRIM_NOTU).toString();
 }
 
 bool FaturaForm::_girdiler_gecerli() {
@@ -616,6 +786,7 @@ Kayit FaturaForm::_baslik_verisi() const {
 
 void FaturaForm::_hesapla() {
     if (_yukleniyor) return;
+    if (!_kaynakli.isEmpty()) _fiyatlari_cevir();
     // The amount label of each row (none before its editors are made) and whether it has
     // a name.
     struct Yer {
@@ -749,6 +920,16 @@ void FaturaForm::_hesapla() {
     if (!h.satirlar.isEmpty()) uyarilar = F::uyarilar(v, f, h);
     if (yon == u"alis" && f.bos(QStringLiteral("no")))
         uyarilar << QStringLiteral("Tedarikçinin fatura numarasını girin.");
+    // How each converted price came, or which rate it waits for, beside the warnings.
+    if (!_kaynakli.isEmpty()) {
+        for (int r = 0; r < n; ++r) {
+            const auto s = _kurulu(r);
+            if (!s || !_kaynakli.contains(s->ad)) continue;
+            const QString notu = _cevrim_notu(*s);
+            if (!notu.isEmpty())
+                uyarilar << QString::number(r + 1) + QStringLiteral(". kalem: ") + notu;
+        }
+    }
     QStringList html;
     for (const QString& u : uyarilar) html << u.toHtmlEscaped();
     uyari->etiket->setText(html.join(QStringLiteral("<br/>")));

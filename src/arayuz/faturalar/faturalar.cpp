@@ -25,6 +25,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
+#include "cekirdek/para.h"
 #include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
@@ -144,7 +145,13 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
     disa_b = ortak::menu_dugmesi(
         QStringLiteral("Dışa aktar"),
         {{QStringLiteral("Listeyi Excel'e aktar"),
-          [this] { ortak::excel_aktar(this, *tablo, QStringLiteral("Faturalar"), ana->v()); },
+          [this] {
+              // The footer as the last row: its text, and the issued total in lira.
+              ortak::excel_aktar(this, *tablo, QStringLiteral("Faturalar"), ana->v(), {},
+                                 Kayit{{"Tarih", QStringLiteral("TOPLAM")},
+                                       {"Cari", ozet->text()},
+                                       {"Tutar (TL)", QVariant::fromValue(para::tutar(_ozet.toplam))}});
+          },
           QStringLiteral("excel")},
          {QStringLiteral("Seçilileri PDF yap"), [this] { pdf_toplu(); }, QStringLiteral("pdf")}},
         QStringLiteral("indir"));

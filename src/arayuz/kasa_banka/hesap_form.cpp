@@ -94,6 +94,8 @@ HesapForm::HesapForm(veri::Veri& v_, std::optional<qint64> hid_, QWidget* ust)
     } else {
         aktif->hide();
     }
+    // The name is the first field to type; the kind above it keeps its Tab stop.
+    ad->setFocus();
     degisiklik_izle([this] { _kaydet(); });
 }
 

@@ -337,8 +337,16 @@ class TurkceTamamlayici : public QCompleter {
 
 // ---- Account picker ---------------------------------------------------------------------------
 
+// Puts the focus on the field after `w` in the Tab order, past buttons; false when there
+// is none.
+bool sonraki_alana_gec(QWidget* w);
+// Puts `l`, in its order, just before `hedef` in the Tab order (choices above a form's
+// first field, built after it).
+void sekme_once(QWidget* hedef, const QList<QWidget*>& l);
+
 // Editable drop-down of the active accounts (optionally of kind `tur`: "musteri" or
-// "tedarikci"); typed text names an account only when it equals an entry's text.
+// "tedarikci"); typed text names an account only when it equals an entry's text. Enter on
+// a picked account moves on to the next field.
 class CariSecici : public QComboBox {
     Q_OBJECT
   public:

@@ -1,10 +1,13 @@
 // Account picker, segmented choice and summary card.
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCompleter>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -12,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "arayuz/ortak/girdi.h"
@@ -25,6 +29,27 @@ namespace ortak {
 
 // ---- CariSecici ----------------------------------------------------------------------------
 
+void sekme_once(QWidget* hedef, const QList<QWidget*>& l) {
+    QWidget* once = hedef->previousInFocusChain();
+    for (QWidget* w : l) {
+        if (w == once) continue;
+        QWidget::setTabOrder(once, w);
+        once = w;
+    }
+}
+
+bool sonraki_alana_gec(QWidget* w) {
+    QWidget* pencere = w->window();
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        if (n->window() != pencere || w->isAncestorOf(n)) continue;
+        if (!(n->focusPolicy() & Qt::TabFocus) || !n->isVisible() || !n->isEnabled()) continue;
+        if (qobject_cast<QAbstractButton*>(n)) continue;
+        n->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
 CariSecici::CariSecici(veri::Veri& v_, const QString& tur_, QWidget* ust)
     : QComboBox(ust), v(v_), tur(tur_) {
     setEditable(true);
@@ -37,6 +62,11 @@ CariSecici::CariSecici(veri::Veri& v_, const QString& tur_, QWidget* ust)
     setMaxVisibleItems(15);
     connect(this, &QComboBox::currentIndexChanged, this,
             [this] { Q_EMIT cari_degisti(cari_id()); });
+    // Enter on a picked account (typed, or taken from the list) moves on to the next field,
+    // past the buttons beside the picker. The box's own handling has chosen the entry first.
+    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (cari_id()) sonraki_alana_gec(this);
+    });
     yenile();
 }
 
@@ -99,6 +129,12 @@ class TekEslesme : public QObject {
         if (p->isVisible() && !p->currentIndex().isValid() &&
             c_->completionModel()->rowCount() == 1)
             p->setCurrentIndex(c_->completionModel()->index(0, 0));
+        // Once the list has put its entry in the picker, Enter moves on as it does there.
+        if (auto* k = qobject_cast<CariSecici*>(c_->parent()); k && p->isVisible())
+            QTimer::singleShot(0, k, [k] {
+                QWidget* o = QApplication::focusWidget();
+                if (k->cari_id() && (o == k || k->isAncestorOf(o))) sonraki_alana_gec(k);
+            });
         return false;
     }
 

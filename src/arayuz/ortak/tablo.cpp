@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -399,6 +400,13 @@ Tablo::Tablo(QList<Kolon> kolonlar, QWidget* ust, MenuFn menu) : QTableView(ust)
 
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { Q_EMIT cift_tik(_satir(i)); });
+    // The activate key of the platform opens the row as a double-click does; an activation
+    // by the mouse has come as the double-click already.
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
+        if (!_klavyeden) return;
+        _acildi = true;
+        Q_EMIT cift_tik(_satir(i));
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Q_EMIT secim_degisti(); });
 
@@ -407,6 +415,17 @@ Tablo::Tablo(QList<Kolon> kolonlar, QWidget* ust, MenuFn menu) : QTableView(ust)
         setContextMenuPolicy(Qt::CustomContextMenu);
         connect(this, &QWidget::customContextMenuRequested, this, &Tablo::_menu_ac);
     }
+}
+
+void Tablo::keyPressEvent(QKeyEvent* e) {
+    const bool eski = _klavyeden;
+    _klavyeden = true;
+    _acildi = false;
+    QTableView::keyPressEvent(e);
+    _klavyeden = eski;
+    // The key opened a row: it goes no further (to a dialog's default button).
+    if (_acildi) e->accept();
+    _acildi = false;
 }
 
 std::optional<Kayit> Tablo::_satir(const QModelIndex& proxy_index) const {
@@ -519,6 +538,21 @@ ExcelSatirlari Tablo::excel_satirlari() const {
     return ortak::excel_satirlari(model_->kolonlar(), satirlar());
 }
 
+namespace {
+
+// A date of a table as a workbook's date cell; a text that is no date stays as shown.
+QVariant _tarih_hucresi(const QVariant& t) {
+    if (_yok_ya_da_bos(t)) return {};
+    const QString metin = t.toString();
+    QString s = metin.left(10);
+    if (s.size() >= 8 && s.left(8).toInt() > 0 && !s.contains(u'-'))
+        s = QStringLiteral("%1-%2-%3").arg(s.left(4), s.mid(4, 2), s.mid(6, 2));
+    if (const std::optional<QDate> d = deger::iso_tarih_oku(s)) return *d;
+    return tarih_tr(t);
+}
+
+}  // namespace
+
 ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& satirlar) {
     ExcelSatirlari x;
     const int n = int(kolonlar.size());
@@ -554,9 +588,14 @@ ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& sat
                 x.basliklar << baslik(kolonlar[j]) + QStringLiteral(" (TL)");
             }
     }
-    const auto tutar = [](const Kolon& k, const QVariant& v) {
+    // An amount with its currency, so that its cell shows the currency's sign.
+    const auto tutar = [](const Kolon& k, const QVariant& v, const QString& pb) {
         if (k.bos_hucre && _yok(v)) return QVariant();
-        return QVariant::fromValue(para::tutar(v));
+        return QVariant::fromValue(excel::DovizTutar{para::tutar(v), pb});
+    };
+    const auto birimi = [](const Kolon& k, const Kayit& r) {
+        const QVariant p = _para_birimi(k, r);
+        return _yok(p) || p.toString().isEmpty() ? QStringLiteral("TRY") : p.toString();
     };
     x.satirlar.reserve(satirlar.size());
     ilerleme::Sayac sayac(QStringLiteral("Satırlar hazırlanıyor"), satirlar.size());
@@ -568,11 +607,13 @@ ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& sat
             const Kolon& k = kolonlar[i];
             const QVariant v = k.ham(r);
             if (_para_mi(k))
-                hucreler << tutar(k, v);
+                hucreler << tutar(k, v, birimi(k, r));
             else if (k.tip == u"fiyat")
-                hucreler << (_yok_ya_da_bos(v) ? QVariant() : QVariant::fromValue(para::dec(v)));
+                hucreler << (_yok_ya_da_bos(v) ? QVariant()
+                                               : QVariant::fromValue(excel::DovizTutar{
+                                                     para::dec(v), birimi(k, r)}));
             else if (k.tip == u"tarih")
-                hucreler << tarih_tr(v);
+                hucreler << _tarih_hucresi(v);
             else
                 hucreler << v;
             if (!grup_sonu(i)) continue;
@@ -582,7 +623,8 @@ ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& sat
             if (!para_kolonu(i)) hucreler << (pb.isEmpty() ? QStringLiteral("TRY") : pb);
             for (int j = grup_basi(i); j <= i; ++j)
                 if (!kolonlar[j].tl_alani.isEmpty())
-                    hucreler << tutar(kolonlar[j], r.deger(kolonlar[j].tl_alani));
+                    hucreler << tutar(kolonlar[j], r.deger(kolonlar[j].tl_alani),
+                                      QStringLiteral("TRY"));
         }
         x.satirlar << hucreler;
         sayac.ilerle();
@@ -606,7 +648,7 @@ QString _excel_yolu(QWidget* ust, const QString& ad, const veri::Veri& v, const 
 // The rows `oku` reads, made cells and written to `yol` on a thread of their own; a stop
 // leaves nothing under `yol` (the workbook is put in place whole or not at all).
 void _excel_yaz(QWidget* ust, const QString& yol, const QString& ad, const QString& donem,
-                const QList<Kolon>& kolonlar, std::function<Kayitlar()> oku) {
+                const QList<Kolon>& kolonlar, std::function<Kayitlar()> oku, const Kayit& alt = {}) {
     auto durum = std::make_shared<IsDurumu>();
     durum->vazgecilebilir = true;
     try {
@@ -614,7 +656,23 @@ void _excel_yaz(QWidget* ust, const QString& yol, const QString& ad, const QStri
             ust, QStringLiteral("Excel'e aktar"),
             [=, oku = std::move(oku)] {
                 const ilerleme::VazgecKapsami vk(&durum->vazgec);
-                const ExcelSatirlari x = excel_satirlari(kolonlar, oku());
+                ExcelSatirlari x = excel_satirlari(kolonlar, oku());
+                // The footer's totals, as the last row, each under its header.
+                if (!alt.isEmpty()) {
+                    QVariantList son(x.basliklar.size());
+                    for (const QString& b : alt.keys()) {
+                        const qsizetype i = x.basliklar.indexOf(b);
+                        if (i < 0) continue;
+                        const QVariant d = alt.deger(b);
+                        // The footer's amounts are lira.
+                        son[i] = x.para_sutunlari.contains(int(i)) &&
+                                         d.metaType() == QMetaType::fromType<Ondalik>()
+                                     ? QVariant::fromValue(excel::DovizTutar{d.value<Ondalik>(),
+                                                                             QStringLiteral("TRY")})
+                                     : d;
+                    }
+                    x.satirlar << son;
+                }
                 excel::disa_aktar(yol, ad, x.basliklar, x.satirlar, x.para_sutunlari,
                                   x.fiyat_sutunlari,
                                   donem.isEmpty() ? QString() : ad + QStringLiteral("  ·  ") + donem);
@@ -634,7 +692,7 @@ void _excel_yaz(QWidget* ust, const QString& yol, const QString& ad, const QStri
 }  // namespace
 
 void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
-                 const QString& donem) {
+                 const QString& donem, const Kayit& alt) {
     const QString yol = _excel_yolu(ust, ad, v, donem);
     if (yol.isEmpty()) return;
     // The rows as shown, taken now (the table may be filled anew while the file is written):
@@ -650,7 +708,7 @@ void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri
         for (int s : sira)
             if (s >= 0 && s < tum.size()) l << tum[s];
         return l;
-    });
+    }, alt);
 }
 
 void excel_aktar(QWidget* ust, const QString& ad, const veri::Veri& v,

@@ -131,10 +131,11 @@ using MenuOgeleri = QList<MenuOgesi>;
 using MenuFn = std::function<MenuOgeleri(const Kayit&)>;
 
 // Headers, rows of cell values and positions of the money and price columns of an
-// export. Amounts in the row's currency are plain numbers; the currency's code follows
-// them in a column "Para" (one for amounts of the same currency side by side; none when
-// the table has a column of that code), then the lira of those with `tl_alani`: no column
-// holds two currencies.
+// export. Dates are date cells. Amounts and prices are `excel::DovizTutar` in the row's
+// currency (lira where it has none), so that each shows its currency's sign; the
+// currency's code follows them in a column "Para" (one for amounts of the same currency
+// side by side; none when the table has a column of that code), then the lira of those
+// with `tl_alani`: no column holds two currencies.
 struct ExcelSatirlari {
     QStringList basliklar;
     QList<QVariantList> satirlar;
@@ -142,8 +143,8 @@ struct ExcelSatirlari {
     QList<int> fiyat_sutunlari;
 };
 
-// Sortable, read-only table of record maps with row selection, double-click and an
-// optional row menu. The row key "id" keeps the selected record across reloads.
+// Sortable, read-only table of record maps with row selection, double-click (or the
+// platform's activate key, Enter among them) and an optional row menu. The row key "id" keeps the selected record across reloads.
 class Tablo : public QTableView {
     Q_OBJECT
   public:
@@ -180,20 +181,28 @@ class Tablo : public QTableView {
     Siralayici* proxy;
 
   Q_SIGNALS:
+    // A row opened: double-clicked, or activated from the keyboard.
     void cift_tik(const std::optional<Kayit>& satir);
     void secim_degisti();
 
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
   private:
     MenuFn _menu;
+    bool _klavyeden = false;  // inside a key press: an activation is the keyboard's
+    bool _acildi = false;     // the key press being handled opened a row
 };
 
 // Asks for a file name in "Çıktılar" beside the data file, writes the table's rows as a
 // workbook (sheet `ad`), confirms with a toast and opens the file. Cancelling does
 // nothing; a file that cannot be written (open in Excel) is reported in an error box.
 // With `donem` (a report's period, "01.03.2025 - 31.03.2025") the file is named
-// "<ad> <donem>" and the sheet's first row reads "<ad> · <donem>".
+// "<ad> <donem>" and the sheet's first row reads "<ad> · <donem>". A table with a footer
+// gives its totals in `alt` (header of the export's column -> value; amounts as lira
+// Ondalik): they are the sheet's last row.
 void excel_aktar(QWidget* ust, const Tablo& tablo, const QString& ad, const veri::Veri& v,
-                 const QString& donem = {});
+                 const QString& donem = {}, const Kayit& alt = {});
 // The same for rows `oku` reads (on a thread of its own, while the wait window counts the
 // rows made and written and offers "Vazgeç") and shows in `kolonlar`.
 void excel_aktar(QWidget* ust, const QString& ad, const veri::Veri& v,

@@ -2,6 +2,7 @@
 // The reports page: aging, VAT summary, sales by customer and by product, and the exchange
 // differences of the foreign-currency accounts; each as a table with its summary and
 // note, exported to Excel, the aging also as PDF.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -105,6 +106,8 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
         std::shared_ptr<const raporlar::YasTablosu> tablo;
     };
     std::optional<SonYas> son_yas_;
+    // Each report's footer as shown: its totals by the export's column headers, by table.
+    QHash<const QObject*, Kayit> altlar_;
     // The VAT summary last read on a worker, with the state of the invoices and the period
     // it stands for.
     struct SonKdv {

@@ -607,6 +607,12 @@ void RaporlarSayfasi::_yaslandirma() {
             genel += t.toplam[i];
             if (i > 0) gecen += t.toplam[i];
         }
+        // The PDF's "TOPLAM" row, for the workbook.
+        Kayit alt{{"Cari", QStringLiteral("TOPLAM")}};
+        for (size_t i = 0; i < t.toplam.size() && i < C::DILIMLER.size(); ++i)
+            alt[C::DILIMLER[i].etiket] = QVariant::fromValue(para::tutar(t.toplam[i]));
+        alt["Toplam"] = QVariant::fromValue(para::tutar(genel));
+        altlar_[t_yas] = alt;
         ozet->setText(QString::number(t.satirlar.size()) + QStringLiteral(" cari  ·  toplam ") +
                       para_tr(genel) + QStringLiteral("  ·  vadesi geçen ") + para_tr(gecen) +
                       QStringLiteral("  ·  90+ gün ") + para_tr(t.toplam[4]));
@@ -702,6 +708,10 @@ void RaporlarSayfasi::_kdv_goster(const R::KdvOzeti& oz) {
     ortak::sabit_kolonlari_daralt(t_kdv);
     const QString tev =
         tevkifat ? QStringLiteral("  −  tevkifat (eski kayıt) ") + para_tr(tevkifat) : QString();
+    // The summary's result (what is left to pay) as the workbook's last row.
+    altlar_[t_kdv] = Kayit{{"Fatura", QStringLiteral("TOPLAM")},
+                           {"KDV", QVariant::fromValue(
+                                       para::tutar(hesaplanan - tevkifat - indirilecek))}};
     ozet->setText(QStringLiteral("Hesaplanan ") + para_tr(hesaplanan) + tev +
                   QStringLiteral("  −  indirilecek ") + para_tr(indirilecek) +
                   QStringLiteral("  =  ") + para_tr(hesaplanan - tevkifat - indirilecek) +
@@ -719,6 +729,8 @@ void RaporlarSayfasi::_cari_satis(const R::FaturaOzeti& o, const QString& bas,
     ortak::sabit_kolonlari_daralt(t_cari);
     para::Toplam toplam;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("toplam"));
+    altlar_[t_cari] = Kayit{{"Cari", QStringLiteral("TOPLAM")},
+                            {"KDV dahil (TL)", QVariant::fromValue(para::tutar(toplam))}};
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" müşteri  ·  toplam ") +
                   para_tr(toplam));
     aciklama->setText(QStringLiteral("İade faturaları düşülür. Tutarlar TL karşılığıdır."));
@@ -732,6 +744,8 @@ void RaporlarSayfasi::_urun_satis(const R::FaturaOzeti& o, const QString& bas,
     ortak::sabit_kolonlari_daralt(t_urun);
     para::Toplam toplam;
     for (const Kayit& r : satirlar) toplam += r.tam(QStringLiteral("matrah"));
+    altlar_[t_urun] = Kayit{{"Ürün / hizmet", QStringLiteral("TOPLAM")},
+                            {"Matrah (TL)", QVariant::fromValue(para::tutar(toplam))}};
     ozet->setText(QString::number(satirlar.size()) + QStringLiteral(" kalem  ·  toplam matrah ") +
                   para_tr(toplam));
     aciklama->setText(QStringLiteral("Aynı ad ve birimle girilen kalemler birleştirilir."));
@@ -769,6 +783,9 @@ void RaporlarSayfasi::_kur_farki() {
         else
             fark += f.toLongLong();
     }
+    // Without a valuation for every account the total is not known: its cell stays empty.
+    altlar_[t_kur] = Kayit{{"Cari", QStringLiteral("TOPLAM")}};
+    if (!kursuz) altlar_[t_kur]["Kur farkı"] = QVariant::fromValue(para::tutar(fark));
     QString m = QString::number(satirlar.size()) + QStringLiteral(" döviz cari  ·  toplam kur farkı ") +
                 (kursuz ? QStringLiteral("hesaplanamadı") : para_tr(fark));
     if (!eksik.isEmpty()) m += QStringLiteral("  ·  kur alınamadı: ") + eksik.join(u", ");
@@ -822,5 +839,6 @@ void RaporlarSayfasi::_excel() {
                                        QStringLiteral(" - ") +
                                        (sv ? ortak::tarih_tr(*s) : QStringLiteral("…"));
     }
-    ortak::excel_aktar(this, *t, baslik->text(), ana->v(), donem_metni);
+    ortak::excel_aktar(this, *t, baslik->text(), ana->v(), donem_metni,
+                       altlar_.value(t));
 }

@@ -296,6 +296,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     _yukleniyor = false;
     _para_degisti(para->currentText());
     _sekil_degisti();
+    ortak::sekme_once(cari, {yon});
     if (cari_id)
         tutar->setFocus();
     else

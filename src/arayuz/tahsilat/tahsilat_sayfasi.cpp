@@ -17,6 +17,7 @@
 #include "cekirdek/deger.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/rapor.h"
+#include "cekirdek/para.h"
 #include "cekirdek/veri.h"
 
 namespace O = odeme;
@@ -187,7 +188,15 @@ TahsilatSayfasi::TahsilatSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
             QStringLiteral("Listeyi Excel'e aktar"),
             [this] {
                 auto* t = static_cast<ortak::Tablo*>(yigin->currentWidget());
-                ortak::excel_aktar(this, *t, QStringLiteral("Tahsilat ve ödemeler"), ana->v());
+                // The footer as the last row: its text, and for the records the net in lira.
+                Kayit alt{{t == tablo ? "Tarih" : "Vade", QStringLiteral("TOPLAM")},
+                          {"Cari", ozet->text()}};
+                if (t == tablo) {
+                    const auto [al, ve] = toplamlar(t->satirlar());
+                    alt["Tutar (TL)"] = QVariant::fromValue(para::tutar(al - ve));
+                }
+                ortak::excel_aktar(this, *t, QStringLiteral("Tahsilat ve ödemeler"), ana->v(), {},
+                                   alt);
             },
             QStringLiteral("excel"))},
         QStringLiteral("menu"));

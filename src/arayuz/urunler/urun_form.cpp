@@ -90,6 +90,7 @@ UrunForm::UrunForm(veri::Veri& v_, std::optional<qint64> uid_, QWidget* ust)
         kdv->setCurrentIndex(i >= 0 ? i : 0);
         aktif->hide();
     }
+    ortak::sekme_once(ad, {tur});
     ad->setFocus();
     degisiklik_izle([this] { _kaydet(); });
 }

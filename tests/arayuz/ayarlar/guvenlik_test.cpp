@@ -6,7 +6,11 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <QAbstractButton>
+#include <QLabel>
+
 #include "arayuz/ayarlar/ayarlar_ortak.h"
+#include "arayuz/baslangic/baslangic.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/ic.h"
 
@@ -138,6 +142,42 @@ TEST_F(Guvenlik, PasswordIsChangedRemovedAndSetInEveryYearFile) {
     EXPECT_TRUE(donem::giris_dogru(*v, QStringLiteral("Ayşe Kaya"), "ucuncu"));
     EXPECT_TRUE(donem::_ozet_dogru(QString(kod).remove('-'), diger_ayar("kurtarma_ozet")));
     EXPECT_TRUE(kanca.beklenmeyenler.isEmpty());
+}
+
+// Every caption a message of the login or of this tab quotes is the caption of a button
+// that is there: on the start screen or in this tab.
+TEST_F(Guvenlik, MessagesQuoteOnlyButtonsThatExist) {
+    donem::kullanici_olustur(*v, "ali", "1234");
+    AyarlarDialog& a = ac();
+    Giris g;
+    QSet<QString> dugmeler;
+    for (QWidget* w : {static_cast<QWidget*>(&a), static_cast<QWidget*>(&g)})
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (!b->text().trimmed().isEmpty()) dugmeler << b->text().trimmed();
+    static const QRegularExpression TIRNAK(QStringLiteral("'([^']+)'"));
+    const auto denetle = [&](const QString& metin) {
+        int n = 0;
+        for (const auto& m : TIRNAK.globalMatch(metin)) {
+            ++n;
+            EXPECT_TRUE(dugmeler.contains(m.captured(1)))
+                << "'" << m.captured(1).toStdString() << "' adlı düğme yok: " << metin.toStdString();
+        }
+        return n;
+    };
+    QStringList yazilar;
+    modal_gelince(QStringLiteral("Parolanız belirlendi"), [&](QDialog* m) {
+        for (QLabel* l : m->findChildren<QLabel*>()) yazilar << l->text();
+        m->accept();
+    });
+    a.s_eski->setText("1234");
+    a.kurtarma_b->click();
+    ASSERT_FALSE(yazilar.isEmpty());
+    int n = 0;
+    for (const QString& y : yazilar) n += denetle(y);
+    EXPECT_GE(n, 2);  // 'Parolayı kaldır' and 'Giriş'
+    EXPECT_FALSE(yazilar.join(u' ').contains("Parola belirle"));
+    // The tab's own state line (the user's name quoted in it is no caption).
+    EXPECT_GE(denetle(QString(a.g_durum->text()).replace(QStringLiteral("'ali'"), QStringLiteral("ali"))), 1);
 }
 
 TEST_F(Guvenlik, NewRecoveryCodeIsShownOnceAndReplacesTheOld) {

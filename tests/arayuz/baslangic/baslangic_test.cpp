@@ -233,6 +233,67 @@ QStringList firma_adlari(const Giris& g) {
     return l;
 }
 
+// The sample's login hint shows while the file's user and password are the sample's,
+// whatever the file is called, and goes once either was changed. The password check runs
+// on a worker: the dialog is built at once and the hint comes once its answer does.
+TEST_F(Baslangic, SampleLoginHintOnlyWhileItIsTrue) {
+    klasor("Veri");
+    const QString ipucu = "Örnek firma — kullanıcı adı: <b>ornek</b>, parola: <b>ornek</b>";
+    const QString ornek_yol = tmp.yol("Veri/Örnek Firma 2025.kovd");
+    yil_dosyasi(ornek_yol, "Örnek Firma", QString(32, 'b'), 2025,
+                [](Veri& v) { donem::kullanici_olustur(v, "ornek", "ornek"); });
+    {
+        Giris g({ornek_yol}, ornek_yol);
+        EXPECT_TRUE(g.ipucu_bekleniyor());  // not checked on this thread
+        EXPECT_EQ(g.mesaj->text(), "");
+        BEKLE_EQ(g.mesaj->text(), ipucu);
+        EXPECT_FALSE(g.ipucu_bekleniyor());
+    }
+    // Another name with the sample's login: the hint is true there.
+    const QString diger = tmp.yol("Veri/Demir 2025.kovd");
+    yil_dosyasi(diger, "Demir", QString(32, 'c'), 2025,
+                [](Veri& v) { donem::kullanici_olustur(v, "ornek", "ornek"); });
+    {
+        Giris g({diger}, diger);
+        BEKLE_EQ(g.mesaj->text(), ipucu);
+    }
+    // Another company selected before the answer came: its answer is dropped, the other
+    // one's hint shows.
+    {
+        Giris g({ornek_yol, diger}, ornek_yol);
+        ASSERT_TRUE(g.ipucu_bekleniyor());
+        const int d = g.firma->findText("Demir");
+        ASSERT_GE(d, 0);
+        g.firma->setCurrentIndex(d);
+        BEKLE_TRUE(!g.ipucu_bekleniyor());
+        EXPECT_EQ(g.mesaj->text(), ipucu);
+        EXPECT_EQ(g._secili_yil()->yol, veri::mutlak_yol(diger));
+    }
+    // The password changed: no hint, though the file keeps its name.
+    {
+        Veri v(ornek_yol);
+        donem::kullanici_degistir(v, "ornek", "ornek", "baska1");
+        v.kapat();
+    }
+    {
+        Giris g({ornek_yol}, ornek_yol);
+        BEKLE_TRUE(!g.ipucu_bekleniyor());
+        EXPECT_EQ(g.mesaj->text(), "");
+    }
+    // Selected away from the sample's file while it was checked, to one whose password
+    // was changed: the sample's answer never shows over it.
+    {
+        Giris g({diger, ornek_yol}, diger);
+        ASSERT_TRUE(g.ipucu_bekleniyor());
+        const int o = g.firma->findText("Örnek Firma");
+        ASSERT_GE(o, 0);
+        g.firma->setCurrentIndex(o);
+        ASSERT_TRUE(g.ipucu_bekleniyor());  // its own check
+        BEKLE_TRUE(!g.ipucu_bekleniyor());
+        EXPECT_EQ(g.mesaj->text(), "");
+    }
+}
+
 // ---- Company and year list ------------------------------------------------------------
 
 TEST_F(Baslangic, EmptyStateWithoutDataFiles) {
@@ -942,7 +1003,13 @@ TEST_F(Baslangic, NewCompanyDialogCreatesTheFileAndTheStartDialogPreselectsIt) {
     d2.olustur_b->click();
     ASSERT_EQ(k.kutular.size(), 3);
     EXPECT_EQ(k.kutular[2].metin, "Bu adla bir veri dosyası zaten var:\n" + yol +
-                                      "\n\n'Var olan dosyayı aç' ile açabilirsiniz.");
+                                      "\n\nBaşlangıç ekranındaki 'Dosya aç' ile açabilirsiniz.");
+    {
+        // The button it names is the start screen's.
+        Giris g;
+        EXPECT_EQ(g.ac_b->text(), "Dosya aç");
+        EXPECT_TRUE(g.ac_b->isVisibleTo(&g));
+    }
     EXPECT_EQ(d2.v, nullptr);
     EXPECT_EQ(oku(yol), once);
 
@@ -1300,6 +1367,9 @@ TEST_F(Baslangic, SupportSignedReset) {
     const QString eski_imza = imza;
 
     Giris g;
+    // A refused login first: its red message does not outlive the reset.
+    giris_yap(g, kullanici_adi(yol), "yanlis");
+    ASSERT_EQ(g.mesaj->text(), "Kullanıcı adı ya da parola yanlış.");
     Modallar m;
     QString yeni_kod;
     m.ekle("Parolamı unuttum",
@@ -1329,6 +1399,7 @@ TEST_F(Baslangic, SupportSignedReset) {
         (QStringList{"Sıfırlama kodu geçersiz (bu talep koduna ait değil ya da eksik yazıldı).",
                      "Parolalar aynı değil."}));
     EXPECT_EQ(yeni_kod.size(), 14);
+    EXPECT_EQ(g.mesaj->text(), "");
     EXPECT_EQ(kullanici_adi(yol), "veli");
     EXPECT_TRUE(kapali(yol));
 

@@ -75,7 +75,7 @@ TEST_F(OrnekEski, TheSampleIsMadeOnceAndOpensWithoutALogin) {
     }
     // Listed like any company, with the hint of its login.
     Giris g;
-    EXPECT_TRUE(g.mesaj->text().contains("<b>ornek</b>")) << g.mesaj->text().toStdString();
+    BEKLE_TRUE(g.mesaj->text().contains("<b>ornek</b>"));
     EXPECT_EQ(g.mesaj->textFormat(), Qt::RichText);
     // While the password is checked, the hint never shows as plain text with its tags.
     QStringList duz;

@@ -751,22 +751,28 @@ TEST_F(Sayfa_, ListExportsAsShown) {
     EXPECT_EQ(h["H1"].toObject()["v"].toString(), "Bakiye");
     EXPECT_EQ(h["I1"].toObject()["v"].toString(), "Para");
     EXPECT_EQ(h["J1"].toObject()["v"].toString(), "Bakiye (TL)");
-    EXPECT_EQ(k[sayfa_adi].toObject()["en_cok_satir"].toInt(), 5);
-    // Every balance is a plain number in the account's currency, named beside it, and
-    // its lira after that: no column holds dollars and lira.
+    // The accounts, then the footer's totals by currency as shown.
+    EXPECT_EQ(k[sayfa_adi].toObject()["en_cok_satir"].toInt(), 6);
+    EXPECT_EQ(h["A6"].toObject()["v"].toString(), "TOPLAM");
+    EXPECT_EQ(h["B6"].toObject()["v"].toString(), s->ozet->text());
+    EXPECT_TRUE(s->ozet->text().contains("alacağımız")) << s->ozet->text().toStdString();
+    // Every balance is a number in the account's currency's format, the currency named
+    // beside it, and its lira after that: no column holds dollars and lira.
     int dolar_satiri = 0;
     for (int r = 2; r <= 5; ++r) {
         const QString n = QString::number(r);
         const QJsonObject b = h["H" + n].toObject();
         EXPECT_TRUE(b["v"].isDouble()) << r;
-        EXPECT_EQ(b["bicim"].toString(), "#,##0.00") << r;
         EXPECT_TRUE(h["J" + n].toObject()["v"].isDouble()) << r;
+        EXPECT_EQ(h["J" + n].toObject()["bicim"].toString(), "#,##0.00 \"₺\"") << r;
         const QString pb = h["I" + n].toObject()["v"].toString();
         if (h["B" + n].toObject()["v"].toString() == "Global Trade Inc.") {
             dolar_satiri = r;
             EXPECT_EQ(pb, "USD");
+            EXPECT_EQ(b["bicim"].toString(), "#,##0.00 \"$\"") << r;
         } else {
             EXPECT_EQ(pb, "TRY") << r;
+            EXPECT_EQ(b["bicim"].toString(), "#,##0.00 \"₺\"") << r;
             EXPECT_EQ(b["v"].toDouble(), h["J" + n].toObject()["v"].toDouble()) << r;
         }
     }

@@ -23,6 +23,7 @@
 #include "arayuz/tema/tema.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/rapor.h"
+#include "arayuz/faturalar/fatura_form.h"
 #include "yardim/openpyxl.h"
 #include "yardim/yardim.h"
 
@@ -738,14 +739,81 @@ TEST_F(FaturalarTest, ExcelExportKeepsEveryColumnToOneCurrency) {
     EXPECT_DOUBLE_EQ(hucre("Tutar", 3)["v"].toDouble(), 120.0);
     EXPECT_EQ(hucre("Para", 3)["v"].toString(), "TRY");
     EXPECT_DOUBLE_EQ(hucre("Tutar (TL)", 3)["v"].toDouble(), 120.0);
-    for (int r : {2, 3}) {
-        for (const char* ad : {"Tutar", "Tutar (TL)"}) {
-            EXPECT_EQ(hucre(ad, r)["tur"].toString(), "n") << ad << r;
-            // One format for the whole column: no currency sign in it.
-            EXPECT_EQ(hucre(ad, r)["bicim"].toString(), "#,##0.00") << ad << r;
-        }
-        EXPECT_EQ(hucre("Para", r)["tur"].toString(), "s");
+    // Every amount a number in its currency's format; the currency's code in "Para"
+    // beside it, a text without any sign.
+    const struct {
+        int satir;
+        const char* sutun;
+        const char* bicim;
+    } bicimler[] = {
+        {2, "Tutar", "#,##0.00 \"€\""},
+        {2, "Tutar (TL)", "#,##0.00 \"₺\""},
+        {3, "Tutar", "#,##0.00 \"₺\""},
+        {3, "Tutar (TL)", "#,##0.00 \"₺\""},
+    };
+    for (const auto& b : bicimler) {
+        EXPECT_EQ(hucre(b.sutun, b.satir)["tur"].toString(), "n") << b.sutun << b.satir;
+        EXPECT_EQ(hucre(b.sutun, b.satir)["bicim"].toString(), b.bicim) << b.sutun << b.satir;
     }
+    for (int r : {2, 3}) EXPECT_EQ(hucre("Para", r)["tur"].toString(), "s");
+}
+
+// Enter on the selected invoice opens it, as the double-click does.
+TEST_F(FaturalarTest, EnterOpensTheSelectedInvoice) {
+    const qint64 ilk = fatura("satis", musteri, "2025-03-01", "100");
+    const qint64 son = fatura("satis", musteri, "2025-03-05", "70");
+    goster();
+    QList<qint64> acilan;
+    kanca.pencere = [&](QDialog& d) {
+        if (auto* f = dynamic_cast<FaturaForm*>(&d); f && f->fid) acilan << *f->fid;
+        return int(QDialog::Rejected);
+    };
+    s->tablo->setFocus();
+    s->tablo->selectRow(0);  // newest first
+    QTest::keyClick(s->tablo, Qt::Key_Return);
+    QTest::keyClick(s->tablo, Qt::Key_Down);
+    QTest::keyClick(s->tablo, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(acilan, (QList<qint64>{son, ilk}));
+    EXPECT_TRUE(kanca.beklenmeyenler.isEmpty());
+}
+
+// Dates go into the workbook as date cells shown day.month.year, and the list's footer is
+// its last row: the screen's summary and the issued total in lira.
+TEST_F(FaturalarTest, ExcelExportDatesAndFooter) {
+    OPENPYXL_GEREKLI();
+    fatura("satis", musteri, "2025-03-01", "100");
+    fatura("satis", musteri, "2025-03-09", "50", "taslak");
+    goster();
+    const QString hedef = tmp.yol(QStringLiteral("liste.xlsx"));
+    kanca.kayit_cevaplari << hedef;
+    menu_ogesi(s->disa_b->menu(), QStringLiteral("Listeyi Excel'e aktar"))->trigger();
+    const QJsonObject k = yardim::kitap_dok(hedef);
+    const QJsonObject h = k["Faturalar"].toObject()["hucreler"].toObject();
+    QMap<QString, QString> sutun;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const QString ad = h[QString(c) + "1"].toObject()["v"].toString();
+        if (!ad.isEmpty()) sutun[ad] = QString(c);
+    }
+    const auto hucre = [&](const QString& ad, int satir) {
+        return h[sutun[ad] + QString::number(satir)].toObject();
+    };
+    // Newest first.
+    for (const auto& [satir, gun] : {std::pair{2, "2025-03-09"}, {3, "2025-03-01"}}) {
+        const QJsonObject t = hucre("Tarih", satir);
+        EXPECT_EQ(t["py"].toString(), "datetime") << satir;
+        EXPECT_EQ(t["tur"].toString(), "d") << satir;
+        EXPECT_TRUE(t["v"].toString().startsWith(gun)) << t["v"].toString().toStdString();
+        EXPECT_EQ(t["bicim"].toString(), "DD.MM.YYYY");
+        EXPECT_EQ(hucre("Vade", satir)["py"].toString(), "datetime");
+    }
+    ASSERT_EQ(k["Faturalar"].toObject()["en_cok_satir"].toInt(), 4);
+    EXPECT_EQ(hucre("Tarih", 4)["v"].toString(), "TOPLAM");
+    EXPECT_EQ(hucre("Cari", 4)["v"].toString(), s->ozet->text());
+    EXPECT_EQ(s->ozet->text(),
+              "2 fatura  ·  kesilen toplam 120,00 ₺ (TL karşılığı)  ·  KDV 20,00 ₺  ·  1 taslak");
+    EXPECT_DOUBLE_EQ(hucre("Tutar (TL)", 4)["v"].toDouble(), 120.0);
+    EXPECT_EQ(hucre("Tutar (TL)", 4)["tur"].toString(), "n");
+    EXPECT_EQ(hucre("Tutar (TL)", 4)["bicim"].toString(), "#,##0.00 \"₺\"");
 }
 
 TEST_F(FaturalarTest, AtTheDefaultWidthTheNameTakesWhatTheFixedColumnsLeave) {

@@ -396,7 +396,8 @@ TEST_F(KasaSayfaTest, MovementsExportedAsShown) {
     const QJsonObject h =
         yardim::kitap_dok(yol)["Hesap hareketleri"].toObject()["hucreler"].toObject();
     EXPECT_EQ(h["A1"].toObject()["v"].toString(), "Tarih");
-    EXPECT_EQ(h["A2"].toObject()["v"].toString(), "01.02.2025");
+    EXPECT_TRUE(h["A2"].toObject()["v"].toString().startsWith("2025-02-01"));
+    EXPECT_EQ(h["A2"].toObject()["bicim"].toString(), "DD.MM.YYYY");
     EXPECT_EQ(h["B2"].toObject()["v"].toString(), "Devreden bakiye");
     EXPECT_DOUBLE_EQ(h["E2"].toObject()["v"].toDouble(), 200.0);
     EXPECT_DOUBLE_EQ(h["D3"].toObject()["v"].toDouble(), 12.5);

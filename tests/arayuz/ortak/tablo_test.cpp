@@ -12,7 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDialog>
 #include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -425,6 +428,48 @@ TEST_F(OrtakTablo, SecimVeCiftTik) {
     EXPECT_FALSE(t._satir(QModelIndex()));
 }
 
+// Enter, Return and the platform's activate key open the current row once, as a
+// double-click does; the key goes no further (a dialog's default button stays unpressed).
+TEST_F(OrtakTablo, EnterSatiriAcar) {
+    QDialog d;
+    auto* varsayilan = new QPushButton(QStringLiteral("Tamam"), &d);
+    varsayilan->setDefault(true);
+    int basildi = 0;
+    QObject::connect(varsayilan, &QPushButton::clicked, [&] { ++basildi; });
+    auto* t = new Tablo({Kolon{"Ad", "ad"}, Kolon{"N", "n", "sayi"}}, &d);
+    auto* l = new QVBoxLayout(&d);
+    l->addWidget(t);
+    l->addWidget(varsayilan);
+    d.resize(400, 300);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    t->yukle(ornek({1, 2, 3, 4}));
+    QList<qint64> acilan;
+    QObject::connect(t, &Tablo::cift_tik, [&](const std::optional<Kayit>& r) {
+        acilan << (r ? r->tam("id") : -1);
+    });
+    t->setFocus();
+    t->selectRow(2);
+    QTest::keyClick(t, Qt::Key_Return);
+    QTest::keyClick(t, Qt::Key_Down);
+    QTest::keyClick(t, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(acilan, (QList<qint64>{3, 4}));
+    EXPECT_EQ(basildi, 0);
+
+    // A double-click opens the row once, not once more for its activation.
+    acilan.clear();
+    const QPoint p = t->visualRect(t->proxy->index(0, 0)).center();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_EQ(acilan, (QList<qint64>{1}));
+
+    // Other keys open nothing.
+    acilan.clear();
+    QTest::keyClick(t, Qt::Key_Up);
+    QTest::keyClick(t, Qt::Key_A);
+    EXPECT_TRUE(acilan.isEmpty());
+}
+
 TEST_F(OrtakTablo, Yeniden_YuklemeSecimiKorur) {
     Tablo t({Kolon{"Ad", "ad"}, Kolon{"N", "n", "sayi"}});
     t.yukle(ornek({1, 2, 3, 4}));
@@ -605,18 +650,25 @@ TEST_F(OrtakTablo, ExcelSatirlari) {
     const QVariantList& o = x.satirlar[1];
     EXPECT_EQ(a[0].toString(), "Ay Ticaret");
     EXPECT_EQ(o[0].toString(), "Öz/Can Ltd.");
-    // Every amount a plain decimal: the dollar balance with "USD" beside it and its lira
-    // after that, the lira row with "TRY".
-    EXPECT_TRUE(o[1].value<Ondalik>().ayni(D("-1500.00")));
+    // Every amount an exact decimal with its currency: the dollar balance with "USD"
+    // beside it and its lira after that, the lira row with "TRY".
+    const auto tutar = [](const QVariant& h, const char* d, const char* pb) {
+        if (h.metaType() != QMetaType::fromType<excel::DovizTutar>()) return false;
+        const auto t = h.value<excel::DovizTutar>();
+        return t.tutar.ayni(D(d)) && t.para == QLatin1String(pb);
+    };
+    EXPECT_TRUE(tutar(o[1], "-1500.00", "USD"));
     EXPECT_EQ(o[2].toString(), "USD");
-    EXPECT_TRUE(o[3].value<Ondalik>().ayni(D("-52500.75")));
-    EXPECT_TRUE(a[1].value<Ondalik>().ayni(D("2.50")));
+    EXPECT_TRUE(tutar(o[3], "-52500.75", "TRY"));
+    EXPECT_TRUE(tutar(a[1], "2.50", "TRY"));
     EXPECT_EQ(a[2].toString(), "TRY");
-    EXPECT_TRUE(a[3].value<Ondalik>().ayni(D("2.50")));
-    EXPECT_TRUE(o[4].value<Ondalik>().ayni(D("0.00")));
-    EXPECT_TRUE(a[4].value<Ondalik>().ayni(D("1234.56")));
-    EXPECT_EQ(o[5].toString(), "01.03.2024");
-    EXPECT_EQ(a[5].toString(), "");
+    EXPECT_TRUE(tutar(a[3], "2.50", "TRY"));
+    EXPECT_TRUE(tutar(o[4], "0.00", "TRY"));
+    EXPECT_TRUE(tutar(a[4], "1234.56", "TRY"));
+    // A date is a date cell's value; none stays empty.
+    EXPECT_EQ(o[5].typeId(), QMetaType::QDate);
+    EXPECT_EQ(o[5].toDate(), QDate(2024, 3, 1));
+    EXPECT_FALSE(a[5].isValid());
     EXPECT_TRUE(o[6].value<Ondalik>().ayni(D("2.500")));  // raw, not formatted
     EXPECT_EQ(o[7].toString(), "g1");                     // hidden column exported
     EXPECT_EQ(o[8].toString(), "Öz");
@@ -681,16 +733,19 @@ TEST_F(OrtakTablo, ExcelAktarYazarBildirirAcar) {
     // No money column holds two currencies: the amount, its currency, its lira.
     EXPECT_TRUE(deger("B2").isDouble());
     EXPECT_DOUBLE_EQ(deger("B2").toDouble(), -1500.0);
-    EXPECT_EQ(bicim("B2"), "#,##0.00");
-    EXPECT_EQ(bicim("B3"), "#,##0.00");
+    // Each amount in its currency's format; the "Para" column stays as it is.
+    EXPECT_EQ(bicim("B2"), "#,##0.00 \"$\"");
+    EXPECT_EQ(bicim("B3"), "#,##0.00 \"₺\"");
     EXPECT_EQ(deger("C2").toString(), "USD");
     EXPECT_EQ(deger("C3").toString(), "TRY");
     EXPECT_DOUBLE_EQ(deger("D2").toDouble(), -52500.75);
-    EXPECT_EQ(bicim("D2"), "#,##0.00");
+    EXPECT_EQ(bicim("D2"), "#,##0.00 \"₺\"");
     EXPECT_DOUBLE_EQ(deger("E2").toDouble(), 0.0);
-    EXPECT_EQ(bicim("E2"), "#,##0.00");
-    EXPECT_EQ(deger("F2").toString(), "01.03.2024");
-    EXPECT_EQ(h["F2"].toObject()["tur"].toString(), "s");
+    EXPECT_EQ(bicim("E2"), "#,##0.00 \"₺\"");
+    // A date cell shown day.month.year: it sorts and filters as a date.
+    EXPECT_TRUE(deger("F2").toString().startsWith("2024-03-01"));
+    EXPECT_EQ(h["F2"].toObject()["tur"].toString(), "d");
+    EXPECT_EQ(bicim("F2"), "DD.MM.YYYY");
     EXPECT_DOUBLE_EQ(deger("G2").toDouble(), 2.5);
     EXPECT_EQ(deger("H2").toString(), "g1");
     EXPECT_DOUBLE_EQ(deger("E3").toDouble(), 1234.56);

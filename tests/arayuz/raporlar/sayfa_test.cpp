@@ -20,6 +20,7 @@
 #include <QAbstractItemDelegate>
 #include <QTest>
 #include <QThreadPool>
+#include <cmath>
 #include <memory>
 
 #include "arayuz/ana/ana.h"
@@ -32,6 +33,7 @@
 #include "cekirdek/cari.h"
 #include "cekirdek/donem.h"
 #include "cekirdek/doviz.h"
+#include "cekirdek/excel.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
@@ -488,6 +490,95 @@ TEST_F(RaporTest, ExchangeDifferencesWithRatesOfTheStrip) {
     EXPECT_EQ(s.ozet->text(), kdv_ozet);
 }
 
+// The aging's workbook ends in the "TOPLAM" row its PDF has: the footer's totals under
+// their buckets, read back by openpyxl.
+TEST_F(RaporTest, AgingWorkbookEndsInItsTotals) {
+    OPENPYXL_GEREKLI();
+    RaporlarSayfasi& s = sayfa();
+    s.yenile();
+    ASSERT_EQ(s.ozet->text(),
+              "5 cari  ·  toplam 4.841,05 ₺  ·  vadesi geçen 4.772,65 ₺  ·  90+ gün 1.000,00 ₺");
+    const QString yol = tmp.yol("yas.xlsx");
+    kanca.kayit_cevaplari = {yol};
+    QTest::mouseClick(s.excel_b, Qt::LeftButton);
+    ASSERT_EQ(kanca.kayit_sorulari.size(), 1);
+    const QJsonObject k = yardim::kitap_dok(yol);
+    ASSERT_FALSE(k["sayfalar"].toArray().isEmpty());
+    const QJsonObject sayfa_ = k[k["sayfalar"].toArray()[0].toString()].toObject();
+    const QJsonObject h = sayfa_["hucreler"].toObject();
+    // Title, header, five accounts, then the totals.
+    const int son = sayfa_["en_cok_satir"].toInt();
+    ASSERT_EQ(son, 8);
+    const auto hucre = [&](char c) { return h[QString(c) + QString::number(son)].toObject(); };
+    EXPECT_EQ(hucre('A')["v"].toString(), "TOPLAM");
+    // Not yet due, 1-30, 31-60, 61-90, over 90 days, and the whole.
+    const QList<double> beklenen{68.40, 3542.65, 230.00, 0.0, 1000.00, 4841.05};
+    for (int i = 0; i < beklenen.size(); ++i) {
+        const QJsonObject c = hucre(char('B' + i));
+        EXPECT_DOUBLE_EQ(c["v"].toDouble(), beklenen[i]) << char('B' + i);
+        EXPECT_EQ(c["tur"].toString(), "n") << char('B' + i);
+    }
+    EXPECT_EQ(hucre('G')["bicim"].toString(), "#,##0.00 \"₺\"");
+}
+
+// Each report's workbook ends in the footer the screen shows, its total an exact lira
+// amount in the lira format; every amount above it is a number in its currency's format.
+TEST_F(RaporTest, EveryReportWorkbookEndsInTheScreensFooter) {
+    OPENPYXL_GEREKLI();
+    RaporlarSayfasi& s = sayfa();
+    kanca.kur = [](const QString& p, const QString&, const QString&) {
+        return ortak::KurCevabi{*Ondalik::oku(p == u"EUR" ? "40" : "35"), QStringLiteral("20.03.2025")};
+    };
+    const struct {
+        const char* rapor;
+        char sutun;          // the footer's amount
+        const char* onunde;  // what precedes it in the screen's footer
+        QList<char> tutarlar;  // the amount columns of the rows
+    } raporlar[] = {
+        {"kdv", 'D', "  =  ", {'C', 'D'}},
+        {"cari_satis", 'D', "toplam ", {'C', 'D'}},
+        {"urun_satis", 'D', "toplam matrah ", {'D'}},
+        {"yaslandirma", 'G', "toplam ", {'B', 'C', 'D', 'E', 'F', 'G'}},
+        {"kur_farki", 'G', "toplam kur farkı ", {'C', 'D', 'F', 'G'}},
+    };
+    int n = 0;
+    for (const auto& r : raporlar) {
+        SCOPED_TRACE(r.rapor);
+        s.filtre(r.rapor);
+        if (!s.donem->isHidden()) yardim::ozel_donem(s.donem, "2025-01-01", "2025-12-31");
+        const QString yol = tmp.yol(QStringLiteral("rapor%1.xlsx").arg(n++));
+        kanca.kayit_cevaplari = {yol};
+        QTest::mouseClick(s.excel_b, Qt::LeftButton);
+        const QJsonObject k = yardim::kitap_dok(yol);
+        ASSERT_FALSE(k["sayfalar"].toArray().isEmpty());
+        const QJsonObject sayfa_ = k[k["sayfalar"].toArray()[0].toString()].toObject();
+        const QJsonObject h = sayfa_["hucreler"].toObject();
+        const int son = sayfa_["en_cok_satir"].toInt();
+        ASSERT_GT(son, 3);  // title, header, a row, the footer
+        const auto hucre = [&](char c, int satir) {
+            return h[QString(c) + QString::number(satir)].toObject();
+        };
+        EXPECT_EQ(hucre('A', son)["v"].toString(), "TOPLAM");
+        const QJsonObject t = hucre(r.sutun, son);
+        EXPECT_EQ(t["tur"].toString(), "n");
+        EXPECT_EQ(t["bicim"].toString(), "#,##0.00 \"₺\"");
+        const qint64 kurus = qint64(std::llround(t["v"].toDouble() * 100));
+        EXPECT_TRUE(s.ozet->text().contains(r.onunde + ortak::para_tr(kurus)))
+            << s.ozet->text().toStdString() << " / " << kurus;
+        for (int satir = 3; satir < son; ++satir)
+            for (char c : r.tutarlar) {
+                const QJsonObject a = hucre(c, satir);
+                if (a["v"].isNull() || a["v"].isUndefined()) continue;
+                EXPECT_EQ(a["tur"].toString(), "n") << c << satir;
+                // The row's currency where the report has one (the valuation's "Para").
+                const QString pb = r.rapor == std::string("kur_farki") && c == 'C'
+                                       ? hucre('B', satir)["v"].toString()
+                                       : QStringLiteral("TRY");
+                EXPECT_EQ(a["bicim"].toString(), excel::para_bicimi(pb)) << c << satir;
+            }
+    }
+}
+
 TEST_F(RaporTest, ExcelOutputReadBack) {
     OPENPYXL_GEREKLI();
     RaporlarSayfasi& s = sayfa();
@@ -532,7 +623,14 @@ TEST_F(RaporTest, ExcelOutputReadBack) {
     EXPECT_DOUBLE_EQ(h2["D9"].toObject()["v"].toDouble(), 2.0);
     // The average price keeps four places and shows two to four.
     EXPECT_DOUBLE_EQ(h2["E9"].toObject()["v"].toDouble(), 0.6666);
-    EXPECT_EQ(h2["E9"].toObject()["bicim"].toString(), "#,##0.00##");
+    EXPECT_EQ(h2["E9"].toObject()["bicim"].toString(), "#,##0.00## \"₺\"");
+    // The footer's total as the last row.
+    const int son = k2["Ürün _ hizmet bazında satış"].toObject()["en_cok_satir"].toInt();
+    const QString s_ = QString::number(son);
+    EXPECT_EQ(h2["A" + s_].toObject()["v"].toString(), "TOPLAM");
+    EXPECT_TRUE(s.ozet->text().contains(
+        "toplam matrah " + ortak::para_tr(qint64(std::llround(h2["D" + s_].toObject()["v"].toDouble() * 100)))))
+        << s.ozet->text().toStdString();
 }
 
 TEST_F(RaporTest, AgingPdfReadBack) {

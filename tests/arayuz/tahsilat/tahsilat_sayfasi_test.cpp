@@ -722,6 +722,35 @@ TEST_F(SayfaTest, ExportWritesTheShownList) {
     EXPECT_FALSE(h.contains("K1"));
     EXPECT_EQ(h["C2"].toObject()["v"].toString(), "E-1");
     EXPECT_DOUBLE_EQ(h["H2"].toObject()["v"].toDouble(), 123.45);
+    EXPECT_EQ(h["H2"].toObject()["bicim"].toString(), "#,##0.00 \"₺\"");
+    EXPECT_EQ(h["I2"].toObject()["v"].toString(), "TRY");
+    // The footer as the last row.
+    EXPECT_EQ(k["Tahsilat ve ödemeler"].toObject()["en_cok_satir"].toInt(), 3);
+    EXPECT_EQ(h["A3"].toObject()["v"].toString(), "TOPLAM");
+    EXPECT_EQ(h["E1"].toObject()["v"].toString(), "Cari");
+    EXPECT_EQ(h["E3"].toObject()["v"].toString(), s.ozet->text());
+
+    // The records: their footer's net as a lira amount under "Tutar (TL)".
+    kayit({{"yon", "odeme"}, {"cari_id", musteri}, {"tutar", "20"}});
+    gorunum(s, "");
+    const QString xlsx2 = tmp.yol("kayit.xlsx");
+    kanca.kayit_cevaplari = {xlsx2};
+    menu->actions().first()->trigger();
+    const QJsonObject k2 = yardim::kitap_dok(xlsx2);
+    const QJsonObject s2 = k2["Tahsilat ve ödemeler"].toObject();
+    const QJsonObject h2 = s2["hucreler"].toObject();
+    QHash<QString, QString> sutun;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (h2.contains(QString(c) + "1")) sutun[h2[QString(c) + "1"].toObject()["v"].toString()] = QString(c);
+    ASSERT_TRUE(sutun.contains("Tutar (TL)") && sutun.contains("Cari"));
+    const QString son = QString::number(s2["en_cok_satir"].toInt());
+    EXPECT_EQ(h2["A" + son].toObject()["v"].toString(), "TOPLAM");
+    EXPECT_EQ(h2[sutun["Cari"] + son].toObject()["v"].toString(), s.ozet->text());
+    const QJsonObject net = h2[sutun["Tutar (TL)"] + son].toObject();
+    EXPECT_EQ(net["bicim"].toString(), "#,##0.00 \"₺\"");
+    EXPECT_TRUE(s.ozet->text().endsWith(
+        "net " + ortak::para_tr(qint64(std::llround(net["v"].toDouble() * 100)))))
+        << s.ozet->text().toStdString();
 }
 
 // Return in the state dialog confirms it, as its "Tamam" does; it never cancels the move.

@@ -175,6 +175,18 @@ TEST_F(UrunlerTest, YeniVeDuzenleFormuAcar) {
     EXPECT_EQ(adlar(), (QStringList{"Ayna büyük", "Masa", "Zımba"}));
     EXPECT_EQ(s->tablo->secili()->metin("ad"), "Ayna büyük");
 
+    // Enter on the selected row opens it as the double-click does.
+    int enter = 0;
+    kanca.pencere = [&](QDialog& d) {
+        ++enter;
+        EXPECT_EQ(dynamic_cast<UrunForm*>(&d)->ad->text(), "Ayna büyük");
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    s->tablo->setFocus();
+    QTest::keyClick(s->tablo, Qt::Key_Return);
+    EXPECT_EQ(enter, 1);
+
     // The context menu's "Düzenle" opens the same dialog.
     int acilan = 0;
     kanca.pencere = [&](QDialog& d) {
