@@ -185,12 +185,13 @@ class Eski {
                                             "yapılmadı."));
     }
 
-    // Whether the file has a table of exactly that name (a view or anything else is none).
+    // Whether the file has a stored table of exactly that name, as the engine reads its
+    // schema (a view, a virtual table or anything else is none).
     bool tablo_var(const QString& ad) {
         return oku([&] {
             return db_
-                .q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? AND "
-                                   "sql NOT LIKE 'CREATE VIRTUAL%'"),
+                .q1(QStringLiteral("SELECT 1 FROM pragma_table_list(?1) WHERE schema='main' AND "
+                                   "type='table' AND name=?1"),
                     {ad})
                 .has_value();
         });

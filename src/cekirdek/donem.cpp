@@ -244,6 +244,7 @@ std::optional<Kayit> dosya_bilgi(const QString& yol_, veri::Baglanti::Kip kip) {
     try {
         if (!QFileInfo(yol).isFile()) return std::nullopt;
         veri::Baglanti b(yol, kip);
+        b.adim_siniri(veri::EN_COK_ADIM);
         if (!veri::bizim_dosya(b)) return std::nullopt;
         // Other files are read in bounded pieces only: a title of any length costs its first
         // characters, so a hostile file cannot stall the lists that show it.
