@@ -13,6 +13,7 @@
 #include "cekirdek/hata.h"
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
+#include "cekirdek/eski_semalar.h"
 #include "yardim/sema.h"
 #include "yardim/yarida.h"
 #include "yardim/yardim.h"
@@ -318,4 +319,28 @@ TEST(AlinanDosya, AReadOfAFileFromElsewhereStopsAtItsStepBound) {
     t.restart();
     EXPECT_THROW(veri::alinan_dosya(yol), hata::DegerHatasi);
     EXPECT_LT(t.elapsed(), 1000);
+}
+
+TEST(AlinanDosya, AFileOfEveryEarlierVersionsSchemaOpens) {
+    for (const auto& s : eski_semalar::SURUMLER) {
+        SCOPED_TRACE(s.kayit);
+        yardim::GeciciKlasor tmp;
+        const QString yol = tmp.yol("Eski.kovd");
+        QStringList ifadeler;
+        for (int i = 0; i < s.sayi; ++i)
+            ifadeler << QString::fromUtf8(eski_semalar::IFADELER[s.ifadeler[i]]);
+        ifadeler << "INSERT INTO meta (anahtar, deger) VALUES ('sema_surum', '1')"
+                 << "INSERT INTO cari (unvan) VALUES ('Eski Ltd')";
+        arac_ile(yol, ifadeler);
+        {
+            Baglanti b(yol, Baglanti::Kip::SaltOkuSabit);
+            EXPECT_EQ(veri::yabanci_nesne(b), QString());
+        }
+        EXPECT_TRUE(yedek::dogrula(yol));
+        Veri v(yol, Veri::Acilis::VarOlan);
+        EXPECT_EQ(v.deger("SELECT unvan FROM cari").toString(), "Eski Ltd");
+        EXPECT_EQ(v.ekle("cari", {{"unvan", "Yeni Ltd"}}), 2);
+        Baglanti b(yol, Baglanti::Kip::SaltOku);
+        EXPECT_EQ(veri::yabanci_nesne(b), QString());
+    }
 }

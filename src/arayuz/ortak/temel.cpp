@@ -412,6 +412,13 @@ QString kisalt(const QString& metin, int kelime) {
     return kelimeler.mid(0, n).join(u' ') + QStringLiteral(" …");
 }
 
+QString dis_metin(const QString& s) { return deger::ayrik(s); }
+
+void dis_metin_yaz(QLabel* etiket, const QString& s) {
+    etiket->setTextFormat(Qt::PlainText);
+    etiket->setText(dis_metin(s));
+}
+
 QString duz_ipucu(const QString& metin) {
     // Tooltips are shown as rich text whenever Qt's guess says so.
     return Qt::mightBeRichText(metin) ? Qt::convertFromPlainText(metin, Qt::WhiteSpaceNormal)

@@ -162,6 +162,12 @@ QString para_tr(qint64 k, const QString& para = QStringLiteral("TRY"), bool semb
 QString tarih_tr(const QVariant& t);
 // The first `kelime` words joined by single blanks, " …" appended when there were more.
 QString kisalt(const QString& metin, int kelime = 30);
+// A text from a user or a file as every widget of the kit shows it (a table's cells, a
+// label): as deger::ayrik gives it, so that its direction marks never turn it or the words
+// around it.
+QString dis_metin(const QString& s);
+// Sets the plain text of `etiket` to the outside text `s`, as dis_metin shows it.
+void dis_metin_yaz(QLabel* etiket, const QString& s);
 // A tooltip that shows `metin` as it stands: a text Qt would take for markup is escaped
 // (data and network texts in tooltips go through this).
 QString duz_ipucu(const QString& metin);

@@ -140,3 +140,24 @@ TEST_F(YonIsareti, OutsideTextsAreIsolatedAndTheProgramsWordsAfterThemStand) {
     EXPECT_EQ(v->deger("SELECT unvan FROM cari WHERE id=?", {cid}).toString(), unvan);
     EXPECT_EQ(w->vp(), v);
 }
+
+TEST_F(YonIsareti, AStoredOverrideTurnsNoNameInTheListTheBarTheHeaderOrTheQuestion) {
+    const QString ham = QStringLiteral("Ay Ticaret ") + RLO + QStringLiteral("LT 000.052 ALACAK");
+    const QString gorunen = QStringLiteral("Ay Ticaret LT 000.052 ALACAK");
+    const qint64 cid = hesap(ham, "TRY");
+    CarilerSayfasi* s = sayfa();
+    const int i = satir_no(s, cid);
+    ASSERT_GE(i, 0);
+    QStringList hucreler;
+    for (int k = 0; k < s->tablo->model()->columnCount(); ++k) hucreler << hucre(s->tablo, i, k);
+    EXPECT_TRUE(hucreler.contains(gorunen)) << hucreler.join(" | ").toStdString();
+    for (const QString& h : hucreler) EXPECT_FALSE(h.contains(RLO)) << h.toStdString();
+    sec_cari(s, cid);
+    BEKLE_EQ(s->alt_unvan->text(), gorunen);
+    kanca.cevaplar = {QStringLiteral("Vazgeç")};
+    s->sil(cid);
+    EXPECT_TRUE(kanca.son_metin().startsWith("'" + gorunen + "'")) << kanca.son_metin().toStdString();
+    s->ac(cid);
+    EXPECT_EQ(s->detay()->unvan->text(), gorunen);
+    EXPECT_EQ(v->deger("SELECT unvan FROM cari WHERE id=?", {cid}).toString(), ham);
+}
