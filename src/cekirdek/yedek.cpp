@@ -791,10 +791,11 @@ void yabancisiz(const QString& yedek_yolu) {
         } catch (const veri::YeniSurumHatasi& e) {
             // A newer version's mark: refused before anything is written.
             yeni = e.mesaj();
-        } catch (const hata::Hata&) {
+        } catch (const veri::YabanciNesneHatasi&) {
+            yabanci = veri::yabanci_nesne(b);
+        } catch (const hata::DegerHatasi&) {
+            asiri = veri::okunamayan_deger(b);
         }
-        yabanci = veri::yabanci_nesne(b);
-        if (yabanci.isEmpty()) asiri = veri::okunamayan_deger(b);
     } catch (const std::exception&) {
         return;
     }
