@@ -79,7 +79,10 @@ inline const QString BOS_DOSYA =
 // The first schema object (table, index, trigger or view) of the database on `b` that
 // this version does not make, read from the schema alone, as "programın yapmadığı bir
 // tetikleyici var: ad"; empty when there is none. The program's own objects count by
-// name and text, also as older versions made them; the objects the accounts module
+// name and by what the engine reports of them (a table's columns, types, defaults, keys,
+// collations, foreign keys, unique indexes and checks; an index's columns), triggers and
+// views by their text as the engine splits it into tokens, also as older versions made
+// them; the engine's statistics tables count as its own. The objects the accounts module
 // builds again count by name, kind and table (their text is its to check). A file, a
 // backup or a restored copy holding any other is refused: what a received file brings
 // never runs on the user's work.
