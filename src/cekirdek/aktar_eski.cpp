@@ -164,7 +164,7 @@ class Eski {
 
     Eski(const QString& yol, const std::atomic<bool>* vazgec)
         : ad_(deger::ayrik(QFileInfo(yol).fileName())), vazgec_(vazgec) {
-        oku([&] { db_ = Baglanti(yol, Baglanti::Kip::SaltOku); });
+        oku([&] { db_ = Baglanti(yol, Baglanti::Kip::SaltOkuSabit); });
         sqlite3* d = db_.db();
         sqlite3_limit(d, SQLITE_LIMIT_LENGTH, EN_UZUN_DEGER);
         sqlite3_limit(d, SQLITE_LIMIT_SQL_LENGTH, EN_UZUN_DEGER);

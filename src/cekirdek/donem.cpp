@@ -338,7 +338,9 @@ QList<std::pair<int, QString>> yil_dosyalari(veri::Veri& v) {
     QList<std::pair<int, QString>> l;
     bool acik_var = false;
     for (const QString& y : kovd_dosyalari(QFileInfo(v.yol).absolutePath())) {
-        const auto b = dosya_bilgi(y);
+        // The open file is read in place beside its log; the others as received files.
+        const auto b = dosya_bilgi(y, ayni_yol(y, v.yol) ? veri::Baglanti::Kip::SaltOku
+                                                         : veri::Baglanti::Kip::SaltOkuSabit);
         if (!b || b->metin("kod") != kod) continue;
         l.append({int(b->tam("yil")), b->metin("yol")});
         if (ayni_yol(b->metin("yol"), v.yol)) acik_var = true;

@@ -338,14 +338,14 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     // thread for a plain connection), so the engine's own mutex is not needed.
     int bayrak = SQLITE_OPEN_NOMUTEX;
     QByteArray ad;
-    // A log without its index (a file received, or left by a cut) or a journal to replay:
-    // read as a copy of them, where the engine may make and replay what it needs. A log
-    // with its index is a file in use, read in place with them.
-    const bool yan_var = (QFileInfo::exists(yol + QStringLiteral("-wal")) &&
-                          !QFileInfo::exists(yol + QStringLiteral("-shm"))) ||
-                         QFileInfo::exists(yol + QStringLiteral("-journal"));
-    if (kip == Kip::SaltOkuSabit && QFileInfo::exists(yol + QStringLiteral("-wal")))
-        kip = Kip::SaltOku;
+    // A log without its index (left by a cut) or a journal to replay: read as a copy of
+    // them, where the engine may make and replay what it needs. A log with its index is a
+    // file in use, read in place with them. A received file (SaltOkuSabit) with any side
+    // file is always read as a copy: nothing beside it is made or changed.
+    const bool wal = QFileInfo::exists(yol + QStringLiteral("-wal"));
+    const bool shm = QFileInfo::exists(yol + QStringLiteral("-shm"));
+    const bool gunluk = QFileInfo::exists(yol + QStringLiteral("-journal"));
+    const bool yan_var = kip == Kip::SaltOkuSabit ? wal || shm || gunluk : (wal && !shm) || gunluk;
     if ((kip == Kip::SaltOku || kip == Kip::SaltOkuSabit) && yan_var) {
         auto k = std::make_shared<QTemporaryDir>();
         const QString kopya = k->filePath(QStringLiteral("oku") + UZANTI);
@@ -993,7 +993,12 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
                     QStringLiteral("Veri dosyası açılamadı: yarım kalmış yazmanın günlüğü "
                                    "denetim için kopyalanamadı."));
         }
-        Baglanti bak(bakilan, kopya_klasoru ? Baglanti::Kip::VarOlan : Baglanti::Kip::SaltOkuSabit);
+        // The file about to be opened in place is read in place beside its log.
+        const Baglanti::Kip bak_kipi = kopya_klasoru ? Baglanti::Kip::VarOlan
+                                       : QFileInfo::exists(yol + QStringLiteral("-wal"))
+                                           ? Baglanti::Kip::SaltOku
+                                           : Baglanti::Kip::SaltOkuSabit;
+        Baglanti bak(bakilan, bak_kipi);
         bak.adim_siniri(EN_COK_ADIM);
         const bool bos = bak.deger("SELECT COUNT(*) FROM sqlite_master").toLongLong() == 0;
         if (!bos) dosyayi_denetle(bak);

@@ -150,10 +150,10 @@ struct SatirBicimi {
 
 class Baglanti {
   public:
-    // SaltOkuSabit: read-only for a file that no connection is writing (no
-    // "-wal" beside it): SQLite then creates no side files next to it. SaltOku and
-    // SaltOkuSabit read a file with a journal, or a log without its index, beside it on a
-    // private copy of them, so that nothing is made or replayed beside the file.
+    // SaltOkuSabit: a received file no connection is writing, read-only: as immutable, or
+    // with any side file on a private copy of it and its log, so nothing beside it is made
+    // or changed. SaltOku reads a file with a journal, or a log without its index, on such
+    // a copy, and a log with its index (a file in use) in place.
     // VarOlan: read-write for a file that must already exist; a missing file is never created.
     // Yerinde: read-only as the file lies on the disk, whatever stands beside it: its side
     // files are neither read nor touched (a damaged file's log stays as it is).

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include "cekirdek/deger.h"
 #include "cekirdek/donem.h"
@@ -291,6 +292,42 @@ TEST(AlinanDosya, AReceivedLogIsReadWithoutAnythingMadeBesideTheFile) {
     EXPECT_EQ(acilis_hatasi(yol), "Veri dosyasında programın yapmadığı bir tetikleyici var: " +
                                       isole("katla") + ". Dosya açılmadı.");
     degismedi();
+}
+
+// The bytes of every file in `klasor` by name.
+QMap<QString, QByteArray> klasordekiler(const QString& klasor) {
+    QMap<QString, QByteArray> m;
+    for (const QString& ad : QDir(klasor).entryList(QDir::Files | QDir::Hidden))
+        m[ad] = icerik(QDir(klasor).filePath(ad));
+    return m;
+}
+
+TEST(AlinanDosya, AReceivedFileWithItsLogAndIndexIsReadWithNothingBesideItChanged) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Yedek.kovd");
+    program_dosyasi(yol);
+    // A record that lies only in the log, which came with its index (a copy taken while
+    // the file was in use).
+    yardim::yarida_olsun(yol, {"INSERT INTO cari(unvan) VALUES('Logdaki Ltd')"}, true);
+    ASSERT_TRUE(QFileInfo::exists(yol + "-shm"));
+    const QMap<QString, QByteArray> once = klasordekiler(tmp.yol(""));
+    ASSERT_EQ(once.size(), 3);
+    EXPECT_TRUE(yedek::dogrula(yol));
+    EXPECT_EQ(klasordekiler(tmp.yol("")), once);
+    const auto b = donem::dosya_bilgi(yol);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(klasordekiler(tmp.yol("")), once);
+    {
+        // What the log holds is read.
+        Baglanti c = veri::alinan_dosya(yol);
+        EXPECT_EQ(c.deger("SELECT COUNT(*) FROM cari WHERE unvan='Logdaki Ltd'").toInt(), 1);
+    }
+    EXPECT_EQ(klasordekiler(tmp.yol("")), once);
+    // An index alone beside the file is left as it is too.
+    ASSERT_TRUE(QFile::remove(yol + "-wal"));
+    const QMap<QString, QByteArray> yalniz_dizin = klasordekiler(tmp.yol(""));
+    EXPECT_TRUE(yedek::dogrula(yol));
+    EXPECT_EQ(klasordekiler(tmp.yol("")), yalniz_dizin);
 }
 
 TEST(AlinanDosya, AReadOfAFileFromElsewhereStopsAtItsStepBound) {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include "cekirdek/donem.h"
 #include "cekirdek/fatura.h"
@@ -13,6 +14,7 @@
 #include "cekirdek/rapor.h"
 #include "cekirdek/veri.h"
 #include "yardim/firma.h"
+#include "yardim/yarida.h"
 #include "yardim/yardim.h"
 
 using veri::Veri;
@@ -180,4 +182,30 @@ TEST_F(YeniYil, AnOldYearWhosePaymentsAreAnEndlessQueryIsNotInTheFileAndNeverRea
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), once);
     for (const char* ek : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(QFileInfo::exists(eski + ek)) << ek;
+}
+
+TEST_F(YeniYil, AnOldYearWithItsLogAndIndexBesideItIsReadWithNothingBesideItChanged) {
+    v->kapat();
+    // A November collection that lies only in the old year's log, which has its index.
+    yardim::yarida_olsun(
+        eski, {"UPDATE odeme SET tl_tutar = tl_tutar + 1000 WHERE tarih='2026-11-25'"}, true);
+    ASSERT_TRUE(QFileInfo::exists(eski + "-shm"));
+    v = std::make_unique<Veri>(yeni);
+    const auto dosyalar = [&] {
+        QMap<QString, QByteArray> m;
+        for (const char* ek : {"", "-wal", "-shm", "-journal"}) {
+            QFile f(eski + ek);
+            if (f.open(QIODevice::ReadOnly)) m[ek] = f.readAll();
+        }
+        return m;
+    };
+    const QMap<QString, QByteArray> once = dosyalar();
+    ASSERT_EQ(once.size(), 3);
+    const QStringList adlar = QDir(tmp.yol("")).entryList(QDir::Files | QDir::Hidden);
+    const rapor::Pano p = rapor::pano(*v, "2027-01-15");
+    ASSERT_EQ(p.aylik.size(), 6);
+    EXPECT_EQ(p.aylik[3], (rapor::Ay{"2026-11", 340000, 101000}));
+    EXPECT_TRUE(rapor::cari_kartlari(*v, "2027-01-15").onceki_dosyada);
+    EXPECT_EQ(dosyalar(), once);
+    EXPECT_EQ(QDir(tmp.yol("")).entryList(QDir::Files | QDir::Hidden), adlar);
 }
