@@ -473,7 +473,7 @@ QString dosya_adi(const QString& s) {
     static const QString YASAK = QStringLiteral("<>:\"/\\|?*\n\r\t");
     QString r;
     r.reserve(s.size());
-    // Direction marks would make the name read otherwise than stored ("‮fdp.exe").
+    // Direction marks would make the name read otherwise than stored (U+202E + "fdp.exe").
     // Line and paragraph separators would break it across lines.
     for (QChar c : deger::yon_isaretsiz(s)) {
         if (c.unicode() == 0x2028 || c.unicode() == 0x2029) continue;
