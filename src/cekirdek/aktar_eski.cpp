@@ -1,5 +1,6 @@
 #include "cekirdek/aktar_eski.h"
 
+#include <cstring>
 #include <openssl/evp.h>
 
 #include <sqlite3.h>
@@ -148,6 +149,16 @@ QVariant secimli(const Kayit& r, const QSet<QString>& var, const char* ad) {
     return var.contains(a) ? r.deger(a) : QVariant();
 }
 
+// Whether a journal beside `yol` holds a write to roll back: a journal whose header the
+// engine has not yet zeroed or cut away once the write was committed.
+bool sicak_gunluk(const QString& yol) {
+    QFile g(yol + QStringLiteral("-journal"));
+    if (!g.open(QIODevice::ReadOnly)) return false;
+    static constexpr unsigned char IMZA[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    const QByteArray bas = g.read(8);
+    return bas.size() == 8 && std::memcmp(bas.constData(), IMZA, 8) == 0;
+}
+
 QVariant yok_ise_null(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
 // Bounds on reading the legacy file, which is data from elsewhere: one value of at most
@@ -263,7 +274,12 @@ class Eski {
 
     Eski(const QString& yol, const std::atomic<bool>* vazgec)
         : yol_(yol), ad_(deger::ayrik(QFileInfo(yol).fileName())), vazgec_(vazgec) {
-        oku([&] { db_ = Baglanti(yol, Baglanti::Kip::SaltOku); });
+        // A received file is read on a private copy, where the engine would roll a hot
+        // journal back unseen: the unfinished write is told before anything is read.
+        if (sicak_gunluk(yol))
+            throw YarimYazma(yarim_yazma_mesaji(yol) +
+                             QStringLiteral(" Veri dosyasında hiçbir değişiklik yapılmadı."));
+        oku([&] { db_ = Baglanti(yol, Baglanti::Kip::SaltOkuSabit); });
         sqlite3* d = db_.db();
         sqlite3_limit(d, SQLITE_LIMIT_LENGTH, EN_UZUN_DEGER);
         sqlite3_limit(d, SQLITE_LIMIT_SQL_LENGTH, EN_UZUN_DEGER);
@@ -291,12 +307,13 @@ class Eski {
                                             "yapılmadı."));
     }
 
-    // Whether the file has a table of exactly that name (a view or anything else is none).
+    // Whether the file has a stored table of exactly that name, as the engine reads its
+    // schema (a view, a virtual table or anything else is none).
     bool tablo_var(const QString& ad) {
         return oku([&] {
             return db_
-                .q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? AND "
-                                   "sql NOT LIKE 'CREATE VIRTUAL%'"),
+                .q1(QStringLiteral("SELECT 1 FROM pragma_table_list(?1) WHERE schema='main' AND "
+                                   "type='table' AND name=?1"),
                     {ad})
                 .has_value();
         });

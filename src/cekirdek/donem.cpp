@@ -261,6 +261,7 @@ std::optional<Kayit> dosya_bilgi(const QString& yol_, veri::Baglanti::Kip kip) {
     try {
         if (!QFileInfo(yol).isFile()) return std::nullopt;
         veri::Baglanti b(yol, kip);
+        b.adim_siniri(veri::EN_COK_ADIM);
         if (!veri::bizim_dosya(b)) return std::nullopt;
         // Other files are read in bounded pieces only: a title of any length costs its first
         // characters, so a hostile file cannot stall the lists that show it.
@@ -354,7 +355,9 @@ QList<std::pair<int, QString>> yil_dosyalari(veri::Veri& v) {
     QList<std::pair<int, QString>> l;
     bool acik_var = false;
     for (const QString& y : kovd_dosyalari(QFileInfo(v.yol).absolutePath())) {
-        const auto b = dosya_bilgi(y);
+        // The open file is read in place beside its log; the others as received files.
+        const auto b = dosya_bilgi(y, ayni_yol(y, v.yol) ? veri::Baglanti::Kip::SaltOku
+                                                         : veri::Baglanti::Kip::SaltOkuSabit);
         if (!b || b->metin("kod") != kod) continue;
         l.append({int(b->tam("yil")), b->metin("yol")});
         if (ayni_yol(b->metin("yol"), v.yol)) acik_var = true;

@@ -190,6 +190,8 @@ class AgBaglam : public QObject {
         rq.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         rq.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         rq.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        // A compressed answer that inflates past the bound fails in the engine of Qt itself.
+        rq.setDecompressedSafetyCheckThreshold(ist->sinir);
         QNetworkReply* r = nam->get(rq);
         r->setReadBufferSize(64 * 1024);
         acik.insert(r, ist);
@@ -211,6 +213,9 @@ class AgBaglam : public QObject {
             qint64 n = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
             auto it = acik.constFind(r);
             if (ok && it != acik.constEnd() && n > (*it)->sinir) sinir_asildi(r);
+            // Qt stalls inflating into a bounded read buffer: a compressed answer is read
+            // without one, its inflated size bounded by the safety check above.
+            if (!r->rawHeader("Content-Encoding").isEmpty()) r->setReadBufferSize(0);
         });
         QObject::connect(r, &QNetworkReply::downloadProgress, r, canli);
         QObject::connect(r, &QNetworkReply::redirected, r, canli);
@@ -274,6 +279,15 @@ class AgBaglam : public QObject {
             sonlandir(r, 0, ag_hatasi(r));
         } else if (st.isValid() && (st.toInt() < 200 || st.toInt() > 299)) {
             sonlandir(r, st.toInt(), QStringLiteral("Sunucu yanıtı: HTTP %1").arg(st.toInt()));
+        } else if (hata == QNetworkReply::UnknownContentError &&
+                   !r->rawHeader("Content-Encoding").isEmpty() &&
+                   r->errorString().trimmed().endsWith(u':')) {
+            // Qt's safety check gives no cause of its own, a damaged body gives zlib's.
+            auto it = acik.constFind(r);
+            sonlandir(r, 0,
+                      QStringLiteral("Yanıt okunamadı: yanıt çok büyük (sıkıştırılmış belge "
+                                     "açıldığında %1 bayttan uzun).")
+                          .arg((*it)->sinir));
         } else if (hata != QNetworkReply::NoError) {
             sonlandir(r, 0, ag_hatasi(r));
         } else {

@@ -113,8 +113,8 @@ class Kaynaklar {
             const QString yol = donem::onceki_yil_yolu(v_);
             const auto b = yol.isEmpty() ? std::nullopt : donem::dosya_bilgi(yol);
             if (!b || b->tam(QStringLiteral("yil")) != yil_ - 1) return nullptr;
-            auto k = std::make_unique<veri::Baglanti>(yol, veri::Baglanti::Kip::SaltOkuSabit);
-            if (veri::bizim_dosya(*k)) onceki_ = std::move(k);
+            // Checked and bounded as the open file: a file that fails is no figure.
+            onceki_ = std::make_unique<veri::Baglanti>(veri::alinan_dosya(yol));
         } catch (const hata::Hata&) {
         }
         return onceki_.get();

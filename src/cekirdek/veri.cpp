@@ -29,6 +29,7 @@
 #include "cekirdek/disk.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/turkce_sira_ic.h"
+#include "cekirdek/veri_ic.h"
 #include "cekirdek/kontrol.h"
 #include "cekirdek/para.h"
 #include "cekirdek/yollar.h"
@@ -370,9 +371,33 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     // thread for a plain connection), so the engine's own mutex is not needed.
     int bayrak = SQLITE_OPEN_NOMUTEX;
     QByteArray ad;
-    if (kip == Kip::SaltOkuSabit && (QFileInfo::exists(yol + QStringLiteral("-wal")) ||
-                                     QFileInfo::exists(yol + QStringLiteral("-journal"))))
-        kip = Kip::SaltOku;  // in use, or left with a journal to replay: read it the ordinary way
+    // A log without its index (left by a cut) or a journal to replay: read as a copy of
+    // them, where the engine may make and replay what it needs. A log with its index is a
+    // file in use, read in place with them. A received file (SaltOkuSabit) with any side
+    // file is always read as a copy: nothing beside it is made or changed.
+    const bool wal = QFileInfo::exists(yol + QStringLiteral("-wal"));
+    const bool shm = QFileInfo::exists(yol + QStringLiteral("-shm"));
+    const bool gunluk = QFileInfo::exists(yol + QStringLiteral("-journal"));
+    const bool yan_var = kip == Kip::SaltOkuSabit ? wal || shm || gunluk : (wal && !shm) || gunluk;
+    if ((kip == Kip::SaltOku || kip == Kip::SaltOkuSabit) && yan_var) {
+        auto k = std::make_shared<QTemporaryDir>();
+        const QString kopya = k->filePath(QStringLiteral("oku") + UZANTI);
+        const auto yazilabilir = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        bool tamam = k->isValid() && QFile::copy(yol, kopya) && QFile::setPermissions(kopya, yazilabilir);
+        for (const char* ek : {"-wal", "-journal"}) {
+            const QString yan = yol + QLatin1String(ek);
+            if (tamam && QFileInfo::exists(yan))
+                tamam = QFile::copy(yan, kopya + QLatin1String(ek)) &&
+                        QFile::setPermissions(kopya + QLatin1String(ek), yazilabilir);
+        }
+        if (!tamam)
+            throw hata::MotorHatasi(SQLITE_CANTOPEN, motor_mesaji(SQLITE_CANTOPEN, Is::Kayit));
+        Baglanti b(kopya, Kip::VarOlan);
+        b.q(QStringLiteral("PRAGMA query_only=1"));
+        b.kopya_ = std::move(k);
+        *this = std::move(b);
+        return;
+    }
     if (kip == Kip::SaltOku || kip == Kip::SaltOkuSabit || kip == Kip::Yerinde) {
         bayrak |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         ad = salt_okunur_uri(yol).toUtf8();
@@ -428,6 +453,8 @@ Baglanti::~Baglanti() { kapat(); }
 
 Baglanti::Baglanti(Baglanti&& o) noexcept
     : db_(std::exchange(o.db_, nullptr)),
+      kopya_(std::move(o.kopya_)),
+      adim_(std::move(o.adim_)),
       hazir_(std::exchange(o.hazir_, {})),
       odunc_(std::exchange(o.odunc_, 0)) {}
 
@@ -435,6 +462,8 @@ Baglanti& Baglanti::operator=(Baglanti&& o) noexcept {
     if (this != &o) {
         kapat();
         db_ = std::exchange(o.db_, nullptr);
+        kopya_ = std::move(o.kopya_);
+        adim_ = std::move(o.adim_);
         hazir_ = std::exchange(o.hazir_, {});
         odunc_ = std::exchange(o.odunc_, 0);
     }
@@ -452,6 +481,20 @@ void Baglanti::kapat() {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    kopya_.reset();
+}
+
+void Baglanti::adim_siniri(qint64 adim) {
+    if (!db_) return;
+    constexpr int ARALIK = 1000;
+    adim_ = std::make_unique<Adim>(Adim{0, adim / ARALIK + 1});
+    sqlite3_progress_handler(
+        db_, ARALIK,
+        [](void* p) {
+            auto* a = static_cast<Adim*>(p);
+            return ++a->sayi > a->sinir ? 1 : 0;
+        },
+        adim_.get());
 }
 
 QString disk_mesaji(int kod, Is is) {
@@ -553,6 +596,24 @@ hata::MotorHatasi motor_hatasi(int kod, Is is, sqlite3* db) {
     // system's error number behind them tells them.
     if ((kod & 0xff) == SQLITE_IOERR && db && disk_dolu(sqlite3_system_errno(db)))
         return hata::MotorHatasi(SQLITE_FULL, motor_mesaji(SQLITE_FULL, is));
+    // A counter of the engine's at its end fails as a full database, with room on the disk.
+    if ((kod & 0xff) == SQLITE_FULL && db && is == Is::Kayit) {
+        sqlite3_stmt* st = nullptr;
+        QString tablo;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT name FROM sqlite_sequence WHERE seq>=9223372036854775807 "
+                               "LIMIT 1",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            tablo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (!tablo.isEmpty())
+            return hata::MotorHatasi(
+                kod, QStringLiteral("Veri dosyasında %1 tablosunun sıra sayacı sonuna ulaşmış; "
+                                    "kayıt yapılmadı. Dosyayı kapatıp yeniden açın: sayaç "
+                                    "kayıtlara göre düzeltilir.")
+                         .arg(deger::ayrik(tablo)));
+    }
     // A trigger's refusal carries the text its schema gave it, not the engine's.
     if (kod == SQLITE_CONSTRAINT_TRIGGER && metin) return hata::MotorHatasi(kod, QString::fromUtf8(metin));
     return hata::MotorHatasi(kod, motor_mesaji(kod, is));
@@ -562,6 +623,7 @@ void Baglanti::motor_hatasi(int kod) const { throw veri::motor_hatasi(kod, Is::K
 
 sqlite3_stmt* Baglanti::hazir(const QString& sql) {
     if (!db_) throw hata::MotorHatasi(SQLITE_MISUSE, KAPALI_MESAJ);
+    if (adim_) adim_->sayi = 0;  // each statement has its own bound
     sqlite3_stmt* st = hazir_.value(sql, nullptr);
     if (st) return st;
     const QByteArray metin = sql.toUtf8();
@@ -789,6 +851,93 @@ bool bizim_dosya(Baglanti& b) {
 }
 
 namespace {
+
+const QString YENI_SURUM = QStringLiteral(
+    "Bu veri dosyası programın daha yeni bir sürümüyle oluşturulmuş. Programı güncelleyin.");
+
+QString tirnakli(const QString& ad) { return u'"' + QString(ad).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+}  // namespace
+
+QString okunamayan_deger(Baglanti& b) {
+    // Only a file larger than the limit can hold such a value.
+    const char* ad = sqlite3_db_filename(b.db(), "main");
+    const QString yol = ad ? QString::fromUtf8(ad) : QString();
+    if (!yol.isEmpty() &&
+        QFileInfo(yol).size() + QFileInfo(yol + QStringLiteral("-wal")).size() <= EN_UZUN_DEGER)
+        return {};
+    QSet<QString> var;
+    for (const Kayit& r : b.q(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+        var.insert(r.at(0).toString());
+    // Whether a row of `tablo` holds a value of `kosul`'s columns over the limit.
+    const auto asan = [&](const QString& tablo, const QStringList& sutun) {
+        QStringList kosul;
+        for (const QString& s : sutun) kosul << QStringLiteral("length(%1)>%2").arg(tirnakli(s)).arg(EN_UZUN_DEGER);
+        try {
+            return b.q1(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                            .arg(tirnakli(tablo), kosul.join(QStringLiteral(" OR "))))
+                .has_value();
+        } catch (const hata::MotorHatasi& e) {
+            if ((e.kod() & 0xff) == SQLITE_TOOBIG) return true;
+            throw;
+        }
+    };
+    for (const QString& t : tablolar()) {
+        if (!var.contains(t)) continue;
+        QStringList sutun;
+        for (const Kayit& r : b.q(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {t}))
+            sutun << r.at(0).toString();
+        if (sutun.isEmpty() || !asan(t, sutun)) continue;
+        for (const QString& s : std::as_const(sutun))
+            if (asan(t, {s}))
+                return QStringLiteral("%1 tablosunun %2 sütununda").arg(deger::ayrik(t), deger::ayrik(s));
+    }
+    return {};
+}
+
+void dosyayi_denetle(Baglanti& b) {
+    const bool meta = b.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND "
+                                          "name='meta'"))
+                          .has_value();
+    // A newer version may hold other tables and values: its own message comes first.
+    if (meta) {
+        QVariant s;
+        try {
+            s = b.deger(QStringLiteral("SELECT deger FROM meta WHERE anahtar='sema_surum'"));
+        } catch (const hata::MotorHatasi& e) {
+            if ((e.kod() & 0xff) != SQLITE_TOOBIG) throw;
+            throw hata::DegerHatasi(
+                QStringLiteral("Veri dosyasının şema sürümü okunamadı: değeri çok büyük. Dosya "
+                               "açılmadı."));
+        }
+        const QString metin = s.isNull() ? QString() : s.toString().trimmed();
+        bool tamam = true;
+        const qint64 surum = metin.isEmpty() ? 0 : metin.toLongLong(&tamam);
+        if (!tamam)
+            throw hata::DegerHatasi(QStringLiteral("Veri dosyasının şema sürümü okunamadı: %1")
+                                        .arg(deger::ayrik(metin.left(40))));
+        if (surum > SEMA_SURUM) throw YeniSurumHatasi(YENI_SURUM);
+    }
+    if (!bizim_dosya(b)) throw hata::DegerHatasi(YABANCI_DOSYA);
+    const QString yabanci = yabanci_nesne(b);
+    if (!yabanci.isEmpty()) throw YabanciNesneHatasi(yabanci_nesne_mesaji(yabanci));
+    const QString asiri = okunamayan_deger(b);
+    if (!asiri.isEmpty())
+        throw hata::DegerHatasi(
+            QStringLiteral("Veri dosyasında %1 okunamayacak kadar büyük (%2 MB'tan büyük) bir "
+                           "değer var. Dosya açılmadı.")
+                .arg(asiri)
+                .arg(EN_UZUN_DEGER / (1024 * 1024)));
+}
+
+Baglanti alinan_dosya(const QString& yol, Baglanti::Kip kip) {
+    Baglanti b(yol, kip);
+    b.adim_siniri(EN_COK_ADIM);
+    dosyayi_denetle(b);
+    return b;
+}
+
+namespace {
 // A list of many rows frees a few megabytes that the next list needs again; the
 // allocator keeps them instead of handing them back to the system after every
 // query and taking them anew, page by page.
@@ -807,6 +956,36 @@ QString bulunamadi(const QString& yol) {
     return QStringLiteral("Veri dosyası bulunamadı: %1")
         .arg(deger::ayrik(QDir::toNativeSeparators(yol)));
 }
+
+namespace {
+// The engine's statistics, which another tool's ANALYZE left, go: the program's queries are
+// planned without them. A counter of the engine's beyond its table's rows by more than any
+// number of records the program makes is set back to the rows: it would otherwise end
+// every new record of the table.
+void sayaclari_duzelt(Baglanti& b) {
+    QStringList istatistik;
+    for (const Kayit& r : b.q(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                                             "AND name GLOB 'sqlite_stat[1-4]'")))
+        istatistik << r.at(0).toString();
+    QList<std::pair<QString, qint64>> sayac;
+    if (b.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name='sqlite_sequence'")))
+        for (const Kayit& r : b.q(QStringLiteral("SELECT name, seq FROM sqlite_sequence"))) {
+            const QString t = r.at(0).toString();
+            if (!tablolar().contains(t)) continue;
+            const qint64 en = b.deger(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1")
+                                          .arg(tirnakli(t)))
+                                  .toLongLong();
+            if (r.at(1).toLongLong() - en > SAYAC_EN_COK) sayac.append({t, en});
+        }
+    if (istatistik.isEmpty() && sayac.isEmpty()) return;
+    _tek_islem(b, [&] {
+        for (const QString& t : std::as_const(istatistik))
+            b.q(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+        for (const auto& [t, en] : std::as_const(sayac))
+            b.yaz(QStringLiteral("UPDATE sqlite_sequence SET seq=? WHERE name=?"), {en, t});
+    });
+}
+}  // namespace
 
 Veri::Veri(const QString& yol_, Acilis acilis) {
     bellek_ayarla();
@@ -849,23 +1028,15 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
                     QStringLiteral("Veri dosyası açılamadı: yarım kalmış yazmanın günlüğü "
                                    "denetim için kopyalanamadı."));
         }
-        Baglanti bak(bakilan, kopya_klasoru ? Baglanti::Kip::VarOlan : Baglanti::Kip::SaltOkuSabit);
+        // The file about to be opened in place is read in place beside its log.
+        const Baglanti::Kip bak_kipi = kopya_klasoru ? Baglanti::Kip::VarOlan
+                                       : QFileInfo::exists(yol + QStringLiteral("-wal"))
+                                           ? Baglanti::Kip::SaltOku
+                                           : Baglanti::Kip::SaltOkuSabit;
+        Baglanti bak(bakilan, bak_kipi);
+        bak.adim_siniri(EN_COK_ADIM);
         const bool bos = bak.deger("SELECT COUNT(*) FROM sqlite_master").toLongLong() == 0;
-        // A newer version of ours may hold other tables: its own message comes first.
-        const bool meta_var =
-            bak.q1("SELECT 1 FROM sqlite_master WHERE type='table' AND name='meta'").has_value();
-        const qint64 surum = meta_var
-                                 ? bak.deger("SELECT deger FROM meta WHERE anahtar='sema_surum'")
-                                       .toString()
-                                       .trimmed()
-                                       .toLongLong()
-                                 : 0;
-        if (!bos && surum <= SEMA_SURUM && !bizim_dosya(bak))
-            throw hata::DegerHatasi(YABANCI_DOSYA);
-        if (!bos && surum <= SEMA_SURUM) {
-            const QString yabanci = yabanci_nesne(bak);
-            if (!yabanci.isEmpty()) throw YabanciNesneHatasi(yabanci_nesne_mesaji(yabanci));
-        }
+        if (!bos) dosyayi_denetle(bak);
     }
     // The log and its index that this opening makes are removed again when it fails and
     // the log holds nothing (a log with frames may be all that keeps the file whole).
@@ -882,6 +1053,7 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
         b_.q("PRAGMA journal_mode = WAL");
         b_.q("PRAGMA cache_size = -16384");  // 16 MiB: a year's ledger fits in memory
         eski_turevleri_birak(b_);
+        sayaclari_duzelt(b_);
         _kur();
         gocler();
         // A new company's file is there for good once its folder entry is.

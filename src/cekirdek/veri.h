@@ -18,6 +18,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QTemporaryDir;
 
 namespace veri {
 
@@ -55,13 +56,33 @@ inline const QString YABANCI_DOSYA =
     QStringLiteral("Seçilen dosya bir Tarvelo Rizu veri dosyası değil.");
 // "Veri dosyası bulunamadı: <path>", the refusal of an opening whose file is not there.
 QString bulunamadi(const QString& yol);
+class Baglanti;
+// Checks the file on `b` as every opening and every reading of a file from elsewhere
+// does, reading only, and throws the opening's refusal: a mark of a newer version
+// (YeniSurumHatasi), a schema version that is no number, not one of our files, an object the
+// program does not make (YabanciNesneHatasi), a value of ours over the engine's limit
+// (named by table and column).
+void dosyayi_denetle(Baglanti& b);
+// The refusal of a file marked as made by a newer version of the program.
+class YeniSurumHatasi : public hata::Hata {
+  public:
+    using Hata::Hata;
+};
+// The first column of our tables on `b` holding a value over the engine's limit (one no
+// query can read), as "firma tablosunun logo sütununda"; empty when none.
+QString okunamayan_deger(Baglanti& b);
+// The engine's steps one statement on a file from elsewhere may take.
+inline constexpr qint64 EN_COK_ADIM = 500'000'000;
 inline const QString BOS_DOSYA =
     QStringLiteral("Seçilen dosya boş (0 bayt); bir Tarvelo Rizu veri dosyası değil.");
 
 // The first schema object (table, index, trigger or view) of the database on `b` that
 // this version does not make, read from the schema alone, as "programın yapmadığı bir
 // tetikleyici var: ad"; empty when there is none. The program's own objects count by
-// name and text, also as older versions made them; the objects the accounts module
+// name and by what the engine reports of them (a table's columns, types, defaults, keys,
+// collations, foreign keys, unique indexes and checks; an index's columns), triggers and
+// views by their text as the engine splits it into tokens, also as older versions made
+// them; the engine's statistics tables count as its own. The objects the accounts module
 // builds again count by name, kind and table (their text is its to check). A file, a
 // backup or a restored copy holding any other is refused: what a received file brings
 // never runs on the user's work.
@@ -129,8 +150,10 @@ struct SatirBicimi {
 
 class Baglanti {
   public:
-    // SaltOkuSabit: read-only for a file that no connection is writing (no
-    // "-wal" beside it): SQLite then creates no side files next to it.
+    // SaltOkuSabit: a received file no connection is writing, read-only: as immutable, or
+    // with any side file on a private copy of it and its log, so nothing beside it is made
+    // or changed. SaltOku reads a file with a journal, or a log without its index, on such
+    // a copy, and a log with its index (a file in use) in place.
     // VarOlan: read-write for a file that must already exist; a missing file is never created.
     // Yerinde: read-only as the file lies on the disk, whatever stands beside it: its side
     // files are neither read nor touched (a damaged file's log stays as it is).
@@ -171,6 +194,9 @@ class Baglanti {
                  bool gecici = false);
     // Closes without a checkpoint; closing twice is harmless.
     void kapat();
+    // Every later statement is stopped (SQLITE_INTERRUPT) after about `adim` of the
+    // engine's steps: a file from elsewhere cannot hold a thread for good.
+    void adim_siniri(qint64 adim);
 
     // The kept prepared statement of `sql` (prepared on first use) lent to a caller that
     // steps it itself; no kept statement is dropped while one is lent. `geri_al` resets it
@@ -188,10 +214,19 @@ class Baglanti {
     sqlite3_stmt* hazir(const QString& sql);
     void hazirlari_birak();
     sqlite3* db_ = nullptr;
+    std::shared_ptr<QTemporaryDir> kopya_;  // the private copy read instead of the file
+    struct Adim {
+        qint64 sayi = 0, sinir = 0;
+    };
+    std::unique_ptr<Adim> adim_;
     // Prepared statements by their text, reused (reset after every use).
     QHash<QString, sqlite3_stmt*> hazir_;
     int odunc_ = 0;  // kept statements lent out
 };
+
+// The file `yol` opened in `kip` with a bound of EN_COK_ADIM steps on every statement, and
+// checked as dosyayi_denetle checks it (its refusal thrown).
+Baglanti alinan_dosya(const QString& yol, Baglanti::Kip kip = Baglanti::Kip::SaltOkuSabit);
 
 // ---- One-time corrections ----------------------------------------------
 

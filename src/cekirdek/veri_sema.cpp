@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include "cekirdek/cari_sema.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/rapor_sema.h"
@@ -297,88 +299,302 @@ const QStringList& sutunlar(const QString& tablo) {
 
 namespace {
 
-// A statement's text as compared: blanks run together and none beside "(", ")" or ",",
-// so that a table with a column added later reads as one made with it.
-QString sade(const QString& s) {
-    QString r;
-    r.reserve(s.size());
-    bool bosluk = false;
-    const auto isaret = [](QChar c) { return c == u'(' || c == u')' || c == u','; };
-    for (const QChar c : s) {
-        if (c.isSpace()) {
-            bosluk = true;
+// The tokens of a statement as the engine splits it: only its whitespace (tab, line
+// feed, form feed, carriage return, space) and its comments fall away; any other
+// character, U+00A0 and the other Unicode spaces among them, belongs to a name. With
+// `katla` the words outside quotes are in capitals (keywords and names are read so).
+QString sozcukler(const QString& s, bool katla) {
+    QStringList t;
+    const auto bosluk = [](char16_t c) {
+        return c == 9 || c == 10 || c == 12 || c == 13 || c == 32;
+    };
+    const auto harf = [](char16_t c) {
+        return c >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+               (c >= u'0' && c <= u'9') || c == u'_' || c == u'$';
+    };
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = s[i].unicode();
+        const char16_t d = i + 1 < n ? s[i + 1].unicode() : 0;
+        if (bosluk(c)) {
+            ++i;
+        } else if (c == u'-' && d == u'-') {
+            while (i < n && s[i] != u'\n') ++i;
+        } else if (c == u'/' && d == u'*') {
+            const qsizetype son = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = son < 0 ? n : son + 2;
+        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[' ||
+                   ((c == u'x' || c == u'X') && d == u'\'')) {
+            const qsizetype bas = i;
+            if (c != u'\'' && c != u'"' && c != u'`' && c != u'[') ++i;
+            const QChar kapa = s[i] == u'[' ? QChar(u']') : s[i];
+            for (++i; i < n; ++i) {
+                if (s[i] != kapa) continue;
+                if (kapa != u']' && i + 1 < n && s[i + 1] == kapa) {
+                    ++i;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            t << s.mid(bas, i - bas);
+        } else if (harf(c)) {
+            const qsizetype bas = i;
+            while (i < n && harf(s[i].unicode())) ++i;
+            QString w = s.mid(bas, i - bas);
+            if (katla)
+                for (QChar& h : w)
+                    if (h >= u'a' && h <= u'z') h = QChar(h.unicode() - 32);
+            t << w;
+        } else {
+            t << QString(s[i]);
+            ++i;
+        }
+    }
+    return t.join(u' ');
+}
+
+// The clauses of a table's text that the engine's lists do not report: its checks,
+// conflict and deferral clauses and what follows the column list (WITHOUT ROWID, STRICT).
+QString tablo_kurallari(const QString& sql) {
+    const QStringList t = sozcukler(sql, true).split(u' ');
+    QStringList r;
+    int derinlik = 0;
+    bool govde = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QString& w = t[i];
+        if (govde && derinlik == 0) {
+            r << w;  // after the column list
             continue;
         }
-        if (bosluk && !r.isEmpty() && !isaret(c) && !isaret(r.back())) r += u' ';
-        bosluk = false;
-        r += c;
+        if (w == u"(") {
+            ++derinlik;
+        } else if (w == u")") {
+            if (--derinlik == 0) {
+                govde = true;
+                r << QStringLiteral("|");
+            }
+        } else if (w == u"CHECK" && i + 1 < t.size() && t[i + 1] == u"(") {
+            int d = 0;
+            qsizetype j = i + 1;
+            for (; j < t.size(); ++j) {
+                if (t[j] == u"(") ++d;
+                if (t[j] == u")" && --d == 0) break;
+            }
+            r << t.mid(i, j - i + 1);
+            i = j;
+        } else if (w == u"CONFLICT" || w == u"DEFERRABLE" || w == u"INITIALLY" ||
+                   w == u"GENERATED" || w == u"AS") {
+            r << t.mid(i, 2);
+        }
     }
+    return r.join(u' ');
+}
+
+QString metin(sqlite3_stmt* st, int i) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? QString::fromUtf8(p) : QStringLiteral("<null>");
+}
+
+// The rows of a pragma on `db` as text, one line each; none when it fails.
+QStringList satirlar(sqlite3* db, const char* sql, const QString& ad, const QString& ad2 = {}) {
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return {QStringLiteral("<hata>")};
+    }
+    const QByteArray a = ad.toUtf8(), a2 = ad2.toUtf8();
+    sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
+    if (sqlite3_bind_parameter_count(st) > 1)
+        sqlite3_bind_text(st, 2, a2.constData(), int(a2.size()), SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QStringList l;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) l << metin(st, i);
+        r << l.join(u'|');
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) r << QStringLiteral("<hata>");
     return r;
+}
+
+// What the engine reports of a table: its columns one line each (name, type, not null,
+// default, key, hidden, collation, autoincrement), then its foreign keys, the indexes of
+// its keys and unique columns, and the clauses of its text the lists leave out.
+struct TabloImzasi {
+    QStringList sutunlar;
+    QString geri;
+};
+
+TabloImzasi tablo_imzasi(sqlite3* db, const QString& ad, const QString& sql) {
+    TabloImzasi t;
+    const QByteArray a = ad.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
+                               "pragma_table_xinfo(?)",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString sutun = metin(st, 0);
+            const QByteArray s = sutun.toUtf8();
+            const char* tur = nullptr;
+            const char* sira = nullptr;
+            int bos_degil = 0, anahtar = 0, artan = 0;
+            sqlite3_table_column_metadata(db, "main", a.constData(), s.constData(), &tur, &sira,
+                                          &bos_degil, &anahtar, &artan);
+            t.sutunlar << QStringList{sutun,
+                                      sozcukler(metin(st, 1), true),
+                                      metin(st, 2),
+                                      sqlite3_column_type(st, 3) == SQLITE_NULL
+                                          ? QStringLiteral("<null>")
+                                          : sozcukler(metin(st, 3), true),
+                                      metin(st, 4),
+                                      metin(st, 5),
+                                      QString::fromUtf8(sira ? sira : "").toUpper(),
+                                      QString::number(artan)}
+                              .join(u'|');
+        }
+    }
+    sqlite3_finalize(st);
+    QStringList fk;
+    {
+        QHash<QString, QStringList> gruplar;
+        for (const QString& r : satirlar(db,
+                                         "SELECT id, seq, lower(\"table\"), \"from\", \"to\", "
+                                         "on_update, on_delete, \"match\" FROM "
+                                         "pragma_foreign_key_list(?) ORDER BY id, seq",
+                                         ad))
+            gruplar[r.section(u'|', 0, 0)] << r.section(u'|', 1);
+        for (const QStringList& g : std::as_const(gruplar)) fk << g.join(u';');
+        fk.sort();
+    }
+    QStringList ix;
+    for (const QString& r : satirlar(db,
+                                     "SELECT l.\"unique\", l.origin, l.partial, x.seqno, x.cid, "
+                                     "x.name, x.\"desc\", upper(x.coll), x.\"key\" FROM "
+                                     "pragma_index_list(?) l, pragma_index_xinfo(l.name) x WHERE "
+                                     "l.origin<>'c' ORDER BY l.name, x.seqno",
+                                     ad))
+        ix << r;
+    ix.sort();
+    t.geri = QStringList{fk.join(u','), ix.join(u','), tablo_kurallari(sql)}.join(u'#');
+    return t;
+}
+
+// What the engine reports of an index: its table, unique and partial marks and columns,
+// and for an index of expressions or a partial one its text as tokens.
+QString dizin_imzasi(sqlite3* db, const QString& ad, const QString& tablo, const QString& sql) {
+    const QStringList l = satirlar(
+        db,
+        "SELECT \"unique\", origin, partial FROM pragma_index_list(?) WHERE name=?",
+        tablo, ad);
+    const QStringList x = satirlar(
+        db, "SELECT seqno, cid, name, \"desc\", upper(coll), \"key\" FROM pragma_index_xinfo(?)",
+        ad);
+    QString r = l.join(u',') + u'#' + x.join(u',');
+    if (l.value(0).endsWith(QStringLiteral("|1")) || r.contains(QStringLiteral("|-2|")))
+        r += u'#' + sozcukler(sql, true);
+    return r;
+}
+
+// The form by which an object of the database on `db` is compared with ours: tables and
+// indexes by what the engine reports, triggers and views by their tokens.
+QStringList imzalar(sqlite3* db, const QString& tur, const QString& ad, const QString& tablo,
+                    const QString& sql) {
+    if (tur == u"table") {
+        const TabloImzasi t = tablo_imzasi(db, ad, sql);
+        return {t.sutunlar.join(u',') + u'#' + t.geri};
+    }
+    if (tur == u"index") return {dizin_imzasi(db, ad, tablo, sql)};
+    return {sozcukler(sql, false)};
 }
 
 struct Nesne {
     QString tur, tablo;
-    QSet<QString> metinler;  // as `sade` gives them
-    bool turev = false;      // built again by the accounts module when not as it makes it
+    QSet<QString> imzalar;  // as `imzalar` gives them
+    bool turev = false;     // built again by the accounts module when not as it makes it
 };
 
-// Kind, name and table of a CREATE statement; the text as the engine keeps it.
-void nesne_ekle(QHash<QString, Nesne>& h, const QString& ifade, bool turev) {
-    static const QRegularExpression bas(
-        R"(^CREATE (TABLE|INDEX|TRIGGER|VIEW) (IF NOT EXISTS )?(\w+))");
-    static const QRegularExpression tablo(R"(\sON (\w+))");
-    const auto m = bas.match(ifade);
-    Q_ASSERT(m.hasMatch());
-    const QString tur = m.captured(1).toLower(), ad = m.captured(3);
-    QString metin = ifade;
-    metin.remove(m.capturedStart(2), m.capturedLength(2));
-    Nesne& n = h[ad];
-    n.tur = tur;
-    n.tablo = tur == u"table" ? ad : tablo.match(ifade).captured(1);
-    n.turev = turev;
-    n.metinler.insert(sade(metin));
+// The program's objects as the engine reports them, read from a database in memory
+// that their statements built; with the tables also as files made before a column
+// was added hold them.
+QHash<QString, Nesne> kendi_nesnelerimiz() {
+    QStringList ifadeler, turevler;
+    ifadeler << SEMA << EK_INDEKSLER << ESKI_NESNELER;
+    for (const auto& t : cari_sema::TABLOLAR) turevler << QString::fromUtf8(t[1]);
+    turevler << QString::fromUtf8(cari_sema::DAMGA_TABLOSU[1]);
+    for (const auto& t : cari_sema::VADE_TABLOSU) turevler << QString::fromUtf8(t[1]);
+    for (const auto& t : rapor_sema::TABLOLAR) turevler << QString::fromUtf8(t[1]);
+    for (const auto& t : cari_sema::TETIKLER) turevler << QString::fromUtf8(t[1]);
+    for (const auto& t : cari_sema::VADE_TETIKLERI) turevler << QString::fromUtf8(t[1]);
+    for (const auto& t : cari_sema::DAMGA_TETIKLERI) turevler << QString::fromUtf8(t[2]);
+    for (const auto& t : rapor_sema::TETIKLER) turevler << QString::fromUtf8(t[2]);
+    QSet<QString> turev_adlari;
+    Baglanti b(QStringLiteral(":memory:"));
+    static const QRegularExpression ad_re(
+        R"(^CREATE (?:TABLE|INDEX|TRIGGER|VIEW) (?:IF NOT EXISTS )?(\w+))");
+    for (const QString& i : std::as_const(ifadeler)) b.q(i);
+    for (const QString& i : std::as_const(turevler)) {
+        b.q(i);
+        turev_adlari.insert(ad_re.match(i).captured(1));
+    }
+    QHash<QString, Nesne> h;
+    for (const Kayit& r : b.q(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                             "WHERE sql IS NOT NULL"))) {
+        const QString tur = r.at(0).toString(), ad = r.at(1).toString(),
+                      tablo = r.at(2).toString(), sql = r.at(3).toString();
+        Nesne& n = h[ad];
+        n.tur = tur;
+        n.tablo = tablo;
+        n.turev = turev_adlari.contains(ad);
+        if (tur != u"table") {
+            for (const QString& i : imzalar(b.db(), tur, ad, tablo, sql)) n.imzalar.insert(i);
+            continue;
+        }
+        const TabloImzasi t = tablo_imzasi(b.db(), ad, sql);
+        n.imzalar.insert(t.sutunlar.join(u',') + u'#' + t.geri);
+        // A file made before a column was added, not yet opened by this version.
+        QStringList eski = t.sutunlar;
+        for (const EkSutun& e : EK_SUTUNLAR) {
+            if (ad != QLatin1String(e.tablo)) continue;
+            eski.removeIf([&](const QString& s) {
+                return s.section(u'|', 0, 0) == QLatin1String(e.sutun);
+            });
+            n.imzalar.insert(eski.join(u',') + u'#' + t.geri);
+        }
+    }
+    return h;
 }
 
 const QHash<QString, Nesne>& nesneler() {
-    static const QHash<QString, Nesne> h = [] {
-        QHash<QString, Nesne> s;
-        for (const QString& ifade : SEMA) nesne_ekle(s, ifade, false);
-        for (const QString& ifade : EK_INDEKSLER) nesne_ekle(s, ifade, false);
-        for (const QString& ifade : ESKI_NESNELER) nesne_ekle(s, ifade, false);
-        nesne_ekle(s, QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)"), false);
-        // A file made before a column was added, not yet opened by this version.
-        for (const EkSutun& e : EK_SUTUNLAR) {
-            Nesne& n = s[QString::fromUtf8(e.tablo)];
-            const QString sutun = sade(QStringLiteral(", %1 %2").arg(QString::fromUtf8(e.sutun),
-                                                                    QString::fromUtf8(e.tanim)));
-            for (const QString& m : QSet<QString>(n.metinler)) n.metinler.insert(QString(m).remove(sutun));
-        }
-        for (const auto& t : cari_sema::TETIKLER) nesne_ekle(s, QString::fromUtf8(t[1]), true);
-        for (const auto& t : cari_sema::TABLOLAR) nesne_ekle(s, QString::fromUtf8(t[1]), true);
-        nesne_ekle(s, QString::fromUtf8(cari_sema::DAMGA_TABLOSU[1]), true);
-        for (const auto& t : cari_sema::VADE_TABLOSU) nesne_ekle(s, QString::fromUtf8(t[1]), true);
-        for (const auto& t : cari_sema::VADE_TETIKLERI) nesne_ekle(s, QString::fromUtf8(t[1]), true);
-        for (const auto& t : cari_sema::DAMGA_TETIKLERI) nesne_ekle(s, QString::fromUtf8(t[2]), true);
-        for (const auto& t : rapor_sema::TABLOLAR) nesne_ekle(s, QString::fromUtf8(t[1]), true);
-        for (const auto& t : rapor_sema::TETIKLER) nesne_ekle(s, QString::fromUtf8(t[2]), true);
-        return s;
-    }();
+    static const QHash<QString, Nesne> h = kendi_nesnelerimiz();
     return h;
 }
 
 enum class Durum { Bizim, Eski, Yabanci };
 
-Durum durum(const QString& tur, const QString& ad, const QString& tablo, const QVariant& sql) {
+// The engine's statistics tables, made by ANALYZE: tolerated (and never kept).
+bool istatistik(const QString& tur, const QString& ad) {
+    return tur == u"table" && ad.startsWith(QLatin1String("sqlite_stat")) && ad.size() == 12 &&
+           ad.back() >= u'1' && ad.back() <= u'4';
+}
+
+Durum durum(Baglanti& b, const QString& tur, const QString& ad, const QString& tablo,
+            const QVariant& sql) {
     const auto& h = nesneler();
-    // The engine's own index of a key or unique column of one of our tables.
+    // The engine's own index of a key or unique column of one of our tables (compared
+    // with the table).
     if (tur == u"index" && sql.isNull() && ad.startsWith(QStringLiteral("sqlite_autoindex_") + tablo + u'_')) {
         const auto t = h.constFind(tablo);
         return t != h.constEnd() && t->tur == u"table" ? Durum::Bizim : Durum::Yabanci;
     }
+    if (istatistik(tur, ad)) return Durum::Bizim;
     const auto it = h.constFind(ad);
     if (it == h.constEnd() || it->tur != tur || it->tablo != tablo || sql.isNull())
         return Durum::Yabanci;
-    if (it->metinler.contains(sade(sql.toString()))) return Durum::Bizim;
+    for (const QString& i : imzalar(b.db(), tur, ad, tablo, sql.toString()))
+        if (it->imzalar.contains(i)) return Durum::Bizim;
     return it->turev ? Durum::Eski : Durum::Yabanci;
 }
 
@@ -408,7 +624,7 @@ QString gosterilen_ad(const QString& ad) {
 QString yabanci_nesne(Baglanti& b) {
     for (const Kayit& r : b.q(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"))) {
         const QString tur = r.at(0).toString(), ad = r.at(1).toString();
-        if (durum(tur, ad, r.at(2).toString(), r.at(3)) != Durum::Yabanci) continue;
+        if (durum(b, tur, ad, r.at(2).toString(), r.at(3)) != Durum::Yabanci) continue;
         return QStringLiteral("programın yapmadığı bir %1 var: %2").arg(tur_adi(tur), gosterilen_ad(ad));
     }
     return {};
@@ -419,7 +635,7 @@ QList<std::pair<QString, QString>> birakilacak_yabancilar(Baglanti& b) {
     for (const Kayit& r :
          b.q(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"))) {
         const QString tur = r.at(0).toString(), ad = r.at(1).toString();
-        if (durum(tur, ad, r.at(2).toString(), r.at(3)) != Durum::Yabanci) continue;
+        if (durum(b, tur, ad, r.at(2).toString(), r.at(3)) != Durum::Yabanci) continue;
         if (tur == u"table" && nesneler().contains(ad)) continue;
         if (tur == u"index" && r.at(3).isNull()) continue;
         l.append({tur, ad});
@@ -436,7 +652,7 @@ void eski_turevleri_birak(Baglanti& b) {
         const QString tur = r.at(0).toString(), ad = r.at(1).toString();
         const auto it = nesneler().constFind(ad);
         if (it == nesneler().constEnd() || !it->turev) continue;
-        const Durum d = durum(tur, ad, r.at(2).toString(), r.at(3));
+        const Durum d = durum(b, tur, ad, r.at(2).toString(), r.at(3));
         biri_eski = biri_eski || d == Durum::Eski;
         // An index of the ledger as ours points at nothing that goes, and is current by
         // the engine's own doing: kept (building one again reads the whole year).

@@ -785,11 +785,13 @@ bool dogrula(const QString& yol) {
     try {
         if (!QFileInfo(yol).isFile()) return false;
         veri::Baglanti b(yol, veri::Baglanti::Kip::SaltOkuSabit);
+        b.adim_siniri(veri::EN_COK_ADIM);
         // Read from the schema alone, before the costly check.
         if (!veri::yabanci_nesne(b).isEmpty()) return false;
         if (b.deger("PRAGMA integrity_check").toString() != QLatin1String("ok")) return false;
-        // What the restore needs: one of our data files, tables and columns.
-        return veri::bizim_dosya(b);
+        // What the restore needs: one of our data files, tables and columns, every value
+        // within what the engine reads.
+        return veri::bizim_dosya(b) && veri::okunamayan_deger(b).isEmpty();
     } catch (const std::exception&) {
         return false;
     }
@@ -828,16 +830,37 @@ const QString GECERSIZ = QStringLiteral("Seçilen dosya geçerli bir Tarvelo Riz
 // A backup of ours holding a schema object the program does not make is refused by its
 // name; any other fault is the check's to tell.
 void yabancisiz(const QString& yedek_yolu) {
-    QString yabanci;
+    QString yabanci, asiri, yeni;
     try {
         veri::Baglanti b(yedek_yolu, veri::Baglanti::Kip::SaltOkuSabit);
-        if (veri::bizim_dosya(b)) yabanci = veri::yabanci_nesne(b);
+        b.adim_siniri(veri::EN_COK_ADIM);
+        if (!veri::bizim_dosya(b)) return;
+        try {
+            veri::dosyayi_denetle(b);
+        } catch (const veri::YeniSurumHatasi& e) {
+            // A newer version's mark: refused before anything is written.
+            yeni = e.mesaj();
+        } catch (const veri::YabanciNesneHatasi&) {
+            yabanci = veri::yabanci_nesne(b);
+        } catch (const hata::DegerHatasi&) {
+            asiri = veri::okunamayan_deger(b);
+        }
     } catch (const std::exception&) {
         return;
     }
+    if (!yeni.isEmpty())
+        throw hata::DegerHatasi(QString(yeni).replace(QStringLiteral("Bu veri dosyası"),
+                                                      QStringLiteral("Bu yedek")) +
+                                QStringLiteral(" Yedek geri yüklenmedi."));
     if (!yabanci.isEmpty())
         throw hata::DegerHatasi(
             QStringLiteral("Yedek dosyasında %1. Yedek geri yüklenmedi.").arg(yabanci));
+    if (!asiri.isEmpty())
+        throw hata::DegerHatasi(
+            QStringLiteral("Yedek dosyasında %1 okunamayacak kadar büyük (%2 MB'tan büyük) bir "
+                           "değer var. Yedek geri yüklenmedi.")
+                .arg(asiri)
+                .arg(veri::EN_UZUN_DEGER / (1024 * 1024)));
 }
 
 // Side files of a data file, every one the engine may read with it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -16,6 +17,7 @@
 
 #include "yardim/doviz_ortam.h"
 #include "yardim/http_sunucu.h"
+#include "yardim/openpyxl.h"
 
 using yardim::HttpSunucu;
 using yardim::HttpYanit;
@@ -780,4 +782,41 @@ TEST_F(Doviz, BackgroundLookupReportsToALivingReceiverOnly) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(cagrildi);
+}
+
+TEST_F(Doviz, ACompressedAnswerThatInflatesTooFarIsToldAsTooLarge) {
+    const QString yol = QDir::temp().filePath("doviz_bomba_test.gz");
+    // A list sent compressed is read as it is.
+    yardim::python("import gzip, sys\n"
+                   "open(sys.argv[1], 'wb').write(gzip.compress(open(sys.argv[2], 'rb').read()))\n",
+                   {yol, doviz_test::ornek("tcmb_13122024.xml")});
+    QFile f(yol);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    HttpYanit liste_y = xml(f.readAll());
+    f.close();
+    liste_y.basliklar.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    sunucu.yanit(BUGUN_YOLU, liste_y);
+    EXPECT_EQ(doviz::tcmb_bugun().bul("USD")->alis, D("34.9507"));
+    doviz::_onbellek_temizle();
+
+    // 400 MB of blanks, sent gzip-compressed in well under a megabyte.
+    yardim::python("import gzip, sys\n"
+                   "open(sys.argv[1], 'wb').write(gzip.compress(b' ' * 400_000_000, 6))\n",
+                   {yol});
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    HttpYanit y = xml(f.readAll());
+    f.close();
+    QFile::remove(yol);
+    y.basliklar.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    sunucu.yanit(BUGUN_YOLU, y);
+    QElapsedTimer t;
+    t.start();
+    try {
+        doviz::tcmb_bugun();
+        FAIL() << "read";
+    } catch (const doviz::IndirmeHatasi& e) {
+        EXPECT_FALSE(e.mesaj().contains("Zaman aşımı")) << e.mesaj().toStdString();
+        EXPECT_TRUE(e.mesaj().contains("çok büyük")) << e.mesaj().toStdString();
+    }
+    EXPECT_LT(t.elapsed(), 2500);
 }

@@ -2,14 +2,19 @@
 // year before are that year's file's figures, or not in the file when it is not beside;
 // the carried rows (openings, cheques and notes) are no month's sales or collections.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 
 #include "cekirdek/donem.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/ic.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/rapor.h"
+#include "cekirdek/veri.h"
 #include "yardim/firma.h"
+#include "yardim/yarida.h"
 #include "yardim/yardim.h"
 
 using veri::Veri;
@@ -148,4 +153,59 @@ TEST_F(YeniYil, AFileNotMadeByCarryOverReadsItsOwnEarlierMonths) {
     EXPECT_FALSE(rapor::onceki_yila_uzanir(*v, 6, "2026-03-15"));
     const QList<rapor::Ay> l = rapor::aylik_satis(*v, 5, "2026-12-31");
     EXPECT_EQ(l, eski_aylar);
+}
+
+TEST_F(YeniYil, AnOldYearWhosePaymentsAreAnEndlessQueryIsNotInTheFileAndNeverRead) {
+    v->kapat();
+    {
+        // Written as another tool would: the payments a view that never ends.
+        veri::Baglanti b(eski, veri::Baglanti::Kip::VarOlan);
+        b.q("DROP TABLE odeme");
+        b.q("CREATE VIEW odeme AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM r) "
+            "SELECT x AS id, 'tahsilat' AS yon, '2026-12-01' AS tarih, 1 AS tl_tutar, "
+            "'gecerli' AS durum, 'nakit' AS sekil, NULL AS aciklama FROM r");
+        b.q("PRAGMA journal_mode=DELETE");
+    }
+    QFile f(eski);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray once = f.readAll();
+    f.close();
+    v = std::make_unique<Veri>(yeni);
+    QElapsedTimer t;
+    t.start();
+    const rapor::Pano p = rapor::pano(*v, "2027-01-15");
+    EXPECT_LT(t.elapsed(), 1000);
+    ASSERT_EQ(p.aylik.size(), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(p.aylik[i].dosyada) << i;
+    EXPECT_EQ(p.aylik[5], (rapor::Ay{"2027-01", 120000, 70000}));
+    EXPECT_FALSE(rapor::cari_kartlari(*v, "2027-01-15").onceki_dosyada);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), once);
+    for (const char* ek : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(QFileInfo::exists(eski + ek)) << ek;
+}
+
+TEST_F(YeniYil, AnOldYearWithItsLogAndIndexBesideItIsReadWithNothingBesideItChanged) {
+    v->kapat();
+    // A November collection that lies only in the old year's log, which has its index.
+    yardim::yarida_olsun(
+        eski, {"UPDATE odeme SET tl_tutar = tl_tutar + 1000 WHERE tarih='2026-11-25'"}, true);
+    ASSERT_TRUE(QFileInfo::exists(eski + "-shm"));
+    v = std::make_unique<Veri>(yeni);
+    const auto dosyalar = [&] {
+        QMap<QString, QByteArray> m;
+        for (const char* ek : {"", "-wal", "-shm", "-journal"}) {
+            QFile f(eski + ek);
+            if (f.open(QIODevice::ReadOnly)) m[ek] = f.readAll();
+        }
+        return m;
+    };
+    const QMap<QString, QByteArray> once = dosyalar();
+    ASSERT_EQ(once.size(), 3);
+    const QStringList adlar = QDir(tmp.yol("")).entryList(QDir::Files | QDir::Hidden);
+    const rapor::Pano p = rapor::pano(*v, "2027-01-15");
+    ASSERT_EQ(p.aylik.size(), 6);
+    EXPECT_EQ(p.aylik[3], (rapor::Ay{"2026-11", 340000, 101000}));
+    EXPECT_TRUE(rapor::cari_kartlari(*v, "2027-01-15").onceki_dosyada);
+    EXPECT_EQ(dosyalar(), once);
+    EXPECT_EQ(QDir(tmp.yol("")).entryList(QDir::Files | QDir::Hidden), adlar);
 }

@@ -1,6 +1,7 @@
 #include "cekirdek/yedek.h"
 
 #include "cekirdek/donem.h"
+#include "cekirdek/fatura.h"
 #include "cekirdek/ic.h"
 
 #include <QCryptographicHash>
@@ -504,7 +505,7 @@ TEST_F(Yedek, RestoreReplacesTheOpenFileAfterASafetyBackup) {
     EXPECT_EQ(b.deger("SELECT COUNT(*) FROM cari").toInt(), 2);
 }
 
-TEST_F(Yedek, RestoreOfABackupThatDoesNotOpenPutsTheOriginalBack) {
+TEST_F(Yedek, ABackupOfANewerVersionIsRefusedBeforeAnythingIsWritten) {
     const QString y = yedek::al(*v).first();
     const QString yeni_surum = tmp.yol("yeni_surum.kovd");
     ASSERT_TRUE(QFile::copy(y, yeni_surum));
@@ -514,11 +515,44 @@ TEST_F(Yedek, RestoreOfABackupThatDoesNotOpenPutsTheOriginalBack) {
     }
     ASSERT_TRUE(yedek::dogrula(yeni_surum));
     v->ekle("cari", {{"unvan", "Korunacak"}});
+    const int yedekler = dosyalar(QFileInfo(v->yol).absolutePath() + "/Yedekler").size();
     try {
         yedek::geri_yukle(v, yeni_surum);
         FAIL();
     } catch (const hata::Hata& e) {
-        EXPECT_TRUE(e.mesaj().contains("daha yeni bir sürümüyle"));
+        EXPECT_EQ(e.mesaj(), "Bu yedek programın daha yeni bir sürümüyle oluşturulmuş. Programı "
+                             "güncelleyin. Yedek geri yüklenmedi.");
+    }
+    ASSERT_TRUE(v->acik());  // never left holding a closed file
+    EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari WHERE unvan='Korunacak'").toInt(), 1);
+    // No safety backup was needed: nothing was put in the file's place.
+    EXPECT_EQ(dosyalar(QFileInfo(v->yol).absolutePath() + "/Yedekler").size(), yedekler);
+}
+
+// A backup whose opening fails after it was put in place: a one-time correction that throws.
+struct AcilmayanYedek {
+    explicit AcilmayanYedek(const QString& yol) {
+        veri::Baglanti b(yol);
+        b.q("DELETE FROM meta WHERE anahtar='iade_goc'");
+        veri::duzeltme_kaydet("iade_goc", [](Veri&) { throw hata::DegerHatasi("açılmadı"); });
+    }
+    ~AcilmayanYedek() {
+        veri::duzeltme_kaydet("iade_goc", [](Veri& v) { fatura::iade_hareketlerini_duzelt(v); });
+    }
+};
+
+TEST_F(Yedek, RestoreOfABackupThatDoesNotOpenPutsTheOriginalBack) {
+    const QString y = yedek::al(*v).first();
+    const QString acilmayan = tmp.yol("acilmayan.kovd");
+    ASSERT_TRUE(QFile::copy(y, acilmayan));
+    AcilmayanYedek a(acilmayan);
+    ASSERT_TRUE(yedek::dogrula(acilmayan));
+    v->ekle("cari", {{"unvan", "Korunacak"}});
+    try {
+        yedek::geri_yukle(v, acilmayan);
+        FAIL();
+    } catch (const hata::Hata& e) {
+        EXPECT_EQ(e.mesaj(), "açılmadı");
     }
     ASSERT_TRUE(v->acik());  // never left holding a closed file
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari WHERE unvan='Korunacak'").toInt(), 1);
@@ -562,18 +596,15 @@ TEST_F(Yedek, TheBackupCheckWantsOneOfOurFiles) {
 
 TEST_F(Yedek, RestoreWhoseFallbackFailsTooKeepsBothErrorsAndNoClosedHandle) {
     const QString y = yedek::al(*v).first();
-    const QString yeni_surum = tmp.yol("yeni_surum.kovd");
-    ASSERT_TRUE(QFile::copy(y, yeni_surum));
-    {
-        veri::Baglanti b(yeni_surum);
-        b.q("UPDATE meta SET deger='3' WHERE anahtar='sema_surum'");
-    }
+    const QString acilmayan = tmp.yol("acilmayan.kovd");
+    ASSERT_TRUE(QFile::copy(y, acilmayan));
+    AcilmayanYedek a(acilmayan);
     yedek::_geri_koyma_kancasi() = [] { throw hata::DegerHatasi("disk dolu"); };
     try {
-        yedek::geri_yukle(v, yeni_surum);
+        yedek::geri_yukle(v, acilmayan);
         ADD_FAILURE();
     } catch (const hata::Hata& e) {
-        EXPECT_TRUE(e.mesaj().contains("daha yeni bir sürümüyle")) << e.what();
+        EXPECT_TRUE(e.mesaj().contains("Yedek geri yüklenemedi: açılmadı")) << e.what();
         EXPECT_TRUE(e.mesaj().contains("Önceki hali de geri konulamadı: disk dolu")) << e.what();
         EXPECT_TRUE(e.mesaj().contains("geri_yukleme_oncesi")) << e.what();
     }

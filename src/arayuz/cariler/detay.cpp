@@ -390,7 +390,7 @@ void CariDetay::yenile() {
     }
 
     // Header.
-    unvan->setText(c.metin(QStringLiteral("unvan")));
+    ortak::dis_metin_yaz(unvan, c.metin(QStringLiteral("unvan")));
     const QString t = c.metin(QStringLiteral("tur"));
     QString rozet = tur_etiketi(t);
     if (c.tam(QStringLiteral("aktif")) == 0) rozet += QStringLiteral(" · pasif");

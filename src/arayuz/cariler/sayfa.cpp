@@ -796,7 +796,7 @@ void CarilerSayfasi::_alt_yenile() {
     const qint64 cid = r->tam(QStringLiteral("id"));
     const auto [pb, b] = C::bakiye_pb(v, cid);
     const QString ad = r->metin(QStringLiteral("unvan"));
-    alt_unvan->setText(ad);
+    ortak::dis_metin_yaz(alt_unvan, ad);
     alt_unvan->setToolTip(ortak::duz_ipucu(ad));
     alt_bakiye->setText(QStringLiteral("Bakiye ") + _bakiye_metin(qlonglong(b), pb));
     alt_bakiye->setToolTip(pb != u"TRY"

@@ -413,7 +413,7 @@ void Kart::ayarla(const QString& deger_metni, const QString& alt_metni, const QS
     deger->setText(deger_metni);
     if (dolgu.isEmpty()) renk_ = renk;
     _deger_stili();
-    alt->setText(alt_metni);
+    alt->setText(dis_metin(alt_metni));
 }
 
 void Kart::sik(bool sik) {

@@ -231,7 +231,7 @@ QString TabloModel::gosterim(const Kolon& k, const QVariant& v, const Kayit& r) 
     } catch (const std::exception&) {
         // A value that does not fit its column's type shows as it is.
     }
-    return _metin(v);
+    return dis_metin(_metin(v));
 }
 
 QString TabloModel::metin(int satir, int kolon) const {
@@ -306,7 +306,7 @@ QVariant TabloModel::data(const QModelIndex& i, int rol) const {
                 const QVariant v = k.ham(r);
                 if (k.tam) {
                     const QVariant t = k.tam(r);
-                    if (!_bos(t) && (t != v || _metin(t).size() > 40)) return duz_ipucu(_metin(t));
+                    if (!_bos(t) && (t != v || _metin(t).size() > 40)) return duz_ipucu(dis_metin(_metin(t)));
                     return {};
                 }
                 if (v.typeId() == QMetaType::QString && v.toString().size() > 40)

@@ -222,6 +222,9 @@ void _baslik_sigsin(QMessageBox& kutu) {
 }
 
 void _kutu_ac(QMessageBox& kutu) {
+    // Names in a message never turn it around, wherever the text was put together.
+    kutu.setText(dis_metin(kutu.text()));
+    if (!kutu.informativeText().isEmpty()) kutu.setInformativeText(dis_metin(kutu.informativeText()));
     // Plain buttons: an icon theme's pictures on them say nothing.
     for (QAbstractButton* b : kutu.buttons()) b->setIcon(QIcon());
     kutu_simgesi(&kutu);
@@ -418,6 +421,54 @@ QString kisalt(const QString& metin, int kelime) {
     return kelimeler.mid(0, n).join(u' ') + QStringLiteral(" …");
 }
 
+QString dis_metin(const QString& s) {
+    // Isolates the program put around a name (deger::ayrik) stay; every other direction
+    // mark goes, an unclosed isolate with it.
+    QList<qsizetype> acik;
+    QList<bool> kalir(s.size(), true);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u == 0x2068) {
+            acik << i;
+        } else if (u == 0x2069) {
+            if (acik.isEmpty())
+                kalir[i] = false;
+            else
+                acik.removeLast();
+        } else if (u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) ||
+                   u == 0x2066 || u == 0x2067) {
+            kalir[i] = false;
+        }
+    }
+    for (qsizetype i : acik) kalir[i] = false;
+    QString r;
+    r.reserve(s.size());
+    int derinlik = 0;
+    bool sagdan = false;  // right-to-left letters outside the kept isolates
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (!kalir[i]) continue;
+        const QChar c = s.at(i);
+        r += c;
+        if (c.unicode() == 0x2068) {
+            ++derinlik;
+        } else if (c.unicode() == 0x2069) {
+            --derinlik;
+        } else if (derinlik == 0 && !sagdan) {
+            const char32_t u = c.isHighSurrogate() && i + 1 < s.size()
+                                   ? QChar::surrogateToUcs4(c, s.at(i + 1))
+                                   : char32_t(c.unicode());
+            const QChar::Direction d = QChar::direction(u);
+            sagdan = d == QChar::DirR || d == QChar::DirAL;
+        }
+    }
+    return sagdan ? QChar(0x2068) + r + QChar(0x2069) : r;
+}
+
+void dis_metin_yaz(QLabel* etiket, const QString& s) {
+    etiket->setTextFormat(Qt::PlainText);
+    etiket->setText(dis_metin(s));
+}
+
 QString duz_ipucu(const QString& metin) {
     // Tooltips are shown as rich text whenever Qt's guess says so.
     return Qt::mightBeRichText(metin) ? Qt::convertFromPlainText(metin, Qt::WhiteSpaceNormal)
@@ -428,7 +479,7 @@ QString dosya_adi(const QString& s) {
     static const QString YASAK = QStringLiteral("<>:\"/\\|?*\n\r\t");
     QString r;
     r.reserve(s.size());
-    // Direction marks would make the name read otherwise than stored ("\u202Efdp.exe").
+    // Direction marks would make the name read otherwise than stored (U+202E + "fdp.exe").
     // Line and paragraph separators would break it across lines.
     for (QChar c : deger::yon_isaretsiz(s)) {
         if (c.unicode() == 0x2028 || c.unicode() == 0x2029) continue;

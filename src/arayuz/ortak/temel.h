@@ -165,6 +165,12 @@ QString para_tr(const para::Toplam& k, const QString& para = QStringLiteral("TRY
 QString tarih_tr(const QVariant& t);
 // The first `kelime` words joined by single blanks, " …" appended when there were more.
 QString kisalt(const QString& metin, int kelime = 30);
+// A text from a user or a file as every widget of the kit shows it (cells, labels, cards'
+// subtitles, message boxes): direction marks dropped but the closed isolates deger::ayrik
+// puts around names, the whole isolated when other right-to-left letters are in it.
+QString dis_metin(const QString& s);
+// Sets the plain text of `etiket` to the outside text `s`, as dis_metin shows it.
+void dis_metin_yaz(QLabel* etiket, const QString& s);
 // A tooltip that shows `metin` as it stands: a text Qt would take for markup is escaped
 // (data and network texts in tooltips go through this).
 QString duz_ipucu(const QString& metin);

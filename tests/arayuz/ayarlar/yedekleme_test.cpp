@@ -10,6 +10,7 @@
 #include "arayuz/ayarlar/ayarlar_ortak.h"
 #include "arayuz/ortak/girdi.h"
 #include "cekirdek/cari.h"
+#include "cekirdek/fatura.h"
 #include "cekirdek/yedek.h"
 #include "yardim/bekleme_izi.h"
 
@@ -40,19 +41,32 @@ QString kopya(veri::Veri& v, const QString& hedef) {
     return hedef;
 }
 
+// While alive, the correction `iade_goc` throws, so that a file whose flag is empty does not open.
+struct AcilmayanDuzeltme {
+    AcilmayanDuzeltme() {
+        veri::duzeltme_kaydet("iade_goc", [](veri::Veri&) { throw hata::DegerHatasi("açılmadı"); });
+    }
+    ~AcilmayanDuzeltme() {
+        veri::duzeltme_kaydet("iade_goc",
+                              [](veri::Veri& v) { fatura::iade_hareketlerini_duzelt(v); });
+    }
+    AcilmayanDuzeltme(const AcilmayanDuzeltme&) = delete;
+    AcilmayanDuzeltme& operator=(const AcilmayanDuzeltme&) = delete;
+};
+
 class Yedekleme : public AyarlarTest {
   protected:
     void SetUp() override {
         AyarlarTest::SetUp();
         klasor = QFileInfo(yol).absolutePath() + "/Yedekler";
     }
-    // A backup in "disari/yeni.kovd" of a newer format, of the open file's company and
-    // year, so that only its format stands in the way.
-    void yeni_bicimli_yedek() {
-        veri::Veri y(tmp.yol("disari/yeni.kovd"));
+    // A backup in "disari/acilmayan.kovd" of the open file's company and year that passes
+    // the check but whose opening fails: its one-time correction is still to run and throws.
+    void acilmayan_yedek() {
+        veri::Veri y(tmp.yol("disari/acilmayan.kovd"));
         donem::_meta_yaz(y, "firma_kod", donem::firma_kod(*v));
         donem::_meta_yaz(y, "calisma_yili", donem::yil(*v));
-        y.yaz("UPDATE meta SET deger='99' WHERE anahtar='sema_surum'");
+        y.yaz("DELETE FROM meta WHERE anahtar='iade_goc'");
         y.kapat();
     }
     QString klasor;
@@ -402,12 +416,13 @@ TEST_F(Yedekleme, GoodBackupIsRestoredAndTheWindowAdoptsIt) {
 }
 
 TEST_F(Yedekleme, FailedRestoreLeavesTheWindowOnAWorkingFile) {
-    // A backup of a newer format passes the check but does not open: the service puts
-    // the safety copy back; the window must take it.
-    yeni_bicimli_yedek();
+    // A backup that passes the check but does not open: the service puts the safety copy
+    // back; the window must take it.
+    acilmayan_yedek();
+    const AcilmayanDuzeltme d;
     cari::ekle(*v, Kayit{{"unvan", "Kalacak cari"}});
     AyarlarDialog& a = ac(QStringLiteral("Yedekleme"));
-    kanca.acma_cevaplari = {tmp.yol("disari/yeni.kovd")};
+    kanca.acma_cevaplari = {tmp.yol("disari/acilmayan.kovd")};
     kanca.cevaplar = {QStringLiteral("Geri yükle")};
     a.geri_b->click();
     ASSERT_EQ(kanca.kutular.size(), 2) << metinler().join('|').toStdString();
@@ -431,10 +446,11 @@ TEST_F(Yedekleme, FailedRestoreLeavesTheWindowOnAWorkingFile) {
 }
 
 TEST_F(Yedekleme, RestoreThatLeavesNothingOpenClosesTheWindow) {
-    // Both the chosen backup and the safety copy of the open file are of a newer
-    // format: nothing can be opened again.
-    yeni_bicimli_yedek();
-    v->yaz("UPDATE meta SET deger='99' WHERE anahtar='sema_surum'");
+    // Neither the chosen backup nor the safety copy of the open file opens: nothing can be
+    // opened again.
+    acilmayan_yedek();
+    v->yaz("DELETE FROM meta WHERE anahtar='iade_goc'");
+    const AcilmayanDuzeltme d;
     struct Izci : QObject {
         int kapanis = 0;
         bool eventFilter(QObject*, QEvent* e) override {
@@ -444,7 +460,7 @@ TEST_F(Yedekleme, RestoreThatLeavesNothingOpenClosesTheWindow) {
     } izci;
     w->installEventFilter(&izci);
     AyarlarDialog& a = ac(QStringLiteral("Yedekleme"));
-    kanca.acma_cevaplari = {tmp.yol("disari/yeni.kovd")};
+    kanca.acma_cevaplari = {tmp.yol("disari/acilmayan.kovd")};
     kanca.cevaplar = {QStringLiteral("Geri yükle")};
     a.geri_b->click();
     ASSERT_EQ(kanca.kutular.size(), 2) << metinler().join('|').toStdString();

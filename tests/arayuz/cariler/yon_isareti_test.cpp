@@ -9,7 +9,11 @@
 
 #include "arayuz/ayarlar/ayarlar.h"
 #include "arayuz/cariler/cariler_ortak.h"
+#include "arayuz/urunler/urunler_sayfasi.h"
+#include "cekirdek/aktar_eski.h"
+#include "cekirdek/deger.h"
 #include "cekirdek/yedek.h"
+#include "yardim/eski_db.h"
 #include "yardim/openpyxl.h"
 
 using namespace cari_test;
@@ -139,4 +143,106 @@ TEST_F(YonIsareti, OutsideTextsAreIsolatedAndTheProgramsWordsAfterThemStand) {
     // Nothing was changed by the questions answered "Vazgeç".
     EXPECT_EQ(v->deger("SELECT unvan FROM cari WHERE id=?", {cid}).toString(), unvan);
     EXPECT_EQ(w->vp(), v);
+}
+
+TEST_F(YonIsareti, AStoredOverrideTurnsNoNameInTheListTheBarTheHeaderOrTheQuestion) {
+    const QString ham = QStringLiteral("Ay Ticaret ") + RLO + QStringLiteral("LT 000.052 ALACAK");
+    const QString gorunen = QStringLiteral("Ay Ticaret LT 000.052 ALACAK");
+    const qint64 cid = hesap(ham, "TRY");
+    CarilerSayfasi* s = sayfa();
+    const int i = satir_no(s, cid);
+    ASSERT_GE(i, 0);
+    QStringList hucreler;
+    for (int k = 0; k < s->tablo->model()->columnCount(); ++k) hucreler << hucre(s->tablo, i, k);
+    EXPECT_TRUE(hucreler.contains(gorunen)) << hucreler.join(" | ").toStdString();
+    for (const QString& h : hucreler) EXPECT_FALSE(h.contains(RLO)) << h.toStdString();
+    sec_cari(s, cid);
+    BEKLE_EQ(s->alt_unvan->text(), gorunen);
+    kanca.cevaplar = {QStringLiteral("Vazgeç")};
+    s->sil(cid);
+    EXPECT_TRUE(kanca.son_metin().startsWith("'" + gorunen + "'")) << kanca.son_metin().toStdString();
+    s->ac(cid);
+    EXPECT_EQ(s->detay()->unvan->text(), gorunen);
+    EXPECT_EQ(v->deger("SELECT unvan FROM cari WHERE id=?", {cid}).toString(), ham);
+}
+
+TEST(DisMetin, OnlyTheIsolatesAroundNamesStayAndOtherRightToLeftTextIsIsolated) {
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    const QString ad = QStringLiteral("شركة");
+    const struct {
+        QString ham, gorunen;
+    } durumlar[] = {
+        {QStringLiteral("Ay Ticaret ") + RLO + "LT 000.052 ALACAK", "Ay Ticaret LT 000.052 ALACAK"},
+        {"'" + deger::ayrik(RLO + ad) + "' silinsin mi?", "'" + fsi + ad + pdi + "' silinsin mi?"},
+        {"a" + fsi + "b", "ab"},
+        {"a" + pdi + "b" + QChar(0x2067) + "c" + pdi, "abc"},
+        {"'" + ad + "' silinsin mi?", fsi + "'" + ad + "' silinsin mi?" + pdi},
+        {QString(QChar(0x200F)) + QChar(0x202B) + u'x' + QChar(0x202C), "x"},
+    };
+    for (const auto& d : durumlar) EXPECT_EQ(ortak::dis_metin(d.ham), d.gorunen) << d.ham.toStdString();
+}
+
+TEST_F(YonIsareti, AStoredOverrideTurnsNoNameOfAProductACompanyAnOldDatabaseACardOrAMessage) {
+    const QString ham = QStringLiteral("Ay Ticaret ") + RLO + QStringLiteral("LT 000.052 ALACAK");
+    const QString gorunen = QStringLiteral("Ay Ticaret LT 000.052 ALACAK");
+    v->yaz("UPDATE firma SET unvan=?", {ham});
+    const qint64 uid = v->ekle("urun", {{"ad", ham}, {"kod", "U-" + ham}});
+    // An account brought from the predecessor program's database.
+    const QString eski = tmp.yol("eski.db");
+    yardim::eski_olustur(eski, {"ayarlar", "urunler", "belgeler", "belge_satirlari", "kasalar",
+                                "banka_hesaplari", "cekler", "senetler"});
+    {
+        veri::Baglanti db(eski);
+        db.q("INSERT INTO cariler VALUES (1, ?, 'musteri', '', '', '', '', 0)", {"Eski " + ham});
+    }
+    aktar_eski::aktar(*v, eski, false);
+    const qint64 eski_cid = v->deger("SELECT id FROM cari WHERE unvan=?", {"Eski " + ham}).toLongLong();
+    ASSERT_GT(eski_cid, 0);
+
+    w = std::make_unique<AnaPencere>(v, [](const QString& k, AnaPencere* a) -> Sayfa* {
+        if (k == u"cariler") return new CarilerSayfasi(a);
+        if (k == u"urunler") return new UrunlerSayfasi(a);
+        return new yardim::BosSayfa(a);
+    });
+    // The company's title in the window's title and the side panel.
+    EXPECT_TRUE(w->windowTitle().contains(gorunen)) << w->windowTitle().toStdString();
+    // The panel's text is cut short; its tooltip holds the whole title.
+    EXPECT_TRUE(w->firma_lb->text().startsWith(gorunen.left(21))) << w->firma_lb->text().toStdString();
+    EXPECT_FALSE(w->firma_lb->text().contains(RLO));
+    EXPECT_TRUE(w->firma_lb->toolTip().startsWith(gorunen)) << w->firma_lb->toolTip().toStdString();
+
+    // The imported account in the accounts list.
+    CarilerSayfasi* s = sayfa();
+    const int i = satir_no(s, eski_cid);
+    ASSERT_GE(i, 0);
+    QStringList hucreler;
+    for (int k = 0; k < s->tablo->model()->columnCount(); ++k) hucreler << hucre(s->tablo, i, k);
+    EXPECT_TRUE(hucreler.contains("Eski " + gorunen)) << hucreler.join(" | ").toStdString();
+
+    // The product in the products list and its delete question.
+    auto* u = dynamic_cast<UrunlerSayfasi*>(w->sayfa(QStringLiteral("urunler")));
+    ASSERT_TRUE(u);
+    u->yenile();
+    BEKLE_TRUE(u->tablo->model()->rowCount() > 0);
+    QStringList urun;
+    for (int r = 0; r < u->tablo->model()->rowCount(); ++r)
+        for (int k = 0; k < u->tablo->model()->columnCount(); ++k) urun << hucre(u->tablo, r, k);
+    EXPECT_TRUE(urun.contains(gorunen)) << urun.join(" | ").toStdString();
+    EXPECT_TRUE(urun.contains("U-" + gorunen)) << urun.join(" | ").toStdString();
+    for (const QString& h : urun) EXPECT_FALSE(h.contains(RLO)) << h.toStdString();
+    kanca.cevaplar = {QStringLiteral("Vazgeç")};
+    u->sil(Kayit{{"id", uid}, {"ad", ham}});
+    EXPECT_EQ(kanca.son_metin(),
+              "'" + gorunen + "' silinsin mi? Faturalarda kullanıldıysa pasife alınır.");
+
+    // A screen that puts the stored text into a message or a card's subtitle as it is.
+    kanca.cevaplar = {QStringLiteral("Vazgeç")};
+    ortak::sor(w.get(), "'" + ham + "' silinsin mi?");
+    EXPECT_EQ(kanca.son_metin(), "'" + gorunen + "' silinsin mi?");
+    ortak::uyar(w.get(), ham + " kaydedilemedi.");
+    EXPECT_EQ(kanca.son_metin(), gorunen + " kaydedilemedi.");
+    ortak::Kart kart(QStringLiteral("Alacak"));
+    kart.ayarla(QStringLiteral("1,00 ₺"), "en çok: " + ham);
+    EXPECT_EQ(kart.alt->text(), "en çok: " + gorunen);
+    EXPECT_EQ(v->deger("SELECT ad FROM urun WHERE id=?", {uid}).toString(), ham);
 }

@@ -374,3 +374,15 @@ TEST_F(UrunlerTest, IceAlmaHatalari) {
 }
 
 }  // namespace
+
+TEST_F(UrunlerTest, AStoredOverrideTurnsNoProductNameInTheList) {
+    const QChar rlo(0x202E);
+    urun({{"kod", QString("K") + rlo + "1-Z"}, {"ad", QString("Çimento ") + rlo + "LT 000.052"}});
+    s->yenile();
+    ASSERT_EQ(s->tablo->model()->rowCount(), 1);
+    const QStringList h = hucreler(0);
+    EXPECT_EQ(h.at(0), "K1-Z");
+    EXPECT_EQ(h.at(1), "Çimento LT 000.052");
+    // What is stored stays as it was.
+    EXPECT_EQ(v->deger("SELECT ad FROM urun").toString(), QString("Çimento ") + rlo + "LT 000.052");
+}
