@@ -180,7 +180,7 @@ QString fatura_pdf(veri::Veri& v, qint64 fid, const QString& yol) {
         .cizgi_ust({0, genel, -1, genel}, 0.8, VURGU);
 
     // Notes: amount in words, description, invoice note, IBAN.
-    pdf::Bloklar notlar{pdf::paragraf(_e(para::yaziyla(h.odenecek, pb)), st["b"]),
+    pdf::Bloklar notlar{pdf::paragraf(_e(para::yaziyla_kirilir(h.odenecek, pb)), st["b"]),
                         pdf::bosluk(pdf::mm(2))};
     if (!_e(f.deger("aciklama")).isEmpty())
         notlar << pdf::paragraf(_e(f.deger("aciklama")), st["n"]);

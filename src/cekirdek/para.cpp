@@ -473,7 +473,9 @@ QString _uc_hane(int n) {
     return s + ON[o] + BIR[b];
 }
 
-QString sayi_yazi(qint64 n) {
+namespace {
+// `ek` goes after each big unit that a lower group follows ("bin|beş").
+QString sayi_yazi(qint64 n, QStringView ek) {
     if (n == 0) return QStringLiteral("sıfır");
     QString s;
     for (std::size_t i = 0; n > 0; ++i, n /= 1000) {
@@ -481,17 +483,27 @@ QString sayi_yazi(qint64 n) {
         if (uc == 0) continue;
         if (i >= BUYUK.size())
             throw AralikHatasi(QStringLiteral("Sayı yazıyla yazılamayacak kadar büyük."));
+        if (!s.isEmpty()) s.prepend(ek);
         s.prepend(i == 1 && uc == 1 ? BUYUK[1] : _uc_hane(uc) + BUYUK[i]);
     }
     return s;
 }
 
-QString yaziyla(qint64 k, const QString& para) {
+QString yaziyla(qint64 k, const QString& para, QStringView ek) {
     auto [ust, alt] = ALT_BIRIM.value(para, {para, QString()});
     quint64 m = k < 0 ? quint64(-(k + 1)) + 1 : quint64(k);
-    QString s = QStringLiteral("Yalnız ") + sayi_yazi(qint64(m / 100)) + u' ' + ust;
-    if (int kesir = int(m % 100)) s += u' ' + sayi_yazi(kesir) + u' ' + alt;
+    QString s = QStringLiteral("Yalnız ") + sayi_yazi(qint64(m / 100), ek) + u' ' + ust;
+    if (int kesir = int(m % 100)) s += u' ' + sayi_yazi(kesir, ek) + u' ' + alt;
     return s;
+}
+}  // namespace
+
+QString sayi_yazi(qint64 n) { return sayi_yazi(n, {}); }
+
+QString yaziyla(qint64 k, const QString& para) { return yaziyla(k, para, {}); }
+
+QString yaziyla_kirilir(qint64 k, const QString& para) {
+    return yaziyla(k, para, QStringView(u"\u200B"));
 }
 
 QString yaziyla(const QVariant& k, const QString& para) {

@@ -221,6 +221,9 @@ Ondalik oran_coz(const T& x) {
 // dropped. A currency missing from ALT_BIRIM is named by its code (minor name empty).
 // Throws AralikHatasi for a whole part of 10^15 or more.
 QString yaziyla(qint64 k, const QString& para);
+// The same with a zero-width space after each big unit that a lower group follows
+// ("bin\u200Bbeş"), where a document line may break.
+QString yaziyla_kirilir(qint64 k, const QString& para);
 // No value counts as 0, a fraction is cut toward zero; text must spell a whole number.
 QString yaziyla(const QVariant& k, const QString& para = QStringLiteral("TRY"));
 template <std::integral T>

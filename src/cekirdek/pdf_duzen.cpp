@@ -284,17 +284,22 @@ private:
             yazilar << (pc.kalin ? kalin_adi(st_.yazi) : st_.yazi);
             if (yazilar.last() != st_.yazi || pc.boy != st_.boy) tek_yuz = false;
         }
+        QList<int> kirilmalar;  // where a zero-width space (not drawn) allows a break
         for (int i = 0; i < parcalar_.size(); ++i) {
-            const Parca& pc = parcalar_[i];
+            QString pm = parcalar_[i].metin;
+            for (qsizetype z; (z = pm.indexOf(QChar(0x200B))) >= 0;) {
+                pm.remove(z, 1);
+                kirilmalar << int(metin.size() + z);
+            }
             if (!tek_yuz) {
                 QTextLayout::FormatRange r;
                 r.start = int(metin.size());
-                r.length = int(pc.metin.size());
-                r.format.setFont(font_yap(yazilar[i], pc.boy));
+                r.length = int(pm.size());
+                r.format.setFont(font_yap(yazilar[i], parcalar_[i].boy));
                 bicimler << r;
             }
-            renkler.append({int(metin.size()), QPen(QBrush(pc.renk), 0)});
-            metin += pc.metin;
+            renkler.append({int(metin.size()), QPen(QBrush(parcalar_[i].renk), 0)});
+            metin += pm;
         }
         const double g = std::max(1.0, gen);
         auto d = std::make_shared<Dizilim>();
@@ -320,7 +325,7 @@ private:
         // A right-aligned word (an amount) too wide for its column is set smaller rather
         // than cut in two, down to half its size.
         if (st_.hiza == Hiza::Sag) {
-            const double en = en_genis_kelime(olc, metin);
+            const double en = en_genis_kelime(olc, metin, kirilmalar);
             if (en > g + TASMA && en * 0.5 <= g) {
                 const double k = g / en;
                 Paragraf kucuk(*this);
@@ -329,7 +334,7 @@ private:
                 return kucuk.kur_(gen);
             }
         }
-        const QList<int> sonlar = kesimler(olc, metin, g);
+        const QList<int> sonlar = kesimler(olc, metin, g, kirilmalar);
         if (sonlar.size() == 1 && olc.lineCount() == 1 && !metin.contains(QChar::LineSeparator)) {
             yerlestir(olc.lineAt(0), 0, g);
             d->satirlar << gliflar(olc.lineAt(0), int(metin.size()), renkler);
@@ -367,8 +372,27 @@ private:
         return d;
     }
 
-    // Width of the widest blank-separated word of a text laid out on one line.
-    static double en_genis_kelime(const QTextLayout& olc, const QString& metin) {
+    // End of the word that starts at `ks` and runs to `sinir` at most: it ends at a blank or
+    // a break mark, and a currency sign after a blank stays with the word before it.
+    static int kelime_sonu(const QString& metin, int ks, int sinir, const QList<int>& kirilmalar) {
+        auto ayrac = [&](int i) {
+            return metin[i] == ' ' || metin[i] == '\t' || metin[i] == QChar::LineSeparator;
+        };
+        int ke = ks;
+        while (ke < sinir && !ayrac(ke) && (ke == ks || !kirilmalar.contains(ke))) ++ke;
+        for (;;) {
+            int j = ke;
+            while (j < sinir && (metin[j] == ' ' || metin[j] == '\t')) ++j;
+            int e = j;
+            while (e < sinir && metin[e].category() == QChar::Symbol_Currency) ++e;
+            if (e == j || j == ke || (e < sinir && !ayrac(e))) return ke;
+            ke = e;
+        }
+    }
+
+    // Width of the widest word (see `kelime_sonu`) of a text laid out on one line.
+    static double en_genis_kelime(const QTextLayout& olc, const QString& metin,
+                                  const QList<int>& kirilmalar) {
         double en = 0;
         const int n = int(metin.size());
         auto x = [&](int i) {
@@ -380,8 +404,7 @@ private:
         };
         for (int i = 0; i < n;) {
             while (i < n && ayrac(i)) ++i;
-            int j = i;
-            while (j < n && !ayrac(j)) ++j;
+            const int j = i < n ? kelime_sonu(metin, i, n, kirilmalar) : n;
             if (j > i) en = std::max(en, std::abs(x(j) - x(i)));
             i = j;
         }
@@ -416,8 +439,10 @@ private:
     // the end of the line) and after line separators. A word wider than the line stands
     // alone and runs past it (an amount in a narrow column spills into the cell padding);
     // one that would run more than TASMA past it is cut where it must. `olc` holds the
-    // text laid out without wrapping.
-    QList<int> kesimler(const QTextLayout& olc, const QString& metin, double gen) const {
+    // text laid out without wrapping. Words end at break marks (`kirilmalar`) too, and a
+    // currency sign stays with its amount.
+    QList<int> kesimler(const QTextLayout& olc, const QString& metin, double gen,
+                        const QList<int>& kirilmalar) const {
         const int n = int(metin.size());
         // Left-to-right text on one line that fits: no break to look for.
         if (olc.lineCount() == 1 && olc.lineAt(0).naturalTextWidth() <= gen + 1e-6 &&
@@ -447,9 +472,8 @@ private:
             for (int k = bas; k < sinir;) {
                 int ks = k;
                 while (ks < sinir && bosluk(ks)) ++ks;
-                int ke = ks;
-                while (ke < sinir && !bosluk(ke)) ++ke;
-                if (ks == ke) break;
+                if (ks == sinir) break;
+                const int ke = kelime_sonu(metin, ks, sinir, kirilmalar);
                 const double w = x(ke) - x0;
                 if (son >= 0 && w > gen + PAY) break;
                 if (son < 0 && w > gen + TASMA) {

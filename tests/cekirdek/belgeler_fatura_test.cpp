@@ -278,3 +278,30 @@ TEST_F(FaturaBelge, UnwritableTargetIsAnError) {
     EXPECT_THROW(B::fatura_pdf(*v, fid, pdf("olmayan klasör/f.pdf")), hata::DegerHatasi);
     EXPECT_FALSE(QFileInfo::exists(pdf("olmayan klasör")));
 }
+
+TEST_F(FaturaBelge, AmountAtTheBoundBreaksBetweenWordsAndKeepsItsSign) {
+    const qint64 fid = fatura({}, {satir("Kalem", "1", "999999999999.99", 0)});
+    ASSERT_EQ(F::getir(*v, fid).tam("odenecek"), para::AZAMI_KURUS);
+    const QString y = yaz(fid);
+    const QString ham = yardim::calistir("pdftotext", {"-enc", "UTF-8", y, "-"});
+    EXPECT_FALSE(ham.contains(QChar(0x200B)));
+    const QStringList satirlar = ham.split('\n');
+    for (const QString& s : satirlar)
+        EXPECT_NE(s.trimmed(), QStringLiteral("₺")) << ham.toStdString();
+    EXPECT_TRUE(ham.contains(QStringLiteral("999.999.999.999,99 ₺"))) << ham.toStdString();
+    // The amount in words, read line by line, breaks only between its joined words.
+    const QStringList kelimeler{"Yalnız", "dokuzyüzdoksandokuzmilyar", "dokuzyüzdoksandokuzmilyon",
+                                "dokuzyüzdoksandokuzbin", "dokuzyüzdoksandokuz", "Türk", "Lirası",
+                                "doksandokuz", "Kuruş"};
+    const qsizetype bas = satirlar.indexOf(QRegularExpression("^Yalnız.*"));
+    ASSERT_GE(bas, 0) << ham.toStdString();
+    qsizetype k = 0;
+    for (qsizetype i = bas; i < satirlar.size() && k < kelimeler.size(); ++i)
+        for (const QString& parca : satirlar[i].split(' ', Qt::SkipEmptyParts)) {
+            QString birlesik;
+            while (k < kelimeler.size() && birlesik.size() < parca.size())
+                birlesik += kelimeler[k++];
+            ASSERT_EQ(birlesik, parca) << ham.toStdString();
+        }
+    EXPECT_EQ(k, kelimeler.size()) << ham.toStdString();
+}

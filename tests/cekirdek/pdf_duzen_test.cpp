@@ -161,19 +161,30 @@ TEST(PdfDuzen, LettersStayUnjoinedAndShortWordsWhole) {
     EXPECT_DOUBLE_EQ(pdf::olcu(sayi, w - 4).height(), 11);
     auto uzun = pdf::paragraf(QString(40, 'W'), stil());
     EXPECT_GT(pdf::olcu(uzun, 50).height(), 11);
-    // Lines break at blanks only, never after a point or a hyphen inside a word.
+    // Lines break at blanks only, never after a point or a hyphen inside a word, and never
+    // before a currency sign: an amount too wide spills or is set smaller, its sign with it.
     const double t2 = pdf::metin_genisligi("DejaVu", 8.5, "1.250.033,25 ₺");
     auto iki = pdf::paragraf("1.250.033,25 ₺", stil(8.5, pdf::Hiza::Sag));
-    EXPECT_DOUBLE_EQ(pdf::olcu(iki, t2 - 2).height(), 22);
+    EXPECT_DOUBLE_EQ(pdf::olcu(iki, t2 - 2).height(), 11);
+    EXPECT_DOUBLE_EQ(pdf::olcu(iki, t2 * 0.7).height(), 11);
     EXPECT_DOUBLE_EQ(pdf::olcu(iki, t2 + 1).height(), 11);
+    EXPECT_DOUBLE_EQ(pdf::olcu(pdf::paragraf("Tutar 1.250.033,25 ₺", stil(8.5)), t2 + 1).height(),
+                     22);
+    // A zero-width space marks where a joined word may break; it is not drawn.
+    const double yazi = pdf::metin_genisligi("DejaVu", 10, "dokuzyüzbin");
+    auto bitisik = pdf::paragraf(QStringLiteral("dokuzyüzbin\u200Bdokuzyüz"), stil());
+    EXPECT_DOUBLE_EQ(pdf::olcu(bitisik, yazi + 1).height(), 22);
+    EXPECT_DOUBLE_EQ(pdf::olcu(bitisik, 2 * yazi).height(), 11);
     const double irs = pdf::metin_genisligi("DejaVu", 8.5, "IRS-2025/7");
     EXPECT_DOUBLE_EQ(pdf::olcu(pdf::paragraf("IRS-2025/7 A", stil()), irs).height(), 22);
     EXPECT_DOUBLE_EQ(pdf::olcu(pdf::paragraf("a<br/>b<br/><br/>c", stil()), 500).height(), 44);
     auto t = pdf::tablo({{{pdf::paragraf("firma fiyatı official", stil())}, {sayi}},
                          {{}, {iki}}}, {200, w - 4 + 12});
-    pdf::yaz(belge("k"), {t}, yol);
+    pdf::yaz(belge("k"), {t, pdf::tablo({{{bitisik}}}, {yazi + 13})}, yol);
     const QString m = pdf_metin(yol);
     EXPECT_TRUE(m.contains("firma fiyatı official")) << m.toStdString();
     EXPECT_TRUE(m.contains("1.000.000,00")) << m.toStdString();
-    EXPECT_TRUE(m.contains("1.250.033,25\n")) << m.toStdString();
+    EXPECT_TRUE(m.contains("1.250.033,25 ₺\n")) << m.toStdString();
+    EXPECT_TRUE(m.contains("dokuzyüzbin\n")) << m.toStdString();
+    EXPECT_FALSE(m.contains(QChar(0x200B))) << m.toStdString();
 }
