@@ -717,8 +717,8 @@ void CarilerSayfasi::_kartlar() {
     const QList<ortak::Kart*> kartlar{k_alacak, k_borc, k_gecen, k_tahsilat};
     QStringList altlar;
     for (ortak::Kart* k : kartlar) {
-        altlar << k->alt->text();
-        k->alt->setText(QStringLiteral("hesaplanıyor…"));
+        altlar << k->alt_metni();
+        k->alt_yaz(QStringLiteral("hesaplanıyor…"));
     }
     // Those read before the page was built stand for the same state of the file and day.
     std::optional<std::shared_future<R::CariKartlari>> on =
@@ -740,7 +740,7 @@ void CarilerSayfasi::_kartlar() {
             if (ana->v().yol == yol) _kartlari_yaz(k);  // else the file was switched meanwhile
         },
         [kartlar, altlar](const QString&) {
-            for (int i = 0; i < kartlar.size(); ++i) kartlar[i]->alt->setText(altlar[i]);
+            for (int i = 0; i < kartlar.size(); ++i) kartlar[i]->alt_yaz(altlar[i]);
         });
 }
 
