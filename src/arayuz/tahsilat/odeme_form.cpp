@@ -294,6 +294,10 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
         }
     }
     _yukleniyor = false;
+    // The body scrolls on a low screen; the dialog takes the room of a cheque in a foreign
+    // currency from the start, so no choice moves its fields or its buttons.
+    hesap_alan->hide();
+    ortak::govdeyi_kaydir(this, {kur_alan, cari_kur_alan, karsilik, evrak, fatura_acik});
     _para_degisti(para->currentText());
     _sekil_degisti();
     if (cari_id)
@@ -541,7 +545,6 @@ void OdemeForm::_sekil_degisti() {
                        QStringLiteral(" hesabı açılacak)"));
     const int i = veri_sirasi(hesap, onceki);
     if (i >= 0) hesap->setCurrentIndex(i);
-    adjustSize();
 }
 
 void OdemeForm::_hesaplari_oku() {
