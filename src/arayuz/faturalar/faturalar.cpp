@@ -68,9 +68,9 @@ QString ozet_metni(veri::Veri& v, const Kayitlar& satirlar) {
 
 QString belge_adi(const QVariant& no, const QVariant& unvan) {
     const QString n = no.toString();
-    return ortak::dosya_adi((n.isEmpty() ? QStringLiteral("taslak") : n) + u' ' +
-                            unvan.toString()) +
-           QStringLiteral(".pdf");
+    return ortak::uzantili_dosya_adi(
+        (n.isEmpty() ? QStringLiteral("taslak") : n) + u' ' + unvan.toString(),
+        QStringLiteral(".pdf"));
 }
 
 QString odeme_yonu(const Kayit& fatura) { return fatura::odeme_yonu(fatura); }

@@ -740,8 +740,8 @@ void makbuz_yaz(QWidget* ust, veri::Veri& v, qint64 oid) {
         v.deger(QStringLiteral("SELECT unvan FROM cari WHERE id=?"), {o[QStringLiteral("cari_id")]})
             .toString();
     const QString yol = ortak::cikti_klasoru(v, QStringLiteral("Makbuzlar")) + QDir::separator() +
-                        ortak::dosya_adi(o.metin(QStringLiteral("no")) + u' ' + unvan) +
-                        QStringLiteral(".pdf");
+                        ortak::uzantili_dosya_adi(o.metin(QStringLiteral("no")) + u' ' + unvan,
+                                                  QStringLiteral(".pdf"));
     try {
         belgeler::makbuz_pdf(v, oid, yol);
     } catch (const hata::Hata& e) {

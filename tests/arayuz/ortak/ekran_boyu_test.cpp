@@ -384,6 +384,24 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
     EXPECT_GE(r->liste->width(), 200) << "the report list shows its icons only";
     resim(QStringLiteral("raporlar"));
 
+    // A save's toast on the invoice list leaves the list's last lines (its totals) in view.
+    w->git(QStringLiteral("faturalar"));
+    QWidget* liste = w->sayfa(QStringLiteral("faturalar"));
+    ASSERT_TRUE(liste);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liste->isVisible(); }, yardim::BEKLEME_MS));
+    yardim::gelenleri_isle();
+    ortak::bildir(liste, QStringLiteral("Fatura kaydedildi."));
+    auto* toast = w->findChild<ortak::Bildirim*>();
+    ASSERT_TRUE(toast);
+    const QRect t(toast->mapTo(w.get(), QPoint(0, 0)), toast->size());
+    for (QLabel* l : liste->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty()) continue;
+        const QRect r(l->mapTo(w.get(), QPoint(0, 0)), l->size());
+        EXPECT_FALSE(t.intersects(r)) << "the toast covers "" << l->text().toStdString() << """;
+    }
+    yardim::gelenleri_isle();
+    resim(QStringLiteral("bildirim"));
+
     // A switch to another year's file: the window is fitted as at start-up.
     w->veri_degistir(dosya(QStringLiteral("Deneme Ltd 2026.kovd")));
     yardim::gelenleri_isle();
