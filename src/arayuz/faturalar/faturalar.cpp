@@ -387,11 +387,15 @@ void FaturalarSayfasi::_yerlestir(const QVariant& secim) {
                 tablo->scrollTo(tablo->proxy->index(i, 0));
                 break;
             }
-    // The fixed columns fit their content; the free-text description keeps its set width.
+    // The fixed columns fit their content; the free-text description keeps its set width
+    // unless the names need it.
     ortak::sabit_kolonlari_daralt(tablo);
     const QList<ortak::Kolon>& kolonlar = tablo->model_->kolonlar();
     for (int i = 0; i < kolonlar.size(); ++i)
-        if (kolonlar[i].baslik == u"Açıklama") tablo->setColumnWidth(i, kolonlar[i].genislik);
+        if (kolonlar[i].baslik == u"Açıklama") {
+            tablo->setColumnWidth(i, kolonlar[i].genislik);
+            ortak::ada_yer_ver(tablo, i);
+        }
 }
 
 void FaturalarSayfasi::_ilk_goster(const QString& anahtar, const QString& y, const QString& d,

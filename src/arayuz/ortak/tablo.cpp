@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -710,6 +711,67 @@ QList<int> olculen_satirlar(const Tablo* tablo) {
 }
 
 }  // namespace
+
+namespace {
+
+// See `ada_yer_ver`.
+class AdaYer : public QObject {
+  public:
+    AdaYer(Tablo* t, int k) : QObject(t), veren(k), t_(t) {
+        t->viewport()->installEventFilter(this);
+    }
+    void uygula() {
+        QHeaderView* h = t_->horizontalHeader();
+        int esnek = -1;
+        for (int i = 0; i < h->count() && esnek < 0; ++i)
+            if (!h->isSectionHidden(i) && h->sectionResizeMode(i) == QHeaderView::Stretch) esnek = i;
+        if (esnek < 0 || veren < 0 || veren >= h->count() || h->isSectionHidden(veren)) return;
+        // The names of the rows in view (the first hundred), as the cells draw them.
+        QFont kalin = h->font();
+        kalin.setBold(true);
+        const QFontMetrics bm(kalin);
+        constexpr int PAY = 2 * 8 + 6;
+        const QAbstractItemModel* m = t_->model();
+        int gerek = bm.horizontalAdvance(m->headerData(esnek, Qt::Horizontal).toString()) + PAY;
+        const int ilk = std::max(0, t_->rowAt(0));
+        int son = t_->rowAt(t_->viewport()->height() - 1);
+        if (son < 0) son = m->rowCount() - 1;
+        for (int r = ilk; r <= std::min(son, ilk + 99); ++r)
+            gerek = std::max(gerek, t_->sizeHintForIndex(m->index(r, esnek)).width() + 2);
+        int diger = 0;
+        for (int i = 0; i < h->count(); ++i)
+            if (i != esnek && i != veren && !h->isSectionHidden(i)) diger += h->sectionSize(i);
+        const int en_az =
+            bm.horizontalAdvance(m->headerData(veren, Qt::Horizontal).toString()) + PAY;
+        const int yeni =
+            std::clamp(t_->viewport()->width() - diger - gerek, en_az, std::max(en_az, tam));
+        if (h->sectionSize(veren) != yeni) h->resizeSection(veren, yeni);
+    }
+
+    int veren;
+    int tam = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) uygula();
+        return false;
+    }
+
+  private:
+    Tablo* t_;
+};
+
+}  // namespace
+
+void ada_yer_ver(Tablo* tablo, int veren) {
+    AdaYer* a = nullptr;
+    for (QObject* c : tablo->children())
+        if (auto* x = dynamic_cast<AdaYer*>(c)) a = x;
+    if (!a) a = new AdaYer(tablo, veren);
+    a->veren = veren;
+    a->tam = tablo->columnWidth(veren);
+    a->uygula();
+}
 
 void sabit_kolonlari_daralt(Tablo* tablo, std::optional<std::pair<int, int>> aralik) {
     // As sizeHintForColumn does: a table not shown yet takes its style sheet first, so its

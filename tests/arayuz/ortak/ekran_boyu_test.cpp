@@ -39,6 +39,7 @@
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tahsilat/tahsilat_sayfasi.h"
 #include "arayuz/urunler/urun_form.h"
+#include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
 #include "yardim/ana_pencere.h"
@@ -249,6 +250,19 @@ class EkranBoyu : public ::testing::Test {
         banka = odeme::hesap_ekle(*v, Kayit{{QStringLiteral("ad"), QStringLiteral("Ziraat Ticari")},
                                             {QStringLiteral("tur"), QStringLiteral("banka")},
                                             {QStringLiteral("para"), QStringLiteral("TRY")}});
+        ::fatura::kaydet(
+            *v,
+            Kayit{{QStringLiteral("yon"), QStringLiteral("satis")},
+                  {QStringLiteral("cari_id"), musteri},
+                  {QStringLiteral("tarih"), QDate::currentDate().toString(Qt::ISODate)},
+                  {QStringLiteral("para"), QStringLiteral("TRY")},
+                  {QStringLiteral("aciklama"),
+                   QStringLiteral("Şubat ayı bakım, onarım ve yerinde destek hizmetleri bedeli")}},
+            Kayitlar{Kayit{{QStringLiteral("ad"), QStringLiteral("Hizmet")},
+                           {QStringLiteral("miktar"), QStringLiteral("1")},
+                           {QStringLiteral("fiyat"), QStringLiteral("100")},
+                           {QStringLiteral("kdv_oran"), 0}}},
+            QStringLiteral("kesildi"));
         odeme::hesap_ekle(*v, Kayit{{QStringLiteral("ad"), QStringLiteral("Garanti Dolar")},
                                     {QStringLiteral("tur"), QStringLiteral("banka")},
                                     {QStringLiteral("para"), QStringLiteral("USD")}});
@@ -261,7 +275,9 @@ class EkranBoyu : public ::testing::Test {
 
     yedek::VeriP dosya(const QString& ad) {
         auto d = std::make_shared<veri::Veri>(tmp.yol(ad));
-        yardim::firma_kur(*d, QStringLiteral("Deneme Ticaret Ltd. Şti."));
+        // This year's, so that the lists' "Bu yıl" shows its records.
+        yardim::firma_kur(*d, QStringLiteral("Deneme Ticaret Ltd. Şti."),
+                          QDate::currentDate().year());
         dosyalar.push_back(d);
         return d;
     }
@@ -390,6 +406,21 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
     ASSERT_TRUE(liste);
     ASSERT_TRUE(QTest::qWaitFor([&] { return liste->isVisible(); }, yardim::BEKLEME_MS));
     yardim::gelenleri_isle();
+    // The customer's name whole: the description gives it the room.
+    auto* ft = liste->findChild<ortak::Tablo*>();
+    ASSERT_TRUE(ft);
+    int cari_k = -1;
+    for (int i = 0; i < ft->model()->columnCount(); ++i)
+        if (ft->model()->headerData(i, Qt::Horizontal).toString() == u"Cari") cari_k = i;
+    ASSERT_GE(cari_k, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ft->model()->rowCount() > 0; }, yardim::BEKLEME_MS))
+        << "the invoice list stays empty";
+    const QString unvan = ft->model()->index(0, cari_k).data().toString();
+    const int gerek = ft->sizeHintForIndex(ft->model()->index(0, cari_k)).width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ft->columnWidth(cari_k) >= gerek; }, 3000))
+        << "invoice list: \"" << unvan.toStdString() << "\" in " << ft->columnWidth(cari_k)
+        << " of " << gerek;
+    basliklar_tam(ft, QStringLiteral("faturalar"));
     ortak::bildir(liste, QStringLiteral("Fatura kaydedildi."));
     auto* toast = w->findChild<ortak::Bildirim*>();
     ASSERT_TRUE(toast);
