@@ -66,7 +66,8 @@ bool icinde(const QRect& alan, const QRect& r) {
 // Waits until `w` is shown, framed by the window manager and its frame kept its place and
 // size for 300 ms.
 ::testing::AssertionResult yerlesti(QWidget& w) {
-    if (!QTest::qWaitForWindowExposed(&w, 5000)) return ::testing::AssertionFailure() << "not shown";
+    if (!QTest::qWaitForWindowExposed(&w, 5000))
+        return ::testing::AssertionFailure() << "not shown";
     if (!QTest::qWaitFor([&] { return !w.windowHandle()->frameMargins().isNull(); }, 5000))
         return ::testing::AssertionFailure() << "not framed";
     QRect son = cerceve(w);
@@ -132,8 +133,8 @@ void denetle(QWidget& w, const QString& ad) {
     for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
         if (!b->isVisible() || kaydirilan_icinde(b) || !qobject_cast<QPushButton*>(b)) continue;
         const QRect g(b->mapToGlobal(QPoint(0, 0)), b->size());
-        EXPECT_TRUE(icinde(alan, g)) << "button \"" << b->text().toStdString() << "\" at "
-                                     << kutu(g).toStdString();
+        EXPECT_TRUE(icinde(alan, g))
+            << "button \"" << b->text().toStdString() << "\" at " << kutu(g).toStdString();
         EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect())
             << "button \"" << b->text().toStdString() << "\" partly hidden";
     }
@@ -220,13 +221,14 @@ void sabit_kalir(QWidget& w, ortak::Segment* s, const QString& ad,
         if (!b->isVisible() || !b->isEnabled()) continue;
         QTest::mouseClick(b, Qt::LeftButton);
         yardim::gelenleri_isle();
-        EXPECT_EQ(kutu(cerceve(w)), kutu(once)) << ad.toStdString() << ": after \""
-                                                << anahtar.toStdString() << "\"";
+        EXPECT_EQ(kutu(cerceve(w)).toStdString(), kutu(once).toStdString())
+            << ad.toStdString() << ": after \"" << anahtar.toStdString() << "\"";
     }
     if (sonra) {
         sonra();
         yardim::gelenleri_isle();
-        EXPECT_EQ(kutu(cerceve(w)), kutu(once)) << ad.toStdString() << ": after the currency";
+        EXPECT_EQ(kutu(cerceve(w)).toStdString(), kutu(once).toStdString())
+            << ad.toStdString() << ": after the currency";
     }
 }
 
@@ -281,7 +283,8 @@ class EkranBoyu : public ::testing::Test {
         dosyalar.push_back(d);
         return d;
     }
-    qint64 cari(const QString& unvan, const QString& tur, const QString& pb = QStringLiteral("TRY")) {
+    qint64 cari(const QString& unvan, const QString& tur,
+                const QString& pb = QStringLiteral("TRY")) {
         return v->ekle(QStringLiteral("cari"), Kayit{{QStringLiteral("unvan"), unvan},
                                                      {QStringLiteral("para"), pb},
                                                      {QStringLiteral("tur"), tur}});
@@ -333,7 +336,8 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
         CariForm f(*v);
         f.show();
         denetle(f, QStringLiteral("cari_form_yeni"));
-        if (auto* s = f.findChild<ortak::Segment*>()) sabit_kalir(f, s, QStringLiteral("cari_form"));
+        if (auto* s = f.findChild<ortak::Segment*>())
+            sabit_kalir(f, s, QStringLiteral("cari_form"));
     }
     {
         CariForm f(*v, musteri);
@@ -344,7 +348,8 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
         UrunForm f(*v);
         f.show();
         denetle(f, QStringLiteral("urun_form"));
-        if (auto* s = f.findChild<ortak::Segment*>()) sabit_kalir(f, s, QStringLiteral("urun_form"));
+        if (auto* s = f.findChild<ortak::Segment*>())
+            sabit_kalir(f, s, QStringLiteral("urun_form"));
     }
     {
         HesapForm f(*v);
@@ -394,8 +399,8 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
         EXPECT_GE(r->liste->visualItemRect(o).width(),
                   r->liste->fontMetrics().horizontalAdvance(o->text()) + 18 + 8)
             << "report \"" << o->text().toStdString() << "\" without its name";
-        EXPECT_TRUE(r->liste->itemDelegate() == r->liste->itemDelegateForIndex(
-                                                    r->liste->model()->index(i, 0)));
+        EXPECT_TRUE(r->liste->itemDelegate() ==
+                    r->liste->itemDelegateForIndex(r->liste->model()->index(i, 0)));
     }
     EXPECT_GE(r->liste->width(), 200) << "the report list shows its icons only";
     resim(QStringLiteral("raporlar"));
@@ -428,7 +433,9 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
     for (QLabel* l : liste->findChildren<QLabel*>()) {
         if (!l->isVisible() || l->text().isEmpty()) continue;
         const QRect r(l->mapTo(w.get(), QPoint(0, 0)), l->size());
-        EXPECT_FALSE(t.intersects(r)) << "the toast covers "" << l->text().toStdString() << """;
+        EXPECT_FALSE(t.intersects(r)) << "the toast covers "
+                                         " << l->text().toStdString() << "
+                                         "";
     }
     yardim::gelenleri_isle();
     resim(QStringLiteral("bildirim"));
