@@ -717,15 +717,13 @@ namespace {
 // See `ada_yer_ver`.
 class AdaYer : public QObject {
   public:
-    AdaYer(Tablo* t, int k) : QObject(t), veren(k), t_(t) {
-        t->viewport()->installEventFilter(this);
-    }
+    explicit AdaYer(Tablo* t) : QObject(t), t_(t) { t->viewport()->installEventFilter(this); }
     void uygula() {
         QHeaderView* h = t_->horizontalHeader();
         int esnek = -1;
         for (int i = 0; i < h->count() && esnek < 0; ++i)
             if (!h->isSectionHidden(i) && h->sectionResizeMode(i) == QHeaderView::Stretch) esnek = i;
-        if (esnek < 0 || veren < 0 || veren >= h->count() || h->isSectionHidden(veren)) return;
+        if (esnek < 0) return;
         // The names of the rows in view (the first hundred), as the cells draw them.
         QFont kalin = h->font();
         kalin.setBold(true);
@@ -738,18 +736,28 @@ class AdaYer : public QObject {
         if (son < 0) son = m->rowCount() - 1;
         for (int r = ilk; r <= std::min(son, ilk + 99); ++r)
             gerek = std::max(gerek, t_->sizeHintForIndex(m->index(r, esnek)).width() + 2);
-        int diger = 0;
+        // Each giver at its full width first; then they give way in order.
+        int kalan = t_->viewport()->width() - gerek;
         for (int i = 0; i < h->count(); ++i)
-            if (i != esnek && i != veren && !h->isSectionHidden(i)) diger += h->sectionSize(i);
-        const int en_az =
-            bm.horizontalAdvance(m->headerData(veren, Qt::Horizontal).toString()) + PAY;
-        const int yeni =
-            std::clamp(t_->viewport()->width() - diger - gerek, en_az, std::max(en_az, tam));
-        if (h->sectionSize(veren) != yeni) h->resizeSection(veren, yeni);
+            if (i != esnek && !h->isSectionHidden(i)) kalan -= h->sectionSize(i);
+        for (const auto& [k, g] : std::as_const(tam))
+            if (!h->isSectionHidden(k)) kalan += h->sectionSize(k) - g;
+        for (const auto& [k, g] : std::as_const(tam)) {
+            if (h->isSectionHidden(k)) continue;
+            const int en_az =
+                bm.horizontalAdvance(m->headerData(k, Qt::Horizontal).toString()) + PAY;
+            int w = std::max(en_az, g);
+            if (kalan < 0) {
+                const int ver = std::min(-kalan, w - en_az);
+                w -= ver;
+                kalan += ver;
+            }
+            if (h->sectionSize(k) != w) h->resizeSection(k, w);
+        }
     }
 
-    int veren;
-    int tam = 0;
+    // The givers in the order they give way, each with its full width.
+    QList<std::pair<int, int>> tam;
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -767,9 +775,15 @@ void ada_yer_ver(Tablo* tablo, int veren) {
     AdaYer* a = nullptr;
     for (QObject* c : tablo->children())
         if (auto* x = dynamic_cast<AdaYer*>(c)) a = x;
-    if (!a) a = new AdaYer(tablo, veren);
-    a->veren = veren;
-    a->tam = tablo->columnWidth(veren);
+    if (!a) a = new AdaYer(tablo);
+    if (veren < 0 || veren >= tablo->horizontalHeader()->count()) return;
+    const int g = tablo->columnWidth(veren);
+    auto it = std::find_if(a->tam.begin(), a->tam.end(),
+                           [&](const auto& p) { return p.first == veren; });
+    if (it == a->tam.end())
+        a->tam.push_back({veren, g});
+    else
+        it->second = g;
     a->uygula();
 }
 

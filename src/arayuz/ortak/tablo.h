@@ -206,9 +206,9 @@ ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& sat
 // the stretching column gets the room they would leave empty. With `aralik` only the rows
 // from its first up to its second are looked at.
 void sabit_kolonlari_daralt(Tablo* tablo, std::optional<std::pair<int, int>> aralik = {});
-// Column `veren` (a free text cut with "…", its whole in the tooltip) gives way, down to
-// its header, while the stretching column is narrower than the names in view need; never
-// wider than it is now. Kept up as the table resizes.
+// Column `veren` gives way, down to its header, while the stretching column is narrower
+// than the names in view need; never wider than it is now. Columns named in more calls
+// give way in the order named. Kept up as the table resizes.
 void ada_yer_ver(Tablo* tablo, int veren);
 
 }  // namespace ortak

@@ -339,4 +339,7 @@ void PanoSayfasi::_goster(const R::Pano& p) {
     evrak->yukle(p.evrak_yaklasan, false);
     // The name columns take what the amounts and dates leave.
     for (ortak::Tablo* t : {geciken, son, evrak}) ortak::sabit_kolonlari_daralt(t);
+    // The customer's name before the kind, then the number.
+    ortak::ada_yer_ver(son, 3);
+    ortak::ada_yer_ver(son, 1);
 }

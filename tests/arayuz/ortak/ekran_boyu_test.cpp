@@ -35,6 +35,7 @@
 #include "arayuz/faturalar/fatura_form.h"
 #include "arayuz/kasa_banka/kasa_banka.h"
 #include "arayuz/ortak/ortak.h"
+#include "arayuz/pano/pano.h"
 #include "arayuz/raporlar/raporlar.h"
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tahsilat/tahsilat_sayfasi.h"
@@ -378,6 +379,32 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
     ortak::pencere_goster(w.get());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->_ilk; }, yardim::BEKLEME_MS));
     denetle(*w, QStringLiteral("ana_pencere"));
+    // The dashboard's recent invoices: the customer's name whole unless the kind and the
+    // number are down to their headers.
+    {
+        auto* p = dynamic_cast<PanoSayfasi*>(w->sayfa(QStringLiteral("pano")));
+        ASSERT_TRUE(p);
+        w->git(QStringLiteral("pano"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p->isVisible(); }, yardim::BEKLEME_MS));
+        ortak::Tablo* t = p->son;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t->model()->rowCount() > 0; }, yardim::BEKLEME_MS))
+            << "no recent invoices";
+        const QModelIndex i = t->model()->index(0, 2);
+        const int gerek = t->sizeHintForIndex(i).width();
+        QFont kalin = t->horizontalHeader()->font();
+        kalin.setBold(true);
+        const QFontMetrics fm(kalin);
+        auto en_dar = [&](int k) {
+            return t->columnWidth(k) <=
+                   fm.horizontalAdvance(t->model()->headerData(k, Qt::Horizontal).toString()) + 22;
+        };
+        EXPECT_TRUE(t->columnWidth(2) >= gerek || (en_dar(1) && en_dar(3)))
+            << "dashboard: \"" << i.data().toString().toStdString() << "\" in "
+            << t->columnWidth(2) << " of " << gerek << " while the number has "
+            << t->columnWidth(1) << " and the kind " << t->columnWidth(3);
+        yardim::gelenleri_isle();
+        resim(QStringLiteral("pano"));
+    }
     {
         AyarlarDialog d(w.get());
         d.show();
