@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -43,6 +44,7 @@
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
+#include "cekirdek/yedek.h"
 #include "yardim/ana_pencere.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
@@ -406,6 +408,17 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
         resim(QStringLiteral("pano"));
     }
     {
+        // A backup in a deep folder: its line in the list stays inside the dialog.
+        const QString derin = tmp.yol(QStringLiteral(
+            "Belgeler/Muhasebe Yedekleri/Deneme Ticaret Limited Şirketi/Çalışma Yılı 2025/Günlük "
+            "Otomatik Yedekler"));
+        QDir().mkpath(derin);
+        yedek::klasor_onayla(derin);
+        v->ayar_yaz(QStringLiteral("yedek_klasor"), derin);
+        QFile yf(derin + QStringLiteral("/Deneme Ltd 2025_SON.kovd"));
+        ASSERT_TRUE(yf.open(QIODevice::WriteOnly));
+        yf.write("x");
+        yf.close();
         AyarlarDialog d(w.get());
         d.show();
         auto* sekmeler = d.findChild<QTabWidget*>();
@@ -414,6 +427,16 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
             sekmeler->setCurrentIndex(i);
             yardim::gelenleri_isle();
             denetle(d, QStringLiteral("ayarlar_%1").arg(i));
+            if (!d.yliste->isVisible()) continue;
+            const QRect ic = d.yliste->viewport()->rect();
+            for (int j = 0; j < d.yliste->count(); ++j) {
+                const QRect r = d.yliste->visualItemRect(d.yliste->item(j));
+                EXPECT_LE(r.right(), ic.right())
+                    << "backup line \"" << d.yliste->item(j)->text().toStdString()
+                    << "\" past the right edge: " << kutu(r).toStdString() << " in "
+                    << kutu(ic).toStdString();
+            }
+            EXPECT_FALSE(d.yliste->horizontalScrollBar()->isVisible());
         }
     }
     w->git(QStringLiteral("raporlar"));
