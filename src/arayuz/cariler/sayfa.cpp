@@ -293,7 +293,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         },
         nullptr, [this](const Kayit& r) { return _menu(r); });
     tablo->setSelectionMode(QAbstractItemView::SingleSelection);
-    tablo->verticalHeader()->setDefaultSectionSize(38);
+    ortak::tam_satirlar(tablo, 38);
     tablo->setIconSize(QSize(26, 26));
     connect(tablo, &ortak::Tablo::cift_tik, this,
             _korumali(this, [this](const std::optional<Kayit>& r) {
@@ -420,7 +420,7 @@ void CarilerSayfasi::_sik(bool sik) {
     for (ortak::Kart* k : {k_alacak, k_borc, k_gecen, k_tahsilat}) k->sik(sik);
     // Rows as high as the text needs and a little air, headers with less padding.
     const int satir = tablo->fontMetrics().height() + 10;
-    tablo->verticalHeader()->setDefaultSectionSize(sik ? satir : 38);
+    ortak::tam_satirlar(tablo, sik ? satir : 38);
     tablo->setIconSize(sik ? QSize(20, 20) : QSize(26, 26));
     alt_hareket->verticalHeader()->setDefaultSectionSize(sik ? satir : 32);
     const QString baslik =

@@ -771,6 +771,45 @@ class AdaYer : public QObject {
 
 }  // namespace
 
+namespace {
+
+// See `tam_satirlar`.
+class TamSatir : public QObject {
+  public:
+    TamSatir(QTableView* t, int y) : QObject(t), yukseklik(y), t_(t) {
+        t->viewport()->installEventFilter(this);
+    }
+    void uygula() {
+        const int h = t_->viewport()->height();
+        const int n = std::max(1, h / std::max(1, yukseklik));
+        const int satir = std::max(yukseklik, h / n);
+        if (t_->verticalHeader()->defaultSectionSize() != satir)
+            t_->verticalHeader()->setDefaultSectionSize(satir);
+    }
+    int yukseklik;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) uygula();
+        return false;
+    }
+
+  private:
+    QTableView* t_;
+};
+
+}  // namespace
+
+void tam_satirlar(QTableView* tablo, int yukseklik) {
+    TamSatir* a = nullptr;
+    for (QObject* c : tablo->children())
+        if (auto* x = dynamic_cast<TamSatir*>(c)) a = x;
+    if (!a) a = new TamSatir(tablo, yukseklik);
+    a->yukseklik = yukseklik;
+    tablo->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    a->uygula();
+}
+
 void ada_yer_ver(Tablo* tablo, int veren) {
     AdaYer* a = nullptr;
     for (QObject* c : tablo->children())

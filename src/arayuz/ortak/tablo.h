@@ -210,5 +210,9 @@ void sabit_kolonlari_daralt(Tablo* tablo, std::optional<std::pair<int, int>> ara
 // than the names in view need; never wider than it is now. Columns named in more calls
 // give way in the order named. Kept up as the table resizes.
 void ada_yer_ver(Tablo* tablo, int veren);
+// Rows of `tablo` at least `yukseklik` high, stretched so that its view holds a whole number
+// of them, scrolled a row at a time: no row shows cut at either edge. Kept up as it resizes;
+// a later call sets the height.
+void tam_satirlar(QTableView* tablo, int yukseklik);
 
 }  // namespace ortak

@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -123,6 +124,22 @@ void basliklar_tam(const QTableView* t, const QString& ad) {
         EXPECT_GE(h->sectionSize(i), gerek + 8)
             << ad.toStdString() << ": header \"" << b.toStdString() << "\" cut";
     }
+}
+
+// Every row of `t` in view whole: none cut at the top or the bottom, past the few pixels
+// a view's height leaves over its whole rows.
+void satirlar_tam(const QTableView* t, const QString& ad) {
+    const QRect ic = t->viewport()->rect();
+    int gorunen = 0;
+    for (int r = 0; r < t->model()->rowCount(); ++r) {
+        const QRect g = t->visualRect(t->model()->index(r, 0));
+        if (!g.isValid() || g.intersected(ic).height() <= 4) continue;
+        ++gorunen;
+        EXPECT_TRUE(g.top() >= ic.top() && g.bottom() <= ic.bottom())
+            << ad.toStdString() << ": row " << r << " cut, " << g.top() << ".." << g.bottom()
+            << " in a view of " << ic.height();
+    }
+    EXPECT_GT(gorunen, 0) << ad.toStdString() << ": no row in view";
 }
 
 // `w` lies inside the available area, its buttons whole in view, its labels and headers
@@ -331,6 +348,13 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
                      QLatin1String(yon) == u"satis" ? musteri : tedarikci);
         f.show();
         denetle(f, ad);
+        // Four lines, the last one in view: the lines shown are whole.
+        while (f.tablo->rowCount() < 4) f._satir_ekle({}, true);
+        yardim::gelenleri_isle();
+        f.tablo->scrollTo(f.tablo->model()->index(3, 0));
+        yardim::gelenleri_isle();
+        satirlar_tam(f.tablo, ad);
+        resim(ad + QStringLiteral("_4_kalem"));
         if (QLatin1String(yon) == u"satis")
             if (auto* t = f.findChild<ortak::TarihGiris*>()) takvim(t, ad);
         f.hide();
@@ -381,6 +405,24 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
     ortak::pencere_goster(w.get());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->_ilk; }, yardim::BEKLEME_MS));
     denetle(*w, QStringLiteral("ana_pencere"));
+    {
+        // Accounts enough to fill the list: its rows in view whole.
+        for (int i = 0; i < 12; ++i)
+            cari(QStringLiteral("Deneme Cari %1").arg(i, 2, 10, QChar(u'0')),
+                 QStringLiteral("musteri"));
+        auto* c = dynamic_cast<CarilerSayfasi*>(w->sayfa(QStringLiteral("cariler")));
+        ASSERT_TRUE(c);
+        w->git(QStringLiteral("cariler"));
+        c->yenile();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->tablo->model()->rowCount() >= 15; },
+                                    yardim::BEKLEME_MS));
+        yardim::gelenleri_isle();
+        satirlar_tam(c->tablo, QStringLiteral("cariler"));
+        c->tablo->scrollToBottom();
+        yardim::gelenleri_isle();
+        satirlar_tam(c->tablo, QStringLiteral("cariler, at the end"));
+        resim(QStringLiteral("cariler"));
+    }
     // The dashboard's recent invoices: the customer's name whole unless the kind and the
     // number are down to their headers.
     {
