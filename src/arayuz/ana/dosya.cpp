@@ -66,6 +66,10 @@ void AnaPencere::veri_degistir(yedek::VeriP yeni) {
         if (auto* l = sunar<SayfaListe>(s.second))
             if (l->ic_yigin()) l->ic_yigin()->setCurrentIndex(0);
     degisti();
+    // The other file's pages may ask for more room: the window is fitted to its screen as
+    // when it was first shown.
+    if (layout()) layout()->activate();
+    ortak::ekrana_sigdir(this);
     // Opening checked the small tables only: the whole file is checked now, off the window.
     _bozuk = false;
     _denetim_baslat();

@@ -240,6 +240,10 @@ QWidget* AyarlarDialog::_yedek() {
     g->addWidget(ayarlar::_baslik(QStringLiteral("Son yedekler")), 11, 0, 1, 3);
     yliste = new QListWidget;
     yliste->setMinimumHeight(120);
+    // A line wraps at the list's width, a long folder anywhere, instead of running past it.
+    yliste->setWordWrap(true);
+    yliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    yliste->setResizeMode(QListView::Adjust);
     connect(yliste, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
         const QString p = i ? i->data(Qt::UserRole).toString() : QString();
         if (!p.isEmpty()) ortak::dene(this, [&] { ortak::klasor_ac(p); });

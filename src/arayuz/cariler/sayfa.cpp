@@ -303,7 +303,7 @@ CarilerSayfasi::CarilerSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         },
         ust_kutu, [this](const Kayit& r) { return _menu(r); });
     tablo->setSelectionMode(QAbstractItemView::SingleSelection);
-    tablo->verticalHeader()->setDefaultSectionSize(38);
+    ortak::tam_satirlar(tablo, 38);
     tablo->setIconSize(QSize(26, 26));
     connect(tablo, &ortak::Tablo::cift_tik, this,
             _korumali(this, [this](const std::optional<Kayit>& r) {
@@ -428,7 +428,7 @@ void CarilerSayfasi::_sik(bool sik) {
     for (ortak::Kart* k : {k_alacak, k_borc, k_gecen, k_tahsilat}) k->sik(sik);
     // Rows as high as the text needs and a little air, headers with less padding.
     const int satir = tablo->fontMetrics().height() + 10;
-    tablo->verticalHeader()->setDefaultSectionSize(sik ? satir : 38);
+    ortak::tam_satirlar(tablo, sik ? satir : 38);
     tablo->setIconSize(sik ? QSize(20, 20) : QSize(26, 26));
     alt_hareket->verticalHeader()->setDefaultSectionSize(sik ? satir : 32);
     const QString baslik =
@@ -725,8 +725,8 @@ void CarilerSayfasi::_kartlar() {
     const QList<ortak::Kart*> kartlar{k_alacak, k_borc, k_gecen, k_tahsilat};
     QStringList altlar;
     for (ortak::Kart* k : kartlar) {
-        altlar << k->alt->text();
-        k->alt->setText(QStringLiteral("hesaplanıyor…"));
+        altlar << k->alt_metni();
+        k->alt_yaz(QStringLiteral("hesaplanıyor…"));
     }
     // Those read before the page was built stand for the same state of the file and day.
     std::optional<std::shared_future<R::CariKartlari>> on =
@@ -748,7 +748,7 @@ void CarilerSayfasi::_kartlar() {
             if (ana->v().yol == yol) _kartlari_yaz(k);  // else the file was switched meanwhile
         },
         [kartlar, altlar](const QString&) {
-            for (int i = 0; i < kartlar.size(); ++i) kartlar[i]->alt->setText(altlar[i]);
+            for (int i = 0; i < kartlar.size(); ++i) kartlar[i]->alt_yaz(altlar[i]);
         });
 }
 

@@ -29,6 +29,7 @@
 #include "arayuz/faturalar/faturalar.h"
 #include "arayuz/ortak/ekran.h"
 #include "arayuz/ortak/girdi.h"
+#include "arayuz/ortak/tablo.h"
 #include "arayuz/ortak/temel.h"
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tema/tema.h"
@@ -218,7 +219,7 @@ FaturaForm::FaturaForm(veri::Veri& v_, const QString& yon_, std::optional<qint64
         tablo->setColumnWidth(k, genislik[k]);
     }
     tablo->verticalHeader()->hide();
-    tablo->verticalHeader()->setDefaultSectionSize(38);
+    ortak::tam_satirlar(tablo, 38);
     tablo->setSelectionMode(QAbstractItemView::NoSelection);
     tablo->setFocusPolicy(Qt::NoFocus);
     tablo->setShowGrid(false);

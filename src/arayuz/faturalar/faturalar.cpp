@@ -69,9 +69,9 @@ QString ozet_metni(veri::Veri& v, const Kayitlar& satirlar) {
 
 QString belge_adi(const QVariant& no, const QVariant& unvan) {
     const QString n = no.toString();
-    return ortak::dosya_adi((n.isEmpty() ? QStringLiteral("taslak") : n) + u' ' +
-                            unvan.toString()) +
-           QStringLiteral(".pdf");
+    return ortak::uzantili_dosya_adi(
+        (n.isEmpty() ? QStringLiteral("taslak") : n) + u' ' + unvan.toString(),
+        QStringLiteral(".pdf"));
 }
 
 QString odeme_yonu(const Kayit& fatura) { return fatura::odeme_yonu(fatura); }
@@ -394,11 +394,15 @@ void FaturalarSayfasi::_yerlestir(const QVariant& secim) {
                 tablo->scrollTo(tablo->proxy->index(i, 0));
                 break;
             }
-    // The fixed columns fit their content; the free-text description keeps its set width.
+    // The fixed columns fit their content; the free-text description keeps its set width
+    // unless the names need it.
     ortak::sabit_kolonlari_daralt(tablo);
     const QList<ortak::Kolon>& kolonlar = tablo->model_->kolonlar();
     for (int i = 0; i < kolonlar.size(); ++i)
-        if (kolonlar[i].baslik == u"Açıklama") tablo->setColumnWidth(i, kolonlar[i].genislik);
+        if (kolonlar[i].baslik == u"Açıklama") {
+            tablo->setColumnWidth(i, kolonlar[i].genislik);
+            ortak::ada_yer_ver(tablo, i);
+        }
 }
 
 void FaturalarSayfasi::_ilk_goster(const QString& anahtar, const QString& y, const QString& d,

@@ -5,10 +5,12 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -196,7 +198,13 @@ Bildirim::Bildirim(QWidget* ust, const QString& metin, int sure, const QString& 
     if (ust) {
         const QRect r = ust->rect();
         const int x = int(std::floor((r.width() - width()) / 2.0));
-        move(x, r.height() - height() - 48);
+        // On a main window it lies over its status bar, leaving the page's last line (a
+        // list's totals) in view; on a dialog above its buttons.
+        const auto* ana = qobject_cast<const QMainWindow*>(ust);
+        const QStatusBar* durum =
+            ana ? ana->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        move(x, durum && durum->isVisible() ? r.height() - height() - 2
+                                            : r.height() - height() - 48);
     }
     show();
     raise();

@@ -2,12 +2,16 @@
 #include "arayuz/ortak/ekran.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMargins>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -89,6 +93,24 @@ void normali_sigdir(QWidget* w) {
     w->setWindowState(durum);
 }
 
+// A dialog's body: asks for the whole room of its contents (in their largest state), and
+// gives way down to a few lines when the screen is lower; never scrolls sideways.
+class Govde : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        QSize h = widget() ? widget()->sizeHint().expandedTo(tavan) : tavan;
+        return h + QSize(2 * frameWidth(), 2 * frameWidth());
+    }
+    QSize minimumSizeHint() const override {
+        const int en = widget() ? widget()->minimumSizeHint().width() : 0;
+        // Room for the scroll bar beside the contents once they scroll.
+        const int cubuk = verticalScrollBar()->sizeHint().width();
+        return {en + cubuk + 2 * frameWidth(), 4 * fontMetrics().lineSpacing()};
+    }
+    QSize tavan;
+};
+
 class Sigdirici : public QObject {
   public:
     using QObject::QObject;
@@ -120,6 +142,57 @@ QRect ekran_alani(const QWidget* w) {
 }
 
 void ekrana_sigdir(QWidget* w) { sigdir(w, false); }
+
+QScrollArea* govdeyi_kaydir(QWidget* w, QList<QWidget*> degisenler, int dugme_satiri) {
+    auto* l = qobject_cast<QBoxLayout*>(w->layout());
+    if (!l) return nullptr;
+    // Measured in the theme's fonts and paddings.
+    w->ensurePolished();
+    auto* ic = new QWidget;
+    ic->setObjectName(QStringLiteral("govde"));
+    auto* il = new QBoxLayout(l->direction(), ic);
+    il->setContentsMargins(0, 0, 0, 0);
+    il->setSpacing(l->spacing());
+    const int n = int(l->count()) - dugme_satiri;
+    for (int i = 0; i < n; ++i) {
+        const int esnek = l->stretch(0);
+        QLayoutItem* o = l->takeAt(0);
+        if (QWidget* c = o->widget()) {
+            il->addWidget(c, esnek, o->alignment());
+            delete o;
+        } else if (QLayout* a = o->layout()) {
+            a->setParent(nullptr);
+            il->addLayout(a, esnek);
+        } else
+            il->addItem(o);
+    }
+    // A body shorter than the dialog keeps its rows together at the top.
+    il->addStretch(1);
+    auto* k = new Govde;
+    k->setObjectName(QStringLiteral("govde_alani"));
+    k->setFrameShape(QFrame::NoFrame);
+    k->setWidgetResizable(true);
+    k->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    k->setStyleSheet(QStringLiteral("QScrollArea#govde_alani, QWidget#govde { background: "
+                                    "transparent; }"));
+    k->setWidget(ic);
+    l->insertWidget(0, k, 1);
+    // The room of the largest state: each changing part shown at once.
+    QList<QWidget*> gizli;
+    for (QWidget* d : degisenler)
+        if (d->isHidden()) {
+            gizli << d;
+            d->setVisible(true);
+        }
+    ic->adjustSize();
+    k->tavan = ic->sizeHint();
+    for (QWidget* d : gizli) d->setVisible(false);
+    // Opened at the whole size it asks for (a window's own default is two thirds of the
+    // screen at most); shown, it is fitted to the screen.
+    l->activate();
+    w->resize(w->sizeHint().expandedTo(w->minimumSize()));
+    return k;
+}
 
 void pencere_goster(QWidget* w) {
     const QRect alan = ekran_alani(w);

@@ -3,7 +3,11 @@
 #include <QRect>
 #include <QSize>
 
+#include <QList>
+
+class QBoxLayout;
 class QLineEdit;
+class QScrollArea;
 class QWidget;
 
 namespace ortak {
@@ -23,5 +27,11 @@ void pencere_goster(QWidget* w);
 void ipucu_sigsin(QLineEdit* e);
 // The available geometry of the screen `w` is on (or opens on: its parent's).
 QRect ekran_alani(const QWidget* w);
+// Puts every item of `w`'s top-level box layout but the last `dugme_satiri` (its button
+// row) into a scroll area: on a low screen the body scrolls and the buttons stay in view.
+// The dialog asks for the room its body needs with each of `degisenler` shown (the parts
+// a choice shows or hides), so it keeps its size while the user changes a choice.
+QScrollArea* govdeyi_kaydir(QWidget* w, QList<QWidget*> degisenler = {},
+                            int dugme_satiri = 1);
 
 }  // namespace ortak

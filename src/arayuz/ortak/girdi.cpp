@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QDate>
 #include <QFocusEvent>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -478,10 +480,49 @@ std::optional<QDate> tarih_oku(const QString& ham) {
     return d;
 }
 
+// The calendar of a date field: the day moved to with the keys shows in the field at
+// once; Esc closes it with the date it opened with. Hooked to the popup once the field is
+// first pressed (by the mouse or a key), when the popup exists.
+class TakvimIptali : public QObject {
+  public:
+    explicit TakvimIptali(QDateEdit* t) : QObject(t), t_(t) { t->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type tur = e->type();
+        if (o == t_) {
+            if (!gorunum_ && (tur == QEvent::MouseButtonPress || tur == QEvent::KeyPress))
+                _bagla();
+        } else if (tur == QEvent::Show && o == popup_) {
+            acilan_ = t_->date();
+        } else if (tur == QEvent::KeyPress && o == gorunum_ &&
+                   static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            if (acilan_.isValid() && t_->date() != acilan_) t_->setDate(acilan_);
+        }
+        return false;
+    }
+
+  private:
+    void _bagla() {
+        QCalendarWidget* c = t_->calendarWidget();
+        if (!c) return;
+        gorunum_ = c->findChild<QTableView*>();
+        popup_ = c->window();
+        if (gorunum_) gorunum_->installEventFilter(this);
+        if (popup_ && popup_ != t_->window()) popup_->installEventFilter(this);
+    }
+
+    QDateEdit* t_;
+    QObject* gorunum_ = nullptr;
+    QObject* popup_ = nullptr;
+    QDate acilan_;
+};
+
 }  // namespace
 
 TarihGiris::TarihGiris(const QString& iso, QWidget* ust) : QDateEdit(ust) {
     setCalendarPopup(true);
+    new TakvimIptali(this);
     setDisplayFormat(TARIH_BICIMI);
     if (iso.isEmpty())
         setDate(QDate::currentDate());

@@ -418,6 +418,9 @@ class Kart : public QFrame {
                 const QString& renk = {});
     // Shorter: narrower margins and a smaller value, for a page on a low screen.
     void sik(bool sik);
+    // The subtitle, cut to the card's width; the whole of it is `alt_metni`.
+    void alt_yaz(const QString& metin);
+    QString alt_metni() const;
 
     QString dolgu;
     QLabel* lb;
@@ -430,11 +433,13 @@ class Kart : public QFrame {
 
   private:
     void _deger_stili();
+    void _alt_kisalt();
     QString renk_;
     bool sik_ = false;
 
   protected:
     void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 }  // namespace ortak

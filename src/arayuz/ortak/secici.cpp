@@ -403,8 +403,10 @@ Kart::Kart(const QString& baslik, const QString& ikon_ad, const QString& renk, Q
     alt = new QLabel;
     alt->setObjectName(QStringLiteral("kart_alt"));
     alt->setTextFormat(Qt::PlainText);
-    // On a narrow screen the subtitle goes on a second line rather than being cut.
-    alt->setWordWrap(true);
+    // One line, cut with "…" at the card's edge (the whole text in its tooltip), so a long
+    // subtitle neither widens the card's column nor makes it taller than its neighbours.
+    alt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    alt->installEventFilter(this);
     l->addWidget(alt);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -413,7 +415,28 @@ void Kart::ayarla(const QString& deger_metni, const QString& alt_metni, const QS
     deger->setText(deger_metni);
     if (dolgu.isEmpty()) renk_ = renk;
     _deger_stili();
-    alt->setText(dis_metin(alt_metni));
+    alt_yaz(alt_metni);
+}
+
+void Kart::alt_yaz(const QString& metin) {
+    alt->setProperty("tam", dis_metin(metin));
+    _alt_kisalt();
+}
+
+QString Kart::alt_metni() const { return alt->property("tam").toString(); }
+
+void Kart::_alt_kisalt() {
+    const QString tam = alt_metni();
+    const QString kisa = alt->isVisible() && alt->width() > 0
+                             ? alt->fontMetrics().elidedText(tam, Qt::ElideRight, alt->width())
+                             : tam;
+    if (alt->text() != kisa) alt->setText(kisa);
+    alt->setToolTip(kisa == tam ? QString() : duz_ipucu(tam));
+}
+
+bool Kart::eventFilter(QObject* o, QEvent* e) {
+    if (o == alt && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) _alt_kisalt();
+    return QFrame::eventFilter(o, e);
 }
 
 void Kart::sik(bool sik) {

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -768,6 +769,120 @@ QList<int> olculen_satirlar(const Tablo* tablo) {
 }
 
 }  // namespace
+
+namespace {
+
+// See `ada_yer_ver`.
+class AdaYer : public QObject {
+  public:
+    explicit AdaYer(Tablo* t) : QObject(t), t_(t) { t->viewport()->installEventFilter(this); }
+    void uygula() {
+        QHeaderView* h = t_->horizontalHeader();
+        int esnek = -1;
+        for (int i = 0; i < h->count() && esnek < 0; ++i)
+            if (!h->isSectionHidden(i) && h->sectionResizeMode(i) == QHeaderView::Stretch) esnek = i;
+        if (esnek < 0) return;
+        // The names of the rows in view (the first hundred), as the cells draw them.
+        QFont kalin = h->font();
+        kalin.setBold(true);
+        const QFontMetrics bm(kalin);
+        constexpr int PAY = 2 * 8 + 6;
+        const QAbstractItemModel* m = t_->model();
+        int gerek = bm.horizontalAdvance(m->headerData(esnek, Qt::Horizontal).toString()) + PAY;
+        const int ilk = std::max(0, t_->rowAt(0));
+        int son = t_->rowAt(t_->viewport()->height() - 1);
+        if (son < 0) son = m->rowCount() - 1;
+        for (int r = ilk; r <= std::min(son, ilk + 99); ++r)
+            gerek = std::max(gerek, t_->sizeHintForIndex(m->index(r, esnek)).width() + 2);
+        // Each giver at its full width first; then they give way in order.
+        int kalan = t_->viewport()->width() - gerek;
+        for (int i = 0; i < h->count(); ++i)
+            if (i != esnek && !h->isSectionHidden(i)) kalan -= h->sectionSize(i);
+        for (const auto& [k, g] : std::as_const(tam))
+            if (!h->isSectionHidden(k)) kalan += h->sectionSize(k) - g;
+        for (const auto& [k, g] : std::as_const(tam)) {
+            if (h->isSectionHidden(k)) continue;
+            const int en_az =
+                bm.horizontalAdvance(m->headerData(k, Qt::Horizontal).toString()) + PAY;
+            int w = std::max(en_az, g);
+            if (kalan < 0) {
+                const int ver = std::min(-kalan, w - en_az);
+                w -= ver;
+                kalan += ver;
+            }
+            if (h->sectionSize(k) != w) h->resizeSection(k, w);
+        }
+    }
+
+    // The givers in the order they give way, each with its full width.
+    QList<std::pair<int, int>> tam;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) uygula();
+        return false;
+    }
+
+  private:
+    Tablo* t_;
+};
+
+}  // namespace
+
+namespace {
+
+// See `tam_satirlar`.
+class TamSatir : public QObject {
+  public:
+    TamSatir(QTableView* t, int y) : QObject(t), yukseklik(y), t_(t) {
+        t->viewport()->installEventFilter(this);
+    }
+    void uygula() {
+        const int h = t_->viewport()->height();
+        const int n = std::max(1, h / std::max(1, yukseklik));
+        const int satir = std::max(yukseklik, h / n);
+        if (t_->verticalHeader()->defaultSectionSize() != satir)
+            t_->verticalHeader()->setDefaultSectionSize(satir);
+    }
+    int yukseklik;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) uygula();
+        return false;
+    }
+
+  private:
+    QTableView* t_;
+};
+
+}  // namespace
+
+void tam_satirlar(QTableView* tablo, int yukseklik) {
+    TamSatir* a = nullptr;
+    for (QObject* c : tablo->children())
+        if (auto* x = dynamic_cast<TamSatir*>(c)) a = x;
+    if (!a) a = new TamSatir(tablo, yukseklik);
+    a->yukseklik = yukseklik;
+    tablo->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    a->uygula();
+}
+
+void ada_yer_ver(Tablo* tablo, int veren) {
+    AdaYer* a = nullptr;
+    for (QObject* c : tablo->children())
+        if (auto* x = dynamic_cast<AdaYer*>(c)) a = x;
+    if (!a) a = new AdaYer(tablo);
+    if (veren < 0 || veren >= tablo->horizontalHeader()->count()) return;
+    const int g = tablo->columnWidth(veren);
+    auto it = std::find_if(a->tam.begin(), a->tam.end(),
+                           [&](const auto& p) { return p.first == veren; });
+    if (it == a->tam.end())
+        a->tam.push_back({veren, g});
+    else
+        it->second = g;
+    a->uygula();
+}
 
 void sabit_kolonlari_daralt(Tablo* tablo, std::optional<std::pair<int, int>> aralik) {
     // As sizeHintForColumn does: a table not shown yet takes its style sheet first, so its

@@ -215,5 +215,13 @@ ExcelSatirlari excel_satirlari(const QList<Kolon>& kolonlar, const Kayitlar& sat
 // the stretching column gets the room they would leave empty. With `aralik` only the rows
 // from its first up to its second are looked at.
 void sabit_kolonlari_daralt(Tablo* tablo, std::optional<std::pair<int, int>> aralik = {});
+// Column `veren` gives way, down to its header, while the stretching column is narrower
+// than the names in view need; never wider than it is now. Columns named in more calls
+// give way in the order named. Kept up as the table resizes.
+void ada_yer_ver(Tablo* tablo, int veren);
+// Rows of `tablo` at least `yukseklik` high, stretched so that its view holds a whole number
+// of them, scrolled a row at a time: no row shows cut at either edge. Kept up as it resizes;
+// a later call sets the height.
+void tam_satirlar(QTableView* tablo, int yukseklik);
 
 }  // namespace ortak

@@ -527,6 +527,12 @@ QString dosya_adi(const QString& s) {
     return r.isEmpty() ? QStringLiteral("belge") : r;
 }
 
+QString uzantili_dosya_adi(const QString& s, const QString& uzanti) {
+    QString ad = dosya_adi(s);
+    while (ad.size() > 1 && (ad.endsWith(u'.') || ad.endsWith(u' '))) ad.chop(1);
+    return ad + uzanti;
+}
+
 QString utf8_kes(const QString& s, int bayt) {
     qsizetype i = 0;
     int n = 0;

@@ -182,6 +182,9 @@ QString duz_ipucu(const QString& metin);
 // 255-byte limit.
 inline constexpr int DOSYA_ADI_BAYT = 240;
 QString dosya_adi(const QString& s);
+// `dosya_adi(s)` followed by `uzanti` (".pdf"); a name ending in dots ("… Ltd. Şti.")
+// leaves them out, so no dot doubles before the extension (Windows drops them anyway).
+QString uzantili_dosya_adi(const QString& s, const QString& uzanti);
 // The longest start of `s` of at most `bayt` bytes in UTF-8, never splitting a character.
 QString utf8_kes(const QString& s, int bayt);
 

@@ -30,32 +30,6 @@ const QString AYRAC = QStringLiteral("  ·  ");
 
 }  // namespace
 
-// Shows the text of property "tam" of a label cut with "…" to the label's width.
-class Kisaltici : public QObject {
-  public:
-    using QObject::QObject;
-    static void yaz(QLabel* l, const QString& metin) {
-        l->setProperty("tam", metin);
-        _kisalt(l);
-    }
-
-  protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Resize) _kisalt(static_cast<QLabel*>(o));
-        return false;
-    }
-
-  private:
-    static void _kisalt(QLabel* l) {
-        const QString tam = l->property("tam").toString();
-        const QString kisa = l->isVisible() && l->width() > 0
-                                 ? l->fontMetrics().elidedText(tam, Qt::ElideRight, l->width())
-                                 : tam;
-        l->setText(kisa);
-        l->setToolTip(kisa == tam ? QString() : ortak::duz_ipucu(tam));
-    }
-};
-
 // Widens column `kolon` so the widest of `ornekler` fits in the table's font.
 static void _sigdir(ortak::Tablo* t, int kolon, const QStringList& ornekler) {
     int gen = t->columnWidth(kolon);
@@ -185,9 +159,6 @@ PanoSayfasi::PanoSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
                             QString::fromLatin1(tema::VURGU), nullptr, QString::fromLatin1(t.renk));
         *t.kart = k;
         kartlar->addWidget(k, i / 3, i % 3);
-        // A long subtitle is cut at the card's edge instead of widening its column.
-        k->alt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        k->alt->installEventFilter(new pano::Kisaltici(k->alt));
         ++i;
     }
     for (int c = 0; c < 3; ++c) kartlar->setColumnStretch(c, 1);
@@ -326,9 +297,8 @@ void PanoSayfasi::yenile() {
     const QList<ortak::Kart*> kartlar{k_alacak, k_gecen, k_satis, k_tahsilat, k_nakit, k_borc};
     QStringList altlar;
     for (ortak::Kart* k : kartlar) {
-        const QVariant tam = k->alt->property("tam");
-        altlar << (tam.isValid() ? tam.toString() : k->alt->text());
-        pano::Kisaltici::yaz(k->alt, QStringLiteral("hesaplanıyor…"));
+        altlar << k->alt_metni();
+        k->alt_yaz(QStringLiteral("hesaplanıyor…"));
     }
     isci->baslat(
         v, [gun](veri::Veri& iv) { return std::make_shared<const R::Pano>(R::pano(iv, gun)); },
@@ -340,7 +310,7 @@ void PanoSayfasi::yenile() {
             ortak::sinir_disi_bildir(this, ana->v(), once);
         },
         [this, kartlar, altlar](const QString& m) {
-            for (int i = 0; i < kartlar.size(); ++i) pano::Kisaltici::yaz(kartlar[i]->alt, altlar[i]);
+            for (int i = 0; i < kartlar.size(); ++i) kartlar[i]->alt_yaz(altlar[i]);
             ortak::hata(this, QStringLiteral("Sayfa yenilenemedi: ") + m);
         });
 }
@@ -361,8 +331,6 @@ void PanoSayfasi::_goster(const R::Pano& p) {
     }
     k_nakit->ayarla(ortak::para_tr(p.nakit), pano::nakit_alti(p));
     k_borc->ayarla(ortak::para_tr(p.borc), QStringLiteral("tedarikçilere borcumuz"));
-    for (ortak::Kart* k : {k_alacak, k_gecen, k_satis, k_tahsilat, k_nakit, k_borc})
-        pano::Kisaltici::yaz(k->alt, k->alt->text());
     grafik->ayarla(pano::grafik_noktalari(p));
     grafik_not->setText(pano::grafik_notu(p));
     grafik_not->setVisible(!grafik_not->text().isEmpty());
@@ -371,4 +339,7 @@ void PanoSayfasi::_goster(const R::Pano& p) {
     evrak->yukle(p.evrak_yaklasan, false);
     // The name columns take what the amounts and dates leave.
     for (ortak::Tablo* t : {geciken, son, evrak}) ortak::sabit_kolonlari_daralt(t);
+    // The customer's name before the kind, then the number.
+    ortak::ada_yer_ver(son, 3);
+    ortak::ada_yer_ver(son, 1);
 }

@@ -12,7 +12,6 @@
 #include "arayuz/ortak/tablo.h"
 #include "cekirdek/rapor.h"
 
-class QAbstractItemDelegate;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -86,8 +85,6 @@ class RaporlarSayfasi : public Sayfa, public SayfaFiltre, public SayfaKur {
     void _liste_bicimi();
     int liste_tam_ = 0;  // the list's width with its labels
     bool liste_dar_ = false;
-    QAbstractItemDelegate* liste_yazili_ = nullptr;   // draws icon and label
-    QAbstractItemDelegate* liste_simgeli_ = nullptr;  // draws the icon alone
 
     void _yaslandirma();
     // The invoice report `k` from `o`.

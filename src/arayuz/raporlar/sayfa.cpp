@@ -12,7 +12,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -83,19 +82,6 @@ QString iki_satir(QString baslik) {
     if (i > 0) baslik[i] = u'\n';
     return baslik;
 }
-
-// Draws a list's rows with their icons alone.
-class SimgeTemsilcisi : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
-        QStyledItemDelegate::initStyleOption(o, i);
-        o->text.clear();
-        o->features &= ~QStyleOptionViewItem::HasDisplay;
-    }
-};
 
 // Room the names of a report want before the list of reports narrows to its icons.
 constexpr int AD_PAYI = 260;
@@ -295,8 +281,6 @@ RaporlarSayfasi::RaporlarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
         o->setToolTip(r.etiket);  // the list is narrower than the longest label
         liste->addItem(o);
     }
-    liste_yazili_ = liste->itemDelegate();
-    liste_simgeli_ = new SimgeTemsilcisi(liste);
     l->addWidget(liste);
 
     auto* sag = new QVBoxLayout;
@@ -493,12 +477,40 @@ void RaporlarSayfasi::_liste_bicimi() {
     const QMargins m = layout()->contentsMargins();
     const int sag = width() - m.left() - m.right() - layout()->spacing() - liste_tam_;
     const bool dar = sag < gerek + AD_PAYI;
-    if (dar == liste_dar_) return;
-    liste_dar_ = dar;
-    // Narrow: the icons alone, each report's name in its tooltip.
-    liste->setItemDelegate(dar ? liste_simgeli_ : liste_yazili_);
-    const int simge = liste->iconSize().width() > 0 ? liste->iconSize().width() : 18;
-    liste->setFixedWidth(dar ? simge + 2 * 8 + 2 * liste->frameWidth() + 14 : liste_tam_);
+    if (dar != liste_dar_) {
+        liste_dar_ = dar;
+        // Narrow: the list goes above the report, its rows side by side (on as many lines as
+        // the width asks), so that the tables have the page's whole width and the reports
+        // keep their names.
+        static_cast<QBoxLayout*>(layout())->setDirection(dar ? QBoxLayout::TopToBottom
+                                                             : QBoxLayout::LeftToRight);
+        liste->setFlow(dar ? QListView::LeftToRight : QListView::TopToBottom);
+        liste->setWrapping(dar);
+        liste->setResizeMode(QListView::Adjust);  // laid out again at each width
+        if (dar) {
+            liste->setMinimumWidth(0);
+            liste->setMaximumWidth(QWIDGETSIZE_MAX);
+        } else {
+            liste->setMinimumHeight(0);
+            liste->setMaximumHeight(QWIDGETSIZE_MAX);
+            liste->setFixedWidth(liste_tam_);
+        }
+    }
+    if (!dar) return;
+    // The lines the rows take at the page's width.
+    const int ic = width() - m.left() - m.right() - 2 * liste->frameWidth() - liste->spacing();
+    int satir = 1, dolu = 0;
+    for (int i = 0; i < liste->count(); ++i) {
+        const int g = liste->sizeHintForIndex(liste->model()->index(i, 0)).width() +
+                      liste->spacing();
+        if (dolu > 0 && dolu + g > ic) {
+            ++satir;
+            dolu = 0;
+        }
+        dolu += g;
+    }
+    liste->setFixedHeight(satir * (liste->sizeHintForRow(0) + liste->spacing()) +
+                          2 * liste->frameWidth() + 2);
 }
 
 QString RaporlarSayfasi::_secili() const {

@@ -294,6 +294,10 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
         }
     }
     _yukleniyor = false;
+    // The body scrolls on a low screen; the dialog takes the room of a cheque in a foreign
+    // currency from the start, so no choice moves its fields or its buttons.
+    hesap_alan->hide();
+    ortak::govdeyi_kaydir(this, {kur_alan, cari_kur_alan, karsilik, evrak, fatura_acik});
     _para_degisti(para->currentText());
     _sekil_degisti();
     ortak::sekme_once(cari, {yon});
@@ -544,7 +548,6 @@ void OdemeForm::_sekil_degisti() {
                        QStringLiteral(" hesabı açılacak)"));
     const int i = veri_sirasi(hesap, onceki);
     if (i >= 0) hesap->setCurrentIndex(i);
-    adjustSize();
 }
 
 void OdemeForm::_hesaplari_oku() {
@@ -740,8 +743,8 @@ void makbuz_yaz(QWidget* ust, veri::Veri& v, qint64 oid) {
         v.deger(QStringLiteral("SELECT unvan FROM cari WHERE id=?"), {o[QStringLiteral("cari_id")]})
             .toString();
     const QString yol = ortak::cikti_klasoru(v, QStringLiteral("Makbuzlar")) + QDir::separator() +
-                        ortak::dosya_adi(o.metin(QStringLiteral("no")) + u' ' + unvan) +
-                        QStringLiteral(".pdf");
+                        ortak::uzantili_dosya_adi(o.metin(QStringLiteral("no")) + u' ' + unvan,
+                                                  QStringLiteral(".pdf"));
     try {
         belgeler::makbuz_pdf(v, oid, yol);
     } catch (const hata::Hata& e) {

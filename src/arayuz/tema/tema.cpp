@@ -86,6 +86,11 @@ QHeaderView::section { background: #F7F9FC; color: #7A8499; font-weight: 600; fo
 QHeaderView::section:first { border-top-left-radius: 12px; }
 QHeaderView::section:last { border-top-right-radius: 12px; }
 QTableCornerButton::section { background: #F7F9FC; border: none; }
+/* The date fields' calendar: its own table, without the lists' cell padding */
+QCalendarWidget QTableView { border: none; border-radius: 0; }
+QCalendarWidget QTableView::item { padding: 0; border: none; }
+QCalendarWidget QToolButton { padding: 2px 6px; }
+QCalendarWidget QSpinBox { padding: 0 4px; border-radius: 4px; }
 QSplitter::handle { background: transparent; }
 
 /* Tabs */

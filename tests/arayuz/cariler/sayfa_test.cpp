@@ -467,10 +467,13 @@ TEST_F(Sayfa_, LaptopScreenShowsTenAccountsAndFiveStatementRows) {
     for (int k = 0; k < s->tablo->model()->columnCount(); ++k)
         EXPECT_GE(s->tablo->columnWidth(k), s->tablo->horizontalHeader()->sectionSizeHint(k)) << k;
 
-    // A tall window: the rows as roomy as ever.
+    // A tall window: the rows as roomy as ever, stretched to fill the view with whole rows.
     w->resize(1366, 1000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(s->tablo->rowHeight(0), 38);
+    const int h = s->tablo->viewport()->height(), sh = s->tablo->rowHeight(0);
+    EXPECT_GE(sh, 38);
+    EXPECT_LT(h % sh, h / sh) << sh << " in " << h;
+    EXPECT_EQ(h / sh, h / 38) << sh << " in " << h;
     EXPECT_EQ(s->tablo->iconSize(), QSize(26, 26));
     EXPECT_EQ(s->alt_hareket->rowHeight(0), 32);
 }

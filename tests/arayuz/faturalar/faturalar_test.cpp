@@ -602,6 +602,10 @@ TEST(FaturaBelgeAdi, NamesOfOneRunStayApart) {
     EXPECT_EQ(faturalar::belge_adi(QVariant(), "Acme"), QStringLiteral("taslak Acme.pdf"));
     EXPECT_EQ(faturalar::belge_adi("", "A/B:C"), QStringLiteral("taslak A_B_C.pdf"));
     EXPECT_EQ(faturalar::belge_adi("BXR2025000000001", ""), QStringLiteral("BXR2025000000001.pdf"));
+    // A title ending in a dot: one dot before the extension.
+    EXPECT_EQ(faturalar::belge_adi("SF1", QStringLiteral("Öz Çağ Ltd. Şti.")),
+              QStringLiteral("SF1 Öz Çağ Ltd. Şti.pdf"));
+    EXPECT_EQ(faturalar::belge_adi("SF2", "Nokta ..."), QStringLiteral("SF2 Nokta.pdf"));
     const QString uzun(100, u'x');
     EXPECT_EQ(faturalar::belge_adi("N1", uzun), QStringLiteral("N1 ") + QString(77, u'x') + ".pdf");
 

@@ -366,7 +366,11 @@ TEST_F(PanoTest, AtTheDefaultWidthNamesTakeWhatTheAmountsLeave) {
                                        h->sectionSizeHint(i));
             if (b == u"Cari")
                 EXPECT_GE(t->columnWidth(i), std::min(gerek, 100));
-            else  // numbers, amounts, dates, days and kinds whole
+            else if (t == s->son && (b == u"No" || b == u"Tür"))  // whole, or give way to names
+                EXPECT_TRUE(t->columnWidth(i) >= gerek ||
+                            t->columnWidth(2) >= t->sizeHintForIndex(t->model()->index(0, 2)).width())
+                    << b.toStdString();
+            else  // amounts, dates and days whole
                 EXPECT_GE(t->columnWidth(i), gerek) << b.toStdString();
         }
     }

@@ -243,8 +243,8 @@ TEST_F(RaporTest, AgingFirstInFirstOutWithBuckets) {
 
 // On a 1366 px screen the aging shows every column, the total included, without scrolling
 // sideways: the account column gives way first, then the buckets.
-// At 1366x768 and at 1280x720 (a full HD screen at 150 %) the list of reports narrows to
-// its icons: every header whole, no scrolling sideways, the names take what the amounts
+// At 1366x768 and at 1280x720 (a full HD screen at 150 %) the list of reports goes above
+// the report in one row, the reports' names whole: every header whole, no scrolling sideways, the names take what the amounts
 // leave. Narrower still, the buckets' headers give way, marked, before the total.
 TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
     cari::ekle(*v, Kayit{{"unvan", "Karadeniz Ereğli Demir Çelik Fabrikaları T.A.Ş."}},
@@ -252,7 +252,7 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
     RaporlarSayfasi& s = sayfa();
     const struct {
         QSize boy;
-        bool dar;    // the list shows its icons alone
+        bool dar;    // the list lies above the report
         bool butun;  // every header whole
     } durumlar[] = {
         {{1366, 768}, true, true},
@@ -277,25 +277,27 @@ TEST_F(RaporTest, AgingShowsItsTotalWithoutScrollingSideways) {
         };
         // The layout settles over a few passes of the event loop.
         const int tam = s.liste->sizeHintForColumn(0);  // the labels' width
-        const auto dar = [&] { return s.liste->width() < 80; };
+        const auto dar = [&] { return s.liste->flow() == QListView::LeftToRight; };
         EXPECT_TRUE(QTest::qWaitFor([&] { return dar() == d.dar; }, yardim::BEKLEME_MS));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return kisaltilan_var() == !d.butun; }, yardim::BEKLEME_MS));
         EXPECT_TRUE(QTest::qWaitFor([&] { return s.t_yas->horizontalScrollBar()->maximum() == 0; },
                                     yardim::BEKLEME_MS))
             << s.t_yas->horizontalScrollBar()->maximum();
-        // Narrow, the rows draw their icons alone, the names in their tooltips; wide, the
-        // labels show whole.
-        for (int i = 0; i < s.liste->count(); ++i) {
-            const QListWidgetItem* o = s.liste->item(i);
-            EXPECT_EQ(o->toolTip(), o->text());
-            QStyleOptionViewItem secenek;
-            secenek.initFrom(s.liste);
-            secenek.decorationSize = s.liste->iconSize();
-            const QModelIndex m = s.liste->model()->index(i, 0);
-            EXPECT_EQ(s.liste->itemDelegate()->sizeHint(secenek, m).width() < 60, d.dar)
-                << o->text().toStdString();
-        }
+        // Above or beside the report, every name shows whole inside the list.
+        const auto adlar_tam = [&] {
+            for (int i = 0; i < s.liste->count(); ++i) {
+                const QListWidgetItem* o = s.liste->item(i);
+                const QRect r = s.liste->visualItemRect(o);
+                if (!s.liste->viewport()->rect().contains(r) ||
+                    r.width() < s.liste->fontMetrics().horizontalAdvance(o->text()) + 18)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(adlar_tam, yardim::BEKLEME_MS));
+        for (int i = 0; i < s.liste->count(); ++i)
+            EXPECT_EQ(s.liste->item(i)->toolTip(), s.liste->item(i)->text());
         if (!d.dar) {
             EXPECT_GE(s.liste->viewport()->width(), tam);
         }

@@ -705,7 +705,7 @@ TEST_F(OdemeFormTest, ReceiptIsWrittenAndOpened) {
     f->makbuz_b->click();
     ASSERT_EQ(f->result(), QDialog::Accepted);
     const QString pdf =
-        QFileInfo(yol).absolutePath() + "/Çıktılar/Makbuzlar/TM2025-00001 Işık Yapı Ltd..pdf";
+        QFileInfo(yol).absolutePath() + "/Çıktılar/Makbuzlar/TM2025-00001 Işık Yapı Ltd.pdf";
     EXPECT_TRUE(QFileInfo(pdf).isFile()) << pdf.toStdString();
     ASSERT_EQ(kanca.acilanlar.size(), 1);
     EXPECT_EQ(QFileInfo(kanca.acilanlar[0].toLocalFile()).canonicalFilePath(),
@@ -720,14 +720,14 @@ TEST_F(OdemeFormTest, ReceiptIsWrittenAndOpened) {
     tutar_yaz(g->tutar, "10");
     g->kaydet_b->click();
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(yol).absolutePath() +
-                                   "/Çıktılar/Makbuzlar/TM2025-00002 Işık Yapı Ltd..pdf"));
+                                   "/Çıktılar/Makbuzlar/TM2025-00002 Işık Yapı Ltd.pdf"));
     EXPECT_EQ(kanca.acilanlar.size(), 1);
 }
 
 TEST_F(OdemeFormTest, ReceiptThatCannotBeWrittenStillClosesTheSavedForm) {
     // Something in the way of the file, as a viewer holding it open would be.
     const QString klasor = QFileInfo(yol).absolutePath() + "/Çıktılar/Makbuzlar";
-    ASSERT_TRUE(QDir().mkpath(klasor + "/OM2025-00001 Çağrı Gıda A.Ş..pdf"));
+    ASSERT_TRUE(QDir().mkpath(klasor + "/OM2025-00001 Çağrı Gıda A.Ş.pdf"));
     donem::_meta_yaz(*v, QStringLiteral("calisma_yili"), 2025);  // the record's year
     auto f = form("odeme", tedarikci);
     f->tarih->setIso("2025-03-10");

@@ -401,7 +401,7 @@ TEST_F(SayfaTest, RecordMenuReceiptAndCancel) {
 
     sec(m, "Makbuz PDF", r);
     const QString pdf =
-        QFileInfo(yol).absolutePath() + "/Çıktılar/Makbuzlar/TM2025-00001 Işık Yapı Ltd..pdf";
+        QFileInfo(yol).absolutePath() + "/Çıktılar/Makbuzlar/TM2025-00001 Işık Yapı Ltd.pdf";
     EXPECT_TRUE(QFileInfo(pdf).isFile());
     ASSERT_EQ(kanca.acilanlar.size(), 1);
     sec(m, "Makbuz PDF", r);  // again, over the same name
@@ -427,7 +427,7 @@ TEST_F(SayfaTest, RecordMenuReceiptAndCancel) {
     // The page with the earlier file open in a viewer.
     const qint64 b = kayit({{"yon", "odeme"}, {"cari_id", tedarikci}, {"tutar", "5"}});
     ASSERT_TRUE(QDir().mkpath(QFileInfo(yol).absolutePath() +
-                              "/Çıktılar/Makbuzlar/OM2025-00001 Çağrı Gıda A.Ş..pdf"));
+                              "/Çıktılar/Makbuzlar/OM2025-00001 Çağrı Gıda A.Ş.pdf"));
     s.yenile();
     s.makbuz(satir(s.tablo, b));
     EXPECT_EQ(kutu_metinleri().last(), "PDF yazılamadı; dosya açık olabilir.");
