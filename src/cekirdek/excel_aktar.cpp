@@ -629,15 +629,16 @@ AktarimSonucu urun_ice_al(veri::Veri& v, const QString& yol, bool onizleme) {
             }
             if (sorun.isEmpty() && d.contains(QStringLiteral("kdv"))) {
                 const auto o = sayi(d.deger(QStringLiteral("kdv")));
-                const auto tam = o && o->sadelestir().basamak() == 0 ? o->tamsayi() : std::nullopt;
+                // -1 where the rate is no whole number: no offered rate.
+                const qlonglong tam = o && o->sadelestir().basamak() == 0 ? o->tamsayi().value_or(-1) : -1;
                 if (!o)
                     sorun = QStringLiteral("KDV oranı okunamadı: ") +
                             tirnakli(d.deger(QStringLiteral("kdv")));
-                else if (!tam || !fatura::KDV_ORANLARI.contains(int(*tam)))
+                else if (tam < 0 || tam > 100 || !fatura::KDV_ORANLARI.contains(int(tam)))
                     sorun = QStringLiteral("KDV oranı %1 programda yok (%2 olabilir)")
                                 .arg(tirnakli(d.deger(QStringLiteral("kdv"))), oranlar);
                 else
-                    d["kdv"] = qlonglong(*tam);
+                    d["kdv"] = tam;
             }
             if (sorun.isEmpty() && d.contains(QStringLiteral("para"))) {
                 QString temiz;

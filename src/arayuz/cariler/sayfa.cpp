@@ -861,6 +861,12 @@ void CarilerSayfasi::_ice_al() {
                               ortak::hata_metni(std::current_exception()));
         return;
     }
+    if (on.satirlar.isEmpty() && !on.sonuclar.isEmpty()) {
+        // Rows were read, none of them to be added: each one's reason.
+        ortak::uyar(this, QStringLiteral("Dosyadaki satırların hiçbiri aktarılmayacak.\n\n") +
+                              X::satir_ozeti(on, true));
+        return;
+    }
     if (on.satirlar.isEmpty()) {
         ortak::hata(this, QStringLiteral("Dosyada cari bulunamadı. İlk satır başlık olmalı (Ünvan, "
                                          "Vergi No, ...). Şablonu kullanın."));

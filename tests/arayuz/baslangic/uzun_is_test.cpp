@@ -151,9 +151,20 @@ TEST_F(UzunIs, TheRestoreOfADamagedFileShowsItsSearchAndItsCopy) {
         EXPECT_TRUE(iz.gosterdi(QStringLiteral("Sağlam yedek aranıyor…"),
                                 QStringLiteral("Yedekler denetleniyor: 0 / 1 yedek")))
             << iz.ozet().toStdString();
-        EXPECT_TRUE(iz.ilerledi(QStringLiteral("Yedek geri yükleniyor…"),
-                                QRegularExpression(R"(^Kopya yazılıyor… %(\d+)$)")))
-            << iz.ozet().toStdString();
+        // Two copies, each told rising to its end: the damaged file kept, then the backup.
+        int bitti = 0, onceki = -1;
+        bool yukseldi = true;
+        static const QRegularExpression kopya(R"(^Kopya yazılıyor… %(\d+)$)");
+        for (const auto& d : iz.durumlar) {
+            const auto m = kopya.match(d.metin);
+            if (d.baslik != QStringLiteral("Yedek geri yükleniyor…") || !m.hasMatch()) continue;
+            const int yuzde = m.captured(1).toInt();
+            if (yuzde < onceki && onceki != 100) yukseldi = false;
+            if (yuzde == 100 && onceki != 100) ++bitti;
+            onceki = yuzde;
+        }
+        EXPECT_TRUE(yukseldi) << iz.ozet().toStdString();
+        EXPECT_EQ(bitti, 2) << iz.ozet().toStdString();
     }
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->deger("SELECT group_concat(unvan) FROM cari WHERE unvan <> 'Ana Kasa'").toString(),

@@ -55,7 +55,10 @@ TEST_F(CariTest, ALongImportKeepsTheWindowAnsweringWithItsWindowShown) {
 
     ASSERT_EQ(kanca.kutular.size(), 2) << kanca.kutular.value(0).metin.toStdString();
     EXPECT_TRUE(kanca.kutular[0].metin.startsWith("6000 cari bulundu."));
-    EXPECT_TRUE(kanca.kutular[1].metin.contains("6000")) << kanca.kutular[1].metin.toStdString();
+    // Rows with an invalid tax number come in with a warning.
+    EXPECT_TRUE(kanca.kutular[1].metin.startsWith(
+        "600 satır aktarıldı, 5400 satır uyarıyla aktarıldı, 0 satır atlandı."))
+        << kanca.kutular[1].metin.toStdString();
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toLongLong(), once + 6000);
     EXPECT_GT(tik, 2);
     EXPECT_LT(en_bosluk, 250) << "of " << gecen << " ms";
@@ -100,7 +103,8 @@ TEST_F(CariTest, ThePreviewAndTheImportCountTheirRowsOnTheBar) {
     // The refused row is told as before, the rest added.
     ASSERT_EQ(kanca.kutular.size(), 2) << kanca.kutular.value(0).metin.toStdString();
     EXPECT_TRUE(kanca.kutular[0].metin.startsWith("600 cari bulundu."));
-    EXPECT_TRUE(kanca.kutular[1].metin.startsWith("600 cari eklendi, 1 atlandı."))
+    EXPECT_TRUE(kanca.kutular[1].metin.startsWith(
+        "60 satır aktarıldı, 540 satır uyarıyla aktarıldı, 1 satır atlandı."))
         << kanca.kutular[1].metin.toStdString();
     EXPECT_EQ(v->deger("SELECT COUNT(*) FROM cari").toLongLong(), once + 600);
     EXPECT_FALSE(ortak::bekleniyor());

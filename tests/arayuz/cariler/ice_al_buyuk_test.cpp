@@ -48,8 +48,10 @@ TEST_F(BuyukIceAl, MoreThanTenThousandRowsAskFirstNamingTheCount) {
     kanca.cevaplar = {"Devam et", "Vazgeç"};
     menu_sec(s->excel_b, "Excel'den cari aktar…");
     ASSERT_EQ(kanca.kutular.size(), 3);
-    EXPECT_EQ(kanca.kutular[2].metin, QStringLiteral("10001 cari bulundu. Aktarılsın mı?\n"
-                                                     "(Aynı vergi numaralı cariler atlanır.)"));
+    EXPECT_TRUE(kanca.kutular[2].metin.startsWith(
+        QStringLiteral("10001 cari bulundu. Aktarılsın mı?\n(Aynı vergi numaralı cariler atlanır.)\n\n"
+                       "10001 satır aktarılacak, 0 satır uyarıyla aktarılacak, 0 satır atlanacak.")))
+        << kanca.kutular[2].metin.toStdString();
     EXPECT_EQ(cari_sayisi(), once);
 
     // Ten thousand is still an ordinary list.

@@ -112,8 +112,9 @@ TEST_F(YonIsareti, OutsideTextsAreIsolatedAndTheProgramsWordsAfterThemStand) {
              return kanca.son_metin();
          }},
         {"core's import warning naming a row's account", satir_unvani,
-         QStringLiteral("0 cari eklendi, 1 atlandı.\n\nSatır 2: "),
-         QStringLiteral(" — aynı vergi no'lu cari zaten var, atlandı."),
+         QStringLiteral("Dosyadaki satırların hiçbiri aktarılmayacak.\n\n0 satır aktarılacak, 0 satır "
+                        "uyarıyla aktarılacak, 1 satır atlanacak.\nSatır 2: "),
+         QStringLiteral(" — atlanacak: aynı vergi no'lu cari zaten var."),
          [&] {
              kanca.acma_cevaplari = {kitap_yolu};
              kanca.cevaplar = {QStringLiteral("Aktar"), QString()};

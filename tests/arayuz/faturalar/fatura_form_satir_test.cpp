@@ -414,6 +414,11 @@ TEST_F(FaturaSatir, Warnings) {
     EXPECT_TRUE(f->uyari->isHidden());
     auto a = ac(QStringLiteral("alis"), std::nullopt, tedarikci);
     a->_satirlar()[0].ad->setText(QStringLiteral("Mal"));
+    // In the 1999 file a new purchase is dated on that year's last day: no year warning.
+    EXPECT_EQ(a->tarih->iso(), "1999-12-31");
+    EXPECT_EQ(a->uyari->etiket->text(), "Tedarikçinin fatura numarasını girin.");
+    a->tarih->setIso(gun(0));
+    a->_hesapla();
     EXPECT_EQ(a->uyari->etiket->text().split("<br/>").last(),
               "Tedarikçinin fatura numarasını girin.");
     EXPECT_EQ(a->uyari->etiket->text().count("<br/>"), 1);

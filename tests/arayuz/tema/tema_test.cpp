@@ -138,8 +138,8 @@ TEST(TemaQss, AdlarYerineDegerlerVeKurallarSirasiyla) {
                            "KIRMIZI",  "TURUNCU",    "MOR",        "GECIS",  "FONT_AILE"};
     for (const char* ad : adlar) EXPECT_FALSE(q.contains(ad)) << ad;
     EXPECT_FALSE(q.contains('@'));
-    EXPECT_EQ(q.count('{'), 85);  // with the rules for disabled flat and danger buttons,
-    EXPECT_EQ(q.count('}'), 85);  // a marked date field and a focused tool button
+    EXPECT_EQ(q.count('{'), 89);  // with the rules for disabled flat and danger buttons,
+    EXPECT_EQ(q.count('}'), 89);  // a marked date field, a focused tool button and the calendar
 
     struct Beklenen {
         const char* secici;
