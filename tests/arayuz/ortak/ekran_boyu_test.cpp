@@ -27,11 +27,14 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
 #include "arayuz/ana/ana.h"
+#include "arayuz/ana/arama.h"
 #include "arayuz/ayarlar/ayarlar.h"
+#include "arayuz/baslangic/baslangic.h"
 #include "arayuz/cariler/cari_form.h"
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/faturalar/fatura_form.h"
@@ -42,6 +45,7 @@
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/tahsilat/tahsilat_sayfasi.h"
 #include "arayuz/urunler/urun_form.h"
+#include "cekirdek/donem.h"
 #include "cekirdek/fatura.h"
 #include "cekirdek/odeme.h"
 #include "cekirdek/veri.h"
@@ -72,7 +76,9 @@ bool icinde(const QRect& alan, const QRect& r) {
 ::testing::AssertionResult yerlesti(QWidget& w) {
     if (!QTest::qWaitForWindowExposed(&w, 5000))
         return ::testing::AssertionFailure() << "not shown";
-    if (!QTest::qWaitFor([&] { return !w.windowHandle()->frameMargins().isNull(); }, 5000))
+    // A frameless box (the quick search) gets no frame to wait for.
+    if (!(w.windowFlags() & Qt::FramelessWindowHint) &&
+        !QTest::qWaitFor([&] { return !w.windowHandle()->frameMargins().isNull(); }, 5000))
         return ::testing::AssertionFailure() << "not framed";
     QRect son = cerceve(w);
     QElapsedTimer sabit;
@@ -399,12 +405,32 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
         denetle(f, QStringLiteral("dekont_form"));
         if (auto* t = f.findChild<ortak::TarihGiris*>()) takvim(t, QStringLiteral("dekont_form"));
     }
+    // The cheque / note move in each state that asks something.
+    for (const char* yeni : {"tahsil", "odendi", "ciro"}) {
+        EvrakIslem d(*v, QLatin1String(yeni));
+        d.show();
+        denetle(d, QStringLiteral("evrak_islem_") + QLatin1String(yeni));
+        d.hide();
+    }
 
     // The main window, its settings in each tab and the report list.
     w = std::make_unique<AnaPencere>(v);
     ortak::pencere_goster(w.get());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->_ilk; }, yardim::BEKLEME_MS));
     denetle(*w, QStringLiteral("ana_pencere"));
+    {
+        // The quick search, as it opens and with rows found.
+        Arama a(w.get());
+        a.show();
+        denetle(a, QStringLiteral("arama"));
+        QTest::keyClicks(a.kutu, QStringLiteral("de"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !a.z->isActive() && a.liste->count() > 1; },
+                                    yardim::BEKLEME_MS))
+            << "nothing found";
+        yardim::gelenleri_isle();
+        denetle(a, QStringLiteral("arama_bulunan"));
+        a.hide();
+    }
     {
         // Accounts enough to fill the list: its rows in view whole.
         for (int i = 0; i < 12; ++i)
@@ -541,6 +567,60 @@ TEST_F(EkranBoyu, EveryFormAndPopupIsWhole) {
     EXPECT_TRUE(icinde(ortak::ekran_alani(w.get()), alt)) << kutu(alt).toStdString();
 }
 
+// Runs in the child process on the virtual display.
+TEST_F(EkranBoyu, EveryStartScreenDialogIsWhole) {
+    if (qEnvironmentVariableIsEmpty(ALT_SUREC)) GTEST_SKIP() << "runs under the test below";
+    const QString yol = v->yol;
+    {
+        // No user yet: the first user's fields.
+        Giris g({yol}, yol, nullptr, yol);
+        g.show();
+        denetle(g, QStringLiteral("giris_ilk"));
+        EXPECT_TRUE(g.a_sifre2->isVisible());
+    }
+    {
+        // Last year's file of another company: the carry-over offer above the fields.
+        auto d = std::make_shared<veri::Veri>(tmp.yol(QStringLiteral("Geçen Yıl 2025.kovd")));
+        yardim::firma_kur(*d, QStringLiteral("Karadeniz Yapı Malzemeleri San. ve Tic. Ltd. Şti."),
+                          QDate::currentDate().year() - 1);
+        dosyalar.push_back(d);
+        Giris g({d->yol}, d->yol, nullptr, d->yol);
+        g.show();
+        denetle(g, QStringLiteral("giris_devir"));
+        EXPECT_TRUE(g.devir_kutu->isVisible());
+    }
+    {
+        YeniFirma d;
+        d.show();
+        denetle(d, QStringLiteral("yeni_firma"));
+    }
+    const QString kod =
+        donem::kullanici_olustur(*v, QStringLiteral("Yönetici"), QStringLiteral("Gizli.2025"));
+    {
+        std::unique_ptr<QDialog> d = baslangic::kurtarma_penceresi(nullptr, kod);
+        d->show();
+        denetle(*d, QStringLiteral("kurtarma_kodu"));
+    }
+    {
+        // A user with a password: the login fields.
+        Giris g({yol}, yol, nullptr, yol);
+        g.show();
+        denetle(g, QStringLiteral("giris"));
+        EXPECT_FALSE(g.a_sifre2->isVisible());
+    }
+    {
+        ParolaSifirla d(yol, nullptr, yol);
+        d.show();
+        denetle(d, QStringLiteral("parola_sifirla"));
+    }
+    {
+        DestekSifirla d(yol, nullptr, yol);
+        EXPECT_FALSE(d.talep.isEmpty()) << "no request code";
+        d.show();
+        denetle(d, QStringLiteral("destek_sifirla"));
+    }
+}
+
 TEST(EkranBoyuUst, EveryFormAndPopupIsWholeAtEachScreenSize) {
     if (!qEnvironmentVariableIsEmpty(ALT_SUREC)) GTEST_SKIP();
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -598,6 +678,6 @@ TEST(EkranBoyuUst, EveryFormAndPopupIsWholeAtEachScreenSize) {
         ASSERT_TRUE(bitti) << cikti.toStdString();
         EXPECT_EQ(alt.exitStatus(), QProcess::NormalExit) << cikti.toStdString();
         EXPECT_EQ(alt.exitCode(), 0) << cikti.toStdString();
-        EXPECT_TRUE(cikti.contains("[  PASSED  ] 1 test")) << cikti.toStdString();
+        EXPECT_TRUE(cikti.contains("[  PASSED  ] 2 tests")) << cikti.toStdString();
     }
 }
