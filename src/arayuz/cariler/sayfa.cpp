@@ -861,8 +861,10 @@ void CarilerSayfasi::_ice_al() {
                               ortak::hata_metni(std::current_exception()));
         return;
     }
-    if (on.satirlar.isEmpty() && !on.sonuclar.isEmpty()) {
-        // Rows were read, none of them to be added: each one's reason.
+    if (on.satirlar.isEmpty() &&
+        std::any_of(on.sonuclar.cbegin(), on.sonuclar.cend(),
+                    [](const X::SatirSonucu& r) { return !r.ad.trimmed().isEmpty(); })) {
+        // Accounts were read, none of them to be added: each one's reason.
         ortak::uyar(this, QStringLiteral("Dosyadaki satırların hiçbiri aktarılmayacak.\n\n") +
                               X::satir_ozeti(on, true));
         return;
