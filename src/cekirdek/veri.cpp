@@ -83,7 +83,11 @@ struct KsumDurum {
     }
 };
 
-void ksum_adim(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// One step of ksum (`kayit`: values are single records, held to their bound) or of ktop(x),
+// the exact sum of sums (the per-account totals), which may lawfully pass the bound of one
+// record: every value is added in 128 bits, none left out.
+template <bool kayit>
+void toplam_adim(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* d = static_cast<KsumDurum*>(sqlite3_aggregate_context(ctx, sizeof(KsumDurum)));
     if (!d) {
         sqlite3_result_error_nomem(ctx);
@@ -96,7 +100,7 @@ void ksum_adim(sqlite3_context* ctx, int, sqlite3_value** argv) {
         case SQLITE_INTEGER: {
             const sqlite3_int64 k = sqlite3_value_int64(x);
             d->var = true;
-            if (!para::sinirda(k)) {
+            if (kayit && !para::sinirda(k)) {
                 ++sinir_disi_;
                 return;
             }
@@ -104,42 +108,12 @@ void ksum_adim(sqlite3_context* ctx, int, sqlite3_value** argv) {
             return;
         }
         case SQLITE_FLOAT: {
+            // For a total, one the engine carried past 64 bits in a trigger's addition.
             const double k = sqlite3_value_double(x);
             d->var = true;
-            if (!(k >= double(-para::AZAMI_KURUS) && k <= double(para::AZAMI_KURUS))) {
-                ++sinir_disi_;
-                return;
-            }
-            d->ekle(sqlite3_int64(k));
-            return;
-        }
-        default:
-            d->var = true;  // text or bytes count 0, as SUM counts them
-            return;
-    }
-}
-
-// ktop(x): the exact sum of sums (the per-account totals), which may lawfully pass the bound
-// of one record: every value is added in 128 bits, none left out.
-void ktop_adim(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto* d = static_cast<KsumDurum*>(sqlite3_aggregate_context(ctx, sizeof(KsumDurum)));
-    if (!d) {
-        sqlite3_result_error_nomem(ctx);
-        return;
-    }
-    sqlite3_value* x = argv[0];
-    switch (sqlite3_value_numeric_type(x)) {
-        case SQLITE_NULL:
-            return;
-        case SQLITE_INTEGER:
-            d->var = true;
-            d->ekle(sqlite3_value_int64(x));
-            return;
-        case SQLITE_FLOAT: {
-            // A total the engine carried past 64 bits in a trigger's addition.
-            const double k = sqlite3_value_double(x);
-            d->var = true;
-            if (!(std::fabs(k) < 1e36)) {
+            const bool icinde = kayit ? k >= double(-para::AZAMI_KURUS) && k <= double(para::AZAMI_KURUS)
+                                      : std::fabs(k) < 1e36;
+            if (!icinde) {
                 ++sinir_disi_;
                 return;
             }
@@ -147,7 +121,7 @@ void ktop_adim(sqlite3_context* ctx, int, sqlite3_value** argv) {
             return;
         }
         default:
-            d->var = true;
+            d->var = true;  // text or bytes count 0, as SUM counts them
             return;
     }
 }
@@ -428,9 +402,9 @@ Baglanti::Baglanti(const QString& yol, Kip kip) {
     sqlite3_create_function_v2(db_, "trl", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, trl_islevi, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "ksum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                               nullptr, nullptr, ksum_adim, ksum_son, nullptr);
+                               nullptr, nullptr, toplam_adim<true>, ksum_son, nullptr);
     sqlite3_create_function_v2(db_, "ktop", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                               nullptr, nullptr, ktop_adim, ksum_son, nullptr);
+                               nullptr, nullptr, toplam_adim<false>, ksum_son, nullptr);
     UCollator* c = nullptr;
     try {
         c = turkce_sirala_ac();
