@@ -219,6 +219,8 @@ FaturalarSayfasi::FaturalarSayfasi(AnaPencere* ana_) : Sayfa(ana_) {
               .tl_alani = QStringLiteral("tl_tutar")},
     };
     tablo = new ortak::Tablo(kolonlar, this, [this](const Kayit& r) { return _menu(r); });
+    // Whole rows only, never one cut at the bottom.
+    ortak::tam_satirlar(tablo, 32);
     // A date column is at least as wide as a date in the table's font.
     const int tarih_gen = tablo->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 24;
     for (int i = 0; i < kolonlar.size(); ++i)
