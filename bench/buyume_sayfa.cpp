@@ -248,7 +248,10 @@ struct Ortam {
     // file is made all the same.
     explicit Ortam(bool dosya = true) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("TARVELO_CARI_AYAR", klasor.filePath("kullanici").toUtf8());
+        // The user's settings stay beside the year from run to run, as a user's do.
+        const QString dosya_ = qEnvironmentVariable("TR_BENCH_DOSYA");
+        qputenv("TARVELO_CARI_AYAR",
+                (dosya_.isEmpty() ? klasor.filePath("kullanici") : dosya_ + ".kullanici").toUtf8());
         static int argc = 1;
         static char ad[] = "buyume_sayfa_bench";
         static char* argv[] = {ad, nullptr};
@@ -358,9 +361,14 @@ void BM_giris(benchmark::State& st) {
     if (!yer) yer = std::make_unique<Ortam>(false);
     Ortam& o = *yer;
     const QString yol = o.v ? o.v->yol : veri::mutlak_yol(qEnvironmentVariable("TR_BENCH_DOSYA"));
+    // The program's start-up reads the user's settings first, among them the files as it
+    // closed them last.
+    Kayit ayar = ana::kullanici_ayar_oku();
     if (o.v) {
         o.v->kapat();  // a file just made: this login is not the first, its figures only told
         o.v.reset();
+        ana::kapanani_yaz(ayar, yol);  // as the window's closing
+        ana::kullanici_ayar_kaydet(ayar);
     }
     // The start screen as the program shows it, the file chosen; its lists read the
     // file's header as they do at start.
@@ -368,6 +376,8 @@ void BM_giris(benchmark::State& st) {
     g->show();
     acik_bekle(g.get());
     QApplication::processEvents();
+    // A click on "Giriş" comes after what the start screen prepares on its worker.
+    veri::sema_hazirla();
     for (auto _ : st) {
         OlayOlcer olay;
         QElapsedTimer z;
@@ -420,6 +430,9 @@ void BM_giris(benchmark::State& st) {
         }
         w.reset();
         d->kapat();
+        ayar = ana::kullanici_ayar_oku();
+        ana::kapanani_yaz(ayar, yol);
+        ana::kullanici_ayar_kaydet(ayar);
         st.ResumeTiming();
     }
 }

@@ -20,6 +20,9 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -833,13 +836,73 @@ QString tirnakli(const QString& ad) { return u'"' + QString(ad).replace(u'"', QS
 
 }  // namespace
 
+namespace {
+// Only a file larger than the limit can hold such a value.
+bool sinir_asilabilir(const QString& yol) {
+    return QFileInfo(yol).size() + QFileInfo(yol + QStringLiteral("-wal")).size() > EN_UZUN_DEGER;
+}
+
+struct Kapananlar {
+    QMutex kilit;
+    QHash<QString, QString> iz;
+};
+Kapananlar& kapananlar() {
+    static Kapananlar k;
+    return k;
+}
+}  // namespace
+
+QString dosya_izi(const QString& yol) {
+    const QFileInfo fi(yol);
+    if (!fi.isFile()) return {};
+    for (const char* ek : {"-wal", "-journal"})
+        if (QFileInfo(yol + QLatin1String(ek)).size() > 0) return {};
+#ifdef Q_OS_WIN
+    return QStringLiteral("%1:%2:%3")
+        .arg(fi.size())
+        .arg(fi.lastModified().toMSecsSinceEpoch())
+        .arg(fi.birthTime().toMSecsSinceEpoch());
+#else
+    // The change time follows every write and no tool sets it back; the node tells a file
+    // put in the name's place.
+    struct stat st {};
+    if (::stat(QFile::encodeName(yol).constData(), &st) != 0) return {};
+    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
+        .arg(qint64(st.st_dev))
+        .arg(qint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec));
+#endif
+}
+
+void kapananlar_ayarla(const QList<std::pair<QString, QString>>& l) {
+    QHash<QString, QString> h;
+    for (const auto& [yol, iz] : l)
+        if (!yol.isEmpty() && !iz.isEmpty()) h.insert(mutlak_yol(yol), iz);
+    Kapananlar& k = kapananlar();
+    QMutexLocker kl(&k.kilit);
+    k.iz.swap(h);
+}
+
+bool degerler_aranacak(const QString& yol_) {
+    const QString yol = mutlak_yol(yol_);
+    if (!sinir_asilabilir(yol)) return false;
+    QString iz;
+    {
+        Kapananlar& k = kapananlar();
+        QMutexLocker kl(&k.kilit);
+        iz = k.iz.value(yol);
+    }
+    return iz.isEmpty() || iz != dosya_izi(yol);
+}
+
 QString okunamayan_deger(Baglanti& b) {
-    // Only a file larger than the limit can hold such a value.
     const char* ad = sqlite3_db_filename(b.db(), "main");
     const QString yol = ad ? QString::fromUtf8(ad) : QString();
-    if (!yol.isEmpty() &&
-        QFileInfo(yol).size() + QFileInfo(yol + QStringLiteral("-wal")).size() <= EN_UZUN_DEGER)
-        return {};
+    if (!yol.isEmpty() && !sinir_asilabilir(yol)) return {};
     QSet<QString> var;
     for (const Kayit& r : b.q(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
         var.insert(r.at(0).toString());
@@ -869,7 +932,7 @@ QString okunamayan_deger(Baglanti& b) {
     return {};
 }
 
-void dosyayi_denetle(Baglanti& b) {
+void dosyayi_denetle(Baglanti& b, bool degerler) {
     const bool meta = b.q1(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND "
                                           "name='meta'"))
                           .has_value();
@@ -895,7 +958,7 @@ void dosyayi_denetle(Baglanti& b) {
     if (!bizim_dosya(b)) throw hata::DegerHatasi(YABANCI_DOSYA);
     const QString yabanci = yabanci_nesne(b);
     if (!yabanci.isEmpty()) throw YabanciNesneHatasi(yabanci_nesne_mesaji(yabanci));
-    const QString asiri = okunamayan_deger(b);
+    const QString asiri = degerler ? okunamayan_deger(b) : QString();
     if (!asiri.isEmpty())
         throw hata::DegerHatasi(
             QStringLiteral("Veri dosyasında %1 okunamayacak kadar büyük (%2 MB'tan büyük) bir "
@@ -982,6 +1045,8 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
     const QFileInfo fi(yol);
     const bool yeni = !fi.exists();
     if (!yeni) {
+        // Taken before anything opens the file.
+        const bool degerler = degerler_aranacak(yol);
         if (fi.isFile() && fi.size() == 0) throw hata::DegerHatasi(BOS_DOSYA);
         // A journal left by an interrupted write cannot be rolled back read-only: the file
         // is looked at as a copy of the two rolled back, and only one of ours is then
@@ -1010,7 +1075,7 @@ Veri::Veri(const QString& yol_, Acilis acilis) {
         Baglanti bak(bakilan, bak_kipi);
         bak.adim_siniri(EN_COK_ADIM);
         const bool bos = bak.deger("SELECT COUNT(*) FROM sqlite_master").toLongLong() == 0;
-        if (!bos) dosyayi_denetle(bak);
+        if (!bos) dosyayi_denetle(bak, degerler);
     }
     // The log and its index that this opening makes are removed again when it fails and
     // the log holds nothing (a log with frames may be all that keeps the file whole).

@@ -62,7 +62,9 @@ class Baglanti;
 // (YeniSurumHatasi), a schema version that is no number, not one of our files, an object the
 // program does not make (YabanciNesneHatasi), a value of ours over the engine's limit
 // (named by table and column).
-void dosyayi_denetle(Baglanti& b);
+// `degerler` false leaves out the search for values over the limit (a whole read of a
+// large file), for a file as the program itself last closed it.
+void dosyayi_denetle(Baglanti& b, bool degerler = true);
 // The refusal of a file marked as made by a newer version of the program.
 class YeniSurumHatasi : public hata::Hata {
   public:
@@ -71,6 +73,18 @@ class YeniSurumHatasi : public hata::Hata {
 // The first column of our tables on `b` holding a value over the engine's limit (one no
 // query can read), as "firma tablosunun logo sütununda"; empty when none.
 QString okunamayan_deger(Baglanti& b);
+
+// What stands of the data file `yol` on disk: its size with its modification and change
+// times; empty when it is not a file, or a log or journal with content lies beside it.
+QString dosya_izi(const QString& yol);
+// The data files this user's program closed last, each as its absolute path and its
+// dosya_izi then. The program writes no value over the limit: the opening of one still so
+// leaves out the search for such values, which reads the whole of a large year.
+void kapananlar_ayarla(const QList<std::pair<QString, QString>>& kapananlar);
+// Whether the opening of `yol` searches it for values over the limit: a file that can hold
+// one (file and log over EN_UZUN_DEGER) and not as the program last closed it. Seconds on
+// a large year, so the caller runs such an opening off the window's thread.
+bool degerler_aranacak(const QString& yol);
 // The engine's steps one statement on a file from elsewhere may take.
 inline constexpr qint64 EN_COK_ADIM = 500'000'000;
 inline const QString BOS_DOSYA =
@@ -87,6 +101,10 @@ inline const QString BOS_DOSYA =
 // backup or a restored copy holding any other is refused: what a received file brings
 // never runs on the user's work.
 QString yabanci_nesne(Baglanti& b);
+// Builds once in the process what yabanci_nesne compares with (milliseconds, from the
+// program's statements in a database in memory); safe on any thread. The start screen has
+// it built on a worker before the first opening.
+void sema_hazirla();
 // The same as an opening's refusal: "Veri dosyasında programın yapmadığı … Dosya açılmadı.".
 inline QString yabanci_nesne_mesaji(const QString& nesne) {
     return QStringLiteral("Veri dosyasında %1. Dosya açılmadı.").arg(nesne);

@@ -621,6 +621,8 @@ QString gosterilen_ad(const QString& ad) {
 
 }  // namespace
 
+void sema_hazirla() { nesneler(); }
+
 QString yabanci_nesne(Baglanti& b) {
     for (const Kayit& r : b.q(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"))) {
         const QString tur = r.at(0).toString(), ad = r.at(1).toString();

@@ -218,6 +218,53 @@ TEST(AlinanDosya, AValueOverTheEnginesLimitIsRefusedByTableAndColumn) {
     }
 }
 
+// A large file as the program closed it is not read whole for such values again; any
+// other program's change, a log with content or a file put in its place is.
+TEST(AlinanDosya, OnlyAFileAsTheProgramClosedItIsSparedTheSearchForLargeValues) {
+    yardim::GeciciKlasor tmp;
+    const QString yol = tmp.yol("Buyuk.kovd");
+    program_dosyasi(yol);
+    EXPECT_FALSE(veri::degerler_aranacak(yol));  // too small to hold one
+    arac_ile(yol, {"UPDATE firma SET logo=zeroblob(100*1024*1024)"});
+    const QString iz = veri::dosya_izi(yol);
+    ASSERT_FALSE(iz.isEmpty());
+    const QString ret = "Veri dosyasında " + deger::ayrik("firma") + " tablosunun " +
+                        deger::ayrik("logo") +
+                        " sütununda okunamayacak kadar büyük (64 MB'tan büyük) bir değer var. "
+                        "Dosya açılmadı.";
+    EXPECT_TRUE(veri::degerler_aranacak(yol));
+    veri::kapananlar_ayarla({{tmp.yol("Baska.kovd"), iz}, {yol, "1:2:3"}});
+    EXPECT_TRUE(veri::degerler_aranacak(yol));
+    EXPECT_EQ(acilis_hatasi(yol), ret);
+    // Told as the program left it (the path as given, relative or not).
+    veri::kapananlar_ayarla({{QDir::current().relativeFilePath(yol), iz}});
+    EXPECT_FALSE(veri::degerler_aranacak(yol));
+    EXPECT_EQ(veri::dosya_izi(yol), iz);
+    // Another tool writes: the search is back, and finds the value.
+    arac_ile(yol, {"UPDATE cari SET unvan='Acar A.Ş.'"});
+    EXPECT_NE(veri::dosya_izi(yol), iz);
+    EXPECT_TRUE(veri::degerler_aranacak(yol));
+    EXPECT_EQ(acilis_hatasi(yol), ret);
+    // The same bytes under the name anew.
+    veri::kapananlar_ayarla({{yol, veri::dosya_izi(yol)}});
+    EXPECT_FALSE(veri::degerler_aranacak(yol));
+    ASSERT_TRUE(QFile::copy(yol, tmp.yol("Kopya.kovd")));
+    ASSERT_TRUE(QFile::remove(yol));
+    ASSERT_TRUE(QFile::rename(tmp.yol("Kopya.kovd"), yol));
+    EXPECT_TRUE(veri::degerler_aranacak(yol));
+    // A log with content beside it leaves no mark to match.
+    veri::kapananlar_ayarla({{yol, veri::dosya_izi(yol)}});
+    {
+        QFile wal(yol + "-wal");
+        ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+        wal.write("x");
+    }
+    EXPECT_EQ(veri::dosya_izi(yol), QString());
+    EXPECT_TRUE(veri::degerler_aranacak(yol));
+    ASSERT_TRUE(QFile::remove(yol + "-wal"));
+    veri::kapananlar_ayarla({});
+}
+
 TEST(AlinanDosya, ANewerVersionsMarkIsRefusedBeforeAnythingIsWritten) {
     for (const char* surum : {"99", "9x"}) {
         SCOPED_TRACE(surum);

@@ -57,6 +57,14 @@ void kullanici_ayar_arkada_kaydet(const Kayit& d);
 // Key of the backup folders this user chose or confirmed (a list of texts).
 inline const QString YEDEK_KLASORLERI = QStringLiteral("yedek_klasorleri");
 
+// Key of the data files as the program last closed them: objects of "yol" and "iz" (the
+// file's veri::dosya_izi then), the latest first. Reading and writing hand them to
+// veri::kapananlar_ayarla.
+inline const QString KAPANAN_DOSYALAR = QStringLiteral("kapanan_dosyalar");
+inline constexpr int EN_COK_KAPANAN = 16;
+// Puts `yol` as it stands now, just closed, first among them in `d` (not written).
+void kapanani_yaz(Kayit& d, const QString& yol);
+
 // The existing recent files of the settings: entries of "son_dosyalar" that are not
 // empty and name an existing regular file, in stored order.
 QStringList son_dosyalar(const Kayit& d);

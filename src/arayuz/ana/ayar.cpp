@@ -13,6 +13,7 @@
 #include "arayuz/ana/ana.h"
 #include "arayuz/ana/ic.h"
 #include "cekirdek/disk.h"
+#include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 #include "cekirdek/yollar.h"
 
@@ -191,6 +192,17 @@ Kayit onaylari_bildir(Kayit d) {
         for (const QVariant& e : k.toList())
             if (e.typeId() == QMetaType::QString) l << e.toString();
     yedek::onayli_klasorler_ayarla(l);
+    QList<std::pair<QString, QString>> kapanan;
+    const QVariant kd = d.deger(KAPANAN_DOSYALAR);
+    if (kd.typeId() == QMetaType::QVariantList)
+        for (const QVariant& e : kd.toList()) {
+            if (e.typeId() != kayit_turu()) continue;
+            const Kayit k = e.value<Kayit>();
+            const QVariant yol = k.deger(QStringLiteral("yol")), iz = k.deger(QStringLiteral("iz"));
+            if (yol.typeId() == QMetaType::QString && iz.typeId() == QMetaType::QString)
+                kapanan.append({yol.toString(), iz.toString()});
+        }
+    veri::kapananlar_ayarla(kapanan);
     return d;
 }
 
@@ -239,6 +251,23 @@ void kullanici_ayar_arkada_kaydet(const Kayit& d) {
     onaylari_bildir(d);
     std::lock_guard l(arka_kilidi);
     arkadaki = std::async(std::launch::async, yaz, yollar::kullanici_klasoru() + u'/' + DOSYA, d);
+}
+
+void kapanani_yaz(Kayit& d, const QString& yol_) {
+    const QString yol = veri::mutlak_yol(yol_);
+    QVariantList l;
+    const QString iz = veri::dosya_izi(yol);
+    if (!iz.isEmpty()) l << QVariant::fromValue(Kayit{{QStringLiteral("yol"), yol}, {QStringLiteral("iz"), iz}});
+    const QVariant eski = d.deger(KAPANAN_DOSYALAR);
+    if (eski.typeId() == QMetaType::QVariantList)
+        for (const QVariant& e : eski.toList()) {
+            if (l.size() >= EN_COK_KAPANAN) break;
+            if (e.typeId() == kayit_turu() &&
+                e.value<Kayit>().deger(QStringLiteral("yol")) == QVariant(yol))
+                continue;
+            l << e;
+        }
+    d[KAPANAN_DOSYALAR] = l;
 }
 
 QStringList son_dosyalar(const Kayit& d) {

@@ -50,6 +50,7 @@ void AnaPencere::veri_degistir(yedek::VeriP yeni) {
     if (yeni.get() != v_.get() && v_->yol != yeni->yol) {
         try {
             v_->kapat();
+            ana::kapanani_yaz(kullanici_ayar, v_->yol);
         } catch (...) {
         }
     }
@@ -251,6 +252,8 @@ void AnaPencere::closeEvent(QCloseEvent* e) {
     guncelleme::durdur();
     try {
         v().kapat();
+        ana::kapanani_yaz(kullanici_ayar, v().yol);
+        ana::kullanici_ayar_kaydet(kullanici_ayar);
     } catch (...) {
     }
     QMainWindow::closeEvent(e);

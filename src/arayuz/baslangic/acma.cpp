@@ -215,7 +215,14 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol, bool
     bool yabanci = false;
     VeriP d;
     try {
-        d = std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan);
+        const auto ac = [yol] { return std::make_shared<veri::Veri>(yol, veri::Veri::Acilis::VarOlan); };
+        // A large file from elsewhere is read whole for values over the limit: seconds.
+        if (veri::degerler_aranacak(yol)) {
+            const NormalImlec imlec;
+            d = ortak::uzun_is(ust, QStringLiteral("Veri dosyası denetleniyor…"), ac);
+        } else {
+            d = ac();
+        }
         if (acilis_denetimi(*d)) {
             donem::kalan_gecicileri_sil(*d);
             try {

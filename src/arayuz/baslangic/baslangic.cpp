@@ -17,6 +17,7 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <thread>
 
@@ -73,6 +74,8 @@ Giris::Giris(const QStringList& son_dosyalar_, const QString& secili_yol, QWidge
     : QDialog(ust), acik_yol(acik_yol_) {
     for (const QString& p : son_dosyalar_)
         if (!p.isEmpty()) son_dosyalar << p;
+    // What the opening compares a file with is made while the user types.
+    QThreadPool::globalInstance()->start([] { veri::sema_hazirla(); });
 
     setWindowTitle(QStringLiteral("Tarvelo Rizu — Giriş"));
     setWindowIcon(T::uygulama_ikonu());

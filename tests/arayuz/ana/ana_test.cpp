@@ -671,6 +671,13 @@ TEST_F(AnaYedek, ClosingTakesTheClosingBackupAndClosesTheFile) {
     const auto ayar = ana::_json_nesne(oku(tmp.yol("kullanici/ayar.json")));
     ASSERT_TRUE(ayar);
     EXPECT_FALSE(ayar->metin("pencere").isEmpty());
+    // The file as it was left, which the next start hands to the opening.
+    const QVariantList kapanan = ayar->deger(ana::KAPANAN_DOSYALAR).toList();
+    ASSERT_EQ(kapanan.size(), 1);
+    const Kayit k = kapanan[0].value<Kayit>();
+    EXPECT_EQ(k.metin("yol"), veri::mutlak_yol(v->yol));
+    EXPECT_EQ(k.metin("iz"), veri::dosya_izi(v->yol));
+    EXPECT_FALSE(k.metin("iz").isEmpty());
 }
 
 TEST_F(AnaYedek, ClosingWithAPerUserFolderThatCannotBeWrittenStillClosesInOrder) {

@@ -87,7 +87,10 @@ TEST_F(CariTest, ThePreviewAndTheImportCountTheirRowsOnTheBar) {
     const qint64 once = v->deger("SELECT COUNT(*) FROM cari").toLongLong();
     const QString baslik = QStringLiteral("Excel'den cari aktar");
     {
-        yardim::BeklemeIzi iz(1);
+        // Every hundredth row's report held until shown: a busy machine sees them all the same.
+        yardim::BeklemeIzi iz(
+            1, QRegularExpression(
+                   R"(^(Satırlar denetleniyor|Cariler aktarılıyor): [1-5]00 / 601 satır$)"));
         kanca.acma_cevaplari = {kitap};
         kanca.cevaplar = {"Aktar"};
         menu_sec(s->excel_b, "Excel'den cari aktar…");
