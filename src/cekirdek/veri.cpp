@@ -344,6 +344,11 @@ std::map<QString, Duzeltme>& duzeltmeler() {
 // ---- Baglanti ---------------------------------------------------------------
 
 Baglanti::Baglanti(const QString& yol, Kip kip) {
+    // The engine keeps no count of its memory (nothing reads one): connections on other
+    // threads then never wait for one another at each allocation. Set before the first
+    // connection of the process; later it is refused and changes nothing.
+    static std::once_flag ayar;
+    std::call_once(ayar, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     // Every use of a connection is serialised by its owner (Veri's lock, or one
     // thread for a plain connection), so the engine's own mutex is not needed.
     int bayrak = SQLITE_OPEN_NOMUTEX;

@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <vector>
 
 #include "arayuz/baslangic/baslangic.h"
 #include "arayuz/baslangic/ic.h"
@@ -126,8 +130,9 @@ bool acilis_denetimi(veri::Veri& v) {
     const Kayitlar tablolar = v.q(QStringLiteral(
         "SELECT name, wr FROM pragma_table_list WHERE schema='main' AND type='table' AND "
         "name NOT LIKE 'sqlite!_%' ESCAPE '!'"));
+    std::vector<std::pair<qint64, QString>> denetlenecek;
     for (const Kayit& r : tablolar) {
-        QString ad = r.at(0).toString();
+        const QString ad = r.at(0).toString();
         const QString tirnakli = u'"' + QString(ad).replace(u'"', QStringLiteral("\"\"")) + u'"';
         // A table's size from its largest row id, or for one without row ids by counting
         // no further than the limit.
@@ -139,13 +144,50 @@ bool acilis_denetimi(veri::Veri& v) {
                       .toLongLong()
                 : v.deger(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ") + tirnakli)
                       .toLongLong();
-        if (satir > ACILISTA_DENETLENEN) continue;
-        const QString metin = u'\'' + ad.replace(u'\'', QStringLiteral("''")) + u'\'';
-        if (v.deger(QStringLiteral("PRAGMA quick_check(%1)").arg(metin)).toString() !=
-            QLatin1String("ok"))
-            return false;
+        if (satir <= ACILISTA_DENETLENEN) denetlenecek.emplace_back(satir, ad);
     }
-    return true;
+    // The largest first, shared out between the file's connection and two spares, which
+    // stay for the first page's reads.
+    std::sort(denetlenecek.begin(), denetlenecek.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::atomic<size_t> sira{0};
+    std::atomic<bool> bozuk{false};
+    const auto denetle = [&](veri::Veri& b) {
+        try {
+            for (size_t i; !bozuk && (i = sira++) < denetlenecek.size();) {
+                const QString metin =
+                    u'\'' + QString(denetlenecek[i].second).replace(u'\'', QStringLiteral("''")) + u'\'';
+                if (b.deger(QStringLiteral("PRAGMA quick_check(%1)").arg(metin)).toString() !=
+                    QLatin1String("ok"))
+                    bozuk = true;
+            }
+        } catch (...) {
+            bozuk = true;
+            throw;
+        }
+    };
+    std::vector<std::future<void>> yanlar;
+    const size_t yan = std::min<size_t>(2, denetlenecek.size() / 2);
+    for (size_t i = 0; i < yan; ++i)
+        yanlar.push_back(std::async(std::launch::async, [&, havuz = v.yardimcilar()] {
+            veri::Yardimci y(havuz);
+            denetle(*y);
+        }));
+    std::exception_ptr hata;
+    try {
+        denetle(v);
+    } catch (...) {
+        hata = std::current_exception();
+    }
+    for (auto& f : yanlar) {
+        try {
+            f.get();
+        } catch (...) {
+            if (!hata) hata = std::current_exception();
+        }
+    }
+    if (hata) std::rethrow_exception(hata);
+    return !bozuk;
 }
 
 VeriP yedekten_kurtar(const QString& yol, QWidget* ust, const QString& bas,

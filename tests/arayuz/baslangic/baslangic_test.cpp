@@ -86,7 +86,7 @@ bool bozuk_mu(const QString& yol) {
 
 // Breaks the root page of an index that opening never reads, so the file opens but
 // fails the quick check.
-void indeksi_boz(const QString& yol) {
+void indeksi_boz(const QString& yol, const QString& indeks = QStringLiteral("ix_hh_virman")) {
     qint64 sayfa = 0, boyut = 0;
     {
         veri::Baglanti b(yol);
@@ -94,8 +94,11 @@ void indeksi_boz(const QString& yol) {
             b.yaz("INSERT INTO hesap_hareket (hesap_id, tarih, tur, virman_no) VALUES (1, "
                   "'2025-01-01', 'virman', ?)",
                   {QString("satır %1").arg(i)});
+        for (int i = 0; i < 3; ++i)
+            b.yaz("INSERT INTO cari (kod, unvan) VALUES (?, ?)",
+                  {QString("K%1").arg(i), QString("Cari %1").arg(i)});
         b.q("PRAGMA wal_checkpoint(TRUNCATE)");
-        sayfa = b.deger("SELECT rootpage FROM sqlite_master WHERE name='ix_hh_virman'").toLongLong();
+        sayfa = b.deger("SELECT rootpage FROM sqlite_master WHERE name=?", {indeks}).toLongLong();
         boyut = b.deger("PRAGMA page_size").toLongLong();
     }
     QFile f(yol);
@@ -756,6 +759,24 @@ TEST_F(Baslangic, SafeOpeningOfHealthyDamagedAndForeignFiles) {
         << k.kutular[1].metin.toStdString();
     EXPECT_TRUE(k.kutular[1].metin.endsWith("\n\nYedekler klasöründe sağlam yedek bulunamadı."));
     EXPECT_TRUE(bozuk_mu(yol));
+}
+
+// The small tables are checked side by side on more than one connection: damage in the
+// largest or in a small one is found all the same, and the file is let go.
+TEST_F(Baslangic, DamageInAnyCheckedTableIsFoundWhicheverConnectionChecksIt) {
+    QWidget ust;
+    for (const char* indeks : {"ix_hh_virman", "ix_cari_kod"}) {
+        SCOPED_TRACE(indeks);
+        k.kutular.clear();
+        const QString yol = tmp.yol(QStringLiteral("%1.kovd").arg(indeks));
+        yil_dosyasi(yol, "Demir", QString(32, 'a'), 2025);
+        indeksi_boz(yol, indeks);
+        EXPECT_EQ(baslangic::guvenli_ac(yol, &ust), nullptr);
+        ASSERT_EQ(k.kutular.size(), 1);
+        EXPECT_TRUE(k.kutular[0].metin.contains("Veri dosyası bozuk (bütünlük denetimi geçmedi)."))
+            << k.kutular[0].metin.toStdString();
+        EXPECT_TRUE(kapali(yol));
+    }
 }
 
 TEST_F(Baslangic, DamagedFileIsOfferedItsNewestHealthyBackup) {
