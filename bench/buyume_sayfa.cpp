@@ -285,6 +285,20 @@ struct Ortam {
             acma_ms = z.elapsed();
         }
     }
+    // Closed as the program's window closes its file: known to the next start as it left it.
+    ~Ortam() {
+        if (!v || !v->acik()) return;
+        try {
+            const QString yol = v->yol;
+            v->kapat();
+            Kayit ayar = ana::kullanici_ayar_oku();
+            ana::kapanani_yaz(ayar, yol);
+            ana::kullanici_ayar_kaydet(ayar);
+        } catch (...) {
+        }
+    }
+    Ortam(const Ortam&) = delete;
+    Ortam& operator=(const Ortam&) = delete;
 };
 
 std::unique_ptr<Ortam>& ortam_yeri() {

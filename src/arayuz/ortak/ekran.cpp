@@ -143,40 +143,32 @@ QRect ekran_alani(const QWidget* w) {
 
 void ekrana_sigdir(QWidget* w) { sigdir(w, false); }
 
-QScrollArea* govdeyi_kaydir(QWidget* w, QList<QWidget*> degisenler, int dugme_satiri) {
-    auto* l = qobject_cast<QBoxLayout*>(w->layout());
-    if (!l) return nullptr;
-    // Measured in the theme's fonts and paddings.
-    w->ensurePolished();
-    auto* ic = new QWidget;
-    ic->setObjectName(QStringLiteral("govde"));
-    auto* il = new QBoxLayout(l->direction(), ic);
-    il->setContentsMargins(0, 0, 0, 0);
-    il->setSpacing(l->spacing());
-    const int n = int(l->count()) - dugme_satiri;
-    for (int i = 0; i < n; ++i) {
-        const int esnek = l->stretch(0);
-        QLayoutItem* o = l->takeAt(0);
-        if (QWidget* c = o->widget()) {
-            il->addWidget(c, esnek, o->alignment());
-            delete o;
-        } else if (QLayout* a = o->layout()) {
-            a->setParent(nullptr);
-            il->addLayout(a, esnek);
-        } else
-            il->addItem(o);
-    }
-    // A body shorter than the dialog keeps its rows together at the top.
-    il->addStretch(1);
+QBoxLayout* kaydirilan_govde(QBoxLayout* dis) {
     auto* k = new Govde;
     k->setObjectName(QStringLiteral("govde_alani"));
     k->setFrameShape(QFrame::NoFrame);
     k->setWidgetResizable(true);
     k->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    k->setStyleSheet(QStringLiteral("QScrollArea#govde_alani, QWidget#govde { background: "
-                                    "transparent; }"));
+    auto* ic = new QWidget;
+    ic->setObjectName(QStringLiteral("govde"));
+    auto* il = new QBoxLayout(dis->direction(), ic);
+    il->setContentsMargins(0, 0, 0, 0);
+    il->setSpacing(dis->spacing());
     k->setWidget(ic);
-    l->insertWidget(0, k, 1);
+    dis->addWidget(k, 1);
+    return il;
+}
+
+QScrollArea* govdeyi_bitir(QBoxLayout* govde, QList<QWidget*> degisenler) {
+    QWidget* ic = govde->parentWidget();
+    QWidget* alan = ic && ic->parentWidget() ? ic->parentWidget()->parentWidget() : nullptr;
+    auto* k = dynamic_cast<Govde*>(alan);
+    if (!k) return nullptr;
+    QWidget* w = k->window();
+    // A body shorter than the dialog keeps its rows together at the top.
+    govde->addStretch(1);
+    // Measured in the theme's fonts and paddings.
+    w->ensurePolished();
     // The room of the largest state: each changing part shown at once.
     QList<QWidget*> gizli;
     for (QWidget* d : degisenler)
@@ -189,7 +181,7 @@ QScrollArea* govdeyi_kaydir(QWidget* w, QList<QWidget*> degisenler, int dugme_sa
     for (QWidget* d : gizli) d->setVisible(false);
     // Opened at the whole size it asks for (a window's own default is two thirds of the
     // screen at most); shown, it is fitted to the screen.
-    l->activate();
+    if (QLayout* l = w->layout()) l->activate();
     w->resize(w->sizeHint().expandedTo(w->minimumSize()));
     return k;
 }

@@ -27,11 +27,14 @@ void pencere_goster(QWidget* w);
 void ipucu_sigsin(QLineEdit* e);
 // The available geometry of the screen `w` is on (or opens on: its parent's).
 QRect ekran_alani(const QWidget* w);
-// Puts every item of `w`'s top-level box layout but the last `dugme_satiri` (its button
-// row) into a scroll area: on a low screen the body scrolls and the buttons stay in view.
-// The dialog asks for the room its body needs with each of `degisenler` shown (the parts
-// a choice shows or hides), so it keeps its size while the user changes a choice.
-QScrollArea* govdeyi_kaydir(QWidget* w, QList<QWidget*> degisenler = {},
-                            int dugme_satiri = 1);
+// A scroll area put on the dialog's top-level box layout `dis` and the layout of its body,
+// which has `dis`'s direction and spacing: the rows added to it are made in place (never
+// moved in afterwards, which styles each again), and on a low screen the body scrolls while
+// what follows it on `dis` (the button row) stays in view.
+QBoxLayout* kaydirilan_govde(QBoxLayout* dis);
+// The body of kaydirilan_govde complete: the dialog asks for the room it needs with each of
+// `degisenler` shown (the parts a choice shows or hides), so it keeps its size while the
+// user changes a choice.
+QScrollArea* govdeyi_bitir(QBoxLayout* govde, QList<QWidget*> degisenler = {});
 
 }  // namespace ortak

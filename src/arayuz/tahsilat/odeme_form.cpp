@@ -100,13 +100,15 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     setMinimumWidth(620);
     _onceki_para = TRY;
 
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(20, 18, 20, 16);
-    l->setSpacing(12);
+    auto* dis = new QVBoxLayout(this);
+    dis->setContentsMargins(20, 18, 20, 16);
+    dis->setSpacing(12);
     // The dialog grows with what its rows need (a long balance line, the rate rows) and
     // never gets narrower than 620.
-    l->setSizeConstraint(QLayout::SetMinimumSize);
-    l->addStrut(620 - 40);
+    dis->setSizeConstraint(QLayout::SetMinimumSize);
+    dis->addStrut(620 - 40);
+    // The body scrolls on a low screen, the buttons below it.
+    QBoxLayout* l = ortak::kaydirilan_govde(dis);
 
     baslik = new QLabel;
     baslik->setObjectName(QStringLiteral("baslik"));
@@ -235,7 +237,7 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
     connect(kaydet_b, &QPushButton::clicked, this,
             ortak::korumali(this, [this] { _kaydet(false); }));
     dl->addWidget(kaydet_b);
-    l->addLayout(dl);
+    dis->addLayout(dl);
     // Enter belongs to the fields: without this the first button ("TCMB") took it.
     for (QPushButton* b : findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
@@ -294,10 +296,10 @@ OdemeForm::OdemeForm(veri::Veri& v_, const QString& yon_, std::optional<qint64> 
         }
     }
     _yukleniyor = false;
-    // The body scrolls on a low screen; the dialog takes the room of a cheque in a foreign
-    // currency from the start, so no choice moves its fields or its buttons.
+    // The dialog takes the room of a cheque in a foreign currency from the start, so no
+    // choice moves its fields or its buttons.
     hesap_alan->hide();
-    ortak::govdeyi_kaydir(this, {kur_alan, cari_kur_alan, karsilik, evrak, fatura_acik});
+    ortak::govdeyi_bitir(l, {kur_alan, cari_kur_alan, karsilik, evrak, fatura_acik});
     _para_degisti(para->currentText());
     _sekil_degisti();
     ortak::sekme_once(cari, {yon});

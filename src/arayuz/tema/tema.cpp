@@ -73,6 +73,7 @@ QDateEdit#hatali { border: 1px solid @KIRMIZI@; background: @KIRMIZI_ACIK@; }
 QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 20px; }
 QComboBox QAbstractItemView { border: 1px solid @CIZGI@; selection-background-color: @VURGU_ACIK@; selection-color: @YAZI@; outline: none; background: white; }
 QCheckBox { background: transparent; }
+QScrollArea#govde_alani, QWidget#govde { background: transparent; }
 QCheckBox::indicator { width: 16px; height: 16px; border: 1.5px solid #B8C2D6; border-radius: 4px; background: white; }
 QCheckBox::indicator:hover { border-color: @VURGU2@; }
 QCheckBox::indicator:checked { border-color: @VURGU2@; }

@@ -138,8 +138,10 @@ TEST(TemaQss, AdlarYerineDegerlerVeKurallarSirasiyla) {
                            "KIRMIZI",  "TURUNCU",    "MOR",        "GECIS",  "FONT_AILE"};
     for (const char* ad : adlar) EXPECT_FALSE(q.contains(ad)) << ad;
     EXPECT_FALSE(q.contains('@'));
-    EXPECT_EQ(q.count('{'), 89);  // with the rules for disabled flat and danger buttons,
-    EXPECT_EQ(q.count('}'), 89);  // a marked date field, a focused tool button and the calendar
+    // With the rules for disabled flat and danger buttons, a marked date field, a focused
+    // tool button, the calendar and a dialog's scrolling body.
+    EXPECT_EQ(q.count('{'), 90);
+    EXPECT_EQ(q.count('}'), 90);
 
     struct Beklenen {
         const char* secici;
@@ -168,6 +170,7 @@ TEST(TemaQss, AdlarYerineDegerlerVeKurallarSirasiyla) {
         {"QFrame#panel", "background: white; border: 1px solid #E3E8F0; border-radius: 14px;"},
         {"QFrame#uyari", "background: #FFEDD5;"},
         {"QMenu::separator", "height: 1px; background: #E3E8F0; margin: 4px 6px;"},
+        {"QScrollArea#govde_alani, QWidget#govde", "background: transparent;"},
     };
     for (const auto& b : tablo) {
         const QString d = kural(q, b.secici);
