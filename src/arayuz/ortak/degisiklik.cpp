@@ -104,9 +104,14 @@ void KayitPenceresi::programdan(const std::function<void()>& doldur) {
     // Also when the filling stops half-way, what it changed is the program's.
     const auto sonra = qScopeGuard([&] {
         const auto simdi = _oku();
-        for (auto it = simdi.cbegin(); it != simdi.cend(); ++it)
-            if (!once.contains(it.key()) || once.value(it.key()) != it.value())
-                taban_.insert(it.key(), it.value());
+        for (auto it = simdi.cbegin(); it != simdi.cend(); ++it) {
+            const auto o = once.constFind(it.key());
+            if (o != once.cend() && *o == it.value()) continue;
+            // An input the user had changed stays a change, whatever the filling wrote in it.
+            const auto t = taban_.constFind(it.key());
+            if (o != once.cend() && t != taban_.cend() && *o != *t) continue;
+            taban_.insert(it.key(), it.value());
+        }
         for (auto it = once.cbegin(); it != once.cend(); ++it)
             if (!simdi.contains(it.key())) taban_.remove(it.key());
     });

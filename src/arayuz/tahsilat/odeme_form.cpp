@@ -571,7 +571,8 @@ void OdemeForm::_hesaplari_oku() {
             ortak::dene(this, [&] {
                 _hesaplar = hs;
                 _bakiyeli = true;
-                _hesap_metinleri();
+                // The balances in the entries' texts are the program's, no change of the user.
+                programdan([this] { _hesap_metinleri(); });
             });
         },
         [this](const QString& m) {

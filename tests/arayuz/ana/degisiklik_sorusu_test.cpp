@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "arayuz/cariler/cariler.h"
 #include "arayuz/faturalar/fatura_form.h"
 #include "arayuz/kasa_banka/kasa_banka.h"
+#include "arayuz/ortak/isci.h"
 #include "arayuz/ortak/ortak.h"
 #include "arayuz/tahsilat/odeme_form.h"
 #include "arayuz/urunler/urun_form.h"
@@ -307,6 +309,33 @@ TEST_F(DegisiklikSorusu, WhatTheProgramFilledInIsNoChange) {
         QTest::keyClick(d.get(), Qt::Key_Escape);
         EXPECT_FALSE(d->isVisible());
         EXPECT_TRUE(kanca.kutular.isEmpty());
+    }
+}
+
+// The accounts' balances come into the payment form's entries after it opened: no change,
+// while an account the user chose before them stays one.
+TEST_F(DegisiklikSorusu, TheBalancesFilledInAfterTheOpeningAreNoChange) {
+    // As on a busy year: the balances on a worker.
+    const qint64 esik = ortak::Isci::esik;
+    ortak::Isci::esik = 0;
+    const auto geri = qScopeGuard([esik] { ortak::Isci::esik = esik; });
+    odeme::hesap_ekle(*v, Kayit{{"ad", "İkinci Kasa"}, {"tur", "kasa"}});
+    for (const bool secti : {false, true}) {
+        SCOPED_TRACE(secti ? "account chosen first" : "untouched");
+        kanca.kutular.clear();
+        kanca.cevaplar = {"Kaydetme"};
+        OdemeForm d(*v, QStringLiteral("tahsilat"), musteri);
+        d.show();
+        ASSERT_TRUE(d.hesap->currentText().endsWith("hesaplanıyor…"))
+            << d.hesap->currentText().toStdString();
+        if (secti) {
+            ASSERT_EQ(d.hesap->count(), 2);
+            d.hesap->setCurrentIndex(1 - d.hesap->currentIndex());
+        }
+        BEKLE_TRUE(!d.hesap->currentText().endsWith("hesaplanıyor…"));
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(kanca.kutular.size(), secti ? 1 : 0);
     }
 }
 
