@@ -261,7 +261,15 @@ VeriP guvenli_ac(const QString& yol, QWidget* ust, const QString& acik_yol, bool
         // A large file from elsewhere is read whole for values over the limit: seconds.
         if (veri::degerler_aranacak(yol)) {
             const NormalImlec imlec;
-            d = ortak::uzun_is(ust, QStringLiteral("Veri dosyası denetleniyor…"), ac);
+            const QString baslik = QStringLiteral("Veri dosyası denetleniyor…");
+            auto durum = std::make_shared<ortak::IsDurumu>();
+            d = ortak::uzun_is(
+                ust, baslik,
+                [ac, durum, baslik] {
+                    durum->yaz(baslik);
+                    return ac();
+                },
+                durum);
         } else {
             d = ac();
         }

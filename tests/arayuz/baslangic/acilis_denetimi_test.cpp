@@ -33,6 +33,8 @@ void arac_ile(const QString& yol, const char* ifade) {
 }
 
 const QString DENETLENIYOR = QStringLiteral("Veri dosyası denetleniyor…");
+// The search's report waits until the window has shown it: a fast machine sees it too.
+const QRegularExpression GORULECEK(QStringLiteral("^Veri dosyası denetleniyor…$"));
 
 bool gosterildi(const yardim::BeklemeIzi& iz) {
     return std::any_of(iz.durumlar.begin(), iz.durumlar.end(),
@@ -84,7 +86,7 @@ TEST(AcilisDenetimi, ALargeFileIsSearchedForLargeValuesOffTheWindowUnlessAsThePr
     veri::kapananlar_ayarla({});
     QWidget ust;
     {
-        yardim::BeklemeIzi iz;
+        yardim::BeklemeIzi iz(0, GORULECEK);
         auto v = baslangic::guvenli_ac(yol, &ust);
         ASSERT_NE(v, nullptr);
         EXPECT_TRUE(gosterildi(iz)) << iz.ozet().toStdString();
@@ -93,7 +95,7 @@ TEST(AcilisDenetimi, ALargeFileIsSearchedForLargeValuesOffTheWindowUnlessAsThePr
     }
     veri::kapananlar_ayarla({{yol, veri::dosya_izi(yol)}});
     {
-        yardim::BeklemeIzi iz;
+        yardim::BeklemeIzi iz(0, GORULECEK);
         auto v = baslangic::guvenli_ac(yol, &ust);
         ASSERT_NE(v, nullptr);
         EXPECT_FALSE(gosterildi(iz)) << iz.ozet().toStdString();
@@ -102,7 +104,7 @@ TEST(AcilisDenetimi, ALargeFileIsSearchedForLargeValuesOffTheWindowUnlessAsThePr
     // Changed by another tool to hold one: searched again and refused.
     arac_ile(yol, "UPDATE cari SET adres=zeroblob(70*1024*1024)");
     {
-        yardim::BeklemeIzi iz;
+        yardim::BeklemeIzi iz(0, GORULECEK);
         EXPECT_EQ(baslangic::guvenli_ac(yol, &ust), nullptr);
         EXPECT_TRUE(gosterildi(iz)) << iz.ozet().toStdString();
     }
