@@ -15,12 +15,14 @@
 #include "cekirdek/veri.h"
 #include "cekirdek/yedek.h"
 #include "cekirdek/eski_semalar.h"
+#include "yardim/arac.h"
 #include "yardim/sema.h"
 #include "yardim/yarida.h"
 #include "yardim/yardim.h"
 
 using veri::Baglanti;
 using veri::Veri;
+using yardim::arac_ile;
 
 namespace {
 
@@ -34,21 +36,6 @@ void program_dosyasi(const QString& yol) {
     Veri v(yol);
     v.ekle("cari", {{"unvan", "Acar Ltd"}});
     v.kapat();
-}
-
-// Runs `ifadeler` on the file as another tool would, without the program's guards (its
-// schema writable, the engine's own limits).
-void arac_ile(const QString& yol, const QStringList& ifadeler) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(yol).constData(), &db), SQLITE_OK);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    for (const QString& s : ifadeler) {
-        char* hata = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, &hata), SQLITE_OK)
-            << s.toStdString() << ": " << (hata ? hata : "");
-        sqlite3_free(hata);
-    }
-    sqlite3_close(db);
 }
 
 QString acilis_hatasi(const QString& yol) {

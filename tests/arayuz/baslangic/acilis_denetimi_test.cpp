@@ -2,8 +2,6 @@
 // reports no engine error on a sound file.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <QFile>
 #include <QWidget>
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "arayuz/baslangic/baslangic.h"
 #include "cekirdek/cari.h"
 #include "cekirdek/veri.h"
+#include "yardim/arac.h"
 #include "yardim/bekleme_izi.h"
 #include "yardim/sahte_kanca.h"
 #include "yardim/uygulama.h"
@@ -21,15 +20,6 @@ namespace {
 QStringList uyarilar;
 void yakala(QtMsgType tur, const QMessageLogContext&, const QString& m) {
     if (tur != QtDebugMsg) uyarilar << m;
-}
-
-// As another tool writes, without the program's limits.
-void arac_ile(const QString& yol, const char* ifade) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(yol).constData(), &db), SQLITE_OK);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    EXPECT_EQ(sqlite3_exec(db, ifade, nullptr, nullptr, nullptr), SQLITE_OK) << ifade;
-    sqlite3_close(db);
 }
 
 const QString DENETLENIYOR = QStringLiteral("Veri dosyası denetleniyor…");
@@ -81,8 +71,8 @@ TEST(AcilisDenetimi, ALargeFileIsSearchedForLargeValuesOffTheWindowUnlessAsThePr
         cari::ekle(v, {{"unvan", "Ay Ticaret"}, {"tur", "musteri"}});
         v.kapat();
     }
-    arac_ile(yol, "UPDATE firma SET logo=zeroblob(40*1024*1024)");
-    arac_ile(yol, "UPDATE cari SET adres=zeroblob(30*1024*1024)");
+    yardim::arac_ile(yol, {"UPDATE firma SET logo=zeroblob(40*1024*1024)"});
+    yardim::arac_ile(yol, {"UPDATE cari SET adres=zeroblob(30*1024*1024)"});
     veri::kapananlar_ayarla({});
     QWidget ust;
     {
@@ -102,7 +92,7 @@ TEST(AcilisDenetimi, ALargeFileIsSearchedForLargeValuesOffTheWindowUnlessAsThePr
         v->kapat();
     }
     // Changed by another tool to hold one: searched again and refused.
-    arac_ile(yol, "UPDATE cari SET adres=zeroblob(70*1024*1024)");
+    yardim::arac_ile(yol, {"UPDATE cari SET adres=zeroblob(70*1024*1024)"});
     {
         yardim::BeklemeIzi iz(0, GORULECEK);
         EXPECT_EQ(baslangic::guvenli_ac(yol, &ust), nullptr);
